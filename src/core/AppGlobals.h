@@ -1,0 +1,76 @@
+#pragma once
+
+// Process-wide values of the program. Each is written at start-up, by the settings loader, by the login or
+// by the window that owns it, before any worker that reads it starts (workers read them without locks).
+
+#include <QColor>
+#include <QString>
+
+namespace db {
+class ConnectionManager;
+}
+
+// --- fixed at start-up, in this order ---
+inline int VersionTagS = 1;
+inline int SchemaVersion = 5;
+inline int BuildNumber = 2023082901;
+inline double VersionNumber = 9.1;
+inline int ListPageSize = 30;
+inline bool LoginSucceeded = false;
+inline bool LoginWindowUnowned = true;
+inline bool UserInfoWindowUnowned = true;
+inline double CurrentCustomerDiscount = 1.0;
+inline int CurrentCustomerPriceLevel = 0;
+inline int CopyBillHeaderSaleId = 0;
+inline int CopyBillRowsSaleId = 0;
+inline QColor QtyFontColor = QColor(0, 0, 255);
+inline QColor PriceFontColor = QColor(255, 0, 0);
+inline QColor AmountFontColor = QColor(255, 140, 26);
+inline QColor CostPriceFontColor = QColor(255, 53, 154);
+
+// The version as text, "9.1".
+QString VersionText();
+// "V9.1(Build2023082901)[A5-S1]"
+QString VersionLabel();
+
+// --- InitGlobals ---
+inline QString WaitTextLoading;
+inline QString WaitTextSaving;
+inline QString WaitTextDeleting;
+inline QString WaitTextGridConfig;
+inline QString WaitTextBackup;
+inline QString NoDataText;
+inline QString ShortNoticeText;
+inline QString LongNoticeText;
+inline QString WebSiteAddress;
+inline QString DataPoolName;
+inline QString GridCfgPoolName;
+inline QString UpdateCfgPoolName;
+
+// --- the rest of start-up ---
+inline QString ProductName;
+inline QString CustomerJoinFrom;
+inline QString CustomerJoinFields;
+inline QString GoodsJoinFrom;
+inline QString GoodsJoinFields;
+inline QString GoodsPriceJoinFrom;
+inline QString GoodsPriceJoinFields;
+inline QString SaleJoinFrom;
+inline QString SaleJoinFields;
+inline QString AppRoot;
+inline QString AppTitle;
+
+// --- data module ---
+inline bool UpdateCancelled = true;
+inline QString UpgraderPath;
+inline int UpdateBuildNumber = 0;
+inline QString UpdateDownloadUrl;
+inline QString UpdateInfoUrl;
+// The data module's connection manager; every database operation opens its connection through it.
+inline db::ConnectionManager* ConnectionPool = nullptr;
+
+// File names in the program folder.
+QString DataFileName();
+QString GridCfgFileName();
+QString UpdateCfgFileName();
+QString AppPath(const QString& relative);

@@ -1,0 +1,113 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/SqlFunctions.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+constexpr int BusyTimeoutMs = 10000;
+const char SqliteHeader[16] = "SQLite format 3";
+} // namespace
+
+bool Connection::isDatabaseFile(const QString& path, QString* reason) {
+    QFile f(path);
+    if (!f.exists()) {
+        if (reason)
+            *reason = QStringLiteral("文件不存在：%1").arg(path);
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = QStringLiteral("无法读取文件：%1").arg(path);
+        return false;
+    }
+    const QByteArray head = f.read(sizeof SqliteHeader);
+    if (head.size() != sizeof SqliteHeader ||
+        memcmp(head.constData(), SqliteHeader, sizeof SqliteHeader) != 0) {
+        if (reason)
+            *reason = QStringLiteral("不是有效的数据库文件：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+Connection::Connection(const QString& path) : m_path(path) {
+    QString reason;
+    if (!isDatabaseFile(path, &reason))
+        throw DbError(reason);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(msg);
+    }
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    try {
+        // Reading the schema proves the file is a usable database before anything is written to it.
+        exec(QStringLiteral("select count(*) from sqlite_master"));
+        exec(QStringLiteral("pragma journal_mode=wal"));
+        registerSqlFunctions(m_db);
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection() {
+    if (m_db) {
+        if (inTransaction())
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+}
+
+void Connection::exec(const QString& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
+Statement Connection::prepare(const QString& sql) {
+    return Statement(m_db, sql);
+}
+
+void Connection::begin() {
+    exec(QStringLiteral("begin immediate"));
+}
+void Connection::commit() {
+    exec(QStringLiteral("commit"));
+}
+void Connection::rollback() {
+    if (inTransaction())
+        exec(QStringLiteral("rollback"));
+}
+bool Connection::inTransaction() const {
+    return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+
+Transaction::~Transaction() {
+    if (!m_done) {
+        try {
+            m_c.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    m_c.commit();
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,68 @@
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <mutex>
+
+namespace ui {
+
+namespace {
+
+std::mutex handlerMutex;
+MessageHandler& currentHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+QMessageBox::Icon iconFor(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Question:
+        return QMessageBox::Question;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::Information;
+    }
+}
+
+MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {
+    QMessageBox box(iconFor(r.kind), r.title, r.text, QMessageBox::NoButton, parent);
+    if (r.kind == MessageKind::Question) {
+        box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        QAbstractButton* cancel =
+            r.withCancel ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole) : nullptr;
+        box.setEscapeButton(cancel ? cancel : no);
+        box.exec();
+        const auto role = box.buttonRole(box.clickedButton());
+        if (role == QMessageBox::YesRole)
+            return MessageAnswer::Yes;
+        return role == QMessageBox::NoRole ? MessageAnswer::No : MessageAnswer::Cancel;
+    }
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+} // namespace
+
+MessageAnswer showMessage(const MessageRequest& request, QWidget* parent) {
+    MessageHandler handler;
+    {
+        std::lock_guard lock(handlerMutex);
+        handler = currentHandler();
+    }
+    if (handler)
+        return handler(request);
+    return showModal(request, parent);
+}
+
+MessageHandler setMessageHandler(MessageHandler handler) {
+    std::lock_guard lock(handlerMutex);
+    return std::exchange(currentHandler(), std::move(handler));
+}
+
+} // namespace ui

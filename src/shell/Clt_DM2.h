@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/db/ConnectionManager.h"
+
+#include <QString>
+
+// The program's single data module: the connection manager with its three pooled definitions,
+// the backup, e-mail and FTP settings of config.ini, and the shared resources of every window.
+class TClt_DM1 {
+public:
+    TClt_DM1();
+    ~TClt_DM1();
+    TClt_DM1(const TClt_DM1&) = delete;
+    TClt_DM1& operator=(const TClt_DM1&) = delete;
+
+    // (Re)builds the three pooled definitions under the run's pool names and activates the manager.
+    void BuildConnectionPool();
+    // Reads the backup, e-mail and FTP settings of config.ini into the members below.
+    void LoadBackupSettings();
+
+    db::ConnectionManager FDMG_ConPool;
+
+    // Backup settings (config.ini, section Bak_Cfg).
+    int B_flag0 = 0;
+    int B_flag1 = 0;
+    int B_flag2 = 0;
+    int B_print0 = 0;
+    int B_intervaldays = 0;
+    int B_retentiondays = 0;
+    QString B_cfgdate;
+    QString B_path;
+    QString B_nextdate1;
+    QString BackupTimeOfDay;
+    // Mail copy of backups (section Email_Cfg). The password is kept in the keyring, not in the file.
+    int E_flag = 0;
+    int E_port = 0;
+    QString E_host;
+    QString E_username;
+    QString E_password;
+    QString E_rcvname;
+    // FTP copy of backups (section Ftp_Cfg). The password is kept in the keyring, not in the file.
+    int F_flag = 0;
+    int F_port = 0;
+    QString F_host;
+    QString F_username;
+    QString F_password;
+    QString F_folder;
+    // Set by the backup itself.
+    QString LastBackupFile;
+    QString LastBackupAttachmentName;
+    QString ManualBackupFile;
+    QString ManualBackupTime;
+
+private:
+    void RemoveLeftovers();
+    void UpdateNextBackupDate();
+};
+
+// The data module of the run; null before CreateDataModule and after the end of the run.
+inline TClt_DM1* Clt_DM1 = nullptr;
+
+// The nine parameters of one pooled definition, in their fixed order.
+QStringList PoolDefinitionParams(const QString& databaseFile);
+// The fixed database password of the three files; a setting of config.ini (Database/Password).
+QString DatabasePassword();

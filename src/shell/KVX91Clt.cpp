@@ -1,0 +1,171 @@
+#include "shell/KVX91Clt.h"
+
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+#include "platform/os/Guid.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/SingleInstance.h"
+#include "shell/Clt_DM2.h"
+#include "shell/Main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+#include <exception>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<os::SingleInstance> instanceLock;
+
+void AssignStartValues() {
+    VersionTagS = 1;
+    SchemaVersion = 5;
+    BuildNumber = 2023082901;
+    VersionNumber = 9.1;
+    ListPageSize = 30;
+    LoginSucceeded = false;
+    LoginWindowUnowned = true;
+    UserInfoWindowUnowned = true;
+    CurrentCustomerDiscount = 1.0;
+    CurrentCustomerPriceLevel = 0;
+    CopyBillHeaderSaleId = 0;
+    CopyBillRowsSaleId = 0;
+}
+
+void AssignNamesAndJoins(const QString& appRoot) {
+    ProductName = QStringLiteral("Tolvane送货单打印软件");
+    CustomerJoinFrom =
+        QStringLiteral("(aa_company a left join aa_companytype b on a.companytypeid=b.companytypeid)");
+    CustomerJoinFields = QStringLiteral("a.*,b.name as by_companytype");
+    GoodsJoinFrom = QStringLiteral("(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)");
+    GoodsJoinFields = QStringLiteral("a.*,b.name as by_goodstype");
+    GoodsPriceJoinFrom =
+        QStringLiteral("(aa_goodsprice a left join aa_company b on a.companyid=b.companyid)");
+    GoodsPriceJoinFields = QStringLiteral("a.*,b.name as by_companyname");
+    SaleJoinFrom = QStringLiteral("(ss_sale a left join aa_company b on a.companyid=b.companyid)");
+    SaleJoinFields =
+        QStringLiteral("a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice");
+    AppRoot = appRoot;
+    while (AppRoot.size() > 1 && AppRoot.endsWith(QLatin1Char('/')))
+        AppRoot.chop(1);
+    AppTitle = ProductName + VersionText();
+    QApplication::setApplicationName(AppTitle);
+    QApplication::setApplicationDisplayName(AppTitle);
+}
+
+void FailStart(const std::exception* e) {
+    ShowInfo(QStringLiteral("系统启动失败！详细信息：") + (e ? QString::fromUtf8(e->what()) : QString()));
+}
+
+} // namespace
+
+void InitGlobals() {
+    // Dates are "yyyy-mm-dd", times "hh:mm:ss" whatever the system's regional settings say.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    WaitTextLoading = QStringLiteral("正在加载数据，请稍候......");
+    WaitTextSaving = QStringLiteral("正在保存数据，请稍候......");
+    WaitTextDeleting = QStringLiteral("正在删除数据，请稍候......");
+    WaitTextGridConfig = QStringLiteral("正在配置表格，请稍候......");
+    WaitTextBackup = QStringLiteral("正在备份数据，请稍候......");
+    NoDataText = QStringLiteral("提示：当前没有可显示的数据！");
+    ShortNoticeText = QStringLiteral("本软件受著作权法保护");
+    LongNoticeText =
+        QStringLiteral("本软件受著作权法保护。未经许可，不得复制、修改或传播本软件的全部或部分内容。");
+    WebSiteAddress = QStringLiteral("https://www.tolvane.example");
+    const QString guid = os::newGuidText();
+    DataPoolName = guid + QStringLiteral("_Pool_Clt_DBName_") + VersionText();
+    GridCfgPoolName = guid + QStringLiteral("_Pool_Clt_GridCfg_") + VersionText();
+    UpdateCfgPoolName = guid + QStringLiteral("_Pool_Clt_UpdateCfg_") + VersionText();
+}
+
+bool CheckSingleInstance() {
+    os::IniFile ini(AppPath(QStringLiteral("config.ini")));
+    if (ini.readInteger(QStringLiteral("Other"), QStringLiteral("MoreSoft"), 0) != 0) {
+        if (!ini.writeInteger(QStringLiteral("Other"), QStringLiteral("MoreSoft"), 0))
+            ShowInfo(QStringLiteral("无法写入配置文件：") + ini.path() + QStringLiteral("\r\n") +
+                     ini.errorString());
+        return true;
+    }
+    auto lock = std::make_unique<os::SingleInstance>();
+    if (!lock->tryAcquire(AppTitle))
+        return false;
+    instanceLock = std::move(lock);
+    return true;
+}
+
+bool CheckDataFiles() {
+    const std::pair<QString, QString> files[] = {{DataFileName(), QStringLiteral("数据文件丢失！")},
+                                                 {GridCfgFileName(), QStringLiteral("表格文件丢失！")},
+                                                 {UpdateCfgFileName(), QStringLiteral("更新文件丢失！")}};
+    for (const auto& [file, message] : files) {
+        if (!QFile::exists(AppPath(file))) {
+            ShowInfo(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CreateDataModule() {
+    delete Clt_DM1;
+    Clt_DM1 = nullptr;
+    Clt_DM1 = new TClt_DM1();
+}
+
+bool ProbeDatabaseEngine() {
+    try {
+        auto connection = Clt_DM1->FDMG_ConPool.open(DataPoolName);
+        return true;
+    } catch (const std::exception&) {
+        ShowInfo(QStringLiteral("当前操作系统未安装数据库引擎！"));
+        return false;
+    }
+}
+
+TFrm_Main* StartProgram(const QString& appRoot) {
+    AssignStartValues();
+    InitGlobals();
+    AssignNamesAndJoins(appRoot);
+    if (!CheckSingleInstance() || !CheckDataFiles())
+        return nullptr;
+    try {
+        CreateDataModule();
+    } catch (const std::exception& e) {
+        FailStart(&e);
+        return nullptr;
+    } catch (...) {
+        FailStart(nullptr);
+        return nullptr;
+    }
+    if (!ProbeDatabaseEngine()) {
+        ShutdownProgram();
+        return nullptr;
+    }
+    auto* main = new TFrm_Main();
+    main->show();
+    return main;
+}
+
+void ShutdownProgram() {
+    delete Clt_DM1;
+    Clt_DM1 = nullptr;
+    instanceLock.reset();
+}
+
+int WinMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    try {
+        TFrm_Main* main = StartProgram(QApplication::applicationDirPath());
+        if (main) {
+            main->setAttribute(Qt::WA_DeleteOnClose);
+            app.exec();
+        }
+    } catch (const std::exception& e) {
+        ShowInfo(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowInfo();
+    }
+    ShutdownProgram();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "shell/Main.h"
+
+#include "core/AppGlobals.h"
+
+#include <QMdiArea>
+
+TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowTitle(AppTitle);
+    auto* area = new QMdiArea(this);
+    area->setViewMode(QMdiArea::TabbedView);
+    area->setTabsClosable(true);
+    setCentralWidget(area);
+    resize(1024, 700);
+}

@@ -1,0 +1,110 @@
+#include "appfolder/AppFolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace appfolder {
+
+namespace {
+
+QString runScripts(sqlite3* db, const QString& sqlFolder) {
+    const QDir dir(sqlFolder);
+    const QStringList scripts = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (scripts.isEmpty())
+        return QStringLiteral("no SQL files in %1").arg(sqlFolder);
+    if (sqlite3_exec(db, "begin", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    for (const QString& name : scripts) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read %1").arg(f.fileName());
+        char* err = nullptr;
+        if (sqlite3_exec(db, f.readAll().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QStringLiteral("%1: %2").arg(f.fileName(), QString::fromUtf8(err));
+            sqlite3_free(err);
+            return msg;
+        }
+    }
+    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return {};
+}
+
+// Copies the files of one folder into another, keeping files that already exist there.
+QString copyMissingFiles(const QString& from, const QString& to) {
+    if (!QFileInfo(from).isDir())
+        return {};
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        if (it.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+        if (QFile::exists(dst))
+            continue;
+        if (!QDir().mkpath(QFileInfo(dst).absolutePath()) || !QFile::copy(src, dst))
+            return QStringLiteral("cannot write %1").arg(dst);
+    }
+    return {};
+}
+
+} // namespace
+
+QList<DatabaseFile> databaseFiles() {
+    return {{QStringLiteral("TP_datacfg9.1.mdb"), QStringLiteral("datacfg")},
+            {QStringLiteral("TP_gridcfg9.1.mdb"), QStringLiteral("gridcfg")},
+            {QStringLiteral("TP_updatecfg9.1.mdb"), QStringLiteral("updatecfg")}};
+}
+
+QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept) {
+    if (kept)
+        *kept = QFileInfo::exists(file);
+    if (QFileInfo::exists(file))
+        return {};
+    const QString partial = file + QStringLiteral(".partial");
+    QFile::remove(partial);
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(partial.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
+        error = QStringLiteral("cannot create %1: %2").arg(partial, QString::fromUtf8(sqlite3_errmsg(db)));
+    else
+        error = runScripts(db, sqlFolder);
+    sqlite3_close(db);
+    if (error.isEmpty() && !QFile::rename(partial, file))
+        error = QStringLiteral("cannot create %1").arg(file);
+    if (!error.isEmpty())
+        QFile::remove(partial);
+    return error;
+}
+
+QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QStringList* report) {
+    if (!QDir().mkpath(appDir))
+        return QStringLiteral("cannot create the program folder %1").arg(appDir);
+    for (const DatabaseFile& d : databaseFiles()) {
+        bool kept = false;
+        const QString target = appDir + QLatin1Char('/') + d.fileName;
+        const QString error =
+            createDatabase(sourceDir + QStringLiteral("/data/schema/") + d.schemaFolder, target, &kept);
+        if (!error.isEmpty())
+            return error;
+        if (report)
+            *report << (kept ? QStringLiteral("kept ") : QStringLiteral("created ")) + target;
+    }
+    const std::pair<const char*, const char*> folders[] = {{"data/print", "Print"},
+                                                           {"data/print", "Print_bak"},
+                                                           {"data/template", "Template"},
+                                                           {"data/navigator", "Navigator"}};
+    for (const auto& [from, to] : folders) {
+        const QString error = copyMissingFiles(sourceDir + QLatin1Char('/') + QLatin1String(from),
+                                               appDir + QLatin1Char('/') + QLatin1String(to));
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
+}
+
+} // namespace appfolder

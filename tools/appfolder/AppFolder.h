@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace appfolder {
+
+// The three database files and the SQL folder (under data/schema/) each is made from.
+struct DatabaseFile {
+    QString fileName;
+    QString schemaFolder;
+};
+QList<DatabaseFile> databaseFiles();
+
+// Makes a database file by running every *.sql of sqlFolder in file-name order. An existing file is never
+// touched: the result is then "kept". The file appears only when complete. Returns "" on success.
+QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept = nullptr);
+
+// Lays out a program folder from the source tree: the three database files, Print/, Print_bak/, Template/,
+// Navigator/. Existing files are kept. Returns "" on success, else the reason.
+QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QStringList* report = nullptr);
+
+} // namespace appfolder
