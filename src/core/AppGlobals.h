@@ -69,6 +69,30 @@ inline QString UpdateInfoUrl;
 // The data module's connection manager; every database operation opens its connection through it.
 inline db::ConnectionManager* ConnectionPool = nullptr;
 
+// --- the last paged load (read by the caller after the hand-back) ---
+inline int TotalRecordCount = 0;
+inline int TotalPageCount = 0;
+
+// --- the operator, set by the login ---
+inline QString CurrentOperatorName;
+inline QString CurrentRoleText;
+inline int CurrentStaffId = 0;
+inline QString CurrentDepartmentName;
+inline QString CurrentRightCodes;
+inline int IdleLockMinutes = 0;
+inline bool PrintPreviewFlag = false;
+inline bool PrintOnSaveDefault = false;
+
+// --- the main window ---
+inline int MainClientWidth = 0;
+inline int MainClientHeight = 0;
+
+// --- system settings and company information (the settings loader) ---
+
+// --- defaults for new notes (the defaults loader) ---
+
+// --- printing ---
+
 // File names in the program folder.
 QString DataFileName();
 QString GridCfgFileName();
