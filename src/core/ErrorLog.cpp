@@ -14,11 +14,12 @@ std::mutex logMutex;
 void WriteErrorLog(int first, int second, int third, const QString& code, const QString& message) {
     try {
         const QDateTime now = QDateTime::currentDateTime();
-        const QString entry = QChar(0xFEFF) + QStringLiteral("[%1] [%2] [%3_%4_%5] ")
-                                                  .arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), code)
-                                                  .arg(first)
-                                                  .arg(second)
-                                                  .arg(third) +
+        const QString entry = QChar(0xFEFF) +
+                              QStringLiteral("[%1] [%2] [%3_%4_%5] ")
+                                  .arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), code)
+                                  .arg(first)
+                                  .arg(second)
+                                  .arg(third) +
                               message + QStringLiteral("\r\n");
         QByteArray bytes(reinterpret_cast<const char*>(entry.utf16()), entry.size() * 2);
         if (QSysInfo::ByteOrder == QSysInfo::BigEndian) {
@@ -28,7 +29,8 @@ void WriteErrorLog(int first, int second, int third, const QString& code, const 
         const QString folder = AppPath(QStringLiteral("ErrorLog"));
         std::lock_guard lock(logMutex);
         QDir().mkpath(folder);
-        QFile f(folder + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt"));
+        QFile f(folder + QLatin1Char('/') + now.toString(QStringLiteral("yyyy-MM-dd")) +
+                QStringLiteral(".txt"));
         if (f.open(QIODevice::WriteOnly | QIODevice::Append))
             f.write(bytes);
     } catch (...) {

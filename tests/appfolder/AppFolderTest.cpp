@@ -1,0 +1,100 @@
+#include "appfolder/AppFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString Source = QStringLiteral(KVX_SOURCE_DIR);
+
+QStringList query(const QString& file, const char* sql) {
+    sqlite3* db = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, sql,
+            [](void* p, int n, char** values, char**) {
+                auto* list = static_cast<QStringList*>(p);
+                for (int i = 0; i < n; ++i)
+                    *list << QString::fromUtf8(values[i] ? values[i] : "");
+                return 0;
+            },
+            &out, nullptr);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(AppFolderTest, LaysOutTheThreeDatabaseFilesWithTheirTables) {
+    QTemporaryDir dir;
+    QStringList report;
+    ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path(), &report), QString());
+    EXPECT_EQ(report.size(), 3);
+    const QString data = dir.filePath("TP_datacfg9.1.mdb");
+    EXPECT_EQ(query(data, "select count(*) from pragma_table_info('ss_sale')"), QStringList{"53"});
+    EXPECT_EQ(query(data, "select count(*) from pragma_table_info('ss_saledetail')"), QStringList{"76"});
+    EXPECT_EQ(query(data, "select name from aa_staff where gly_flag=1 and loginflag=1 and useflag=0"),
+              QStringList{QStringLiteral("管理员")});
+    EXPECT_EQ(query(data, "select cfgvalues from xt_accountset where cfgkey='dbver'"), QStringList{"5"});
+    EXPECT_EQ(query(data, "select count(*) from xt_billconfig where billconfigid between 1 and 5"),
+              QStringList{"5"});
+    EXPECT_EQ(query(data, "select count(*) from xt_userloginpwd"), QStringList{"1"});
+    EXPECT_EQ(
+        query(dir.filePath("TP_gridcfg9.1.mdb"), "select count(*) from pragma_table_info('xt_gridcfg')"),
+        QStringList{"25"});
+    EXPECT_EQ(
+        query(dir.filePath("TP_updatecfg9.1.mdb"), "select count(*) from pragma_table_info('detaildb')"),
+        QStringList{"4"});
+}
+
+TEST(AppFolderTest, TextColumnsCompareWithoutCase) {
+    QTemporaryDir dir;
+    ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path()), QString());
+    EXPECT_EQ(query(dir.filePath("TP_datacfg9.1.mdb"),
+                    "select count(*) from xt_billconfig where tablename='SS_SALE'"),
+              QStringList{"2"});
+}
+
+TEST(AppFolderTest, ExistingDatabaseWithDataIsNeverOverwritten) {
+    QTemporaryDir dir;
+    ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path()), QString());
+    const QString data = dir.filePath("TP_datacfg9.1.mdb");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(data.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "insert into aa_unit(unitid,name,namecode) values(7,'箱','X')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    QStringList report;
+    ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path(), &report), QString());
+    EXPECT_TRUE(report.first().startsWith("kept "));
+    EXPECT_EQ(query(data, "select name from aa_unit where unitid=7"), QStringList{QStringLiteral("箱")});
+}
+
+TEST(AppFolderTest, BrokenScriptLeavesNoFileBehind) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("sql"));
+    QFile f(dir.filePath("sql/00_bad.sql"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("create table t(a integer); this is not sql;");
+    f.close();
+    const QString target = dir.filePath("out.mdb");
+    EXPECT_FALSE(appfolder::createDatabase(dir.filePath("sql"), target).isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(target + ".partial"));
+}
+
+TEST(AppFolderTest, UnwritableProgramFolderGivesAReason) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString error = appfolder::layoutAppFolder(Source, dir.filePath("file/app"));
+    EXPECT_TRUE(error.contains("cannot create")) << error.toStdString();
+}
+
+} // namespace

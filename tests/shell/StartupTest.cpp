@@ -1,0 +1,192 @@
+#include "core/AppGlobals.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/SingleInstance.h"
+#include "shell/Clt_DM2.h"
+#include "shell/KVX91Clt.h"
+#include "shell/Main.h"
+#include "support/MessageRecorder.h"
+#include "support/TempAppFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Each test gets its own lock folder, so tests running at once do not see each other's locks.
+        ASSERT_TRUE(
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
+    void TearDown() override {
+        delete main;
+        ShutdownProgram();
+    }
+    TFrm_Main* start() { return main = StartProgram(folder.path()); }
+    void writeConfig(const QString& section, const QString& key, const QString& value) {
+        ASSERT_TRUE(os::IniFile(folder.file("config.ini")).writeString(section, key, value));
+    }
+
+    QTemporaryDir runtime;
+    kvxtest::TempAppFolder folder;
+    kvxtest::MessageRecorder messages;
+    TFrm_Main* main = nullptr;
+};
+
+TEST_F(StartupTest, StartsWithTitleAndPoolOverTheThreeFiles) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(messages.requests().isEmpty());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Tolvane送货单打印软件9.1"));
+    EXPECT_EQ(AppTitle, QStringLiteral("Tolvane送货单打印软件9.1"));
+    EXPECT_EQ(VersionLabel(), QStringLiteral("V9.1(Build2023082901)[A5-S1]"));
+    ASSERT_NE(Clt_DM1, nullptr);
+    EXPECT_EQ(ConnectionPool, &Clt_DM1->FDMG_ConPool);
+    EXPECT_EQ(UpdateBuildNumber, 27);
+}
+
+TEST_F(StartupTest, PoolDefinitionsCarryTheirNamesAndNineParameters) {
+    ASSERT_NE(start(), nullptr);
+    const QString guid = DataPoolName.left(38);
+    EXPECT_TRUE(
+        QRegularExpression("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$").match(guid).hasMatch());
+    EXPECT_EQ(DataPoolName, guid + "_Pool_Clt_DBName_9.1");
+    EXPECT_EQ(GridCfgPoolName, guid + "_Pool_Clt_GridCfg_9.1");
+    EXPECT_EQ(UpdateCfgPoolName, guid + "_Pool_Clt_UpdateCfg_9.1");
+    const std::pair<QString, QString> expected[] = {{DataPoolName, "TP_datacfg9.1.mdb"},
+                                                    {GridCfgPoolName, "TP_gridcfg9.1.mdb"},
+                                                    {UpdateCfgPoolName, "TP_updatecfg9.1.mdb"}};
+    for (const auto& [name, file] : expected) {
+        const db::ConnectionDefinition def = Clt_DM1->FDMG_ConPool.definition(name);
+        EXPECT_EQ(def.driverId, "MSAcc");
+        EXPECT_EQ(def.params,
+                  QStringList({"DriverID=MSAcc", "CharacterSet=utf8", "Database=" + folder.file(file),
+                               "Password=KVX@TP91", "POOL_CleanupTimeout=36000", "POOL_ExpireTimeout=600000",
+                               "POOL_MaximumItems=1000", "Pooled=True", "OSAuthent=Yes"}));
+        EXPECT_NO_THROW(Clt_DM1->FDMG_ConPool.open(name));
+    }
+}
+
+TEST_F(StartupTest, DatabasePasswordIsASetting) {
+    writeConfig("Database", "Password", "other");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(Clt_DM1->FDMG_ConPool.definition(DataPoolName).params.contains("Password=other"));
+}
+
+TEST_F(StartupTest, SecondStartEndsSilently) {
+    os::SingleInstance other;
+    ASSERT_TRUE(other.tryAcquire(QStringLiteral("Tolvane送货单打印软件9.1")));
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_TRUE(messages.requests().isEmpty());
+    EXPECT_EQ(Clt_DM1, nullptr);
+}
+
+TEST_F(StartupTest, MoreSoftSkipsTheInstanceCheckOnceAndIsReset) {
+    os::SingleInstance other;
+    ASSERT_TRUE(other.tryAcquire(QStringLiteral("Tolvane送货单打印软件9.1")));
+    writeConfig("Other", "MoreSoft", "1");
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(os::IniFile(folder.file("config.ini")).readInteger("Other", "MoreSoft", -1), 0);
+    delete main;
+    main = nullptr;
+    ShutdownProgram();
+    EXPECT_EQ(start(), nullptr); // the skip was used up
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+TEST_F(StartupTest, RunStartedThroughMoreSoftHoldsNoLock) {
+    writeConfig("Other", "MoreSoft", "1");
+    ASSERT_NE(start(), nullptr);
+    os::SingleInstance later;
+    EXPECT_TRUE(later.tryAcquire(QStringLiteral("Tolvane送货单打印软件9.1")));
+}
+
+struct MissingCase {
+    const char* name;
+    QStringList removed;
+    const char* message;
+};
+
+class MissingFileTest : public StartupTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingFileTest, FirstMissingFileIsReported) {
+    for (const QString& f : GetParam().removed)
+        ASSERT_TRUE(QFile::remove(folder.file(f)));
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(GetParam().message)});
+    EXPECT_EQ(messages.requests().front().title, QStringLiteral("提示"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingFileTest,
+    ::testing::Values(
+        MissingCase{
+            "all", {"TP_datacfg9.1.mdb", "TP_gridcfg9.1.mdb", "TP_updatecfg9.1.mdb"}, "数据文件丢失！"},
+        MissingCase{"only_data_present", {"TP_gridcfg9.1.mdb", "TP_updatecfg9.1.mdb"}, "表格文件丢失！"},
+        MissingCase{"update", {"TP_updatecfg9.1.mdb"}, "更新文件丢失！"},
+        MissingCase{"data_only", {"TP_datacfg9.1.mdb"}, "数据文件丢失！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BadFileCase {
+    const char* name;
+    QByteArray content;
+};
+
+class BadDataFileTest : public StartupTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadDataFileTest, UnusableDataFileEndsStartWithoutChangingIt) {
+    const QString data = folder.dataFile();
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(GetParam().content);
+    }
+    const QByteArray before = fileHash(data);
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("当前操作系统未安装数据库引擎！")});
+    EXPECT_EQ(fileHash(data), before);
+    EXPECT_FALSE(QFile::exists(data + "-wal"));
+    EXPECT_EQ(Clt_DM1, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadDataFileTest,
+    ::testing::Values(BadFileCase{"empty", {}}, BadFileCase{"text", "this is not a database\r\n"},
+                      BadFileCase{"damaged", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, DataModuleRemovesLeftoverUpgraderAndEmptiesStagingFolderOnly) {
+    QTemporaryDir outside;
+    QFile(outside.filePath("keep.txt")).open(QIODevice::WriteOnly);
+    QDir(folder.path()).mkpath("T_Zip/sub");
+    QFile(folder.file("T_Zip/a.bak")).open(QIODevice::WriteOnly);
+    QFile(folder.file("T_Zip/sub/b.bak")).open(QIODevice::WriteOnly);
+    QFile::link(outside.path(), folder.file("T_Zip/link"));
+    QFile(folder.file("KvxUpgrader.exe")).open(QIODevice::WriteOnly);
+
+    ASSERT_NE(start(), nullptr);
+    EXPECT_FALSE(QFile::exists(folder.file("KvxUpgrader.exe")));
+    EXPECT_TRUE(QDir(folder.file("T_Zip")).exists());
+    EXPECT_TRUE(QDir(folder.file("T_Zip")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+    EXPECT_TRUE(QFile::exists(outside.filePath("keep.txt")));
+    EXPECT_EQ(UpgraderPath, folder.file("KvxUpgrader.exe"));
+}
+
+TEST_F(StartupTest, MissingStagingFolderIsNoError) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+} // namespace
