@@ -1,5 +1,22 @@
 #pragma once
 
+// Workers. A window starts one from the UI thread; the body gets its inputs through its captures,
+// taken there and then, does its database work on its own thread and hands every UI step back:
+//
+//     void TFrm_Example::StartLoad() {
+//         StartWorker(this, [where = BuildWhere()](Worker<TFrm_Example>& w) {
+//             auto wait = w.waitStep(&TFrm_Example::SetWaitVisible, WaitTextLoading);
+//             QString message;
+//             auto rows = LoadRows(where, message);
+//             w.sync([&](TFrm_Example& f) { f.ShowRows(rows); });
+//             if (!message.isEmpty())
+//                 w.showInfo(message);
+//         });
+//     }
+//
+// The hide step of the wait guard runs when the body ends, also by an exception; steps of a window
+// destroyed meanwhile are skipped.
+
 #include "core/Worker.h"
 
 #include <functional>
