@@ -22,6 +22,7 @@ struct FontSpec {
     bool underline = false;
     QColor color = Qt::black;
 
+    // The font, with an installed Chinese face behind the family.
     QFont toFont() const;
     bool operator==(const FontSpec&) const = default;
 };
