@@ -17,6 +17,10 @@ struct RoundCase {
     double expected;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RoundToPlacesTest : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundToPlacesTest, RoundsHalvesAwayFromZero) {
@@ -83,6 +87,10 @@ struct CapitalCase {
     double amount;
     const char* capital;
 };
+
+void PrintTo(const CapitalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AmountToCapitalTest : public testing::TestWithParam<CapitalCase> {};
 
@@ -187,6 +195,10 @@ struct DigitCase {
     double amount;
     std::array<const char*, 14> columns;
 };
+
+void PrintTo(const DigitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AmountDigitWithUnitTest : public testing::TestWithParam<DigitCase> {
 protected:

@@ -10,6 +10,10 @@ struct FormulaCase {
     const char* result;
 };
 
+void PrintTo(const FormulaCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EvalFormulaTest : public testing::TestWithParam<FormulaCase> {};
 
 TEST_P(EvalFormulaTest, GivesTheResultText) {
