@@ -63,6 +63,11 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
     if (!o.frame.sides)
         return;
     m_painter.setPen(QPen(o.frame.color, pointsToPixels(o.frame.width), Qt::SolidLine, Qt::SquareCap));
+    if (o.frame.sides == Frame::All) {
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(r);
+        return;
+    }
     const struct {
         int side;
         QLineF line;
@@ -79,7 +84,11 @@ void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
     if (item.content.isEmpty())
         return;
     const auto& text = static_cast<const TextObject&>(*item.object);
-    m_painter.setFont(text.font.toFont());
+    if (!m_fontSet || !(text.font == m_font)) {
+        m_font = text.font;
+        m_fontSet = true;
+        m_painter.setFont(m_font.toFont());
+    }
     m_painter.setPen(text.font.color);
     const QRectF inner =
         r.adjusted(TextGapX * m_pxPerMm, TextGapY * m_pxPerMm, -TextGapX * m_pxPerMm, -TextGapY * m_pxPerMm);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/TextObject.h"
 
 class QPainter;
 
@@ -28,6 +29,8 @@ private:
 
     QPainter& m_painter;
     double m_pxPerMm;
+    FontSpec m_font; // the font last given to the painter
+    bool m_fontSet = false;
 };
 
 } // namespace report
