@@ -1,5 +1,6 @@
 #include "NoteFixture.h"
 
+#include "platform/report/BarcodePainter.h"
 #include "platform/report/PageImage.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/PreviewDialog.h"
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +24,14 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int darkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
 }
 
 TEST(PdfExport, writesOnePdfPagePerPreparedPageWithTheFontsEmbedded) {
@@ -54,11 +64,31 @@ TEST(PageImage, drawsThePageAtTheResolutionAsked) {
     note.report.prepare();
     const QImage image = renderPage(note.report.prepared().pages[0], 50.8);
     EXPECT_EQ(image.size(), QSize(420, 594));
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
-    EXPECT_GT(dark, 1000) << "text, frames and the barcode are drawn";
+    EXPECT_GT(darkPixels(image), 1000) << "text, frames and the barcode are drawn";
+}
+
+TEST(Barcode, drawsWhatItsSymbologyEncodesAndNothingElse) {
+    const struct {
+        const char* symbology;
+        const char* data;
+        bool drawn;
+    } cases[] = {{"code128", "SH20240301001", true},
+                 {"qrcode", "送货单 SH001", true},
+                 {"ean13", "690123456789", true},
+                 {"ean13", "ABC", false},
+                 {"nosuch", "1", false},
+                 {"code128", "", false}};
+    for (const auto& c : cases) {
+        QImage image(300, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        BarcodeObject object;
+        object.symbology = QString::fromUtf8(c.symbology);
+        EXPECT_EQ(paintBarcode(painter, QRectF(0, 0, 300, 100), object, QString::fromUtf8(c.data)), c.drawn)
+            << c.symbology << " " << c.data;
+        painter.end();
+        EXPECT_EQ(darkPixels(image) > 500, c.drawn) << c.symbology << " " << c.data;
+    }
 }
 
 TEST(Printing, noPagesPrintNothing) {

@@ -93,6 +93,22 @@ TEST_F(DataModuleReport, theNoteTemplateWritesItsTotalInCapitals) {
               "大写：" + AmountToCapital(data.totalAmount()));
 }
 
+TEST_F(DataModuleReport, datesOfThePrintDataTakeTheDisplayFormat) {
+    db::MemTable& rows = dm.FDM_PrintData2;
+    rows.open({{QStringLiteral("送货日期"), db::FieldType::Date}});
+    rows.append();
+    rows.setValue(0, QStringLiteral("2024-03-01"));
+    rows.post();
+    Band& band =
+        dm.frxReport1.reportTemplate().addPage().addBand(BandType::MasterData, QStringLiteral("M"), 10);
+    band.dataSet = QStringLiteral("frxDBDataset2");
+    auto* text = band.add<TextObject>();
+    text->text = QStringLiteral("[frxDBDataset2.\"送货日期\"]");
+    text->format = {DisplayFormat::Kind::Date, QStringLiteral("yyyy年M月d日")};
+    dm.frxReport1.prepare();
+    EXPECT_EQ(dm.frxReport1.prepared().pages.at(0).items.at(0).content, "2024年3月1日");
+}
+
 TEST_F(DataModuleReport, closedPrintDataGiveAnEmptyDataSet) {
     dm.FDM_PrintData1.close();
     EXPECT_EQ(dm.frxDBDataset1.rowCount(), 0);
