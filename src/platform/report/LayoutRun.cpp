@@ -296,9 +296,9 @@ template <typename Body> void LayoutRun::keepTogether(bool on, Body&& body) {
 // --- aggregates ---
 
 void LayoutRun::accumulate(const Band* master, bool pageScope) {
-    const auto& specs = m_report.aggregates();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const CompiledReport::Aggregate& a = specs[i];
+    const auto& all = m_report.aggregates();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const CompiledReport::Aggregate& a = all[i];
         if (a.source != master || (a.reset == CompiledReport::Reset::EachPage) != pageScope)
             continue;
         const QVariant v = a.argument->evaluate(*this);
@@ -315,9 +315,9 @@ void LayoutRun::accumulate(const Band* master, bool pageScope) {
 }
 
 void LayoutRun::resetAggregates(CompiledReport::Reset reset, const Band* group) {
-    const auto& specs = m_report.aggregates();
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].reset == reset && specs[i].group == group)
+    const auto& all = m_report.aggregates();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].reset == reset && all[i].group == group)
             m_state.aggregates[i] = {};
 }
 

@@ -29,7 +29,7 @@ private:
 
     QPainter& m_painter;
     double m_pxPerMm;
-    FontSpec m_font; // the font last given to the painter
+    TextFont m_font; // the font last given to the painter
     bool m_fontSet = false;
 };
 

@@ -49,7 +49,7 @@ double textHeight(const TextObject& object, const QString& text) {
 void layoutRichText(QTextDocument& doc, const QString& html, double widthMm) {
     doc.documentLayout()->setPaintDevice(const_cast<QPaintDevice*>(&richTextDevice()));
     doc.setDocumentMargin(0);
-    doc.setDefaultFont(FontSpec().toFont());
+    doc.setDefaultFont(TextFont().toFont());
     doc.setHtml(html);
     doc.setTextWidth(widthMm / RichTextUnitMm);
 }

@@ -17,7 +17,7 @@ QString chineseFallback(const QString& family) {
 
 } // namespace
 
-QFont FontSpec::toFont() const {
+QFont TextFont::toFont() const {
     QFont f;
     f.setFamilies({family, chineseFallback(family)});
     f.setPointSizeF(size > 0 ? size : 9);

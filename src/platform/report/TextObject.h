@@ -14,7 +14,7 @@ enum class StretchMode {
     Max     // reaches down to the bottom of its band
 };
 
-struct FontSpec {
+struct TextFont {
     QString family = QStringLiteral("宋体");
     double size = 9; // points
     bool bold = false;
@@ -24,13 +24,13 @@ struct FontSpec {
 
     // The font, with an installed Chinese face behind the family.
     QFont toFont() const;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const TextFont&) const = default;
 };
 
 // A text with [expressions], for example "客户：[frxDBDataset1."客户名称"]".
 class TextObject : public ContentObjectOf<TextObject, ObjectKind::Text> {
 public:
-    FontSpec font;
+    TextFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
     bool wordWrap = true;
     StretchMode stretch = StretchMode::None;
