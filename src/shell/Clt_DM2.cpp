@@ -124,14 +124,21 @@ void TClt_DM1::DataModuleCreate() {
 }
 
 QVariant TClt_DM1::frxReport1UserFunction(const QString& methodName, const QVariantList& params) const {
+    // An argument that is no number (a text such as "abc") gives an empty value rather than the capitals of
+    // 0.
+    bool amountOk = true, placeOk = true;
     const QString name = methodName.toUpper();
-    if (name == QLatin1String("AMTTOCN"))
-        return AmountToCapital(report::value::toNumber(params.value(0)));
+    if (name == QLatin1String("AMTTOCN")) {
+        const double amount = report::value::toNumber(params.value(0), &amountOk);
+        return amountOk ? QVariant(AmountToCapital(amount)) : QVariant();
+    }
     if (name == QLatin1String("NUMTOCN"))
         return DigitToCapital(report::value::toText(params.value(0)));
-    if (name == QLatin1String("AMTTONUM"))
-        return AmountDigit(int(std::lround(report::value::toNumber(params.value(0)))),
-                           report::value::toNumber(params.value(1)));
+    if (name == QLatin1String("AMTTONUM")) {
+        const double place = report::value::toNumber(params.value(0), &placeOk);
+        const double amount = report::value::toNumber(params.value(1), &amountOk);
+        return placeOk && amountOk ? QVariant(AmountDigit(int(std::lround(place)), amount)) : QVariant();
+    }
     return {};
 }
 

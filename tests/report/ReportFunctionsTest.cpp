@@ -70,13 +70,14 @@ TEST_F(DataModuleReport, templatesGetTheAmountRoutinesResults) {
         QStringLiteral("[AmtToNum(9, <frxDBDataset1.\"总金额\">)]"),
         QStringLiteral("[AmtToNum(5, 123.45)]"),
         QStringLiteral("[AmtToXX(1)]"),
+        QStringLiteral("[AmtToCN('abc')][AmtToNum(0, 'abc')]"),
         QStringLiteral("单号[frxDBDataset1.\"单据编号\"]"),
     });
     EXPECT_EQ(got,
               QStringList({AmountToCapital(1234567890.12), AmountToCapital(12.34), AmountToCapital(-0.05),
                            DigitToCapital(QStringLiteral("7")), DigitToCapital(QStringLiteral("12")),
                            AmountDigit(0, 12.34), AmountDigit(2, 12.34), AmountDigit(9, 1234567890.12),
-                           AmountDigit(5, 123.45), QString(), QStringLiteral("单号SH001")}));
+                           AmountDigit(5, 123.45), QString(), QString(), QStringLiteral("单号SH001")}));
     EXPECT_EQ(got[0], "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元壹角贰分");
     EXPECT_EQ(got[5], "4");
     EXPECT_EQ(got[6], "2");
