@@ -148,6 +148,17 @@ qint64 rowsOnlyFileSize(db::Connection& c, const QString& path) {
 
 // --- the program folder shared by the benchmarks ---
 
+// Makes the pool of the program folder's data file the process-wide one.
+void openPool(db::ConnectionManager& pool, const QString& appDir) {
+    AppRoot = appDir;
+    DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
+    pool.addDefinition(
+        {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
+    pool.setActive(true);
+    ConnectionPool = &pool;
+    ListPageSize = PageSize;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     db::ConnectionManager pool;
@@ -157,21 +168,11 @@ struct Fixture {
         const QString error = appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), dir.path());
         if (!error.isEmpty())
             std::fprintf(stderr, "cannot lay out the program folder: %s\n", qPrintable(error));
-        openPool(dir.path());
+        openPool(pool, dir.path());
         db::PooledConnection c = pool.open(DataPoolName);
         fillSales(*c);
         fillDetails(*c);
         rowsOnlyBytes = rowsOnlyFileSize(*c, dir.filePath(QStringLiteral("rows.db")));
-    }
-
-    void openPool(const QString& appDir) {
-        AppRoot = appDir;
-        DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
-        pool.addDefinition(
-            {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
-        pool.setActive(true);
-        ConnectionPool = &pool;
-        ListPageSize = PageSize;
     }
 };
 
@@ -263,12 +264,7 @@ qint64 statusKb(const char* key) {
 // Loads every note row of the program folder's data file and prints the growth of the peak resident size.
 int memoryChild(const QString& appDir) {
     db::ConnectionManager pool;
-    AppRoot = appDir;
-    DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
-    pool.addDefinition(
-        {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
-    pool.setActive(true);
-    ConnectionPool = &pool;
+    openPool(pool, appDir);
     pool.open(DataPoolName).reset(); // one idle connection, opened before the measurement
     db::MemTable target;
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
