@@ -48,6 +48,10 @@ double RoundToPlaces(int places, double x) {
     return static_cast<double>(whole / power);
 }
 
+double RoundedValue(int places, double x) {
+    return ThroughNumberText(RoundToPlaces(places, x)).value_or(0.0);
+}
+
 QString RoundQty(double x) {
     return roundedText(point_qty, x);
 }
