@@ -1,9 +1,11 @@
 // Computing delivery-note rows against storing them: 100,000 rows with every formula set, in each amount
-// mode, against inserting the same rows with the bare SQLite C API in one transaction.
+// mode, computed alone and on the rows table as the editor's post does, against inserting the same
+// rows with the bare SQLite C API in one transaction.
 
 #include "bills/NoteRowComputation.h"
 #include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
+#include "platform/db/MemTable.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -58,6 +60,61 @@ void useFormulas(int mode) {
     amtunit = QStringLiteral("¥");
 }
 
+// --- the columns of a row: entered, then computed ---
+
+struct Column {
+    QString name;
+    bool text;
+};
+
+const std::vector<Column>& columns() {
+    static const std::vector<Column> list = [] {
+        std::vector<Column> c;
+        for (const NoteRowInputColumn& input : NoteRowInputColumns) {
+            c.push_back({QString::fromLatin1(input.name), false});
+        }
+        for (int i = 1; i <= 15; ++i) {
+            c.push_back({QStringLiteral("fuserdef") + QString::number(i), false});
+        }
+        c.push_back({QStringLiteral("goodsmodal"), true});
+        for (const NoteRowNumberColumn& computed : NoteRowAmountColumns) {
+            c.push_back({QString::fromLatin1(computed.name), false});
+        }
+        for (QLatin1StringView digit : AmountDigitColumns) {
+            c.push_back({digit.toString(), true});
+        }
+        for (const NoteRowNumberColumn& computed : NoteRowCostColumns) {
+            c.push_back({QString::fromLatin1(computed.name), false});
+        }
+        return c;
+    }();
+    return list;
+}
+
+// The values of a computed row, column by column.
+QVariantList rowValues(const NoteRowInput& in, const NoteRowResult& out) {
+    QVariantList values;
+    for (const NoteRowInputColumn& input : NoteRowInputColumns) {
+        values.append(in.*input.member);
+    }
+    for (double v : in.fuserdef) {
+        values.append(v);
+    }
+    values.append(in.goodsmodal);
+    for (const NoteRowNumberColumn& computed : NoteRowAmountColumns) {
+        values.append(out.*computed.member);
+    }
+    for (const QString& digit : out.digits) {
+        values.append(digit);
+    }
+    for (const NoteRowNumberColumn& computed : NoteRowCostColumns) {
+        values.append(out.*computed.member);
+    }
+    return values;
+}
+
+// --- computing ---
+
 void BM_ComputeRows(benchmark::State& state) {
     useFormulas(int(state.range(0)));
     const auto& rows = inputs();
@@ -69,88 +126,106 @@ void BM_ComputeRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeRows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The rows table filled with the entered columns, as the editor holds it.
+db::MemTable& rowsTable() {
+    static db::MemTable table;
+    if (!table.isActive()) {
+        QList<db::FieldDef> fields;
+        for (const Column& c : columns()) {
+            fields.append({c.name, c.text ? db::FieldType::Text : db::FieldType::Number});
+        }
+        table.open(fields);
+        const int entered = int(NoteRowInputColumns.size()) + 15 + 1;
+        for (const NoteRowInput& input : inputs()) {
+            table.append();
+            const QVariantList values = rowValues(input, {});
+            for (int f = 0; f < entered; ++f) {
+                table.setValue(f, values[f]);
+            }
+            table.post();
+        }
+        // One pass of computed values, so that no run pays for the first storage of the computed columns.
+        useFormulas(0);
+        for (int r = 0; r < table.rowCount(); ++r) {
+            table.moveTo(r);
+            table.edit();
+            ComputeNoteRow(table);
+            table.post();
+        }
+        table.mergeChangeLog();
+    }
+    return table;
+}
+
+// Each row of the rows table computed in edit state, as its post does.
+void BM_ComputeTableRows(benchmark::State& state) {
+    db::MemTable& table = rowsTable();
+    useFormulas(int(state.range(0)));
+    for (auto _ : state) {
+        for (int r = 0; r < table.rowCount(); ++r) {
+            table.moveTo(r);
+            table.edit();
+            ComputeNoteRow(table);
+            table.cancel();
+        }
+    }
+}
+BENCHMARK(BM_ComputeTableRows)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same moves into and out of edit state without the computation, to take from the time above.
+void BM_EditTableRows(benchmark::State& state) {
+    db::MemTable& table = rowsTable();
+    for (auto _ : state) {
+        for (int r = 0; r < table.rowCount(); ++r) {
+            table.moveTo(r);
+            table.edit();
+            table.cancel();
+        }
+    }
+}
+BENCHMARK(BM_EditTableRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // --- the same rows stored with the bare SQLite C API ---
 
-struct StoredRow {
-    const NoteRowInput* input;
-    NoteRowResult result;
+struct StoredValue {
+    bool text;
+    double number;
+    QByteArray utf8;
 };
 
-const std::vector<StoredRow>& storedRows() {
-    static const std::vector<StoredRow> rows = [] {
+const std::vector<std::vector<StoredValue>>& storedRows() {
+    static const std::vector<std::vector<StoredValue>> rows = [] {
         useFormulas(3);
-        std::vector<StoredRow> r;
+        std::vector<std::vector<StoredValue>> r;
         r.reserve(RowCount);
         for (const NoteRowInput& input : inputs()) {
-            r.push_back({&input, ComputeNoteRow(input)});
+            std::vector<StoredValue> row;
+            const QVariantList values = rowValues(input, ComputeNoteRow(input));
+            for (std::size_t c = 0; c < columns().size(); ++c) {
+                row.push_back({columns()[c].text, values[qsizetype(c)].toDouble(),
+                               values[qsizetype(c)].toString().toUtf8()});
+            }
+            r.push_back(std::move(row));
         }
         return r;
     }();
     return rows;
 }
 
-const char* const InputColumns[] = {"price",  "qty",  "d_weight", "width",
-                                    "height", "disc", "taxrate",  "costprice"};
-
-std::string columnList() {
-    std::string list;
-    auto add = [&list](const std::string& name) { list += (list.empty() ? "" : ",") + name; };
-    for (const char* c : InputColumns) {
-        add(c);
-    }
-    for (int i = 1; i <= 15; ++i) {
-        add("fuserdef" + std::to_string(i));
-    }
-    add("goodsmodal");
-    for (const NoteRowNumberColumn& c : NoteRowAmountColumns) {
-        add(c.name);
-    }
-    for (QLatin1StringView c : AmountDigitColumns) {
-        add(std::string(c.data(), size_t(c.size())));
-    }
-    for (const NoteRowNumberColumn& c : NoteRowCostColumns) {
-        add(c.name);
-    }
-    return list;
-}
-
-int columnCount() {
-    return int(std::size(InputColumns)) + 15 + 1 +
-           int(NoteRowAmountColumns.size() + AmountDigitColumns.size() + NoteRowCostColumns.size());
-}
-
-void bindText(sqlite3_stmt* statement, int& index, const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(statement, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void bindRow(sqlite3_stmt* statement, const StoredRow& row) {
-    int index = 1;
-    const NoteRowInput& in = *row.input;
-    for (double v : {in.price, in.qty, in.d_weight, in.width, in.height, in.disc, in.taxrate, in.costprice}) {
-        sqlite3_bind_double(statement, index++, v);
-    }
-    for (double v : in.fuserdef) {
-        sqlite3_bind_double(statement, index++, v);
-    }
-    bindText(statement, index, in.goodsmodal);
-    for (const NoteRowNumberColumn& c : NoteRowAmountColumns) {
-        sqlite3_bind_double(statement, index++, row.result.*c.member);
-    }
-    for (const QString& digit : row.result.digits) {
-        bindText(statement, index, digit);
-    }
-    for (const NoteRowNumberColumn& c : NoteRowCostColumns) {
-        sqlite3_bind_double(statement, index++, row.result.*c.member);
-    }
-}
-
 void insertAll(sqlite3* db, const std::string& insert) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, insert.c_str(), -1, &statement, nullptr);
-    for (const StoredRow& row : storedRows()) {
-        bindRow(statement, row);
+    for (const std::vector<StoredValue>& row : storedRows()) {
+        int index = 1;
+        for (const StoredValue& v : row) {
+            if (v.text) {
+                sqlite3_bind_text(statement, index++, v.utf8.constData(), int(v.utf8.size()),
+                                  SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(statement, index++, v.number);
+            }
+        }
         sqlite3_step(statement);
         sqlite3_reset(statement);
     }
@@ -164,14 +239,18 @@ void BM_SqliteInsertRows(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(dir.filePath(QStringLiteral("rows.db")).toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    const std::string columns = columnList();
+    std::string names;
     std::string placeholders;
-    for (int i = 0; i < columnCount(); ++i) {
-        placeholders += i ? ",?" : "?";
+    for (const Column& c : columns()) {
+        names += (names.empty() ? "" : ",") + c.name.toStdString() + (c.text ? " TEXT" : " REAL");
+        placeholders += placeholders.empty() ? "?" : ",?";
     }
-    const std::string create =
-        "CREATE TABLE ss_saledetail (saledetailid INTEGER PRIMARY KEY," + columns + ")";
-    const std::string insert = "INSERT INTO ss_saledetail (" + columns + ") VALUES (" + placeholders + ")";
+    const std::string create = "CREATE TABLE ss_saledetail (saledetailid INTEGER PRIMARY KEY," + names + ")";
+    std::string plainNames;
+    for (const Column& c : columns()) {
+        plainNames += (plainNames.empty() ? "" : ",") + c.name.toStdString();
+    }
+    const std::string insert = "INSERT INTO ss_saledetail (" + plainNames + ") VALUES (" + placeholders + ")";
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3_exec(db, "DROP TABLE IF EXISTS ss_saledetail", nullptr, nullptr, nullptr);
@@ -194,21 +273,42 @@ public:
     std::map<std::string, double> times;
 };
 
+// Time per iteration of a benchmark, less that of another; 0 when either is missing.
+double timeOf(const RatioReporter& reporter, const std::string& name, const std::string& less = {}) {
+    if (!reporter.times.count(name) || (!less.empty() && !reporter.times.count(less))) {
+        return 0;
+    }
+    return reporter.times.at(name) - (less.empty() ? 0 : reporter.times.at(less));
+}
+
+// The ratios against storing; with a limit each says whether it keeps to it.
+void printRatios(const RatioReporter& reporter, const char* what, const std::string& benchmark,
+                 const std::string& less, double limit) {
+    const double base = timeOf(reporter, "BM_SqliteInsertRows/iterations:3");
+    for (int mode = 0; mode <= 3; ++mode) {
+        const double ours = timeOf(reporter, benchmark + "/" + std::to_string(mode) + "/iterations:3", less);
+        if (ours <= 0 || base <= 0) {
+            continue;
+        }
+        const double ratio = ours / base;
+        std::printf("%s / storing 100,000 rows, amount mode %d: %5.2fx", what, mode, ratio);
+        if (limit > 0) {
+            std::printf(" (target at most %.1fx) %s", limit, ratio <= limit ? "ok" : "OVER");
+        }
+        std::printf("\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::string base = "BM_SqliteInsertRows/iterations:3";
-    for (int mode = 0; mode <= 3; ++mode) {
-        const std::string ours = "BM_ComputeRows/" + std::to_string(mode) + "/iterations:3";
-        if (reporter.times.count(ours) && reporter.times.count(base)) {
-            const double ratio = reporter.times.at(ours) / reporter.times.at(base);
-            std::printf("computing / storing 100,000 rows, amount mode %d: %5.2fx (target at most 1.0x) %s\n",
-                        mode, ratio, ratio <= 1.0 ? "ok" : "OVER");
-        }
-    }
+    printRatios(reporter, "computing", "BM_ComputeRows", {}, 1.0);
+    // For information: the same with the memory table's reads and writes of the row's 49 fields.
+    printRatios(reporter, "computing on the rows table", "BM_ComputeTableRows",
+                "BM_EditTableRows/iterations:3", 0);
     benchmark::Shutdown();
     return 0;
 }
