@@ -79,7 +79,7 @@ TokenValues tokenValues(const NoteRowInput& row, double price, double sizeFactor
 std::optional<double> evaluate(const QString& formula, std::span<const Token> order,
                                const TokenValues& values) {
     const auto compiled = TokenFormula::of(formula, order);
-    if (!compiled->hasPieces()) {
+    if (!compiled->hasSegments()) {
         return FormulaValue(compiled->replaced(values));
     }
     thread_local std::string text;
@@ -101,7 +101,7 @@ double rowFormula(const QString& formula, const TokenValues& values, int places)
     return value ? RoundedValue(places, *value) : 0.0;
 }
 
-// The value of modalcalc over the specification text; 1 when there is none or it does not evaluate.
+// The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
 double sizeFactor(const QString& goodsmodal) {
     if (goodsmodal.isEmpty()) {
         return 1.0;

@@ -45,30 +45,30 @@ TokenFormula::TokenFormula(const QString& formula, std::span<const Token> order)
             return;
         }
     }
-    Piece piece;
+    Segment segment;
     for (QChar c : marked) {
         if (isMarker(c)) {
-            piece.slot = c.unicode() - FirstMarker;
-            m_pieces.push_back(std::move(piece));
-            piece = Piece();
+            segment.slot = c.unicode() - FirstMarker;
+            m_segments.push_back(std::move(segment));
+            segment = Segment();
         } else if (c.unicode() <= 0x7F) {
-            piece.literal += char(c.unicode());
+            segment.literal += char(c.unicode());
         } else {
-            m_pieces.clear();
+            m_segments.clear();
             return;
         }
     }
-    m_pieces.push_back(std::move(piece));
-    m_hasPieces = true;
+    m_segments.push_back(std::move(segment));
+    m_hasSegments = true;
 }
 
 void TokenFormula::write(std::span<const double> values, std::string& out) const {
     out.clear();
     char number[NumberTextCapacity];
-    for (const Piece& piece : m_pieces) {
-        out += piece.literal;
-        if (piece.slot >= 0) {
-            out.append(number, std::size_t(WriteNumberText(values[std::size_t(piece.slot)], number)));
+    for (const Segment& segment : m_segments) {
+        out += segment.literal;
+        if (segment.slot >= 0) {
+            out.append(number, std::size_t(WriteNumberText(values[std::size_t(segment.slot)], number)));
         }
     }
 }

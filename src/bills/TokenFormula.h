@@ -8,7 +8,7 @@
 
 // A formula setting whose tokens ("数量", "参数10", …) are replaced, one token after another in a given
 // order, each time at every occurrence, by the number texts of their values. The occurrences are found
-// once per formula text, so that writing a row's formula is a concatenation of pieces.
+// once per formula text, so that writing a row's formula is a concatenation of segments.
 class TokenFormula {
 public:
     // A token and the index of its value in the values given to write().
@@ -19,11 +19,11 @@ public:
 
     TokenFormula(const QString& formula, std::span<const Token> order);
 
-    // False when the pieces cannot stand for the replacement: the text keeps characters outside Latin-1
+    // False when the segments cannot stand for the replacement: the text keeps characters outside Latin-1
     // (a word that is no token), or a replacement could make a new token ("参数" followed by digits and
     // a token). Such a formula is replaced token by token (replaced()).
-    bool hasPieces() const { return m_hasPieces; }
-    // The formula with the values in Latin-1 characters; needs hasPieces().
+    bool hasSegments() const { return m_hasSegments; }
+    // The formula with the values in Latin-1 characters; needs hasSegments().
     void write(std::span<const double> values, std::string& out) const;
     // The formula with the values, replaced token by token.
     QString replaced(std::span<const double> values) const;
@@ -32,13 +32,13 @@ public:
     static std::shared_ptr<const TokenFormula> of(const QString& formula, std::span<const Token> order);
 
 private:
-    struct Piece {
+    struct Segment {
         std::string literal;
-        int slot = -1; // the value after the literal; -1 for the last piece
+        int slot = -1; // the value after the literal; -1 for the last segment
     };
 
     QString m_formula;
     std::span<const Token> m_order;
-    std::vector<Piece> m_pieces;
-    bool m_hasPieces = false;
+    std::vector<Segment> m_segments;
+    bool m_hasSegments = false;
 };
