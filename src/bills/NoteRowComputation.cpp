@@ -1,73 +1,90 @@
 #include "bills/NoteRowComputation.h"
 
+#include "bills/TokenFormula.h"
 #include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
 #include "core/FormulaEvaluator.h"
-#include "core/NumberText.h"
 #include "core/Rounding.h"
 
+#include <array>
 #include <optional>
-#include <utility>
-#include <vector>
+#include <string>
 
 namespace {
 
-const QString QtyToken = QStringLiteral("数量");
-const QString SizeToken = QStringLiteral("规格尺寸");
-const QString WeightToken = QStringLiteral("单重");
-const QString WidthToken = QStringLiteral("宽");
-const QString HeightToken = QStringLiteral("高");
-const QString PriceToken = QStringLiteral("单价");
-
-// The parameter tokens in the order they are replaced: the two-digit ones first, so that "参数1" never
-// takes the beginning of "参数10".."参数15".
-struct ParameterToken {
-    QString word;
-    int index;
+// Where each token's value stands in a TokenValues array.
+enum Slot {
+    QtySlot,
+    SizeSlot,
+    WeightSlot,
+    WidthSlot,
+    HeightSlot,
+    PriceSlot,
+    FirstParameterSlot,
+    SlotCount = 21
 };
-const std::array<ParameterToken, 15> ParameterTokens = [] {
-    std::array<ParameterToken, 15> tokens;
-    const std::array<int, 15> order = {10, 11, 12, 13, 14, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        tokens[i] = {QStringLiteral("参数") + QString::number(order[i]), order[i] - 1};
+using TokenValues = std::array<double, SlotCount>;
+using Token = TokenFormula::Token;
+
+const QString SizeWord = QStringLiteral("规格尺寸");
+
+// The parameters in the order they are replaced: the two-digit ones first, so that "参数1" never takes
+// the beginning of "参数10".."参数15".
+std::array<Token, 15> parameterTokens() {
+    const std::array<int, 15> numbers = {10, 11, 12, 13, 14, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::array<Token, 15> tokens;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        tokens[i] = {QStringLiteral("参数") + QString::number(numbers[i]),
+                     FirstParameterSlot + numbers[i] - 1};
     }
     return tokens;
-}();
+}
 
-using TokenValues = std::vector<std::pair<const QString*, double>>;
+template <std::size_t N> std::array<Token, N + 15> withParameters(const std::array<Token, N>& leading) {
+    std::array<Token, N + 15> order;
+    std::copy(leading.begin(), leading.end(), order.begin());
+    const std::array<Token, 15> parameters = parameterTokens();
+    std::copy(parameters.begin(), parameters.end(), order.begin() + N);
+    return order;
+}
 
-// The tokens of a formula with their values, in replacement order; the size factor only for definecalc0.
-TokenValues tokenValues(const NoteRowInput& row, double price, std::optional<double> sizeFactor) {
-    TokenValues values = {{&QtyToken, row.qty}};
-    if (sizeFactor) {
-        values.emplace_back(&SizeToken, *sizeFactor);
-    }
-    values.insert(values.end(), {{&WeightToken, row.d_weight},
-                                 {&WidthToken, row.width},
-                                 {&HeightToken, row.height},
-                                 {&PriceToken, price}});
-    for (const ParameterToken& token : ParameterTokens) {
-        values.emplace_back(&token.word, row.fuserdef[token.index]);
-    }
+// Replacement order of the six row formulas.
+const auto RowFormulaTokens = withParameters(std::array<Token, 5>{{{QStringLiteral("数量"), QtySlot},
+                                                                   {QStringLiteral("单重"), WeightSlot},
+                                                                   {QStringLiteral("宽"), WidthSlot},
+                                                                   {QStringLiteral("高"), HeightSlot},
+                                                                   {QStringLiteral("单价"), PriceSlot}}});
+
+// Replacement order of definecalc0, which also knows the size factor.
+const auto AmountFormulaTokens = withParameters(std::array<Token, 6>{{{QStringLiteral("数量"), QtySlot},
+                                                                      {SizeWord, SizeSlot},
+                                                                      {QStringLiteral("单重"), WeightSlot},
+                                                                      {QStringLiteral("宽"), WidthSlot},
+                                                                      {QStringLiteral("高"), HeightSlot},
+                                                                      {QStringLiteral("单价"), PriceSlot}}});
+
+TokenValues tokenValues(const NoteRowInput& row, double price, double sizeFactor) {
+    TokenValues values{};
+    values[QtySlot] = row.qty;
+    values[SizeSlot] = sizeFactor;
+    values[WeightSlot] = row.d_weight;
+    values[WidthSlot] = row.width;
+    values[HeightSlot] = row.height;
+    values[PriceSlot] = price;
+    std::copy(row.fuserdef.begin(), row.fuserdef.end(), values.begin() + FirstParameterSlot);
     return values;
 }
 
-std::optional<double> evaluate(QString text) {
-    return NumberValue(EvalFormula(text));
-}
-
-std::optional<double> evaluate(QString formula, const TokenValues& tokens) {
-    for (const auto& [word, value] : tokens) {
-        if (formula.contains(*word)) {
-            formula.replace(*word, NumberText(value));
-        }
+// The value of a formula setting with its tokens replaced; nullopt when it does not evaluate.
+std::optional<double> evaluate(const QString& formula, std::span<const Token> order,
+                               const TokenValues& values) {
+    const auto compiled = TokenFormula::of(formula, order);
+    if (!compiled->hasSegments()) {
+        return FormulaValue(compiled->replaced(values));
     }
-    return evaluate(formula);
-}
-
-// The rounders give text; the computation goes on with the number written there.
-double readBack(const QString& rounded) {
-    return NumberValue(rounded).value_or(0.0);
+    thread_local std::string text;
+    compiled->write(values, text);
+    return FormulaValue(std::string_view(text));
 }
 
 // Products are formed in extended precision, factors in the order written.
@@ -75,21 +92,21 @@ double product(long double a, long double b) {
     return static_cast<double>(a * b);
 }
 
-// A row formula: 0 when empty or when it does not evaluate, else its value through the rounder.
-double rowFormula(const QString& formula, const TokenValues& tokens, QString (*rounder)(double)) {
+// A row formula: 0 when empty or when it does not evaluate, else its value rounded to the decimals.
+double rowFormula(const QString& formula, const TokenValues& values, int places) {
     if (formula.isEmpty()) {
         return 0.0;
     }
-    const std::optional<double> value = evaluate(formula, tokens);
-    return value ? readBack(rounder(*value)) : 0.0;
+    const std::optional<double> value = evaluate(formula, RowFormulaTokens, values);
+    return value ? RoundedValue(places, *value) : 0.0;
 }
 
-// The value of modalcalc over the specification text; 1 when there is none or it does not evaluate.
+// The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
 double sizeFactor(const QString& goodsmodal) {
     if (goodsmodal.isEmpty()) {
         return 1.0;
     }
-    return evaluate(QString(modalcalc).replace(SizeToken, goodsmodal)).value_or(1.0);
+    return FormulaValue(QString(modalcalc).replace(SizeWord, goodsmodal)).value_or(1.0);
 }
 
 struct Amounts {
@@ -98,13 +115,14 @@ struct Amounts {
 };
 
 Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice) {
-    return {readBack(RoundAmount(product(measure, newprice))),
-            readBack(RoundAmount(product(measure, row.costprice)))};
+    return {RoundedValue(point_amt, product(measure, newprice)),
+            RoundedValue(point_amt, product(measure, row.costprice))};
 }
 
 double customAmount(const NoteRowInput& row, double price, double factor) {
-    const std::optional<double> value = evaluate(definecalc0, tokenValues(row, price, factor));
-    return value ? readBack(RoundAmount(*value)) : 0.0;
+    const std::optional<double> value =
+        evaluate(definecalc0, AmountFormulaTokens, tokenValues(row, price, factor));
+    return value ? RoundedValue(point_amt, *value) : 0.0;
 }
 
 Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight) {
@@ -130,23 +148,21 @@ Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeig
 
 NoteRowResult ComputeNoteRow(const NoteRowInput& row) {
     NoteRowResult r;
-    r.newprice = readBack(RoundPrice(product(row.price, row.disc)));
-    const TokenValues tokens = tokenValues(row, r.newprice, std::nullopt);
-    const double total1 = rowFormula(definecalc1, tokens, RoundAmount);
-    const double total2 = rowFormula(definecalc2, tokens, RoundAmount);
-    const double total3 = rowFormula(definecalc3, tokens, RoundAmount);
-    r.t_weight = rowFormula(weightcalc, tokens, RoundWeight);
-    r.d_marea = rowFormula(mareacalc1, tokens, RoundArea);
-    r.t_marea = rowFormula(mareacalc2, tokens, RoundArea);
+    r.newprice = RoundedValue(point_price, product(row.price, row.disc));
+    const TokenValues values = tokenValues(row, r.newprice, 1.0);
+    const double total1 = rowFormula(definecalc1, values, point_amt);
+    const double total2 = rowFormula(definecalc2, values, point_amt);
+    const double total3 = rowFormula(definecalc3, values, point_amt);
+    r.t_weight = rowFormula(weightcalc, values, point_weight);
+    r.d_marea = rowFormula(mareacalc1, values, point_marea);
+    r.t_marea = rowFormula(mareacalc2, values, point_marea);
     const Amounts amounts = amountsByMode(row, r.newprice, r.t_weight);
-    r.d_t_fuserdef1 = readBack(RoundQty(total1));
-    r.d_t_fuserdef2 = readBack(RoundArea(total2));
-    r.d_t_fuserdef3 = readBack(RoundWeight(total3));
+    r.d_t_fuserdef1 = RoundedValue(point_qty, total1);
+    r.d_t_fuserdef2 = RoundedValue(point_marea, total2);
+    r.d_t_fuserdef3 = RoundedValue(point_weight, total3);
     r.taxamt = amounts.base * row.taxrate;
     r.amt = amounts.base + r.taxamt;
-    for (int place = 0; place < int(r.digits.size()); ++place) {
-        r.digits[place] = AmountDigitWithUnit(place, r.amt);
-    }
+    r.digits = AmountDigitsWithUnit(r.amt);
     r.costamt = amounts.cost;
     r.profit = r.amt - amounts.cost;
     return r;

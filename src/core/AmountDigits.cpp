@@ -35,6 +35,12 @@ QString digitOf(const QString& text, int place, int lastPlace) {
     return characterAt(text, length - place - 1);
 }
 
+// amtunit + the amount text; empty when the amount has no text.
+QString textWithUnit(double amount) {
+    const QString text = AmountText(amount);
+    return text.isEmpty() ? text : amtunit + text;
+}
+
 } // namespace
 
 QString AmountDigit(int place, double amount) {
@@ -42,9 +48,14 @@ QString AmountDigit(int place, double amount) {
 }
 
 QString AmountDigitWithUnit(int place, double amount) {
-    const QString text = AmountText(amount);
-    if (text.isEmpty()) {
-        return {};
+    return digitOf(textWithUnit(amount), place, WithUnitLastPlace);
+}
+
+std::array<QString, 14> AmountDigitsWithUnit(double amount) {
+    const QString text = textWithUnit(amount);
+    std::array<QString, 14> digits;
+    for (int place = 0; place <= WithUnitLastPlace; ++place) {
+        digits[std::size_t(place)] = digitOf(text, place, WithUnitLastPlace);
     }
-    return digitOf(amtunit + text, place, WithUnitLastPlace);
+    return digits;
 }

@@ -14,6 +14,9 @@ QString AmountDigit(int place, double amount);
 // by1 qy1.
 QString AmountDigitWithUnit(int place, double amount);
 
+// AmountDigitWithUnit of places 0..13 at once, in the order of AmountDigitColumns.
+std::array<QString, 14> AmountDigitsWithUnit(double amount);
+
 // The digit columns of notes and rows, by place 0 to 13 (分 to 仟亿 and above).
 inline constexpr std::array<QLatin1StringView, 14> AmountDigitColumns = {
     QLatin1StringView("f1"),  QLatin1StringView("j1"),  QLatin1StringView("y1"),  QLatin1StringView("s1"),

@@ -1,9 +1,11 @@
 #include "core/FormulaEvaluator.h"
 
 #include "core/NumberText.h"
+#include "core/PlainArithmetic.h"
+
+#include <QVarLengthArray>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -34,9 +36,9 @@ bool isOperator(QChar c) {
     return isMulDiv(c) || isAddSub(c);
 }
 
-// A value the rest of the program can hold as a double.
-bool inRange(long double value) {
-    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<double>::max();
+// An overflow leaves the range of double.
+bool inRange(double value) {
+    return std::isfinite(value);
 }
 
 // A signed operand: a run of "-" signs and the number after it, ending before the next operator of the
@@ -66,9 +68,9 @@ template <typename StopAt> Operand operandAfter(const QString& text, qsizetype p
     return operand;
 }
 
-std::optional<long double> signedValue(const QString& text, const Operand& operand) {
+std::optional<double> signedValue(const QString& text, const Operand& operand) {
     const auto value =
-        ParseNumber(QStringView(text).sliced(operand.numberStart, operand.end - operand.numberStart));
+        NumberValue(QStringView(text).sliced(operand.numberStart, operand.end - operand.numberStart));
     if (!value) {
         return std::nullopt;
     }
@@ -134,12 +136,12 @@ QString applyMulDiv(QString& text, qsizetype op) {
     if (division && rightNumber == u"0") {
         return DivisionByZero;
     }
-    const auto left = ParseNumber(QStringView(text).sliced(leftStart, op - leftStart));
+    const auto left = NumberValue(QStringView(text).sliced(leftStart, op - leftStart));
     const auto divisor = signedValue(text, right);
     if (!left || !divisor || (division && *divisor == 0)) {
         return GeneralError;
     }
-    const long double result = division ? *left / *divisor : *left * *divisor;
+    const double result = division ? *left / *divisor : *left * *divisor;
     if (!inRange(result)) {
         return GeneralError;
     }
@@ -161,7 +163,7 @@ Operand firstOperand(const QString& text) {
     return operand;
 }
 
-QString valueText(const std::optional<long double>& value) {
+QString valueText(const std::optional<double>& value) {
     return value && inRange(*value) ? NumberText(*value) : GeneralError;
 }
 
@@ -185,7 +187,7 @@ std::optional<QString> applyAddSub(QString& text) {
     if (!left || !operand) {
         return GeneralError;
     }
-    const long double result = text[op] == u'+' ? *left + *operand : *left - *operand;
+    const double result = text[op] == u'+' ? *left + *operand : *left - *operand;
     if (!inRange(result)) {
         return GeneralError;
     }
@@ -224,4 +226,23 @@ QString EvalFormula(const QString& formula) {
         return UnclosedBracket;
     }
     return evaluateOperators(text);
+}
+
+std::optional<double> FormulaValue(const QString& formula) {
+    QVarLengthArray<char, 128> latin(formula.size());
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const char16_t c = formula[i].unicode();
+        if (c > 0x7F) {
+            return NumberValue(EvalFormula(formula));
+        }
+        latin[i] = char(c);
+    }
+    return FormulaValue(std::string_view(latin.data(), std::size_t(latin.size())));
+}
+
+std::optional<double> FormulaValue(std::string_view formula) {
+    if (const std::optional<double> value = EvaluatePlainArithmetic(formula)) {
+        return value;
+    }
+    return NumberValue(EvalFormula(QString::fromLatin1(formula.data(), qsizetype(formula.size()))));
 }

@@ -25,6 +25,21 @@ long double powerOfTen(int places) {
     return power;
 }
 
+// Truncation toward zero in extended precision, exact for every magnitude (so large amounts cannot
+// overflow), without switching the FPU's rounding mode: adding and taking away 2^63 rounds to an integer.
+long double truncated(long double x) {
+    constexpr long double TwoTo63 = 9223372036854775808.0L;
+    const long double magnitude = std::fabs(x);
+    if (!(magnitude < TwoTo63)) {
+        return x;
+    }
+    long double whole = (magnitude + TwoTo63) - TwoTo63;
+    if (whole > magnitude) {
+        whole -= 1;
+    }
+    return x < 0 ? -whole : whole;
+}
+
 QString roundedText(int places, double x) {
     return NumberText(RoundToPlaces(places, x));
 }
@@ -40,12 +55,15 @@ double RoundToPlaces(int places, double x) {
     }
     const long double power = powerOfTen(places);
     const long double shifted = x > 0 ? x * power + HalfAndABit : x * power - HalfAndABit;
-    // Truncation in extended precision: exact for every magnitude, so large amounts cannot overflow.
-    const long double whole = std::trunc(shifted);
+    const long double whole = truncated(shifted);
     if (whole == 0) {
         return 0.0;
     }
     return static_cast<double>(whole / power);
+}
+
+double RoundedValue(int places, double x) {
+    return ThroughNumberText(RoundToPlaces(places, x)).value_or(0.0);
 }
 
 QString RoundQty(double x) {

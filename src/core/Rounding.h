@@ -15,6 +15,10 @@ QString RoundArea(double x);
 QString RoundPrice(double x);
 QString RoundAmount(double x);
 
+// The number the text of RoundToPlaces(places, x) reads back as, without building the text:
+// RoundedValue(point_amt, x) is RoundAmount(x) as a number. 0 for a value that is not finite.
+double RoundedValue(int places, double x);
+
 // The amount text the capital and digit routines work on: the amount rounded to 2 places and written
 // "0.00" ("-12.50", "0.00"). Empty for an amount of 10^18 or more, or not finite: such an amount has no
 // capital text and no digits.

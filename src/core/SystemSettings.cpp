@@ -1,6 +1,8 @@
 #include "core/SystemSettings.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataAccess.h"
+#include "platform/db/MemTable.h"
 
 #include <climits>
 #include <cmath>
@@ -131,4 +133,47 @@ bool ApplySystemSetting(const QString& key, const QString& value) {
         }
     }
     return true;
+}
+
+namespace {
+
+// False when the load has to end at a row.
+bool applySettingRows(db::MemTable& sysSet) {
+    for (int row = 0; row < sysSet.rowCount(); ++row) {
+        sysSet.moveTo(row);
+        if (!ApplySystemSetting(sysSet.text(QStringLiteral("cfgkey")),
+                                sysSet.text(QStringLiteral("cfgvalues")))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void loadCompanyInformation(db::MemTable& regUser) {
+    LoadQuery(regUser, 0, "xt_userinfo a", QStringLiteral("*"), QStringLiteral("userinfoid desc"), 1, {});
+    if (!regUser.isActive()) {
+        return;
+    }
+    const bool found = regUser.first();
+    const auto column = [&](const char* name) {
+        return found ? regUser.text(QString::fromLatin1(name)) : QString();
+    };
+    CompanyName = column("username");
+    CompanyLinkman = column("linkman");
+    CompanyPhone = column("phone");
+    CompanyAddress = column("adr");
+}
+
+} // namespace
+
+void LoadSystemSettings(db::MemTable& sysSet, db::MemTable& regUser) {
+    try {
+        LoadQuery(sysSet, 0, "xt_accountset a", QStringLiteral("cfgkey,cfgvalues"),
+                  QStringLiteral("accountsetid desc"), 1, SqlText("typeflag=0"));
+        if (applySettingRows(sysSet)) {
+            loadCompanyInformation(regUser);
+        }
+    } catch (...) {
+        // The load keeps what it assigned so far.
+    }
 }

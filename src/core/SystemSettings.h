@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class MemTable;
+}
+
 // The business settings of xt_accountset (typeflag 0). Each key is declared once in SystemSettings.cpp with
 // its process-wide value (AppGlobals.h), its kind and what a value that does not convert gives.
 
@@ -14,3 +18,11 @@ QStringList SystemSettingKeys();
 // convert takes the key's fall-back, or, for pagesize and the switches, returns false: the load ends at
 // that row and the values assigned so far stay.
 bool ApplySystemSetting(const QString& key, const QString& value);
+
+// Loads the business settings ("cfgkey,cfgvalues" of xt_accountset rows with typeflag 0, highest key first,
+// into sysSet, so that of two rows of one key the lower key wins) into their process-wide values, then the
+// company information (CompanyName, CompanyLinkman, CompanyPhone, CompanyAddress) from the xt_userinfo row
+// with the highest key, loaded into regUser. Values are never cleared first: a missing row leaves its value
+// as it was. A pagesize or switch that does not convert ends the load there, before the company
+// information. Never throws; failed queries are logged by LoadQuery.
+void LoadSystemSettings(db::MemTable& sysSet, db::MemTable& regUser);

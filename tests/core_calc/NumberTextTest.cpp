@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -35,6 +37,9 @@ const TextCase TextCases[] = {
     {"RoundsUpIntoExponentForm", 999999999999999.9, "1E15"},
     {"LargeNegative", -1e20, "-1E20"},
     {"Cents", 9999999999999.99, "9999999999999.99"},
+    {"ExactHalfAwayFromZero", 623997872733218.5, "623997872733219"},
+    {"NegativeExactHalfAwayFromZero", -12345678901234.25, "-12345678901234.3"},
+    {"LargeIntegerExactHalf", 6578757168913945.0, "6.57875716891395E15"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest, testing::ValuesIn(TextCases),
@@ -55,6 +60,23 @@ TEST(ParseNumberTest, AcceptsOnlyPlainNumberTexts) {
 TEST(NumberTextTest, NonFiniteValuesDoNotReadBack) {
     EXPECT_FALSE(NumberValue(NumberText(std::numeric_limits<double>::infinity())).has_value());
     EXPECT_FALSE(NumberValue(NumberText(std::numeric_limits<double>::quiet_NaN())).has_value());
+}
+
+// Values of few decimals take a short cut; every value must read back as its 15-digit rounding.
+TEST(NumberTextTest, ReadsBackAsFifteenDigitRounding) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> exponent(-12, 16);
+    std::uniform_int_distribution<int> places(0, 9);
+    std::uniform_int_distribution<std::int64_t> typed(-99999999999999999, 99999999999999999);
+    std::uniform_real_distribution<double> noise(1.0, 10.0);
+    for (int i = 0; i < 200000; ++i) {
+        // Typed decimals, and noisy values of every magnitude.
+        const double value = i % 2 ? double(typed(random)) / std::pow(10.0, places(random))
+                                   : noise(random) * std::pow(10.0, exponent(random));
+        const double expected = QString::number(value, 'g', 15).toDouble();
+        ASSERT_EQ(NumberValue(NumberText(value)), expected) << value;
+        ASSERT_EQ(ThroughNumberText(value), expected) << value;
+    }
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+// A formula setting whose tokens ("数量", "参数10", …) are replaced, one token after another in a given
+// order, each time at every occurrence, by the number texts of their values. The occurrences are found
+// once per formula text, so that writing a row's formula is a concatenation of segments.
+class TokenFormula {
+public:
+    // A token and the index of its value in the values given to write().
+    struct Token {
+        QString word;
+        int slot;
+    };
+
+    TokenFormula(const QString& formula, std::span<const Token> order);
+
+    // False when the segments cannot stand for the replacement: the text keeps characters outside Latin-1
+    // (a word that is no token), or a replacement could make a new token ("参数" followed by digits and
+    // a token). Such a formula is replaced token by token (replaced()).
+    bool hasSegments() const { return m_hasSegments; }
+    // The formula with the values in Latin-1 characters; needs hasSegments().
+    void write(std::span<const double> values, std::string& out) const;
+    // The formula with the values, replaced token by token.
+    QString replaced(std::span<const double> values) const;
+
+    // The formula of this text in this order (a static table), found once per thread.
+    static std::shared_ptr<const TokenFormula> of(const QString& formula, std::span<const Token> order);
+
+private:
+    struct Segment {
+        std::string literal;
+        int slot = -1; // the value after the literal; -1 for the last segment
+    };
+
+    QString m_formula;
+    std::span<const Token> m_order;
+    std::vector<Segment> m_segments;
+    bool m_hasSegments = false;
+};
