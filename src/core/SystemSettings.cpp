@@ -11,16 +11,15 @@
 
 namespace {
 
-// An integer; without a fall-back a value that does not convert ends the load. A value outside
-// lowest..highest also takes the fall-back.
+// An integer; a value that does not convert, or lies outside lowest..highest, takes the fall-back.
 struct IntegerSetting {
     int* value;
-    std::optional<int> fallback;
+    int fallback;
     int lowest = INT_MIN;
     int highest = INT_MAX;
 };
 
-// An integer read as true when non-zero; a value that does not convert ends the load.
+// An integer read as true when non-zero; a value that does not convert reads as false.
 struct SwitchSetting {
     bool* value;
 };
@@ -39,12 +38,13 @@ struct SystemSetting {
     std::variant<IntegerSetting, SwitchSetting, RealSetting, TextSetting> target;
 };
 
+constexpr int PageSizeFallback = 30;
 constexpr int DecimalsFallback = 2;
 constexpr int SeparatorFallback = 1;
 constexpr int HighestAmountMode = 3;
 
 const SystemSetting Settings[] = {
-    {u"pagesize", IntegerSetting{&ListPageSize, std::nullopt}},
+    {u"pagesize", IntegerSetting{&ListPageSize, PageSizeFallback}},
     {u"softname", TextSetting{&softname}},
     {u"amtminus", SwitchSetting{&amtminus}},
     {u"amtunit", TextSetting{&amtunit}},
@@ -89,26 +89,21 @@ struct Assign {
 
     bool operator()(const IntegerSetting& s) const {
         const std::optional<int> read = strictInteger(text);
-        if (!read && !s.fallback) {
-            return false;
-        }
         const bool usable = read && *read >= s.lowest && *read <= s.highest;
-        *s.value = usable ? *read : *s.fallback;
-        return true;
+        *s.value = usable ? *read : s.fallback;
+        return usable;
     }
     bool operator()(const SwitchSetting& s) const {
         const std::optional<int> read = strictInteger(text);
-        if (!read) {
-            return false;
-        }
-        *s.value = *read != 0;
-        return true;
+        *s.value = read && *read != 0;
+        return read.has_value();
     }
     bool operator()(const RealSetting& s) const {
         bool ok = false;
         const double read = text.toDouble(&ok);
-        *s.value = ok && std::isfinite(read) ? read : s.fallback;
-        return true;
+        const bool usable = ok && std::isfinite(read);
+        *s.value = usable ? read : s.fallback;
+        return usable;
     }
     bool operator()(const TextSetting& s) const {
         *s.value = text;
@@ -137,16 +132,11 @@ bool ApplySystemSetting(const QString& key, const QString& value) {
 
 namespace {
 
-// False when the load has to end at a row.
-bool applySettingRows(db::MemTable& sysSet) {
+void applySettingRows(db::MemTable& sysSet) {
     for (int row = 0; row < sysSet.rowCount(); ++row) {
         sysSet.moveTo(row);
-        if (!ApplySystemSetting(sysSet.text(QStringLiteral("cfgkey")),
-                                sysSet.text(QStringLiteral("cfgvalues")))) {
-            return false;
-        }
+        ApplySystemSetting(sysSet.text(QStringLiteral("cfgkey")), sysSet.text(QStringLiteral("cfgvalues")));
     }
-    return true;
 }
 
 void loadCompanyInformation(db::MemTable& regUser) {
@@ -170,9 +160,8 @@ void LoadSystemSettings(db::MemTable& sysSet, db::MemTable& regUser) {
     try {
         LoadQuery(sysSet, 0, "xt_accountset a", QStringLiteral("cfgkey,cfgvalues"),
                   QStringLiteral("accountsetid desc"), 1, SqlText("typeflag=0"));
-        if (applySettingRows(sysSet)) {
-            loadCompanyInformation(regUser);
-        }
+        applySettingRows(sysSet);
+        loadCompanyInformation(regUser);
     } catch (...) {
         // The load keeps what it assigned so far.
     }

@@ -15,14 +15,13 @@ QStringList SystemSettingKeys();
 
 // Assigns one row's cfgvalues to the value of its cfgkey (compared exactly); rows with other keys are
 // ignored. Integers and switches (integers, true when non-zero) are read strictly; a value that does not
-// convert takes the key's fall-back, or, for pagesize and the switches, returns false: the load ends at
-// that row and the values assigned so far stay.
+// convert takes the key's fall-back (pagesize 30, a switch off) and the result is false.
 bool ApplySystemSetting(const QString& key, const QString& value);
 
 // Loads the business settings ("cfgkey,cfgvalues" of xt_accountset rows with typeflag 0, highest key first,
 // into sysSet, so that of two rows of one key the lower key wins) into their process-wide values, then the
 // company information (CompanyName, CompanyLinkman, CompanyPhone, CompanyAddress) from the xt_userinfo row
 // with the highest key, loaded into regUser. Values are never cleared first: a missing row leaves its value
-// as it was. A pagesize or switch that does not convert ends the load there, before the company
-// information. Never throws; failed queries are logged by LoadQuery.
+// as it was. A value that does not convert takes its fall-back and the load goes on. Never throws; failed
+// queries are logged by LoadQuery.
 void LoadSystemSettings(db::MemTable& sysSet, db::MemTable& regUser);

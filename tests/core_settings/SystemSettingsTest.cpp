@@ -99,9 +99,8 @@ TEST_F(SystemSettingsTest, MissingKeyAtTheFirstLoadKeepsItsStartValue) {
     EXPECT_EQ(point_amt, 0);
 }
 
-// The rows come highest key first: those above the unreadable row are assigned, the rest and the company
-// information are not.
-TEST_F(SystemSettingsTest, UnreadablePageSizeEndsTheLoadAtItsRow) {
+// One unreadable row must not cost the settings after it and the company information.
+TEST_F(SystemSettingsTest, UnreadablePageSizeFallsBackAndTheLoadGoesOn) {
     exec("update xt_accountset set accountsetid=28, cfgvalues='abc' where cfgkey='pagesize'");
     setSetting("definecalc1", "数量*2");
     setSetting("point_qty", "5");
@@ -109,17 +108,19 @@ TEST_F(SystemSettingsTest, UnreadablePageSizeEndsTheLoadAtItsRow) {
     ListPageSize = 40;
     LoadSystemSettings(sysSet, regUser);
     EXPECT_EQ(definecalc1, "数量*2");
-    EXPECT_EQ(point_qty, 7);
-    EXPECT_EQ(ListPageSize, 40);
-    EXPECT_EQ(CompanyName, "");
+    EXPECT_EQ(point_qty, 5);
+    EXPECT_EQ(ListPageSize, 30);
+    EXPECT_EQ(CompanyName, "Tolvane");
 }
 
-TEST_F(SystemSettingsTest, UnreadableSwitchEndsTheLoad) {
+TEST_F(SystemSettingsTest, UnreadableSwitchIsOffAndTheLoadGoesOn) {
     setSetting("amtminus", "yes");
+    setSetting("softname", "我的软件");
+    amtminus = true;
     LoadSystemSettings(sysSet, regUser);
     EXPECT_FALSE(amtminus);
-    EXPECT_EQ(softname, "");
-    EXPECT_EQ(CompanyName, "");
+    EXPECT_EQ(softname, "我的软件");
+    EXPECT_EQ(CompanyName, "Tolvane");
 }
 
 TEST_F(SystemSettingsTest, LowerKeyWinsForATwiceStoredSetting) {
