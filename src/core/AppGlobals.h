@@ -90,6 +90,8 @@ inline int MainClientWidth = 0;
 inline int MainClientHeight = 0;
 
 // --- system settings and company information (the settings loader) ---
+// Saving a note also refreshes the customer's contact data from the note.
+inline bool sync_customerdata = false;
 
 // --- defaults for new notes (the defaults loader) ---
 

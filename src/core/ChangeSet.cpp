@@ -5,6 +5,7 @@
 #include "platform/db/MemTable.h"
 
 #include <QJsonObject>
+#include <vector>
 
 namespace {
 
@@ -32,19 +33,25 @@ QJsonValue jsonValue(db::FieldType type, const QVariant& v) {
 // The value to write for a field of a changed row; Undefined when the field is not written.
 class RowWriter {
 public:
-    RowWriter(const db::MemTable& table, const QString& keyColumn)
-        : m_table(table), m_zeroIsNull(keyColumn.compare("saledetailid", Qt::CaseInsensitive) == 0) {}
+    RowWriter(const db::MemTable& table, const QString& keyColumn) : m_table(table) {
+        const bool noteRows = keyColumn.compare("saledetailid", Qt::CaseInsensitive) == 0;
+        for (int f = 0; f < table.fieldCount(); ++f) {
+            const db::FieldDef& d = table.field(f);
+            m_writes.push_back(f > 0 && !d.name.contains("by_"));
+            m_zeroIsNull.push_back(noteRows && d.type == db::FieldType::Integer &&
+                                   NoteRowLinks.contains(d.name, Qt::CaseInsensitive));
+        }
+    }
 
-    bool writes(int field) const { return field > 0 && !m_table.field(field).name.contains("by_"); }
+    bool writes(int field) const { return m_writes[size_t(field)]; }
 
     QJsonValue value(const db::RowValues& row, int field) const {
-        const db::FieldDef& f = m_table.field(field);
         if (row.isNull(field))
             return QJsonValue::Undefined;
-        if (m_zeroIsNull && f.type == db::FieldType::Integer && row.value(field).toLongLong() == 0 &&
-            NoteRowLinks.contains(f.name, Qt::CaseInsensitive))
+        const QVariant v = row.value(field);
+        if (m_zeroIsNull[size_t(field)] && v.toLongLong() == 0)
             return QJsonValue::Null;
-        return jsonValue(f.type, row.value(field));
+        return jsonValue(m_table.field(field).type, v);
     }
 
     // A field emptied since the row was loaded.
@@ -56,7 +63,8 @@ public:
 
 private:
     const db::MemTable& m_table;
-    bool m_zeroIsNull;
+    std::vector<bool> m_writes;
+    std::vector<bool> m_zeroIsNull;
 };
 
 QJsonArray insertEntry(const db::MemTable& table, const RowWriter& w, const db::RowChange& c,

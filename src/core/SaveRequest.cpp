@@ -47,3 +47,7 @@ SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QStrin
     request.insert(name, text);
     return request;
 }
+
+QJsonArray CheckTerm(const QString& column, const QString& op, const QJsonValue& value) {
+    return {column, op, value};
+}

@@ -52,3 +52,7 @@ private:
 
 // Adds name/text as a JSON text and returns the request.
 SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QString& text);
+
+// One term of the duplicate condition "m_checkfld": [column, operator, value], the operator one of
+// "=", "<>", "<", "<=", ">", ">="; the request carries an array of them, joined by "and".
+QJsonArray CheckTerm(const QString& column, const QString& op, const QJsonValue& value);
