@@ -69,12 +69,14 @@ private:
 
 QJsonArray insertEntry(const db::MemTable& table, const RowWriter& w, const db::RowChange& c,
                        const QString& key) {
-    QStringList columns;
+    QString columns;
     QJsonArray values;
     for (int f = 0; f < table.fieldCount(); ++f) {
         const QJsonValue v = w.writes(f) ? w.value(c.current, f) : QJsonValue::Undefined;
         if (!v.isUndefined()) {
-            columns << table.field(f).name;
+            if (!columns.isEmpty())
+                columns += QLatin1Char(',');
+            columns += table.field(f).name;
             values << v;
         }
     }

@@ -15,8 +15,8 @@ void addEntries(SaveRequest& request, const QString& countKey, const QString& en
 
 } // namespace
 
-QJsonArray InsertEntry(const QStringList& columns, const QJsonArray& values, const QString& keyColumn) {
-    return {columns.join(QLatin1Char(',')), values, keyColumn + QStringLiteral("=0"), QString(), keyColumn};
+QJsonArray InsertEntry(const QString& columnList, const QJsonArray& values, const QString& keyColumn) {
+    return {columnList, values, keyColumn + QStringLiteral("=0"), QString(), keyColumn};
 }
 
 QJsonArray EditEntry(const QJsonObject& set, const QString& keyColumn, qint64 key) {

@@ -8,7 +8,7 @@
 // "insertdata": [column list, values, key column + "=0", "", key column];
 // "editdata": [column -> value, key column + "=" + key, key column + "=0", key column + "=" + key];
 // "deldata": [key column + "=" + key].
-QJsonArray InsertEntry(const QStringList& columns, const QJsonArray& values, const QString& keyColumn);
+QJsonArray InsertEntry(const QString& columnList, const QJsonArray& values, const QString& keyColumn);
 QJsonArray EditEntry(const QJsonObject& set, const QString& keyColumn, qint64 key);
 QJsonArray DeleteEntry(const QString& keyColumn, qint64 key);
 

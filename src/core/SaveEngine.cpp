@@ -24,6 +24,11 @@ QString duplicateMessage(int billFlag) {
     return messages.value(billFlag, SaveFailed);
 }
 
+// The column list followed by the two columns the engine supplies.
+QString withColumns(const QString& columns, const QString& first, const QString& second) {
+    return (columns.isEmpty() ? QString() : columns + QLatin1Char(',')) + first + QLatin1Char(',') + second;
+}
+
 class SaveRun {
 public:
     SaveRun(db::Connection& c, const SavePlan& plan, const SaveLearningHook& learn)
@@ -66,7 +71,7 @@ private:
         recordKey = nextKey(m_plan.table);
         QVariantList values = BoundValues(m_plan.values);
         values << code << recordKey;
-        m_statements.insert(m_plan.table, m_plan.columns + QStringList{m_plan.codeColumn(), m_plan.pkName},
+        m_statements.insert(m_plan.table, withColumns(m_plan.columns, m_plan.codeColumn(), m_plan.pkName),
                             values);
         learn(m_plan.table, 0, recordKey);
     }
@@ -88,7 +93,7 @@ private:
             const qint64 rowKey = nextKey(d.table);
             QVariantList values = BoundValues(row.values);
             values << recordKey << rowKey;
-            m_statements.insert(d.table, row.columns + QStringList{m_plan.pkName, row.keyColumn}, values);
+            m_statements.insert(d.table, withColumns(row.columns, m_plan.pkName, row.keyColumn), values);
             learn(d.table, 1, rowKey);
         }
         m_inserted += int(d.inserts.size());

@@ -57,10 +57,6 @@ int count(const SaveRequest& request, const QString& key) {
     return int(n);
 }
 
-QStringList columnList(const QString& text) {
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char(','));
-}
-
 QString elementText(const QString& key, const QJsonArray& entry, int i) {
     if (!entry.at(i).isString())
         fail(QStringLiteral("保存请求的 %1 第 %2 项不是文本").arg(key).arg(i));
@@ -78,8 +74,8 @@ RowInsert readInsert(const SaveRequest& request, const QString& key) {
     const QJsonArray e = entry(request, key, 5);
     if (!e.at(1).isArray())
         fail(QStringLiteral("保存请求的 %1 第 1 项不是数组").arg(key));
-    RowInsert row{columnList(elementText(key, e, 0)), e.at(1).toArray(), elementText(key, e, 4)};
-    if (row.columns.size() != row.values.size())
+    RowInsert row{elementText(key, e, 0), e.at(1).toArray(), elementText(key, e, 4)};
+    if (ColumnCount(row.columns) != row.values.size())
         fail(QStringLiteral("保存请求的 %1 列数与值数不同").arg(key));
     return row;
 }
@@ -145,9 +141,9 @@ QList<ConditionTerm> readCondition(const SaveRequest& request) {
 void readMasterRow(const SaveRequest& request, SavePlan& plan) {
     const QJsonValue content = required(request, QStringLiteral("m_content"));
     if (plan.updateFlag == 1) {
-        plan.columns = columnList(text(request, QStringLiteral("m_fldname")));
+        plan.columns = text(request, QStringLiteral("m_fldname"));
         plan.values = content.toArray();
-        if (!content.isArray() || plan.columns.size() != plan.values.size())
+        if (!content.isArray() || ColumnCount(plan.columns) != plan.values.size())
             fail(QStringLiteral("保存请求的 m_content 与 m_fldname 不对应"));
     } else if (plan.updateFlag == 2) {
         plan.set = content.toObject();
@@ -157,6 +153,10 @@ void readMasterRow(const SaveRequest& request, SavePlan& plan) {
 }
 
 } // namespace
+
+int ColumnCount(const QString& columnList) {
+    return columnList.isEmpty() ? 0 : int(columnList.count(QLatin1Char(','))) + 1;
+}
 
 KeyCondition ParseKeyCondition(const QString& text) {
     static const QRegularExpression form(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)=(-?[0-9]+)$"));

@@ -11,8 +11,9 @@ struct KeyCondition {
     qint64 key = 0;
 };
 
+// A comma list of column names, as "m_fldname" and the insert entries carry them.
 struct RowInsert {
-    QStringList columns;
+    QString columns;
     QJsonArray values;
     QString keyColumn;
 };
@@ -43,7 +44,7 @@ struct SavePlan {
     int billFlag = 0;
     int updateFlag = 0;
     QString table;
-    QStringList columns;
+    QString columns;
     QJsonArray values;
     QJsonObject set;
     QString pkName;
@@ -70,6 +71,9 @@ public:
 // Reads the whole request, its change-set entries included, before anything is written.
 // Throws SaveRequestError.
 SavePlan ReadSaveRequest(const SaveRequest& request);
+
+// The number of names in a comma list ("" has none).
+int ColumnCount(const QString& columnList);
 
 // "column=integer"; throws SaveRequestError for any other form.
 KeyCondition ParseKeyCondition(const QString& text);

@@ -59,10 +59,10 @@ void SaveStatements::requireColumns(const QString& table, const QStringList& col
     }
 }
 
-db::Statement& SaveStatements::prepared(const QString& sql, const QString& table, const QStringList& columns,
-                                        bool distinct) {
+db::Statement& SaveStatements::prepared(const QString& sql, const QString& table,
+                                        const QStringList& columns) {
     if (!m_cache.contains(sql))
-        requireColumns(table, columns, distinct);
+        requireColumns(table, columns, false);
     return m_cache.statement(sql);
 }
 
@@ -84,11 +84,15 @@ qint64 SaveStatements::count(const QString& table, const QString& countColumn,
     return s.step() ? s.int64(0) : 0;
 }
 
-void SaveStatements::insert(const QString& table, const QStringList& columns, const QVariantList& values) {
-    db::Statement& s =
-        prepared(QStringLiteral("insert into %1(%2)values(%3)")
-                     .arg(table, columns.join(QLatin1Char(',')), placeholders(int(columns.size()))),
-                 table, columns, true);
+void SaveStatements::insert(const QString& table, const QString& columns, const QVariantList& values) {
+    const QString sql =
+        QStringLiteral("insert into %1(%2)values(%3)").arg(table, columns, placeholders(int(values.size())));
+    if (!m_cache.contains(sql)) {
+        if (ColumnCount(columns) != values.size())
+            throw SaveRequestError(QStringLiteral("表 %1 的列数与值数不同").arg(table));
+        requireColumns(table, columns.split(QLatin1Char(',')), true);
+    }
+    db::Statement& s = m_cache.statement(sql);
     s.bindAll(values);
     s.execute();
 }

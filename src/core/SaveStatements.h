@@ -18,7 +18,8 @@ public:
     void resetAll() { m_cache.resetAll(); }
 
     qint64 count(const QString& table, const QString& countColumn, const QList<ConditionTerm>& condition);
-    void insert(const QString& table, const QStringList& columns, const QVariantList& values);
+    // columns: a comma list naming every value.
+    void insert(const QString& table, const QString& columns, const QVariantList& values);
     void update(const QString& table, const QJsonObject& set, const KeyCondition& where);
     void remove(const QString& table, const KeyCondition& where);
 
@@ -26,8 +27,7 @@ private:
     // Throws when the table or a column is unknown, or, with distinct, when a column is named twice.
     void requireColumns(const QString& table, const QStringList& columns, bool distinct);
     // The statement of the text, prepared (after checking the names) on first use.
-    db::Statement& prepared(const QString& sql, const QString& table, const QStringList& columns,
-                            bool distinct = false);
+    db::Statement& prepared(const QString& sql, const QString& table, const QStringList& columns);
 
     StatementCache m_cache;
 };

@@ -79,7 +79,7 @@ inline void AddDetailRows(SaveRequest& r, int t, const QString& table, const QSt
             columns << c;
             values << v;
         }
-        f.inserts << InsertEntry(columns, values, keyColumn);
+        f.inserts << InsertEntry(columns.join(','), values, keyColumn);
     }
     for (const auto& [key, row] : rows.edits) {
         QJsonObject set;
