@@ -43,8 +43,9 @@ protected:
     }
 };
 
-TEST_F(LearnTest, TypedCustomerIsCreatedOnceAndLinkedOnTheNextSave) {
-    const SaveReply first = save(header("张三"), {row("", "x")});
+TEST_F(LearnTest, TypedCustomerProductAndNamesAreCreatedOnceAndLinkedOnTheNextSave) {
+    const Fields typed = row("", "x", {{"unit_name", "只"}});
+    const SaveReply first = save(header("张三", {{"skfs_name", "月结"}}), {typed});
     ASSERT_EQ(first.msg, "");
     const QString today = QDate::currentDate().toString("yyyy-MM-dd");
     EXPECT_EQ(rows("select companyid,tablecode,name,namecode,linkman,phone,adr,startdate,updateop,remark "
@@ -52,11 +53,16 @@ TEST_F(LearnTest, TypedCustomerIsCreatedOnceAndLinkedOnTheNextSave) {
               QStringList{"1|KH0001|张三|ZS|王五|555|东路1号|" + today + "|管理员|[系统自动新增]"});
     EXPECT_EQ(value("select count(*) from aa_company where updatetime like '" + today + " __:__:__'"), "1");
     EXPECT_EQ(value("select companyid from ss_sale where saleid=1"), "1");
+    EXPECT_EQ(rows("select goodsid,tablecode from ss_saledetail"), QStringList{"1|CP0001"});
 
-    const SaveReply second = save(header("张三"), {row("", "x")});
+    const SaveReply second = save(header("张三", {{"skfs_name", "月结"}}), {typed});
     ASSERT_EQ(second.msg, "");
-    EXPECT_EQ(value("select count(*) from aa_company"), "1");
+    EXPECT_EQ(rows("select companyid from aa_company"), QStringList{"1"});
+    EXPECT_EQ(rows("select goodsid,tablecode,name from aa_goods"), QStringList{"1|CP0001|x"});
+    EXPECT_EQ(rows("select name from aa_unit"), QStringList{"只"});
+    EXPECT_EQ(rows("select name from aa_chargetype"), QStringList{"月结"});
     EXPECT_EQ(value("select companyid from ss_sale where saleid=2"), "1");
+    EXPECT_EQ(rows("select goodsid,tablecode from ss_saledetail where saleid=2"), QStringList{"1|CP0001"});
     EXPECT_TRUE(errorLog("B_10008").isEmpty());
 }
 
