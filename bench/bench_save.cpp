@@ -296,8 +296,8 @@ void BM_RawSqlite(benchmark::State& state) {
     state.counters["notes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_SaveRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SaveRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 } // namespace
 
