@@ -131,26 +131,29 @@ private:
     int m_updated = 0;
 };
 
+// Runs the plan in one transaction; the reply gets the key and code, also the code of a failed run.
+void store(const SavePlan& plan, const SaveLearningHook& learn, SaveReply& reply) {
+    auto connection = OpenDataConnection();
+    db::Transaction transaction(*connection);
+    SaveRun run(*connection, plan, learn);
+    try {
+        run.run();
+    } catch (...) {
+        reply.billCode = run.code;
+        throw;
+    }
+    transaction.commit();
+    reply.pkid = run.recordKey;
+    reply.billCode = run.code;
+}
+
 } // namespace
 
 SaveReply ExecuteSaveRequest(const SaveRequest& request, const SaveLearningHook& learn) {
     SaveReply reply;
     reply.billCode = request.value(QStringLiteral("m_billcodde")).toString();
     try {
-        const SavePlan plan = ReadSaveRequest(request);
-        reply.pkid = plan.pkId;
-        auto connection = OpenDataConnection();
-        db::Transaction transaction(*connection);
-        SaveRun run(*connection, plan, learn);
-        try {
-            run.run();
-        } catch (...) {
-            reply.billCode = run.code;
-            throw;
-        }
-        transaction.commit();
-        reply.pkid = run.recordKey;
-        reply.billCode = run.code;
+        store(ReadSaveRequest(request), learn, reply);
     } catch (const SaveRefusal& refusal) {
         reply.msg = refusal.message;
     } catch (const std::exception& e) {

@@ -10,7 +10,7 @@ class Connection;
 class Statement;
 } // namespace db
 
-// Prepared statements of one connection, kept by their text for the length of one piece of work (a save)
+// Prepared statements of one connection, kept by their text for the length of one job (a save)
 // and finalised with the cache, before the connection goes back to its pool.
 class StatementCache {
 public:
