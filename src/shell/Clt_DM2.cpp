@@ -1,11 +1,16 @@
 #include "shell/Clt_DM2.h"
 
+#include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
+#include "core/CapitalAmount.h"
 #include "core/FileRoutines.h"
 #include "platform/os/IniFile.h"
+#include "platform/report/Value.h"
 
 #include <QDateTime>
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -45,6 +50,17 @@ const TextKey TextKeys[] = {
     {"Ftp_Cfg", "F_folder", &TClt_DM1::F_folder},
 };
 
+// The functions the module adds to the report, in the order they are registered.
+const struct {
+    const char* declaration;
+    const char* category;
+    const char* description;
+} ReportFunctions[] = {
+    {"function AmtToCN(dAmt: Double): String;", "小写金额转大写", "小写金额转大写的函数"},
+    {"function NumToCN(sTmp: String): String;", "数字转大写", "数字转大写的函数"},
+    {"function AmtToNum(iFlag: Integer,dMoney: Double): String;", "金额转数字", "金额转数字的函数"},
+};
+
 QDateTime readDateTime(const QString& text) {
     return QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
@@ -79,12 +95,51 @@ TClt_DM1::TClt_DM1() {
     BuildConnectionPool();
     ConnectionPool = &FDMG_ConPool;
     LoadBackupSettings();
+    CreateReportDataSets();
+    DataModuleCreate();
 }
 
 TClt_DM1::~TClt_DM1() {
     if (ConnectionPool == &FDMG_ConPool)
         ConnectionPool = nullptr;
     FDMG_ConPool.setActive(false);
+}
+
+void TClt_DM1::CreateReportDataSets() {
+    frxDBDataset1.setUserName(QStringLiteral("frxDBDataset1"));
+    frxDBDataset1.setSource(&m_printSource1);
+    frxDBDataset2.setUserName(QStringLiteral("frxDBDataset2"));
+    frxDBDataset2.setSource(&m_printSource2);
+    frxReport1.addDataSet(&frxDBDataset1);
+    frxReport1.addDataSet(&frxDBDataset2);
+}
+
+void TClt_DM1::DataModuleCreate() {
+    for (const auto& f : ReportFunctions)
+        frxReport1.functions().add(QString::fromUtf8(f.declaration), QString::fromUtf8(f.category),
+                                   QString::fromUtf8(f.description));
+    frxReport1.functions().setHandler([this](const QString& name, const QVariantList& params) {
+        return frxReport1UserFunction(name, params);
+    });
+}
+
+QVariant TClt_DM1::frxReport1UserFunction(const QString& methodName, const QVariantList& params) const {
+    // An argument that is no number (a text such as "abc") gives an empty value rather than the capitals of
+    // 0.
+    bool amountOk = true, placeOk = true;
+    const QString name = methodName.toUpper();
+    if (name == QLatin1String("AMTTOCN")) {
+        const double amount = report::value::toNumber(params.value(0), &amountOk);
+        return amountOk ? QVariant(AmountToCapital(amount)) : QVariant();
+    }
+    if (name == QLatin1String("NUMTOCN"))
+        return DigitToCapital(report::value::toText(params.value(0)));
+    if (name == QLatin1String("AMTTONUM")) {
+        const double place = report::value::toNumber(params.value(0), &placeOk);
+        const double amount = report::value::toNumber(params.value(1), &amountOk);
+        return placeOk && amountOk ? QVariant(AmountDigit(int(std::lround(place)), amount)) : QVariant();
+    }
+    return {};
 }
 
 void TClt_DM1::RemoveLeftovers() {

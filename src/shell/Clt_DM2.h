@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/db/ConnectionManager.h"
+#include "platform/db/MemTable.h"
+#include "platform/report/DataSet.h"
+#include "platform/report/MemTableSource.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 
@@ -17,8 +21,20 @@ public:
     void BuildConnectionPool();
     // Reads the backup, e-mail and FTP settings of config.ini into the members below.
     void LoadBackupSettings();
+    // Registers the report functions AmtToCN, NumToCN and AmtToNum with frxReport1 (the module's create
+    // handler; the constructor runs it last).
+    void DataModuleCreate();
+    // Evaluates a report function called from a template; an empty value for any other name.
+    QVariant frxReport1UserFunction(const QString& methodName, const QVariantList& params) const;
 
     db::ConnectionManager FDMG_ConPool;
+
+    // The shared report with its two data sets over the print data (header rows, detail rows).
+    db::MemTable FDM_PrintData1;
+    db::MemTable FDM_PrintData2;
+    report::Report frxReport1;
+    report::DataSet frxDBDataset1;
+    report::DataSet frxDBDataset2;
 
     // Backup settings (config.ini, section Bak_Cfg).
     int B_flag0 = 0;
@@ -53,6 +69,10 @@ public:
 
 private:
     void RemoveLeftovers();
+    void CreateReportDataSets();
+
+    report::MemTableSource m_printSource1{&FDM_PrintData1};
+    report::MemTableSource m_printSource2{&FDM_PrintData2};
     void UpdateNextBackupDate();
 };
 

@@ -1,0 +1,159 @@
+// Printing a delivery note of 500 rows (17 pages) into a PDF: preparing the report and drawing it through
+// our engine, against QPdfWriter drawing the same strings at the same positions directly.
+
+#include "platform/report/PdfExport.h"
+#include "platform/report/TextMetrics.h"
+#include "platform/report/TextObject.h"
+#include "report/NoteFixture.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int Rows = 500;
+
+reporttest::NoteData& noteData() {
+    static reporttest::NoteData data(Rows);
+    return data;
+}
+
+reporttest::NoteReport& note() {
+    static reporttest::NoteReport n = [] {
+        reporttest::NoteReport r(noteData());
+        auto* title = r.report.find<report::TextObject>(QStringLiteral("Title"));
+        title->visible = true;
+        title->text = QStringLiteral("华南五金贸易有限公司送货单");
+        return r;
+    }();
+    return n;
+}
+
+// One string of the prepared note as QPainter takes it.
+struct RawText {
+    QFont font;
+    QColor color;
+    QRectF rectMm; // inside the text gaps
+    int flags;
+    QString text;
+};
+struct RawPage {
+    QPageLayout layout;
+    std::vector<RawText> texts;
+};
+
+const std::vector<RawPage>& rawPages() {
+    static const std::vector<RawPage> pages = [] {
+        note().report.prepare();
+        std::vector<RawPage> out;
+        for (const report::PreparedPage& page : note().report.prepared().pages) {
+            RawPage raw{page.pageLayout(), {}};
+            for (const report::PreparedItem& item : page.items) {
+                if (item.object->kind() != report::ObjectKind::Text || item.content.isEmpty())
+                    continue;
+                const auto& t = static_cast<const report::TextObject&>(*item.object);
+                raw.texts.push_back({t.font.toFont(), t.font.color,
+                                     item.rect.adjusted(report::TextGapX, report::TextGapY, -report::TextGapX,
+                                                        -report::TextGapY),
+                                     report::textFlags(t), item.content});
+            }
+            out.push_back(std::move(raw));
+        }
+        return out;
+    }();
+    return pages;
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool writeRaw(const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(rawPages().front().layout);
+        QPainter painter(&writer);
+        const double pxPerMm = writer.resolution() / 25.4;
+        for (size_t i = 0; i < rawPages().size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(rawPages()[i].layout);
+                writer.newPage();
+            }
+            for (const RawText& t : rawPages()[i].texts) {
+                painter.setFont(t.font);
+                painter.setPen(t.color);
+                const QRectF& r = t.rectMm;
+                painter.drawText(
+                    QRectF(r.x() * pxPerMm, r.y() * pxPerMm, r.width() * pxPerMm, r.height() * pxPerMm),
+                    t.flags, t.text);
+            }
+        }
+    }
+    return file.commit();
+}
+
+void BM_RawQPdfWriter(benchmark::State& state) {
+    rawPages();
+    const QString path = folder().filePath(QStringLiteral("raw.pdf"));
+    for (auto _ : state)
+        if (!writeRaw(path))
+            state.SkipWithError("writing the PDF file failed");
+}
+BENCHMARK(BM_RawQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReportPrepareAndPdf(benchmark::State& state) {
+    rawPages();
+    const QString path = folder().filePath(QStringLiteral("note.pdf"));
+    for (auto _ : state) {
+        note().report.prepare();
+        if (!note().report.exportToPdf(path).isEmpty())
+            state.SkipWithError("exporting the PDF file failed");
+    }
+    state.counters["pages"] = note().report.prepared().pageCount();
+}
+BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Keeps each benchmark's time per iteration for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* base, double limit) {
+    if (!r.times.count(ours) || !r.times.count(base))
+        return;
+    const double ratio = r.times.at(ours) / r.times.at(base);
+    std::printf("%-50s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit,
+                ratio <= limit ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "report prepared and drawn / QPdfWriter directly",
+               "BM_ReportPrepareAndPdf/iterations:5", "BM_RawQPdfWriter/iterations:5", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "platform/report/BarcodePainter.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <memory>
+#include <zint.h>
+
+namespace report {
+
+namespace {
+
+const struct {
+    const char* name;
+    int symbology;
+} Symbologies[] = {
+    {"code128", BARCODE_CODE128},
+    {"code39", BARCODE_CODE39},
+    {"code93", BARCODE_CODE93},
+    {"ean13", BARCODE_EANX},
+    {"ean8", BARCODE_EANX},
+    {"upca", BARCODE_UPCA},
+    {"itf14", BARCODE_ITF14},
+    {"codabar", BARCODE_CODABAR},
+    {"qrcode", BARCODE_QRCODE},
+    {"pdf417", BARCODE_PDF417},
+    {"datamatrix", BARCODE_DATAMATRIX},
+};
+
+struct SymbolDeleter {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+bool isTwoDimensional(int symbology) {
+    return symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX || symbology == BARCODE_PDF417;
+}
+
+void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin, double sx, double sy) {
+    const double fontScale = std::min(sx, sy);
+    for (const zint_vector_string* s = v.strings; s; s = s->next) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(std::max(1, qRound(s->fsize * fontScale)));
+        painter.setFont(font);
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length);
+        const double width = std::max<double>(s->width * sx, s->fsize * fontScale * s->length);
+        const double height = s->fsize * fontScale * 1.2;
+        const QPointF base = origin + QPointF(s->x * sx, s->y * sy);
+        const double left =
+            s->halign == 1 ? base.x() : (s->halign == 2 ? base.x() - width : base.x() - width / 2);
+        const int align =
+            s->halign == 1 ? Qt::AlignLeft : (s->halign == 2 ? Qt::AlignRight : Qt::AlignHCenter);
+        painter.drawText(QRectF(left, base.y() - height, width, height),
+                         align | Qt::AlignBottom | Qt::TextDontClip, text);
+    }
+}
+
+} // namespace
+
+int barcodeSymbology(const QString& name) {
+    for (const auto& s : Symbologies)
+        if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
+            return s.symbology;
+    return 0;
+}
+
+bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& object, const QString& data) {
+    const int symbology = barcodeSymbology(object.symbology);
+    if (!symbology || data.isEmpty() || rect.isEmpty())
+        return false;
+    Symbol symbol(ZBarcode_Create());
+    symbol->symbology = symbology;
+    symbol->show_hrt = object.showText && !isTwoDimensional(symbology) ? 1 : 0;
+    symbol->input_mode = UNICODE_MODE;
+    const QByteArray utf8 = data.toUtf8();
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
+    if (rc >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0)
+        return false;
+    const zint_vector& v = *symbol->vector;
+    double sx = rect.width() / v.width, sy = rect.height() / v.height;
+    if (isTwoDimensional(symbology))
+        sx = sy = std::min(sx, sy);
+    const QPointF origin(rect.center().x() - v.width * sx / 2, rect.center().y() - v.height * sy / 2);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
+        painter.drawRect(
+            QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy));
+    painter.setPen(Qt::black);
+    paintStrings(painter, v, origin, sx, sy);
+    painter.restore();
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/report/BarcodeObject.h"
+
+class QPainter;
+
+namespace report {
+
+// Draws a barcode of `data` into `rect` (device pixels) through zint; a 2D symbol keeps its proportions.
+// Data the symbology cannot encode draws nothing. False when nothing was drawn.
+bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& object, const QString& data);
+
+// The zint symbology of a name ("code128", "ean13", "qrcode", ...), or 0 for an unknown name.
+int barcodeSymbology(const QString& name);
+
+} // namespace report

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/report/EvalContext.h"
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+enum class AggregateKind { Sum, Count, Avg, Min, Max };
+
+struct ExpressionNode;
+
+// A parsed expression of a template:
+//   numbers 12.5, texts 'it''s' or "x", fields frxDBDataset1."客户名称" or <frxDBDataset1."客户名称">,
+//   variables (Page, TotalPages, Line, Line#, Date, Time), functions Name(args), IIF(condition, a, b),
+//   aggregates SUM(expression, BandName) (also COUNT, AVG, MIN, MAX),
+//   + (adds numbers, joins texts) - * / , comparisons = <> < <= > >=, and, or, not, brackets.
+class Expression {
+public:
+    Expression();
+    explicit Expression(std::unique_ptr<ExpressionNode> root);
+    ~Expression();
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    QVariant evaluate(const EvalContext& context) const;
+    // True when a variable of this name (compared without case, '#' ignored) is read.
+    bool usesVariable(const QString& name) const;
+
+private:
+    std::unique_ptr<ExpressionNode> m_root;
+};
+
+// Receives the aggregates found while parsing; the returned index is what EvalContext::aggregate gets.
+class AggregateSink {
+public:
+    virtual ~AggregateSink() = default;
+    virtual int addAggregate(AggregateKind kind, std::shared_ptr<const Expression> argument,
+                             const QString& bandName) = 0;
+};
+
+// Parses an expression; null (with a message in *error) when the text is not one.
+std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates = nullptr,
+                                            QString* error = nullptr);
+
+} // namespace report

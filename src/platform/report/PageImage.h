@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QImage>
+
+namespace report {
+
+// A prepared page drawn into a picture at `dpi` dots per inch on a white ground.
+QImage renderPage(const PreparedPage& page, double dpi);
+
+} // namespace report

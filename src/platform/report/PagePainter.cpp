@@ -1,0 +1,151 @@
+#include "platform/report/PagePainter.h"
+
+#include "platform/report/BarcodePainter.h"
+#include "platform/report/CheckBoxObject.h"
+#include "platform/report/LineObject.h"
+#include "platform/report/PictureObject.h"
+#include "platform/report/TextMetrics.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+
+namespace report {
+
+PagePainter::PagePainter(QPainter& painter, double pxPerMm) : m_painter(painter), m_pxPerMm(pxPerMm) {}
+
+QRectF PagePainter::toDevice(const QRectF& mm) const {
+    return {mm.x() * m_pxPerMm, mm.y() * m_pxPerMm, mm.width() * m_pxPerMm, mm.height() * m_pxPerMm};
+}
+
+double PagePainter::pointsToPixels(double points) const {
+    return points * 25.4 / 72.0 * m_pxPerMm;
+}
+
+void PagePainter::paintPage(const PreparedPage& page) {
+    for (const PreparedItem& item : page.items)
+        paintItem(item);
+}
+
+void PagePainter::paintItem(const PreparedItem& item) {
+    const ReportObject& o = *item.object;
+    const QRectF r = toDevice(item.rect);
+    paintFill(o, r);
+    switch (o.kind()) {
+    case ObjectKind::Text:
+        paintText(item, r);
+        break;
+    case ObjectKind::Line:
+        paintLine(item, r);
+        break;
+    case ObjectKind::Picture:
+        paintPicture(item, r);
+        break;
+    case ObjectKind::Barcode:
+        paintBarcode(m_painter, r, static_cast<const BarcodeObject&>(o), item.content);
+        break;
+    case ObjectKind::RichText:
+        paintRichText(item, r);
+        break;
+    case ObjectKind::CheckBox:
+        paintCheckBox(item, r);
+        break;
+    }
+    paintFrame(o, r);
+}
+
+void PagePainter::paintFill(const ReportObject& o, const QRectF& r) {
+    if (o.fill.isValid())
+        m_painter.fillRect(r, o.fill);
+}
+
+void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
+    if (!o.frame.sides)
+        return;
+    m_painter.setPen(QPen(o.frame.color, pointsToPixels(o.frame.width), Qt::SolidLine, Qt::SquareCap));
+    if (o.frame.sides == Frame::All) {
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(r);
+        return;
+    }
+    const struct {
+        int side;
+        QLineF line;
+    } sides[] = {{Frame::Left, {r.topLeft(), r.bottomLeft()}},
+                 {Frame::Top, {r.topLeft(), r.topRight()}},
+                 {Frame::Right, {r.topRight(), r.bottomRight()}},
+                 {Frame::Bottom, {r.bottomLeft(), r.bottomRight()}}};
+    for (const auto& s : sides)
+        if (o.frame.sides & s.side)
+            m_painter.drawLine(s.line);
+}
+
+void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
+    if (item.content.isEmpty())
+        return;
+    const auto& text = static_cast<const TextObject&>(*item.object);
+    if (!m_fontSet || !(text.font == m_font)) {
+        m_font = text.font;
+        m_fontSet = true;
+        m_painter.setFont(m_font.toFont());
+    }
+    m_painter.setPen(text.font.color);
+    const QRectF inner =
+        r.adjusted(TextGapX * m_pxPerMm, TextGapY * m_pxPerMm, -TextGapX * m_pxPerMm, -TextGapY * m_pxPerMm);
+    m_painter.drawText(inner, textFlags(text), item.content);
+}
+
+void PagePainter::paintLine(const PreparedItem& item, const QRectF& r) {
+    const auto& line = static_cast<const LineObject&>(*item.object);
+    m_painter.setPen(QPen(line.color, pointsToPixels(line.lineWidth), Qt::SolidLine, Qt::SquareCap));
+    m_painter.drawLine(r.topLeft(), r.bottomRight());
+}
+
+void PagePainter::paintPicture(const PreparedItem& item, const QRectF& r) {
+    const auto& picture = static_cast<const PictureObject&>(*item.object);
+    if (picture.image.isNull())
+        return;
+    QRectF target = r;
+    if (picture.keepAspectRatio) {
+        QSizeF s = picture.image.size();
+        s.scale(r.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(), s);
+        target.moveCenter(r.center());
+    }
+    m_painter.drawImage(target, picture.image);
+}
+
+void PagePainter::paintRichText(const PreparedItem& item, const QRectF& r) {
+    QTextDocument doc;
+    layoutRichText(doc, item.content, item.rect.width() - 2 * TextGapX);
+    const double scale = RichTextUnitMm * m_pxPerMm;
+    m_painter.save();
+    m_painter.translate(r.left() + TextGapX * m_pxPerMm, r.top() + TextGapY * m_pxPerMm);
+    m_painter.scale(scale, scale);
+    doc.drawContents(&m_painter,
+                     QRectF(0, 0, doc.textWidth(), (r.height() - 2 * TextGapY * m_pxPerMm) / scale));
+    m_painter.restore();
+}
+
+void PagePainter::paintCheckBox(const PreparedItem& item, const QRectF& r) {
+    if (item.content != QLatin1String("1"))
+        return;
+    const auto& box = static_cast<const CheckBoxObject&>(*item.object);
+    const double side = std::min(r.width(), r.height());
+    QRectF sq(0, 0, side, side);
+    sq.moveCenter(r.center());
+    const QRectF m = sq.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
+    m_painter.setPen(QPen(box.color, side * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (box.mark == CheckBoxObject::Mark::Cross) {
+        m_painter.drawLine(m.topLeft(), m.bottomRight());
+        m_painter.drawLine(m.bottomLeft(), m.topRight());
+        return;
+    }
+    QPainterPath tick;
+    tick.moveTo(m.left(), m.center().y());
+    tick.lineTo(m.left() + m.width() * 0.4, m.bottom());
+    tick.lineTo(m.right(), m.top());
+    m_painter.strokePath(tick, m_painter.pen());
+}
+
+} // namespace report

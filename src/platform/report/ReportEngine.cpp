@@ -1,0 +1,22 @@
+#include "platform/report/ReportEngine.h"
+
+#include "platform/report/CompiledReport.h"
+#include "platform/report/LayoutRun.h"
+
+namespace report {
+
+ReportEngine::ReportEngine(const ReportTemplate& tmpl, const QList<const DataSet*>& dataSets,
+                           const FunctionRegistry& functions)
+    : m_template(tmpl), m_dataSets(dataSets), m_functions(functions) {}
+
+void ReportEngine::prepare(PreparedReport& out) const {
+    const CompiledReport compiled(m_template);
+    int totalPages = 0;
+    if (compiled.usesVariable(QStringLiteral("TotalPages"))) {
+        PreparedReport firstPass;
+        totalPages = LayoutRun(compiled, m_dataSets, m_functions, 0, firstPass).run();
+    }
+    LayoutRun(compiled, m_dataSets, m_functions, totalPages, out).run();
+}
+
+} // namespace report

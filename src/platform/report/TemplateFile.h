@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/report/ReportTemplate.h"
+
+namespace report {
+
+// The template file: XML under the ".fr3" names, root element <Report format="KvxReportTemplate"
+// version="1">, holding <Page> elements with <Band> elements with their objects (<Text>, <Line>,
+// <Picture>, <Barcode>, <RichText>, <CheckBox>). Sizes are in millimetres, font sizes and line widths in
+// points.
+inline const QString TemplateFormatMarker = QStringLiteral("KvxReportTemplate");
+inline constexpr int TemplateFormatVersion = 1;
+
+// Replaces `tmpl` with the file's template; "" on success, else the reason (and `tmpl` is left empty).
+// A file that does not exist gives an empty template and "".
+QString loadTemplate(const QString& path, ReportTemplate& tmpl);
+// Parses a template from its text; "" on success, else the reason.
+QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl);
+// Writes the template; the file is replaced only when it is complete. "" on success, else the reason.
+QString saveTemplate(const QString& path, const ReportTemplate& tmpl);
+QByteArray templateToXml(const ReportTemplate& tmpl);
+
+} // namespace report

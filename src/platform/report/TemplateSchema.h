@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/report/ReportTemplate.h"
+
+#include <QXmlStreamAttributes>
+
+class QXmlStreamWriter;
+
+// The attributes of each element of the template file, listed once for reading and writing.
+namespace report::schema {
+
+void writeAttributes(QXmlStreamWriter& xml, const ReportPage& page);
+void writeAttributes(QXmlStreamWriter& xml, const Band& band);
+void writeAttributes(QXmlStreamWriter& xml, const ReportObject& object);
+
+void readAttributes(const QXmlStreamAttributes& attrs, ReportPage& page);
+void readAttributes(const QXmlStreamAttributes& attrs, Band& band);
+void readAttributes(const QXmlStreamAttributes& attrs, ReportObject& object);
+
+// The element name of an object kind, and a new object for an element name (null for an unknown one).
+QString elementName(ObjectKind kind);
+std::unique_ptr<ReportObject> createObject(QStringView element);
+
+// A picture's content is its PNG data in base64; the other objects keep their content text.
+QString objectText(const ReportObject& object);
+void setObjectText(ReportObject& object, const QString& text);
+
+} // namespace report::schema

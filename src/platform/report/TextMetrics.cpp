@@ -1,0 +1,63 @@
+#include "platform/report/TextMetrics.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextDocument>
+
+namespace report {
+
+namespace {
+
+constexpr double MeasureDpi = 1200;
+
+// A paint device at the resolution of the PDF output, so that measured and drawn widths agree.
+const QPaintDevice& measureDevice() {
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_Mono);
+        img.setDotsPerMeterX(qRound(MeasureDpi / 0.0254));
+        img.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
+        return img;
+    }();
+    return device;
+}
+
+const QPaintDevice& richTextDevice() {
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_Mono);
+        img.setDotsPerMeterX(qRound(96 / 0.0254));
+        img.setDotsPerMeterY(qRound(96 / 0.0254));
+        return img;
+    }();
+    return device;
+}
+
+} // namespace
+
+int textFlags(const TextObject& object) {
+    return int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+double textHeight(const TextObject& object, const QString& text) {
+    const double pxPerMm = MeasureDpi / 25.4;
+    const QFontMetricsF fm(object.font.toFont(), &measureDevice());
+    const double width = std::max(0.0, object.rect.width() - 2 * TextGapX) * pxPerMm;
+    const QRectF box = fm.boundingRect(QRectF(0, 0, width, 1e7), textFlags(object), text);
+    return box.height() / pxPerMm + 2 * TextGapY;
+}
+
+void layoutRichText(QTextDocument& doc, const QString& html, double widthMm) {
+    doc.documentLayout()->setPaintDevice(const_cast<QPaintDevice*>(&richTextDevice()));
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(TextFont().toFont());
+    doc.setHtml(html);
+    doc.setTextWidth(widthMm / RichTextUnitMm);
+}
+
+double richTextHeight(const RichTextObject& object, const QString& html) {
+    QTextDocument doc;
+    layoutRichText(doc, html, object.rect.width() - 2 * TextGapX);
+    return doc.size().height() * RichTextUnitMm + 2 * TextGapY;
+}
+
+} // namespace report

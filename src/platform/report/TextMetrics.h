@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/report/RichTextObject.h"
+#include "platform/report/TextObject.h"
+
+class QTextDocument;
+
+namespace report {
+
+// The inner gaps between a text object's frame and its text, in millimetres.
+inline constexpr double TextGapX = 0.5;
+inline constexpr double TextGapY = 0.25;
+
+// The Qt text flags of a text object.
+int textFlags(const TextObject& object);
+
+// The height in millimetres that the text needs inside the object's width, gaps included.
+double textHeight(const TextObject& object, const QString& text);
+
+// A rich text laid out at 96 units per inch for the given width in millimetres.
+void layoutRichText(QTextDocument& doc, const QString& html, double widthMm);
+double richTextHeight(const RichTextObject& object, const QString& html);
+// Millimetres per layout unit of layoutRichText.
+inline constexpr double RichTextUnitMm = 25.4 / 96.0;
+
+} // namespace report

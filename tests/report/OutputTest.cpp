@@ -1,0 +1,159 @@
+#include "NoteFixture.h"
+
+#include "platform/report/BarcodePainter.h"
+#include "platform/report/PageImage.h"
+#include "platform/report/PdfExport.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/ReportPrinter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int darkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
+}
+
+TEST(PdfExport, writesOnePdfPagePerPreparedPageWithTheFontsEmbedded) {
+    NoteData data(30);
+    NoteReport note(data);
+    note.report.prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.pdf"));
+    ASSERT_EQ(note.report.exportToPdf(path), "");
+    const QByteArray pdf = readAll(path);
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+    EXPECT_TRUE(pdf.contains("/FontFile")) << "fonts are embedded";
+}
+
+TEST(PdfExport, writesNoFileForAReportWithoutPagesOrAnUnwritablePath) {
+    Report empty;
+    QTemporaryDir dir;
+    EXPECT_NE(empty.exportToPdf(dir.filePath(QStringLiteral("none.pdf"))), "");
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+    NoteData data(1);
+    NoteReport note(data);
+    note.report.prepare();
+    EXPECT_NE(note.report.exportToPdf(dir.filePath(QStringLiteral("no/such/folder/x.pdf"))), "");
+}
+
+TEST(PageImage, drawsThePageAtTheResolutionAsked) {
+    NoteData data(3);
+    NoteReport note(data);
+    note.report.prepare();
+    const QImage image = renderPage(note.report.prepared().pages[0], 50.8);
+    EXPECT_EQ(image.size(), QSize(420, 594));
+    EXPECT_GT(darkPixels(image), 1000) << "text, frames and the barcode are drawn";
+}
+
+TEST(Barcode, drawsWhatItsSymbologyEncodesAndNothingElse) {
+    const struct {
+        const char* symbology;
+        const char* data;
+        bool drawn;
+    } cases[] = {{"code128", "SH20240301001", true},
+                 {"qrcode", "送货单 SH001", true},
+                 {"ean13", "690123456789", true},
+                 {"ean13", "ABC", false},
+                 {"nosuch", "1", false},
+                 {"code128", "", false}};
+    for (const auto& c : cases) {
+        QImage image(300, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        BarcodeObject object;
+        object.symbology = QString::fromUtf8(c.symbology);
+        EXPECT_EQ(paintBarcode(painter, QRectF(0, 0, 300, 100), object, QString::fromUtf8(c.data)), c.drawn)
+            << c.symbology << " " << c.data;
+        painter.end();
+        EXPECT_EQ(darkPixels(image) > 500, c.drawn) << c.symbology << " " << c.data;
+    }
+}
+
+TEST(Printing, noPagesPrintNothing) {
+    const PreparedReport none;
+    const PrintResult r = printReport(none, {false, QStringLiteral("KvxNoSuchPrinter"), 1});
+    EXPECT_EQ(r.status, PrintResult::Status::NoPages);
+}
+
+TEST(Printing, withoutAPrinterItFailsAtOnceWithAReason) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    NoteData data(1);
+    NoteReport note(data);
+    note.report.prepare();
+    note.report.printOptions().showDialog = false;
+    note.report.reportTemplate().printerName = QStringLiteral("KvxNoSuchPrinter");
+    QElapsedTimer clock;
+    clock.start();
+    const PrintResult r = note.report.print();
+    EXPECT_EQ(r.status, PrintResult::Status::Failed);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+TEST(Preview, navigatesAndZoomsThePreparedPages) {
+    NoteData data(60);
+    NoteReport note(data);
+    note.report.prepare();
+    PreviewDialog preview(note.report.prepared(), {});
+    ASSERT_EQ(preview.pageCount(), 3);
+    EXPECT_EQ(preview.statusText(), "第 1 页，共 3 页");
+    preview.setCurrentPage(5);
+    EXPECT_EQ(preview.currentPage(), 2);
+    preview.setCurrentPage(-1);
+    EXPECT_EQ(preview.currentPage(), 0);
+    preview.setZoom(2.0);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+    QTemporaryDir dir;
+    preview.exportToPdf(dir.filePath(QStringLiteral("p.pdf")));
+    EXPECT_TRUE(readAll(dir.filePath(QStringLiteral("p.pdf"))).startsWith("%PDF-"));
+    EXPECT_TRUE(preview.statusText().startsWith("已导出"));
+}
+
+TEST(Preview, isModalAndOffersTheExportMenuToTheCaller) {
+    NoteData data(1);
+    NoteReport note(data);
+    bool hooked = false;
+    note.report.setPreviewHook([&](PreviewDialog& dialog) {
+        dialog.exportMenu()->addAction(QStringLiteral("JPG"));
+        hooked = dialog.exportMenu()->actions().size() == 2;
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            EXPECT_TRUE(dialog.isModal());
+            dialog.reject();
+        });
+    });
+    note.report.showReport();
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(note.report.prepared().pageCount(), 1);
+}
+
+TEST(Preview, showsAReportWithoutPages) {
+    const PreparedReport none;
+    PreviewDialog preview(none, {});
+    EXPECT_EQ(preview.pageCount(), 0);
+    EXPECT_EQ(preview.statusText(), "没有页面");
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "NoteFixture.h"
+
+#include "platform/report/BarcodeObject.h"
+#include "platform/report/CheckBoxObject.h"
+#include "platform/report/LineObject.h"
+#include "platform/report/PictureObject.h"
+#include "platform/report/RichTextObject.h"
+#include "platform/report/TemplateFile.h"
+#include "platform/report/TextObject.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+// A template whose every property differs from its default.
+ReportTemplate everyProperty() {
+    ReportTemplate t;
+    t.printerName = QStringLiteral("仓库打印机");
+    ReportPage& page = t.addPage();
+    page.name = QStringLiteral("标签页");
+    page.paperSize = {241, 93};
+    page.orientation = QPageLayout::Landscape;
+    page.margins = {5, 6, 7, 8};
+    Band& band = page.addBand(BandType::GroupHeader, QStringLiteral("GroupHeader1"), 12.5);
+    band.stretch = band.keepTogether = band.startNewPage = true;
+    band.dataSet = QStringLiteral("frxDBDataset2");
+    band.condition = QStringLiteral("frxDBDataset2.\"类别\"");
+    auto* text = band.add<TextObject>();
+    text->name = QStringLiteral("Memo1");
+    text->rect = {1.5, 2.5, 30, 6};
+    text->visible = false;
+    text->frame = {Frame::Left | Frame::Bottom, 1.5, QColor(Qt::red)};
+    text->fill = QColor(0, 128, 0);
+    text->font = {QStringLiteral("黑体"), 12, true, true, true, QColor(Qt::blue)};
+    text->alignment = Qt::AlignRight | Qt::AlignBottom;
+    text->wordWrap = false;
+    text->stretch = StretchMode::Max;
+    text->format = {DisplayFormat::Kind::Date, QStringLiteral("yyyy-MM-dd")};
+    text->text = QStringLiteral("第一行\n<&>\"'[Page]");
+    auto* line = band.add<LineObject>();
+    line->lineWidth = 2;
+    line->color = Qt::gray;
+    line->rect = {0, 0, 0, 10};
+    auto* picture = band.add<PictureObject>();
+    picture->image = QImage(QSize(4, 3), QImage::Format_RGB32);
+    picture->image.fill(Qt::yellow);
+    picture->keepAspectRatio = false;
+    auto* barcode = band.add<BarcodeObject>();
+    barcode->symbology = QStringLiteral("qrcode");
+    barcode->showText = false;
+    barcode->text = QStringLiteral("[frxDBDataset2.\"编号\"]");
+    band.add<RichTextObject>()->text = QStringLiteral("<p><b>粗</b></p>");
+    auto* check = band.add<CheckBoxObject>();
+    check->mark = CheckBoxObject::Mark::Cross;
+    check->color = Qt::darkRed;
+    check->text = QStringLiteral("1");
+    return t;
+}
+
+TEST(TemplateFile, savesAndLoadsEveryPropertyUnchanged) {
+    const ReportTemplate original = everyProperty();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ss_sale1.fr3"));
+    ASSERT_EQ(saveTemplate(path, original), "");
+    ReportTemplate loaded;
+    ASSERT_EQ(loadTemplate(path, loaded), "");
+    EXPECT_EQ(templateToXml(loaded), templateToXml(original));
+
+    const auto* text = loaded.find<TextObject>(QStringLiteral("memo1"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, "第一行\n<&>\"'[Page]");
+    EXPECT_EQ(text->alignment, Qt::AlignRight | Qt::AlignBottom);
+    EXPECT_EQ(text->font.color, QColor(Qt::blue));
+    EXPECT_EQ(text->format.kind, DisplayFormat::Kind::Date);
+    EXPECT_EQ(loaded.pages[0].orientation, QPageLayout::Landscape);
+    EXPECT_EQ(loaded.pages[0].bands[0].condition, "frxDBDataset2.\"类别\"");
+    const auto& picture = static_cast<const PictureObject&>(*loaded.pages[0].bands[0].objects[2]);
+    EXPECT_EQ(picture.image.size(), QSize(4, 3));
+    EXPECT_EQ(picture.image.pixelColor(1, 1), QColor(Qt::yellow));
+}
+
+TEST(TemplateFile, theFixtureSurvivesARoundTrip) {
+    ReportTemplate first, second;
+    ASSERT_EQ(loadTemplate(fixturePath(QStringLiteral("note.fr3")), first), "");
+    ASSERT_EQ(first.pages.size(), 1u);
+    EXPECT_EQ(first.pages[0].bands.size(), 7u);
+    ASSERT_EQ(parseTemplate(templateToXml(first), second), "");
+    EXPECT_EQ(templateToXml(second), templateToXml(first));
+}
+
+TEST(TemplateFile, aMissingFileGivesAnEmptyTemplateWithoutError) {
+    ReportTemplate t = everyProperty();
+    EXPECT_EQ(loadTemplate(QStringLiteral("/nonexistent/ss_sale9.fr3"), t), "");
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(t.printerName.isEmpty());
+}
+
+struct BadFile {
+    const char* name;
+    const char* content;
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreadableTemplates : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(UnreadableTemplates, giveAReasonAndAnEmptyTemplate) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.fr3"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(GetParam().content);
+    f.close();
+    ReportTemplate t = everyProperty();
+    const QString error = loadTemplate(path, t);
+    EXPECT_TRUE(error.contains(QStringLiteral("bad.fr3"))) << error.toStdString();
+    EXPECT_TRUE(t.isEmpty());
+}
+
+const BadFile BadFiles[] = {
+    {"notXml", "\x01\x02 binary"},
+    {"emptyFile", ""},
+    {"otherReportFormat", "<?xml version=\"1.0\"?><TfrxReport Version=\"6.9\"/>"},
+    {"noFormatMarker", "<Report version=\"1\"/>"},
+    {"newerVersion", "<Report format=\"KvxReportTemplate\" version=\"2\"/>"},
+    {"cutOff", "<Report format=\"KvxReportTemplate\" version=\"1\"><Page><Band type=\"MasterData\">"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TemplateFile, UnreadableTemplates, ::testing::ValuesIn(BadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TemplateFile, unknownElementsAreSkipped) {
+    ReportTemplate t;
+    ASSERT_EQ(parseTemplate("<Report format=\"KvxReportTemplate\" version=\"1\"><Extra/><Page><Band "
+                            "type=\"Summary\"><Gauge/><Text name=\"A\">x</Text></Band></Page></Report>",
+                            t),
+              "");
+    ASSERT_EQ(t.pages.at(0).bands.at(0).objects.size(), 1u);
+    EXPECT_EQ(t.pages[0].bands[0].type, BandType::Summary);
+}
+
+TEST(TemplateFile, loadingAReportDropsItsEarlierTemplateAndPages) {
+    NoteData data(3);
+    NoteReport note(data);
+    note.report.prepare();
+    ASSERT_EQ(note.report.prepared().pageCount(), 1);
+    EXPECT_EQ(note.report.loadFromFile(QStringLiteral("/nonexistent/x.fr3")), "");
+    EXPECT_TRUE(note.report.reportTemplate().isEmpty());
+    EXPECT_TRUE(note.report.prepared().isEmpty());
+    note.report.prepare();
+    EXPECT_TRUE(note.report.prepared().isEmpty());
+}
+
+} // namespace
