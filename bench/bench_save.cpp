@@ -1,0 +1,315 @@
+// Saving a new delivery note of 30 rows through a save request (change set from the editor's memory table,
+// keys, number, learning, operation log) against inserting the same header and rows with key allocation
+// in one transaction through the bare SQLite C API, on the same database file.
+
+#include "appfolder/AppFolder.h"
+#include "bills/LearnMasterData.h"
+#include "core/AppGlobals.h"
+#include "core/ChangeSet.h"
+#include "core/SaveEngine.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/MemTable.h"
+#include "shell/Clt_DM2.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int RowCount = 30;
+
+struct Column {
+    QString name;
+    QString type;
+};
+
+// A program folder with 30 goods, one customer and every code-list name the rows use.
+class BenchData {
+public:
+    BenchData() {
+        const QString error = appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), m_dir.path());
+        if (!error.isEmpty())
+            std::fprintf(stderr, "cannot lay out a program folder: %s\n", qPrintable(error));
+        AppRoot = m_dir.path();
+        file = m_dir.filePath(DataFileName());
+        DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
+        m_pool.addDefinition({DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(file)});
+        m_pool.setActive(true);
+        ConnectionPool = &m_pool;
+        CurrentOperatorName = QStringLiteral("管理员");
+        seed();
+        header = columns("ss_sale", {"saleid", "billcode", "billstate", "printqty", "zf_name", "zfdate"});
+        rows = columns("ss_saledetail", {"saledetailid", "saleid"});
+    }
+
+    QString file;
+    QList<Column> header;
+    QList<Column> rows;
+
+    // The value of a column in row i, as the editor would hold it.
+    static QVariant value(const Column& c, int i) {
+        static const QHash<QString, QVariant> fixed = {{"companyid", 1},
+                                                       {"kh_name", "老客户"},
+                                                       {"goodsid", 1},
+                                                       {"texture_name", "钢"},
+                                                       {"parea_name", "上海"},
+                                                       {"unit_name", "个"},
+                                                       {"brand_name", "牌"},
+                                                       {"color_name", "红"},
+                                                       {"store_name", "一号库"},
+                                                       {"packingtype_name", "箱"},
+                                                       {"approvalno_name", "批"},
+                                                       {"shph_name", "批1"},
+                                                       {"jhfs_name", "自提"},
+                                                       {"shch_name", "车1"},
+                                                       {"skfs_name", "现金"},
+                                                       {"billsource", 0},
+                                                       {"billtype", 0}};
+        if (c.name == "goodsid")
+            return 1 + i;
+        if (fixed.contains(c.name))
+            return fixed.value(c.name);
+        if (c.type.startsWith("DATE"))
+            return QStringLiteral("2025-03-09");
+        if (c.type == "REAL")
+            return 1.25 * (i + 1);
+        if (c.type == "INTEGER" || c.type == "BOOLEAN")
+            return i % 2;
+        return QStringLiteral("说明'%1").arg(i);
+    }
+
+private:
+    void exec(const QString& sql) { ConnectionPool->open(DataPoolName)->exec(sql); }
+
+    void seed() {
+        exec("insert into aa_company(companyid,tablecode,name) values(1,'KH0001','老客户')");
+        for (int i = 1; i <= RowCount; ++i)
+            exec(QStringLiteral("insert into aa_goods(goodsid,tablecode,name) values(%1,'CP%1','货%1')")
+                     .arg(i));
+        const QStringList lists = {"aa_texture:钢",        "aa_parea:上海",    "aa_unit:个",
+                                   "aa_brand:牌",          "aa_color:红",      "aa_store:一号库",
+                                   "aa_packingtype:箱",    "aa_approvalno:批", "aa_batchno:批1",
+                                   "aa_deliverytype:自提", "aa_carno:车1",     "aa_chargetype:现金"};
+        for (const QString& l : lists) {
+            const QString table = l.section(':', 0, 0);
+            const QString key = table.mid(3) + "id";
+            exec(QStringLiteral("insert into %1(%2,name) values(1,'%3')").arg(table, key, l.section(':', 1)));
+        }
+    }
+
+    QList<Column> columns(const QString& table, const QStringList& skip) {
+        auto c = ConnectionPool->open(DataPoolName);
+        db::Statement s =
+            c->prepare(QStringLiteral("select name,type from pragma_table_info('%1')").arg(table));
+        QList<Column> out;
+        while (s.step()) {
+            if (!skip.contains(s.text(0)))
+                out << Column{s.text(0), s.text(1).section(' ', 0, 0)};
+        }
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    db::ConnectionManager m_pool;
+};
+
+BenchData& data() {
+    static BenchData d;
+    return d;
+}
+
+struct Timing {
+    double seconds = 0;
+    qint64 notes = 0;
+    double perNote() const { return notes ? seconds / double(notes) : 0; }
+};
+Timing rawTiming, saveTiming;
+
+// --- through the save request ---
+
+// The editor's row table: the key first, then every stored column, 30 inserted rows.
+void fillRows(db::MemTable& t) {
+    QList<db::FieldDef> fields{{"saledetailid", db::FieldType::Integer}};
+    for (const Column& c : data().rows) {
+        db::FieldType type = db::FieldType::Text;
+        db::fieldTypeOfDeclaration(c.type, &type);
+        fields << db::FieldDef{c.name, type};
+    }
+    t.open(fields);
+    for (int i = 0; i < RowCount; ++i) {
+        t.append();
+        for (const Column& c : data().rows)
+            t.setValue(c.name, BenchData::value(c, i));
+        t.post();
+    }
+}
+
+// The editor shows the note's number before the save, so the request carries it, as the bare writer does.
+SaveRequest noteRequest(const db::MemTable& rows, int serial) {
+    QStringList columns;
+    QJsonArray values;
+    for (const Column& c : data().header) {
+        columns << c.name;
+        values << QJsonValue::fromVariant(BenchData::value(c, 0));
+    }
+    SaveRequest r;
+    AddTextPair(r, "modalflag", "1");
+    AddTextPair(r, "billflag", "0");
+    AddTextPair(r, "updateflag", "1");
+    AddTextPair(r, "m_tbname", "ss_sale");
+    AddTextPair(r, "m_fldname", columns.join(','));
+    r.insert("m_content", values);
+    AddTextPair(r, "m_pkname", "saleid");
+    r.insert("m_pkid", 0);
+    AddTextPair(r, "m_billcodde", QStringLiteral("SAVE%1").arg(serial));
+    AddTextPair(r, "m_billid", "4");
+    AddTextPair(r, "d_tbcnt", "1");
+    AddTextPair(r, "m_checkfld", "");
+    AppendDetailChangeSet(rows, r, 0, "ss_saledetail", "saledetailid");
+    return r;
+}
+
+void BM_SaveRequest(benchmark::State& state) {
+    db::MemTable rows;
+    fillRows(rows);
+    int serial = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const SaveReply reply = ExecuteSaveRequest(noteRequest(rows, ++serial), StartBillLearning);
+        if (!reply.ok())
+            state.SkipWithError(qPrintable(reply.msg));
+    }
+    saveTiming = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  qint64(state.iterations())};
+    state.counters["notes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// --- the bare SQLite C API ---
+
+class RawNoteWriter {
+public:
+    RawNoteWriter() {
+        sqlite3_open_v2(data().file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 10000);
+        m_readKey = prepare("select maxkey from xt_tablekey where tablename=?");
+        m_writeKey = prepare("update xt_tablekey set maxkey=maxkey+1 where tablename=?");
+        m_header = prepare(insertText("ss_sale", data().header, "billcode,saleid", 2));
+        m_row = prepare(insertText("ss_saledetail", data().rows, "saleid,saledetailid", 2));
+    }
+    ~RawNoteWriter() {
+        for (sqlite3_stmt* s : {m_readKey, m_writeKey, m_header, m_row})
+            sqlite3_finalize(s);
+        sqlite3_close(m_db);
+    }
+
+    void writeNote(int serial) {
+        sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr);
+        const qint64 saleId = nextKey("ss_sale");
+        bindColumns(m_header, data().header, 0);
+        const QByteArray code = "RAW" + QByteArray::number(serial);
+        sqlite3_bind_text(m_header, int(data().header.size()) + 1, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(m_header, int(data().header.size()) + 2, saleId);
+        run(m_header);
+        for (int i = 0; i < RowCount; ++i) {
+            const qint64 rowId = nextKey("ss_saledetail");
+            bindColumns(m_row, data().rows, i);
+            sqlite3_bind_int64(m_row, int(data().rows.size()) + 1, saleId);
+            sqlite3_bind_int64(m_row, int(data().rows.size()) + 2, rowId);
+            run(m_row);
+        }
+        sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
+    }
+
+private:
+    static QString insertText(const QString& table, const QList<Column>& columns, const QString& tail,
+                              int extra) {
+        QStringList names, marks;
+        for (const Column& c : columns) {
+            names << c.name;
+            marks << "?";
+        }
+        for (int i = 0; i < extra; ++i)
+            marks << "?";
+        return QStringLiteral("insert into %1(%2,%3)values(%4)")
+            .arg(table, names.join(','), tail, marks.join(','));
+    }
+
+    sqlite3_stmt* prepare(const QString& sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &s, nullptr);
+        return s;
+    }
+
+    static void run(sqlite3_stmt* s) {
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+
+    qint64 nextKey(const char* table) {
+        sqlite3_bind_text(m_readKey, 1, table, -1, SQLITE_STATIC);
+        const qint64 key = sqlite3_step(m_readKey) == SQLITE_ROW ? sqlite3_column_int64(m_readKey, 0) + 1 : 1;
+        sqlite3_reset(m_readKey);
+        if (key == 1) {
+            sqlite3_stmt* s = prepare("insert into xt_tablekey(tablename,maxkey)values(?,1)");
+            sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+        } else {
+            sqlite3_bind_text(m_writeKey, 1, table, -1, SQLITE_STATIC);
+            run(m_writeKey);
+        }
+        return key;
+    }
+
+    static void bindColumns(sqlite3_stmt* s, const QList<Column>& columns, int row) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = BenchData::value(columns.at(i), row);
+            if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(s, i + 1, v.toDouble());
+            else if (v.typeId() == QMetaType::Int)
+                sqlite3_bind_int64(s, i + 1, v.toLongLong());
+            else
+                sqlite3_bind_text(s, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_readKey = nullptr;
+    sqlite3_stmt* m_writeKey = nullptr;
+    sqlite3_stmt* m_header = nullptr;
+    sqlite3_stmt* m_row = nullptr;
+};
+
+void BM_RawSqlite(benchmark::State& state) {
+    RawNoteWriter writer;
+    int serial = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        writer.writeNote(++serial);
+    rawTiming = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                 qint64(state.iterations())};
+    state.counters["notes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SaveRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (rawTiming.notes && saveTiming.notes) {
+        std::printf("save request: %.0f notes/s, bare SQLite: %.0f notes/s\n", 1 / saveTiming.perNote(),
+                    1 / rawTiming.perNote());
+        std::printf("ratio save request / bare SQLite: %.2f (target: at most 3)\n",
+                    saveTiming.perNote() / rawTiming.perNote());
+    }
+    return 0;
+}

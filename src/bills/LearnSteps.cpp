@@ -1,0 +1,39 @@
+#include "bills/LearnSteps.h"
+
+#include "core/DataAccess.h"
+#include "core/StatementCache.h"
+#include "platform/db/Statement.h"
+
+#include <QDateTime>
+
+void LearnCodeListNames(StatementCache& sql, const QList<LearnedCodeList>& lists,
+                        const QList<CodeListName>& names) {
+    for (int i = 0; i < lists.size(); ++i) {
+        if (!names.at(i).name.isEmpty() && !names.at(i).listed)
+            EnsureLookupName(sql.connection(), names.at(i).name, lists.at(i).table, lists.at(i).keyColumn);
+    }
+}
+
+QString CodeListColumns(const QList<LearnedCodeList>& lists, const QString& alias) {
+    QStringList columns;
+    for (const LearnedCodeList& list : lists) {
+        const QString column = alias + QLatin1Char('.') + list.noteColumn;
+        columns << column << QStringLiteral("exists(select 1 from %1 where name=%2)").arg(list.table, column);
+    }
+    return columns.join(QLatin1Char(','));
+}
+
+QList<CodeListName> ReadCodeListNames(const db::Statement& s, int first, int count) {
+    QList<CodeListName> names;
+    for (int i = 0; i < count; ++i)
+        names << CodeListName{s.text(first + 2 * i), s.int64(first + 2 * i + 1) != 0};
+    return names;
+}
+
+QString LearnToday() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString LearnNow() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}

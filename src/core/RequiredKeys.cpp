@@ -1,0 +1,18 @@
+#include "core/RequiredKeys.h"
+
+#include "core/RecordKeys.h"
+#include "platform/db/DbError.h"
+
+qint64 TakeTableKey(db::Connection& connection, const QString& table) {
+    const qint64 key = NextTableKey(connection, table);
+    if (key <= 0)
+        throw db::DbError(QStringLiteral("取不到 %1 的新键").arg(table));
+    return key;
+}
+
+QString TakeBillCode(db::Connection& connection, int billConfigId) {
+    const QString code = NextBillCode(connection, billConfigId);
+    if (code.isEmpty())
+        throw db::DbError(QStringLiteral("编号规则 %1 取不到编号").arg(billConfigId));
+    return code;
+}

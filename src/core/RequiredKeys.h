@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// NextTableKey and NextBillCode for writers that must not store a key 0 or an empty number: a failure
+// to take one throws db::DbError, so the writer's transaction fails instead.
+qint64 TakeTableKey(db::Connection& connection, const QString& table);
+QString TakeBillCode(db::Connection& connection, int billConfigId);

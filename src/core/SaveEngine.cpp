@@ -1,0 +1,169 @@
+#include "core/SaveEngine.h"
+
+#include "core/DataConnection.h"
+#include "core/ErrorLog.h"
+#include "core/OperationLog.h"
+#include "core/RequiredKeys.h"
+#include "core/SavePlan.h"
+#include "core/SaveStatements.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QString SaveFailed = QStringLiteral("保存失败！");
+
+// A prepared refusal: leaves the transaction with its message, logs nothing.
+struct SaveRefusal {
+    QString message;
+};
+
+QString duplicateMessage(int billFlag) {
+    static const QHash<int, QString> messages = {{200, QStringLiteral("产品编号重复！")},
+                                                 {201, QStringLiteral("员工编号重复！")}};
+    return messages.value(billFlag, SaveFailed);
+}
+
+// The column list followed by the two columns the engine supplies.
+QString withColumns(const QString& columns, const QString& first, const QString& second) {
+    return (columns.isEmpty() ? QString() : columns + QLatin1Char(',')) + first + QLatin1Char(',') + second;
+}
+
+class SaveRun {
+public:
+    SaveRun(db::Connection& c, const SavePlan& plan, const SaveLearningHook& learn)
+        : recordKey(plan.pkId), code(plan.billCode), m_statements(c), m_plan(plan),
+          m_learner(learn && plan.learns() ? learn(c) : nullptr) {}
+
+    void run() {
+        if (m_plan.updateFlag == 1)
+            insertMaster();
+        else if (m_plan.updateFlag == 2)
+            updateMaster();
+        for (const DetailChanges& d : m_plan.details)
+            writeDetails(d);
+        if (m_plan.modalFlag == 1)
+            writeLog();
+        m_statements.resetAll();
+    }
+
+    qint64 recordKey;
+    QString code;
+
+private:
+    void testDuplicate() {
+        if (m_plan.isMasterData() &&
+            m_statements.count(m_plan.table, m_plan.pkName, m_plan.checkCondition) > 0)
+            throw SaveRefusal{duplicateMessage(m_plan.billFlag)};
+    }
+
+    qint64 nextKey(const QString& table) { return TakeTableKey(m_statements.connection(), table); }
+
+    void learn(const QString& table, int kind, qint64 key) {
+        if (m_learner && table == (kind == 0 ? "ss_sale" : "ss_saledetail"))
+            m_learner->learn(kind, key);
+    }
+
+    void insertMaster() {
+        testDuplicate();
+        if (code.isEmpty())
+            code = TakeBillCode(m_statements.connection(), m_plan.billId);
+        recordKey = nextKey(m_plan.table);
+        QVariantList values = BoundValues(m_plan.values);
+        values << code << recordKey;
+        m_statements.insert(m_plan.table, withColumns(m_plan.columns, m_plan.codeColumn(), m_plan.pkName),
+                            values);
+        learn(m_plan.table, 0, recordKey);
+    }
+
+    void updateMaster() {
+        testDuplicate();
+        m_statements.update(m_plan.table, m_plan.set, {m_plan.pkName, recordKey});
+        if (m_plan.modalFlag == 1)
+            m_logText = m_plan.billFlag == 100 ? QStringLiteral("【修改】系统设置、")
+                                               : QStringLiteral("【修改】主单据、");
+        learn(m_plan.table, 0, recordKey);
+    }
+
+    void writeDetails(const DetailChanges& d) {
+        for (const KeyCondition& where : d.deletes)
+            m_statements.remove(d.table, where);
+        m_deleted += int(d.deletes.size());
+        for (const RowInsert& row : d.inserts) {
+            const qint64 rowKey = nextKey(d.table);
+            QVariantList values = BoundValues(row.values);
+            values << recordKey << rowKey;
+            m_statements.insert(d.table, withColumns(row.columns, m_plan.pkName, row.keyColumn), values);
+            learn(d.table, 1, rowKey);
+        }
+        m_inserted += int(d.inserts.size());
+        for (const RowUpdate& row : d.updates) {
+            m_statements.update(d.table, row.set, row.where);
+            learn(d.table, 1, row.where.column == QLatin1String("saledetailid") ? row.where.key : 0);
+        }
+        m_updated += int(d.updates.size());
+    }
+
+    void writeLog() {
+        if (m_plan.updateFlag == 1) {
+            m_logText = QStringLiteral("【新增】单据、");
+        } else {
+            if (m_deleted > 0)
+                m_logText += QStringLiteral("【删除】明细、");
+            if (m_inserted > 0)
+                m_logText += QStringLiteral("【新增】明细、");
+            if (m_updated > 0)
+                m_logText += m_plan.billFlag == 100 ? QStringLiteral("【修改】系统设置、编号设置、")
+                                                    : QStringLiteral("【修改】明细、");
+        }
+        if (m_logText.isEmpty())
+            return;
+        m_logText.chop(1);
+        WriteOperationLog(m_statements.connection(), m_logText, code, recordKey, m_plan.billFlag);
+    }
+
+    SaveStatements m_statements;
+    const SavePlan& m_plan;
+    std::unique_ptr<SaveLearner> m_learner;
+    QString m_logText;
+    int m_deleted = 0;
+    int m_inserted = 0;
+    int m_updated = 0;
+};
+
+// Runs the plan in one transaction; the reply gets the key and code, also the code of a failed run.
+void store(const SavePlan& plan, const SaveLearningHook& learn, SaveReply& reply) {
+    auto connection = OpenDataConnection();
+    db::Transaction transaction(*connection);
+    SaveRun run(*connection, plan, learn);
+    try {
+        run.run();
+    } catch (...) {
+        reply.billCode = run.code;
+        throw;
+    }
+    transaction.commit();
+    reply.pkid = run.recordKey;
+    reply.billCode = run.code;
+}
+
+} // namespace
+
+SaveReply ExecuteSaveRequest(const SaveRequest& request, const SaveLearningHook& learn) {
+    SaveReply reply;
+    reply.billCode = request.value(QStringLiteral("m_billcodde")).toString();
+    try {
+        store(ReadSaveRequest(request), learn, reply);
+    } catch (const SaveRefusal& refusal) {
+        reply.msg = refusal.message;
+    } catch (const std::exception& e) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("B_10000"), ExceptionText(e));
+        reply.msg = SaveFailed;
+    } catch (...) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("B_10000"), QStringLiteral("未知错误"));
+        reply.msg = SaveFailed;
+    }
+    if (!reply.ok())
+        reply.pkid = 0;
+    return reply;
+}

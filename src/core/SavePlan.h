@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/SaveRequest.h"
+
+#include <QJsonObject>
+#include <stdexcept>
+
+// A column = integer condition, the form of the key conditions of change-set entries ("saledetailid=57").
+struct KeyCondition {
+    QString column;
+    qint64 key = 0;
+};
+
+// A comma list of column names, as "m_fldname" and the insert entries carry them.
+struct RowInsert {
+    QString columns;
+    QJsonArray values;
+    QString keyColumn;
+};
+
+struct RowUpdate {
+    QJsonObject set;
+    KeyCondition where;
+};
+
+struct DetailChanges {
+    QString table;
+    QList<KeyCondition> deletes;
+    QList<RowInsert> inserts;
+    QList<RowUpdate> updates;
+};
+
+// One term of a duplicate condition: column operator value, the terms joined by "and".
+struct ConditionTerm {
+    QString column;
+    QString op;
+    QJsonValue value;
+};
+
+// A save request read into typed values. Master: updateFlag 1 inserts (columns/values), 2 updates (set),
+// any other value leaves the master row alone.
+struct SavePlan {
+    int modalFlag = 0;
+    int billFlag = 0;
+    int updateFlag = 0;
+    QString table;
+    QString columns;
+    QJsonArray values;
+    QJsonObject set;
+    QString pkName;
+    qint64 pkId = 0;
+    QString billCode;
+    int billId = 0;
+    QList<ConditionTerm> checkCondition;
+    QList<DetailChanges> details;
+
+    bool isMasterData() const { return modalFlag == 0; }
+    // Delivery notes: the learning step follows their header and rows.
+    bool learns() const { return modalFlag == 1 && billFlag == 0; }
+    QString codeColumn() const {
+        return isMasterData() ? QStringLiteral("tablecode") : QStringLiteral("billcode");
+    }
+};
+
+// A request that cannot be read: a missing key, a value of the wrong type, a count that does not match.
+class SaveRequestError : public std::runtime_error {
+public:
+    explicit SaveRequestError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// Reads the whole request, its change-set entries included, before anything is written.
+// Throws SaveRequestError.
+SavePlan ReadSaveRequest(const SaveRequest& request);
+
+// The number of names in a comma list ("" has none).
+int ColumnCount(const QString& columnList);
+
+// "column=integer"; throws SaveRequestError for any other form.
+KeyCondition ParseKeyCondition(const QString& text);

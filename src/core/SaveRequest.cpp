@@ -1,0 +1,53 @@
+#include "core/SaveRequest.h"
+
+#include <QJsonDocument>
+
+void SaveRequest::insert(const QString& key, const QJsonValue& value) {
+    const auto it = m_index.constFind(key);
+    if (it != m_index.constEnd()) {
+        m_pairs[*it].second = value;
+        return;
+    }
+    m_index.insert(key, int(m_pairs.size()));
+    m_pairs.append({key, value});
+}
+
+QJsonValue SaveRequest::value(const QString& key) const {
+    const auto it = m_index.constFind(key);
+    return it == m_index.constEnd() ? QJsonValue(QJsonValue::Undefined) : m_pairs.at(*it).second;
+}
+
+QStringList SaveRequest::keys() const {
+    QStringList out;
+    out.reserve(m_pairs.size());
+    for (const auto& pair : m_pairs)
+        out << pair.first;
+    return out;
+}
+
+namespace {
+// A single JSON value as text: written inside an array, whose brackets are then cut.
+QByteArray jsonText(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+} // namespace
+
+QByteArray SaveRequest::toJson() const {
+    QByteArray out = "{";
+    for (const auto& [key, value] : m_pairs) {
+        if (out.size() > 1)
+            out += ',';
+        out += jsonText(key) + ':' + jsonText(value);
+    }
+    return out + '}';
+}
+
+SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QString& text) {
+    request.insert(name, text);
+    return request;
+}
+
+QJsonArray CheckTerm(const QString& column, const QString& op, const QJsonValue& value) {
+    return {column, op, value};
+}

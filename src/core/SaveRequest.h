@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The change set of one detail table while it is being added to a request: one entry per inserted,
+// modified and deleted row, each already in the form of its "insertdata", "editdata" or "deldata" entry.
+struct DeltaFragments {
+    QList<QJsonArray> inserts;
+    QList<QJsonArray> edits;
+    QList<QJsonArray> deletes;
+};
+
+// The save request of the save engine: a JSON object whose pairs keep the order in which they were added.
+// Values are JSON values (texts, numbers, nulls, arrays, objects), never SQL text.
+//
+// Top-level keys, all twelve present: "modalflag", "billflag", "updateflag", "m_tbname", "m_fldname",
+// "m_content", "m_pkname", "m_pkid", "m_billcodde", "m_billid", "d_tbcnt", "m_checkfld".
+// "m_fldname" is a comma list of column names; "m_content" is an array of values matching it (insert) or an
+// object of column -> value (update); "m_checkfld" is "" or an array of [column, operator, value] terms.
+// Per detail table t: "detailtbname"+t, "insertcnt"+t, "insertdata"+n..., "editcnt"+t, "editdata"+n...,
+// "delcnt"+t, "deldata"+n..., the entry numbers n running over all detail tables of the request.
+class SaveRequest {
+public:
+    // Adds the pair at the end, or replaces the value of a key already present in its place.
+    void insert(const QString& key, const QJsonValue& value);
+    bool contains(const QString& key) const { return m_index.contains(key); }
+    // QJsonValue::Undefined when the key is missing.
+    QJsonValue value(const QString& key) const;
+    QStringList keys() const;
+    int size() const { return int(m_pairs.size()); }
+    // The object as compact JSON text, pairs in their order.
+    QByteArray toJson() const;
+
+    // Change-set state of the request being built (see AppendDetailChangeSet).
+    DeltaFragments& fragments() { return m_fragments; }
+    const DeltaFragments& fragments() const { return m_fragments; }
+    int insertEntryNumber = 0;
+    int editEntryNumber = 0;
+    int deleteEntryNumber = 0;
+
+private:
+    QList<QPair<QString, QJsonValue>> m_pairs;
+    QHash<QString, int> m_index;
+    DeltaFragments m_fragments;
+};
+
+// Adds name/text as a JSON text and returns the request.
+SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QString& text);
+
+// One term of the duplicate condition "m_checkfld": [column, operator, value], the operator one of
+// "=", "<>", "<", "<=", ">", ">="; the request carries an array of them, joined by "and".
+QJsonArray CheckTerm(const QString& column, const QString& op, const QJsonValue& value);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/SavePlan.h"
+#include "core/StatementCache.h"
+
+#include <QVariant>
+
+// The save engine's statements on one connection. Table and column names are checked against the schema
+// before they go into a statement; every value is bound. Statements are prepared once per text and reused
+// for the rest of the save. Throws db::DbError or SaveRequestError.
+class SaveStatements {
+public:
+    explicit SaveStatements(db::Connection& connection);
+    ~SaveStatements();
+
+    db::Connection& connection() { return m_cache.connection(); }
+    // Ends the reads of every statement, as before a commit.
+    void resetAll() { m_cache.resetAll(); }
+
+    qint64 count(const QString& table, const QString& countColumn, const QList<ConditionTerm>& condition);
+    // columns: a comma list naming every value.
+    void insert(const QString& table, const QString& columns, const QVariantList& values);
+    void update(const QString& table, const QJsonObject& set, const KeyCondition& where);
+    void remove(const QString& table, const KeyCondition& where);
+
+private:
+    // Throws when the table or a column is unknown, or, with distinct, when a column is named twice.
+    void requireColumns(const QString& table, const QStringList& columns, bool distinct);
+    // The statement of the text, prepared (after checking the names) on first use.
+    db::Statement& prepared(const QString& sql, const QString& table, const QStringList& columns);
+
+    StatementCache m_cache;
+};
+
+// A JSON value of a request as a bound value: texts as text, whole numbers as integers, other numbers as
+// floating point, booleans as 1/0, null as NULL.
+QVariant BoundValue(const QJsonValue& value);
+QVariantList BoundValues(const QJsonArray& values);

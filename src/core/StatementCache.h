@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+
+namespace db {
+class Connection;
+class Statement;
+} // namespace db
+
+// Prepared statements of one connection, kept by their text for the length of one job (a save)
+// and finalised with the cache, before the connection goes back to its pool.
+class StatementCache {
+public:
+    explicit StatementCache(db::Connection& connection);
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    db::Connection& connection() { return m_connection; }
+    bool contains(const QString& sql) const { return m_statements.count(sql) > 0; }
+    // The statement of the text, reset and without bindings; prepared on first use. Throws db::DbError.
+    db::Statement& statement(const QString& sql);
+    // Resets every statement, so none holds a read open.
+    void resetAll();
+
+private:
+    db::Connection& m_connection;
+    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_statements;
+};
