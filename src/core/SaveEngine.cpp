@@ -20,7 +20,9 @@ struct SaveRefusal {
 
 QString duplicateMessage(int billFlag) {
     static const QHash<int, QString> messages = {{200, QStringLiteral("产品编号重复！")},
-                                                 {201, QStringLiteral("员工编号重复！")}};
+                                                 {201, QStringLiteral("员工编号重复！")},
+                                                 {202, QStringLiteral("房间编号重复！")},
+                                                 {203, QStringLiteral("门牌号重复！")}};
     return messages.value(billFlag, SaveFailed);
 }
 

@@ -214,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DuplicateTest,
                          ::testing::Values(DuplicateCase{"GoodsInsert", "200", 1, "产品编号重复！"},
                                            DuplicateCase{"StaffInsert", "201", 1, "员工编号重复！"},
                                            DuplicateCase{"GoodsUpdate", "200", 2, "产品编号重复！"},
-                                           DuplicateCase{"OtherKind", "202", 1, "保存失败！"}),
+                                           DuplicateCase{"RoomInsert", "202", 1, "房间编号重复！"},
+                                           DuplicateCase{"HouseNumberInsert", "203", 1, "门牌号重复！"},
+                                           DuplicateCase{"OtherKind", "204", 1, "保存失败！"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveEngineTest, MasterDataWithoutDuplicateIsStoredWithItsCode) {
