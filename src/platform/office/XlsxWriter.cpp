@@ -4,6 +4,7 @@
 #include "platform/office/StagedFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <cmath>
 #include <xlsxwriter.h>
@@ -36,16 +37,18 @@ private:
     lxw_workbook* m_book = nullptr;
 };
 
+// One format per distinct code: libxlsxwriter looks up a format equal to an earlier one again on every cell.
 QList<lxw_format*> columnFormats(lxw_workbook* book, const CellSource& source) {
+    QHash<QString, lxw_format*> byCode;
     QList<lxw_format*> formats;
     for (int c = 0; c < source.columnCount(); ++c) {
         const QString code = source.numberFormat(c);
-        lxw_format* format = nullptr;
-        if (!code.isEmpty()) {
-            format = workbook_add_format(book);
+        if (!code.isEmpty() && !byCode.contains(code)) {
+            lxw_format* format = workbook_add_format(book);
             format_set_num_format(format, code.toUtf8().constData());
+            byCode.insert(code, format);
         }
-        formats.append(format);
+        formats.append(byCode.value(code));
     }
     return formats;
 }
