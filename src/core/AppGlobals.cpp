@@ -1,7 +1,11 @@
 #include "core/AppGlobals.h"
 
+QString VersionText(double number) {
+    return QString::number(number, 'f', 1);
+}
+
 QString VersionText() {
-    return QString::number(VersionNumber, 'f', 1);
+    return VersionText(VersionNumber);
 }
 
 QString VersionLabel() {

@@ -28,7 +28,9 @@ inline QColor PriceFontColor = QColor(255, 0, 0);
 inline QColor AmountFontColor = QColor(255, 140, 26);
 inline QColor CostPriceFontColor = QColor(255, 53, 154);
 
-// The version as text, "9.1".
+// A version number as text, "0.0": 9.1 gives "9.1".
+QString VersionText(double number);
+// The program's version as text, "9.1".
 QString VersionText();
 // "V9.1(Build2023082901)[A5-S1]"
 QString VersionLabel();

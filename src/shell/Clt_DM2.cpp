@@ -1,10 +1,10 @@
 #include "shell/Clt_DM2.h"
 
 #include "core/AppGlobals.h"
+#include "core/FileRoutines.h"
 #include "platform/os/IniFile.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -49,21 +49,6 @@ QDateTime readDateTime(const QString& text) {
     return QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-// Empties a folder without leaving it: symbolic links are removed, never followed.
-void emptyFolder(const QString& path) {
-    QDir dir(path);
-    if (!dir.exists())
-        return;
-    const auto entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& fi : entries) {
-        if (fi.isDir() && !fi.isSymLink())
-            QDir(fi.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(fi.absoluteFilePath());
-    }
-}
-
 } // namespace
 
 QString DatabasePassword() {
@@ -105,7 +90,7 @@ TClt_DM1::~TClt_DM1() {
 void TClt_DM1::RemoveLeftovers() {
     if (QFile::exists(UpgraderPath))
         QFile::remove(UpgraderPath);
-    emptyFolder(AppPath(QStringLiteral("T_Zip")));
+    ClearDirectory(AppPath(QStringLiteral("T_Zip")));
 }
 
 void TClt_DM1::BuildConnectionPool() {

@@ -63,13 +63,19 @@ Connection::Connection(const QString& path) : m_path(path) {
 
 Connection::~Connection() {
     if (m_db) {
-        if (inTransaction())
+        if (sqlite3_get_autocommit(m_db) == 0)
             sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
     }
 }
 
+void Connection::checkThread() const {
+    if (std::this_thread::get_id() != m_owner)
+        throw DbError(QStringLiteral("数据库连接属于另一个线程"));
+}
+
 void Connection::exec(const QString& sql) {
+    checkThread();
     char* err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
@@ -79,7 +85,29 @@ void Connection::exec(const QString& sql) {
 }
 
 Statement Connection::prepare(const QString& sql) {
+    checkThread();
     return Statement(m_db, sql);
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
+    Statement st = prepare(sql);
+    st.bindAll(values);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+int Connection::execute(const QString& sql, const QVariantList& values) {
+    Statement st = prepare(sql);
+    st.bindAll(values);
+    return st.execute();
+}
+
+const SchemaCatalog& Connection::catalog() {
+    const qint64 version = scalar(QStringLiteral("pragma schema_version")).toLongLong();
+    if (!m_catalog || version != m_catalogVersion) {
+        m_catalog = std::make_unique<SchemaCatalog>(SchemaCatalog::read(*this));
+        m_catalogVersion = version;
+    }
+    return *m_catalog;
 }
 
 void Connection::begin() {

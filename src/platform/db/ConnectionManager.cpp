@@ -90,6 +90,7 @@ PooledConnection ConnectionManager::open(const QString& name) {
         expire(pool);
         if (!pool.idle.empty()) {
             Connection* c = pool.idle.back().connection.release();
+            c->adopt();
             generation = m_generation;
             pool.idle.pop_back();
             ++pool.leased;

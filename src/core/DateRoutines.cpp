@@ -1,0 +1,63 @@
+#include "core/DateRoutines.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+const char* const DateForms[] = {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d"};
+const char* const TimeForms[] = {"", " h:m", " h:m:s"};
+
+bool allDigits(QStringView text) {
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Year, month and day as text, by the length of the number; empty parts for any other length.
+struct DateParts {
+    QString year, month, day;
+};
+
+DateParts idNumberParts(const QString& number) {
+    if (number.size() == 15)
+        return {QStringLiteral("19") + number.mid(6, 2), number.mid(8, 2), number.mid(10, 2)};
+    if (number.size() == 18)
+        return {number.mid(6, 4), number.mid(10, 2), number.mid(12, 2)};
+    return {};
+}
+
+QDateTime readDateTime(const QString& text) {
+    for (const char* date : DateForms) {
+        for (const char* time : TimeForms) {
+            const QDateTime value = QDateTime::fromString(text, QLatin1String(date) + QLatin1String(time));
+            if (value.isValid())
+                return value;
+        }
+    }
+    return {};
+}
+
+bool isDateMode(int mode) {
+    return mode == 0 || mode == 2 || mode == 3;
+}
+
+} // namespace
+
+QString BirthDateFromIdNumber(const QString& idNumber) {
+    const DateParts parts = idNumberParts(idNumber);
+    if (!allDigits(parts.year) || !allDigits(parts.month) || !allDigits(parts.day))
+        return {};
+    const QDate date(parts.year.toInt(), parts.month.toInt(), parts.day.toInt());
+    return date.isValid() ? date.toString(DateFormat) : QString();
+}
+
+QString NormalizeDateText(int mode, const QString& text) {
+    const QDateTime value = readDateTime(text.trimmed());
+    if (!value.isValid())
+        return mode == 2 ? QDate::currentDate().toString(DateFormat) : QString();
+    return value.toString(isDateMode(mode) ? DateFormat : DateTimeFormat);
+}

@@ -1,0 +1,92 @@
+#include "core/FileRoutines.h"
+
+#include "core/AppGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isLink(const QFileInfo& info) {
+    return info.isSymLink() || info.isJunction();
+}
+
+QFileInfoList entriesOf(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// A read-only subfolder is made writable so that its entries can go.
+void makeRemovable(const QString& folder) {
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOwner | QFile::WriteOwner |
+                                      QFile::ExeOwner);
+}
+
+bool clearEntries(const QString& folder);
+
+bool removeEntry(const QFileInfo& entry) {
+    const QString path = entry.absoluteFilePath();
+    if (isLink(entry) || !entry.isDir())
+        return QFile::remove(path);
+    makeRemovable(path);
+    const bool cleared = clearEntries(path);
+    return QDir().rmdir(path) && cleared;
+}
+
+bool clearEntries(const QString& folder) {
+    bool ok = true;
+    for (const QFileInfo& entry : entriesOf(folder))
+        ok = removeEntry(entry) && ok;
+    return ok;
+}
+
+bool copyFile(const QString& source, const QString& target) {
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink())
+        QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+// A link standing where a subfolder is copied to is removed, so the copy cannot leave the target.
+bool copySubfolder(const QString& source, const QString& target) {
+    if (isLink(QFileInfo(target)))
+        QFile::remove(target);
+    return CopyDirectory(source, target);
+}
+
+} // namespace
+
+bool CopyDirectory(const QString& source, const QString& target) {
+    if (source.isEmpty() || !QFileInfo(source).isDir())
+        return true;
+    if (!QDir().mkpath(target))
+        return false;
+    bool ok = true;
+    for (const QFileInfo& entry : entriesOf(source)) {
+        if (isLink(entry))
+            continue;
+        const QString to = target + QLatin1Char('/') + entry.fileName();
+        const bool copied = entry.isDir() ? copySubfolder(entry.absoluteFilePath(), to)
+                                          : copyFile(entry.absoluteFilePath(), to);
+        ok = copied && ok;
+    }
+    return ok;
+}
+
+bool ClearDirectory(const QString& folder) {
+    if (folder.isEmpty())
+        return true;
+    const QFileInfo info(folder);
+    if (isLink(info))
+        return false;
+    return !info.isDir() || clearEntries(folder);
+}
+
+void RemoveTmpFolder() {
+    const QString folder = AppPath(QStringLiteral("Tmp"));
+    const QFileInfo info(folder);
+    if (isLink(info))
+        QFile::remove(folder);
+    else if (info.isDir() && ClearDirectory(folder))
+        QDir().rmdir(folder);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The folder routines of backup, restore, start-up and exit. None of them follows a symbolic link: a link
+// found inside a folder is removed as a link by ClearDirectory and left out by CopyDirectory, so nothing
+// outside the folder is read, written or deleted. Each returns whether every entry was handled; a failed
+// entry is skipped without a message.
+
+// Copies the source folder's files and, recursively, its subfolders into the target folder, creating the
+// target (and missing parents) when needed and overwriting existing files. A missing source does nothing.
+bool CopyDirectory(const QString& source, const QString& target);
+
+// Deletes every file inside the folder and every subfolder with its contents, read-only ones included; the
+// folder itself stays. An empty name, a missing folder or a folder that is itself a link does nothing.
+bool ClearDirectory(const QString& folder);
+
+// Clears and removes the program's scratch folder AppRoot/Tmp when it exists.
+void RemoveTmpFolder();

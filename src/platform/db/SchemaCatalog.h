@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/db/FieldType.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Connection;
+
+// One table or view of the catalogue with its columns in declared order.
+struct TableSchema {
+    QString name;
+    QList<FieldDef> columns;
+    // -1 when the table has no such column (names compared without regard to case).
+    int columnIndex(const QString& column) const;
+    bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
+};
+
+// The tables and views of a database file with their column types (from the declared types; a column
+// declared with none of the known types is text).
+class SchemaCatalog {
+public:
+    static SchemaCatalog read(Connection& connection);
+
+    // nullptr when there is no such table or view (names compared without regard to case).
+    const TableSchema* table(const QString& name) const;
+    QStringList tableNames() const;
+
+private:
+    QHash<QString, TableSchema> m_tables; // by lower-case name
+};
+
+} // namespace db

@@ -1,0 +1,85 @@
+#include "DbFixture.h"
+
+#include "platform/db/DbError.h"
+
+#include <thread>
+
+namespace {
+using Connections = DbFixture;
+}
+
+TEST_F(Connections, AnotherThreadCannotUseALeasedConnection) {
+    bool refused = false;
+    std::thread other([&] {
+        try {
+            connection->scalar("select 1");
+        } catch (const db::DbError&) {
+            refused = true;
+        }
+    });
+    other.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(connection->scalar("select 1").toInt(), 1);
+}
+
+TEST_F(Connections, AReturnedConnectionServesTheNextThread) {
+    db::Connection* first = connection.get();
+    connection.reset();
+    db::Connection* seen = nullptr;
+    int value = 0;
+    std::thread other([&] {
+        db::PooledConnection c = ConnectionPool->open(DataPoolName);
+        seen = c.get();
+        value = c->scalar("select 7").toInt();
+    });
+    other.join();
+    EXPECT_EQ(seen, first);
+    EXPECT_EQ(value, 7);
+}
+
+TEST_F(Connections, ConcurrentLeasesAreDistinct) {
+    db::PooledConnection second = ConnectionPool->open(DataPoolName);
+    EXPECT_NE(second.get(), connection.get());
+}
+
+TEST_F(Connections, ValuesAreBoundNotSpliced) {
+    const QString name = "x'); drop table aa_unit; --";
+    connection->execute("insert into aa_unit(unitid,name) values(?,?)", {1, name});
+    EXPECT_EQ(connection->scalar("select name from aa_unit where name=?", {name}).toString(), name);
+    EXPECT_EQ(connection->scalar("select count(*) from aa_unit").toInt(), 1);
+}
+
+TEST_F(Connections, ATransactionNotCommittedIsRolledBack) {
+    {
+        db::Transaction t(*connection);
+        connection->execute("insert into aa_unit(unitid,name) values(1,'个')");
+    }
+    EXPECT_EQ(connection->scalar("select count(*) from aa_unit").toInt(), 0);
+    {
+        db::Transaction t(*connection);
+        connection->execute("insert into aa_unit(unitid,name) values(1,'个')");
+        t.commit();
+    }
+    EXPECT_EQ(connection->scalar("select count(*) from aa_unit").toInt(), 1);
+}
+
+TEST_F(Connections, TheCatalogueKnowsTablesColumnsAndTheirTypes) {
+    const db::SchemaCatalog& catalog = connection->catalog();
+    const db::TableSchema* sale = catalog.table("SS_SALE");
+    ASSERT_NE(sale, nullptr);
+    EXPECT_EQ(sale->columns.front().name, "saleid");
+    EXPECT_EQ(sale->columns.at(sale->columnIndex("billdate")).type, db::FieldType::Date);
+    EXPECT_EQ(sale->columns.at(sale->columnIndex("zfdate")).type, db::FieldType::DateTime);
+    EXPECT_EQ(sale->columns.at(sale->columnIndex("totalamt")).type, db::FieldType::Number);
+    EXPECT_FALSE(sale->hasColumn("nosuch"));
+    EXPECT_EQ(catalog.table("nosuch"), nullptr);
+    EXPECT_NE(catalog.table("v_aa_stafflist"), nullptr);
+}
+
+TEST_F(Connections, TheCatalogueFollowsSchemaChanges) {
+    EXPECT_EQ(connection->catalog().table("zz_new"), nullptr);
+    connection->exec("create table zz_new(zz_newid INTEGER, flag BOOLEAN)");
+    const db::TableSchema* t = connection->catalog().table("zz_new");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->columns.at(1).type, db::FieldType::Boolean);
+}
