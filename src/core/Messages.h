@@ -1,6 +1,14 @@
 #pragma once
 
+#include "platform/ui/MessageBox.h"
+
 #include <QString>
 
 // The information box: title "提示", one OK button.
 void ShowInfo(const QString& text = {});
+
+// The Yes/No question: title "询问", question icon. True for Yes.
+bool AskYesNo(const QString& text);
+
+// The question with Yes, No and Cancel: title "询问", question icon.
+ui::MessageAnswer AskYesNoCancel(const QString& text);

@@ -2,11 +2,13 @@
 
 #include "core/AppGlobals.h"
 #include "core/Messages.h"
+#include "core/MyAnonymousProcedure.h"
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Main.h"
+#include "shell/WaitLoading1.h"
 
 #include <QApplication>
 #include <QFile>
@@ -143,11 +145,14 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         return nullptr;
     }
     auto* main = new TFrm_Main();
+    Frm_WaitLoading1 = new TFrm_WaitLoading1();
     main->show();
     return main;
 }
 
 void ShutdownProgram() {
+    WaitForWorkers();
+    delete Frm_WaitLoading1.data();
     delete Clt_DM1;
     Clt_DM1 = nullptr;
     instanceLock.reset();

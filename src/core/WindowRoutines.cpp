@@ -1,0 +1,44 @@
+#include "core/WindowRoutines.h"
+
+#include "core/AppGlobals.h"
+#include "core/Messages.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+
+void EnforceMinSize(QWidget* widget) {
+    const int width = std::max(widget->width(), 835);
+    const int height = std::max(widget->height(), 500);
+    if (width != widget->width() || height != widget->height())
+        widget->resize(width, height);
+}
+
+void SizeToMainArea(QWidget* widget) {
+    widget->resize(MainClientWidth / 4 * 3, MainClientHeight / 4 * 3);
+}
+
+void CentreOnDesktop(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void PopupBelow(QWidget* widget, QMenu* menu) {
+    menu->popup(widget->mapToGlobal(QPoint(0, widget->height())));
+}
+
+void OpenManual() {
+    for (const char* name : {"使用说明.CHM", "使用说明.doc"}) {
+        const QString path = AppPath(QString::fromUtf8(name));
+        if (QFile::exists(path)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            return;
+        }
+    }
+    ShowInfo(QStringLiteral("使用说明文件不存在！"));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class TabMode {
+    Remove = 0, // the child window closes: its tab goes
+    Select = 1, // the child window was activated: its tab comes to the front
+};
+
+// The tab bookkeeping of the child windows on the main window: in every tabbed child area of the
+// main window, the first tab whose caption equals the text exactly is selected or removed.
+// Nothing happens where no tab carries the caption.
+void SyncMainTab(QWidget* mainWindow, TabMode mode, const QString& caption);

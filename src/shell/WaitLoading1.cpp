@@ -1,0 +1,115 @@
+#include "shell/WaitLoading1.h"
+
+#include "core/WindowRoutines.h"
+#include "platform/ui/ActivityIndicator.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+QMetaObject::Connection sharedCallerWatch;
+
+void DisableWindow(QWidget* window) {
+    if (window)
+        window->setEnabled(false);
+}
+
+void EnableAndFocus(QWidget* window) {
+    if (!window)
+        return;
+    window->setEnabled(true);
+    window->activateWindow();
+    window->setFocus();
+}
+
+} // namespace
+
+TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("Frm_WaitLoading1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(450, 180);
+    setWindowOpacity(234 / 255.0);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(78, 124, 181));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    ActivityIndicator1 = new ui::ActivityIndicator(this);
+    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
+    LB_Content = new QLabel(QStringLiteral("正在加载数据，请稍候......"), this);
+    LB_Content->setObjectName(QStringLiteral("LB_Content"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    LB_Content->setFont(font);
+    LB_Content->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LB_Content->setWordWrap(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(ActivityIndicator1, 0, 0, Qt::AlignCenter);
+    grid->addWidget(LB_Content, 0, 1, 1, 3);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
+    StartIndicator();
+}
+
+void TFrm_WaitLoading1::StartIndicator() {
+    ActivityIndicator1->start();
+}
+
+void TFrm_WaitLoading1::ClearAndStopIndicator() {
+    LB_Content->clear();
+    ActivityIndicator1->stop();
+}
+
+void TFrm_WaitLoading1::start(const QString& text, qint64) {
+    StartIndicator();
+    LB_Content->setText(text);
+    CentreOnDesktop(this);
+    show();
+    repaint();
+}
+
+bool TFrm_WaitLoading1::update(qint64) {
+    return true;
+}
+
+void TFrm_WaitLoading1::end() {
+    ClearAndStopIndicator();
+    hide();
+}
+
+void SetSharedWaitVisible(QWidget* window, bool show, const QString& text) {
+    TFrm_WaitLoading1* wait = Frm_WaitLoading1;
+    QObject::disconnect(sharedCallerWatch);
+    if (show) {
+        if (wait) {
+            wait->start(text, 0);
+            if (window)
+                sharedCallerWatch =
+                    QObject::connect(window, &QObject::destroyed, wait, &TFrm_WaitLoading1::end);
+        }
+        DisableWindow(window);
+        return;
+    }
+    if (wait)
+        wait->end();
+    EnableAndFocus(window);
+}
+
+void SetModalWaitVisible(QWidget* dialog, QPointer<TFrm_WaitLoading1>& ModalWaitWindow, bool show,
+                         const QString& text) {
+    if (show) {
+        if (!ModalWaitWindow)
+            ModalWaitWindow = new TFrm_WaitLoading1(dialog);
+        ModalWaitWindow->start(text, 0);
+        DisableWindow(dialog);
+        return;
+    }
+    delete ModalWaitWindow.data();
+    EnableAndFocus(dialog);
+}

@@ -1,0 +1,119 @@
+#include "core/WindowRoutines.h"
+#include "core/AppGlobals.h"
+#include "support/MessageRecorder.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SizeCase {
+    const char* name;
+    QSize before;
+    QSize after;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SizeCase MinSizeCases[] = {
+    {"TooLowIsMadeHigher", {900, 400}, {900, 500}},
+    {"TooNarrowIsMadeWider", {800, 600}, {835, 600}},
+    {"TooSmallBothWays", {100, 100}, {835, 500}},
+    {"LargeEnoughStaysAsItIs", {1000, 700}, {1000, 700}},
+};
+
+class EnforceMinSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(EnforceMinSizeTest, KeepsTheWindowAtLeast835By500) {
+    QWidget window;
+    window.resize(GetParam().before);
+    EnforceMinSize(&window);
+    EXPECT_EQ(window.size(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowRoutines, EnforceMinSizeTest, ::testing::ValuesIn(MinSizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowRoutines, SizeToMainAreaTakesThreeQuartersOfWholeQuarters) {
+    const int oldWidth = std::exchange(MainClientWidth, 1001);
+    const int oldHeight = std::exchange(MainClientHeight, 803);
+    QWidget dialog;
+    SizeToMainArea(&dialog);
+    EXPECT_EQ(dialog.size(), QSize(750, 600));
+    MainClientWidth = oldWidth;
+    MainClientHeight = oldHeight;
+}
+
+TEST(WindowRoutines, PopupBelowPutsTheMenuUnderTheButton) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto* button = new QPushButton(QStringLiteral("打印"), &window);
+    button->setGeometry(20, 30, 80, 24);
+    window.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("打印预览"));
+    PopupBelow(button, &menu);
+    EXPECT_EQ(menu.pos(), button->mapToGlobal(QPoint(0, 24)));
+    menu.close();
+}
+
+// Records what the shell would open instead of starting a program.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList names;
+
+public slots:
+    void open(const QUrl& url) { names << QFileInfo(url.toLocalFile()).fileName(); }
+};
+
+struct ManualCase {
+    const char* name;
+    QStringList present;
+    QStringList opened;
+    QStringList messages;
+};
+
+void PrintTo(const ManualCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ManualCase ManualCases[] = {
+    {"NeitherFileSaysSo", {}, {}, {"使用说明文件不存在！"}},
+    {"OnlyTheDocumentOpensIt", {"使用说明.doc"}, {"使用说明.doc"}, {}},
+    {"BothOpenTheHelpFile", {"使用说明.doc", "使用说明.CHM"}, {"使用说明.CHM"}, {}},
+};
+
+class OpenManualTest : public ::testing::TestWithParam<ManualCase> {};
+
+TEST_P(OpenManualTest, OpensTheHelpFileFirstThenTheDocument) {
+    QTemporaryDir folder;
+    for (const QString& name : GetParam().present) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString oldRoot = std::exchange(AppRoot, folder.path());
+    kvxtest::MessageRecorder boxes;
+    OpenedFiles opened;
+    OpenManual();
+    AppRoot = oldRoot;
+    EXPECT_EQ(opened.names, GetParam().opened);
+    EXPECT_EQ(boxes.texts(), GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowRoutines, OpenManualTest, ::testing::ValuesIn(ManualCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+#include "WindowRoutinesTest.moc"
