@@ -1,6 +1,7 @@
 #include "platform/db/SchemaCatalog.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 
 namespace db {
 
@@ -36,6 +37,16 @@ SchemaCatalog SchemaCatalog::read(Connection& connection) {
 const TableSchema* SchemaCatalog::table(const QString& name) const {
     auto it = m_tables.constFind(name.toLower());
     return it == m_tables.constEnd() ? nullptr : &it.value();
+}
+
+void SchemaCatalog::require(const QString& table, const QStringList& columns) const {
+    const TableSchema* t = this->table(table);
+    if (!t)
+        throw DbError(QStringLiteral("表不存在：%1").arg(table));
+    for (const QString& c : columns) {
+        if (!t->hasColumn(c))
+            throw DbError(QStringLiteral("列不存在：%1.%2").arg(table, c));
+    }
 }
 
 QStringList SchemaCatalog::tableNames() const {

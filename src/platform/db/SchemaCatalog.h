@@ -29,6 +29,8 @@ public:
     // nullptr when there is no such table or view (names compared without regard to case).
     const TableSchema* table(const QString& name) const;
     QStringList tableNames() const;
+    // Throws DbError unless the table (or view) exists and has every one of the columns.
+    void require(const QString& table, const QStringList& columns = {}) const;
 
 private:
     QHash<QString, TableSchema> m_tables; // by lower-case name

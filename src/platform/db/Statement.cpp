@@ -87,6 +87,10 @@ Statement& Statement::bind(int index, const QVariant& v) {
 }
 
 Statement& Statement::bindAll(const QVariantList& values) {
+    if (m_stmt && sqlite3_bind_parameter_count(m_stmt) != values.size())
+        throw DbError(QStringLiteral("参数个数不符：需要%1个，给出%2个")
+                          .arg(sqlite3_bind_parameter_count(m_stmt))
+                          .arg(values.size()));
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values.at(i));
     return *this;

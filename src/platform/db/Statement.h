@@ -22,6 +22,7 @@ public:
     // Binds values to the placeholders 1..n. A null QVariant binds NULL; bool binds 1 or 0;
     // QDate binds 'yyyy-MM-dd' and QDateTime 'yyyy-MM-dd hh:mm:ss'.
     Statement& bind(int index, const QVariant& value);
+    // Binds every placeholder; throws DbError when the number of values is not the number of placeholders.
     Statement& bindAll(const QVariantList& values);
 
     // Advances to the next row: true when a row is there. Throws DbError.

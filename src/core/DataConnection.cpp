@@ -1,0 +1,14 @@
+#include "core/DataConnection.h"
+
+#include "core/AppGlobals.h"
+#include "platform/db/DbError.h"
+
+db::PooledConnection OpenDataConnection() {
+    if (!ConnectionPool)
+        throw db::DbError(QStringLiteral("连接管理器未创建"));
+    return ConnectionPool->open(DataPoolName);
+}
+
+QString ExceptionText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}

@@ -1,0 +1,171 @@
+#include "core/RecordKeys.h"
+
+#include "core/AppGlobals.h"
+#include "core/SqlText.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/DbError.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+struct NumberingRule {
+    QString billmark;
+    QString codetype;
+    QString separator;
+    QString startno;
+    QString tablename;
+    bool dateseparator = false;
+    bool notype = false;
+    bool departmentlimit = false;
+};
+
+NumberingRule readRule(db::Connection& c, int id) {
+    db::Statement st = c.prepare(QStringLiteral("select billmark,codetype,separator,startno,tablename,"
+                                                "dateseparator,notype,departmentlimit from xt_billconfig "
+                                                "where billconfigid=?"));
+    st.bindAll({id});
+    if (!st.step())
+        throw db::DbError(QStringLiteral("编号设置不存在：%1").arg(id));
+    return {st.text(0), st.text(1),       st.text(2),       st.text(3),
+            st.text(4), st.int64(5) != 0, st.int64(6) != 0, st.int64(7) != 0};
+}
+
+// The date parts of each code type, in order: y year, m month, d day.
+struct DateParts {
+    const char* codetype;
+    const char* parts;
+};
+constexpr DateParts CodeTypes[] = {
+    {"年", "y"}, {"年月", "ym"}, {"月年", "my"}, {"年月日", "ymd"}, {"月日年", "mdy"},
+};
+
+QString datePart(const NumberingRule& r, const QDate& today, const QString& dsep) {
+    for (const DateParts& t : CodeTypes) {
+        if (r.codetype != QString::fromUtf8(t.codetype))
+            continue;
+        QStringList parts;
+        for (const char* p = t.parts; *p; ++p) {
+            parts << (*p == 'y'   ? today.toString(QStringLiteral("yyyy"))
+                      : *p == 'm' ? today.toString(QStringLiteral("MM"))
+                                  : today.toString(QStringLiteral("dd")));
+        }
+        return parts.join(dsep) + r.separator;
+    }
+    return {};
+}
+
+QString departmentPrefix(db::Connection& c, const QString& dsep) {
+    const QVariant mark =
+        c.scalar(QStringLiteral("select billmark from aa_department where useflag=0 and name=?"),
+                 {CurrentDepartmentName});
+    return mark.toString() + dsep;
+}
+
+QString prefixOf(db::Connection& c, const NumberingRule& r, const QDate& today) {
+    const QString dsep = r.dateseparator ? r.separator : QString();
+    QString prefix = r.billmark + r.separator + datePart(r, today, dsep);
+    if (r.departmentlimit && !CurrentDepartmentName.isEmpty())
+        prefix = departmentPrefix(c, dsep) + prefix;
+    return prefix;
+}
+
+// The largest serial part of the stored codes: the last `width` characters of a code, or all but the
+// prefix's length when the code is longer; compared as numbers (length without leading zeros, then text),
+// so a serial that outgrew the width still counts as the largest.
+QString largestSerialPart(db::Connection& c, const NumberingRule& r, const QString& codeColumn,
+                          const QString& prefix) {
+    const int width = int(r.startno.size());
+    SqlCondition where;
+    if (!prefix.isEmpty() && r.notype)
+        where = SqlText::contains(codeColumn, prefix);
+    const QString sql =
+        QStringLiteral("select p from (select substr(%1,-max(?,length(%1)-?)) as p from %2%3) "
+                       "order by length(ltrim(p,'0')) desc,ltrim(p,'0') collate nocase desc "
+                       "limit 1")
+            .arg(codeColumn, r.tablename,
+                 where.isEmpty() ? QString() : QStringLiteral(" where ") + where.text());
+    return c.scalar(sql, QVariantList{width, prefix.size()} + where.values()).toString();
+}
+
+QString buildCode(db::Connection& c, int id, const QDate& today) {
+    const NumberingRule r = readRule(c, id);
+    const int width = int(r.startno.size());
+    if (width == 0)
+        throw std::invalid_argument("empty startno");
+    const QString codeColumn = r.tablename.left(3) == QLatin1String("aa_") ? QStringLiteral("tablecode")
+                                                                           : QStringLiteral("billcode");
+    c.catalog().require(r.tablename, {codeColumn});
+    const QString prefix = prefixOf(c, r, today);
+    QString m = largestSerialPart(c, r, codeColumn, prefix);
+    if (m.size() < width)
+        m = QString(width - m.size(), QLatin1Char('0')) + m;
+    const qint64 n = TrailingNumber(m, QString::number(m.size()));
+    if (n == std::numeric_limits<qint64>::max())
+        throw std::invalid_argument("serial too large");
+    const qint64 serial = n > 0 ? n + 1 : 1;
+    const QString digits = QString::number(serial);
+    if (digits.size() > width)
+        return prefix + digits;
+    return prefix + ZeroPadNumber(QStringLiteral("000000000000000"), serial).right(width);
+}
+
+} // namespace
+
+qint64 NextTableKey(db::Connection& connection, const QString& table) {
+    try {
+        db::Statement st = connection.prepare(
+            QStringLiteral("insert into xt_tablekey(tablename,maxkey) values(?,1) "
+                           "on conflict(tablename) do update set maxkey=maxkey+1 returning maxkey"));
+        st.bindAll({table});
+        const qint64 key = st.step() && !st.isNull(0) ? st.int64(0) : 0;
+        while (st.step()) {
+        }
+        return key;
+    } catch (...) {
+        return 0;
+    }
+}
+
+QString NextBillCode(db::Connection& connection, int billConfigId, const QDate& today) {
+    try {
+        return buildCode(connection, billConfigId, today);
+    } catch (...) {
+        return {};
+    }
+}
+
+QString NextBillCodeStandalone(int billConfigId) {
+    try {
+        if (!ConnectionPool)
+            return {};
+        db::PooledConnection c = ConnectionPool->open(DataPoolName);
+        return NextBillCode(*c, billConfigId);
+    } catch (...) {
+        return {};
+    }
+}
+
+qint64 TrailingNumber(const QString& code, const QString& width) {
+    bool ok = false;
+    const int w = width.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("width is not a number");
+    if (code.size() < w)
+        return 0;
+    const QString last = code.right(w);
+    qsizetype start = last.size();
+    while (start > 0 && last.at(start - 1) >= QLatin1Char('0') && last.at(start - 1) <= QLatin1Char('9'))
+        --start;
+    const qint64 n = last.mid(start).toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument("no trailing number");
+    return n;
+}
+
+QString ZeroPadNumber(const QString& zeros, qint64 n) {
+    const QString digits = QString::number(n);
+    return zeros.left(std::max<qsizetype>(0, zeros.size() - digits.size())) + digits;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The next key of a table from xt_tablekey (1 for a table without a row, which is then created), taken on the
+// caller's connection and so inside its transaction; 0 when it cannot be taken. Never throws.
+qint64 NextTableKey(db::Connection& connection, const QString& table);
+
+// The next code of the xt_billconfig rule: prefix (department prefix, mark, date part, separators) and a
+// serial one above the largest serial already stored, compared as numbers, zero-padded to the width of
+// startno. "" when it cannot be built. Runs on the caller's connection; never throws.
+QString NextBillCode(db::Connection& connection, int billConfigId, const QDate& today = QDate::currentDate());
+
+// NextBillCode on a pooled connection of its own, outside any transaction; reserves nothing.
+QString NextBillCodeStandalone(int billConfigId);
+
+// The number of the digits at the end of the last `width` characters of the code; 0 when the code is
+// shorter than the width. Throws std::invalid_argument when there is no such digit or the number is too big.
+qint64 TrailingNumber(const QString& code, const QString& width);
+
+// The first (length of zeros - digits of n) characters of zeros followed by the digits of n.
+QString ZeroPadNumber(const QString& zeros, qint64 n);

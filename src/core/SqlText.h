@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// A piece of SQL written by the program, with "?" placeholders, and the values bound to them in order:
+// conditions, and table expressions that carry values. Whatever a value holds (quotes, percent signs,
+// SQL words) reaches the database as data.
+class SqlText {
+public:
+    SqlText() = default;
+    SqlText(const QString& text, const QVariantList& values = {}) : m_text(text), m_values(values) {}
+    SqlText(const char* text) : m_text(QString::fromUtf8(text)) {}
+
+    const QString& text() const { return m_text; }
+    const QVariantList& values() const { return m_values; }
+    bool isEmpty() const { return m_text.isEmpty(); }
+
+    // "column=?" with the value.
+    static SqlText equals(const QString& column, const QVariant& value);
+    // "column like ? escape '\'" matching the text anywhere, its own %, _ and \ taken literally.
+    static SqlText contains(const QString& column, const QString& text);
+
+    // Joins two conditions; an empty side leaves the other as it is. A side holding "or" is put in brackets.
+    friend SqlText operator&&(const SqlText& a, const SqlText& b);
+    friend SqlText operator||(const SqlText& a, const SqlText& b);
+
+private:
+    QString m_text;
+    QVariantList m_values;
+};
+
+using SqlCondition = SqlText;
+
+// The text with every % _ and \ escaped by \ for a LIKE ... ESCAPE '\' pattern.
+QString EscapeLikeText(const QString& text);

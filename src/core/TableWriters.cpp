@@ -1,0 +1,148 @@
+#include "core/DataAccess.h"
+#include "core/DataConnection.h"
+#include "core/ErrorLog.h"
+#include "core/RecordKeys.h"
+#include "platform/db/DbError.h"
+
+namespace {
+
+const QString PrintStyleTable = QStringLiteral("pr_printcfg");
+
+QString whereText(const SqlCondition& condition) {
+    return condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition.text();
+}
+
+qint64 countRows(db::Connection& c, const QString& keyColumn, const QString& table,
+                 const SqlCondition& condition) {
+    const QString sql = QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") +
+                        table + whereText(condition);
+    return c.scalar(sql, condition.values()).toLongLong();
+}
+
+QStringList columnsOf(const ColumnValues& values) {
+    QStringList columns;
+    for (const ColumnValue& v : values)
+        columns << v.column;
+    return columns;
+}
+
+QVariantList valuesOf(const ColumnValues& values) {
+    QVariantList list;
+    for (const ColumnValue& v : values)
+        list << v.value;
+    return list;
+}
+
+QString placeholders(qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+QString assignments(const QStringList& columns) {
+    QStringList set;
+    for (const QString& c : columns)
+        set << c + QStringLiteral("=?");
+    return set.join(QLatin1Char(','));
+}
+
+void logFailure(const char* code, const std::exception& e) {
+    WriteErrorLog(0, -1, 0, QString::fromLatin1(code), ExceptionText(e));
+}
+
+// The values of an insert with the generated code in the last column's place.
+QVariantList insertValues(db::Connection& c, const ColumnValues& values, int codeFlag, int billConfigId) {
+    QVariantList list = valuesOf(values);
+    if (codeFlag > 0) {
+        if (list.isEmpty())
+            throw db::DbError(QStringLiteral("缺少编号列"));
+        const QString code = NextBillCode(c, billConfigId);
+        if (code.isEmpty())
+            throw db::DbError(QStringLiteral("取单据编号失败：%1").arg(billConfigId));
+        list.last() = code;
+    }
+    return list;
+}
+
+} // namespace
+
+QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& table, const ColumnValues& values,
+                       const SqlCondition& duplicateCondition, const QString& itemLabel,
+                       const QString& keyColumn, int codeFlag, int billConfigId, const SqlText& reloadTable,
+                       const QString& reloadColumns) {
+    QString result;
+    qint64 newKey = 0;
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        const QStringList columns = columnsOf(values) << keyColumn;
+        c->catalog().require(table, columns);
+        if (countRows(*c, keyColumn, table, duplicateCondition) >= 1)
+            return itemLabel + QStringLiteral("重复！");
+        db::Transaction transaction(*c);
+        newKey = NextTableKey(*c, table);
+        if (newKey <= 0)
+            throw db::DbError(QStringLiteral("取记录编号失败：%1").arg(table));
+        const QVariantList row = insertValues(*c, values, codeFlag, billConfigId) << newKey;
+        c->execute(QStringLiteral("insert into ") + table + QLatin1Char('(') +
+                       columns.join(QLatin1Char(',')) + QStringLiteral(")values(") +
+                       placeholders(row.size()) + QLatin1Char(')'),
+                   row);
+        transaction.commit();
+    } catch (const std::exception& e) {
+        result = QStringLiteral("保存失败！");
+        logFailure("A_10001", e);
+    }
+    if (newKey > 0 && reloadFlag > 0 && target)
+        LoadQuery(*target, 0, reloadTable, reloadColumns, keyColumn + QStringLiteral(" asc"), 1,
+                  SqlText::equals(keyColumn, newKey));
+    return result;
+}
+
+QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& table,
+                        const ColumnValues& setList, const SqlCondition& existenceCondition,
+                        const SqlCondition& duplicateCondition, const SqlCondition& condition,
+                        const SqlText& reloadTable, const QString& keyColumn, const QString& reloadColumns) {
+    const bool printStyles = table == PrintStyleTable;
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        const QStringList columns = columnsOf(setList);
+        c->catalog().require(table, QStringList(columns) << keyColumn);
+        if (countRows(*c, keyColumn, table, existenceCondition) == 0)
+            return printStyles ? QStringLiteral("保存失败！该样式不存在！")
+                               : QStringLiteral("保存失败！该资料不存在！");
+        if (countRows(*c, keyColumn, table, duplicateCondition) >= 1)
+            return printStyles ? QStringLiteral("保存失败！样式名称重复！")
+                               : QStringLiteral("保存失败！该资料已存在！");
+        db::Transaction transaction(*c);
+        c->execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments(columns) +
+                       whereText(condition),
+                   valuesOf(setList) + condition.values());
+        transaction.commit();
+    } catch (const std::exception& e) {
+        logFailure("A_10002", e);
+        return QStringLiteral("保存失败！");
+    }
+    if (reloadFlag > 0 && target)
+        LoadQuery(*target, 0, reloadTable, reloadColumns, keyColumn + QStringLiteral(" asc"), 1, condition);
+    return {};
+}
+
+QString DeleteTableRows(const QString& table, const SqlCondition& condition) {
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        c->catalog().require(table);
+        db::Transaction transaction(*c);
+        if (table == QLatin1String("aa_company") &&
+            c->scalar(QStringLiteral("select count(saleid) as iCnt from ss_sale where ") + condition.text(),
+                      condition.values())
+                    .toLongLong() > 0)
+            return QStringLiteral("该客户已被单据引用，不能删除！");
+        c->execute(QStringLiteral("delete from ") + table + whereText(condition), condition.values());
+        transaction.commit();
+    } catch (const std::exception& e) {
+        logFailure("A_10003", e);
+        return QStringLiteral("删除失败！");
+    }
+    return {};
+}

@@ -1,0 +1,288 @@
+#include "CoreDbFixture.h"
+
+#include "core/RecordKeys.h"
+
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Keys = CoreDbFixture;
+
+// A numbering rule (row 9 of xt_billconfig) over ss_sale codes or, for "aa_" tables, tablecode.
+struct Rule {
+    QString billmark = "SH";
+    QString codetype = "年月";
+    QString separator = "-";
+    QString startno = "0001";
+    bool dateseparator = false;
+    bool notype = false;
+    bool departmentlimit = false;
+    QString tablename = "ss_sale";
+};
+
+struct NumberCase {
+    const char* name;
+    Rule rule;
+    QStringList stored;
+    QDate today;
+    QString department;
+    QString expected;
+};
+
+class Numbers : public CoreDbFixture {
+protected:
+    QString next(const NumberCase& c) {
+        connection->exec(
+            "delete from ss_sale; delete from aa_goods; delete from xt_billconfig where billconfigid=9");
+        connection->execute("insert into xt_billconfig(billconfigid,billmark,codetype,separator,startno,"
+                            "dateseparator,notype,departmentlimit,tablename) values(9,?,?,?,?,?,?,?,?)",
+                            {c.rule.billmark, c.rule.codetype, c.rule.separator, c.rule.startno,
+                             c.rule.dateseparator, c.rule.notype, c.rule.departmentlimit, c.rule.tablename});
+        const bool goods = c.rule.tablename == "aa_goods";
+        for (int i = 0; i < c.stored.size(); ++i)
+            connection->execute(goods ? "insert into aa_goods(goodsid,tablecode) values(?,?)"
+                                      : "insert into ss_sale(saleid,billcode) values(?,?)",
+                                {i + 1, c.stored[i]});
+        CurrentDepartmentName = c.department;
+        const QString code = NextBillCode(*connection, 9, c.today);
+        CurrentDepartmentName.clear();
+        return code;
+    }
+};
+
+Rule with(void (*change)(Rule&)) {
+    Rule r;
+    change(r);
+    return r;
+}
+
+const QDate March(2025, 3, 9);
+const QDate April(2025, 4, 1);
+
+} // namespace
+
+TEST_F(Keys, ATableWithoutARowGetsKeyOneAndThenCounts) {
+    EXPECT_EQ(NextTableKey(*connection, "aa_color"), 1);
+    EXPECT_EQ(count("select maxkey from xt_tablekey where tablename='aa_color'"), 1);
+    EXPECT_EQ(NextTableKey(*connection, "aa_color"), 2);
+    EXPECT_EQ(NextTableKey(*connection, "AA_COLOR"), 3); // table names compare without regard to case
+    EXPECT_EQ(NextTableKey(*connection, "aa_staff"), 2); // seeded at 1
+}
+
+TEST_F(Keys, ARolledBackTransactionGivesItsKeysBack) {
+    {
+        db::Transaction t(*connection);
+        EXPECT_EQ(NextTableKey(*connection, "ss_sale"), 1);
+        EXPECT_EQ(NextTableKey(*connection, "ss_sale"), 2);
+    }
+    EXPECT_EQ(NextTableKey(*connection, "ss_sale"), 1);
+}
+
+TEST_F(Keys, AKeyThatCannotBeTakenIsZero) {
+    connection->exec("insert into xt_tablekey(tablename,maxkey) values('aa_unit',null)");
+    EXPECT_EQ(NextTableKey(*connection, "aa_unit"), 0);
+    connection->exec("drop table xt_tablekey");
+    EXPECT_EQ(NextTableKey(*connection, "aa_color"), 0);
+}
+
+TEST_F(Keys, TwoThreadsNeverGetTheSameKey) {
+    constexpr int PerThread = 200;
+    std::vector<qint64> keys[2];
+    auto take = [](std::vector<qint64>* out) {
+        db::PooledConnection c = ConnectionPool->open(DataPoolName);
+        for (int i = 0; i < PerThread; ++i) {
+            db::Transaction t(*c);
+            out->push_back(NextTableKey(*c, "ss_saledetail"));
+            t.commit();
+        }
+    };
+    std::thread a(take, &keys[0]);
+    std::thread b(take, &keys[1]);
+    a.join();
+    b.join();
+    std::set<qint64> all(keys[0].begin(), keys[0].end());
+    all.insert(keys[1].begin(), keys[1].end());
+    EXPECT_EQ(all.size(), 2u * PerThread);
+    EXPECT_EQ(all.count(0), 0u);
+    EXPECT_EQ(*all.rbegin(), 2 * PerThread);
+}
+
+TEST_F(Numbers, FollowTheirRule) {
+    const NumberCase cases[] = {
+        {"first number of a month", Rule(), {}, March, {}, "SH-202503-0001"},
+        {"date separator between the parts",
+         with([](Rule& r) { r.dateseparator = true; }),
+         {},
+         March,
+         {},
+         "SH-2025-03-0001"},
+        {"after the largest serial",
+         Rule(),
+         {"SH-202503-0122", "SH-202503-0123"},
+         March,
+         {},
+         "SH-202503-0124"},
+        {"next month continues the serial", Rule(), {"SH-202503-0123"}, April, {}, "SH-202504-0124"},
+        {"next month restarts per prefix",
+         with([](Rule& r) { r.notype = true; }),
+         {"SH-202503-0123"},
+         April,
+         {},
+         "SH-202504-0001"},
+        {"same prefix continues per prefix",
+         with([](Rule& r) { r.notype = true; }),
+         {"SH-202503-0123", "SH-202504-0007"},
+         April,
+         {},
+         "SH-202504-0008"},
+        {"year", with([](Rule& r) { r.codetype = "年"; }), {}, March, {}, "SH-2025-0001"},
+        {"month and year", with([](Rule& r) { r.codetype = "月年"; }), {}, March, {}, "SH-032025-0001"},
+        {"year month day",
+         with([](Rule& r) {
+             r.codetype = "年月日";
+             r.separator = "";
+         }),
+         {},
+         March,
+         {},
+         "SH202503090001"},
+        {"month day year with separators",
+         with([](Rule& r) {
+             r.codetype = "月日年";
+             r.separator = ".";
+             r.dateseparator = true;
+         }),
+         {},
+         March,
+         {},
+         "SH.03.09.2025.0001"},
+        {"no date part", with([](Rule& r) { r.codetype = "自定义"; }), {"SH-0009"}, March, {}, "SH-0010"},
+        {"empty prefix is the serial alone",
+         with([](Rule& r) {
+             r.billmark = "";
+             r.separator = "";
+             r.codetype = "自定义";
+         }),
+         {"0007", "12"},
+         March,
+         {},
+         "0013"},
+        {"serial outgrows its width", Rule(), {"SH-202503-9999"}, March, {}, "SH-202503-10000"},
+        {"an outgrown serial is the largest",
+         Rule(),
+         {"SH-202503-9999", "SH-202503-10000"},
+         March,
+         {},
+         "SH-202503-10001"},
+        {"an outgrown serial is the largest per prefix",
+         with([](Rule& r) { r.notype = true; }),
+         {"SH-202503-9999", "SH-202503-10000"},
+         March,
+         {},
+         "SH-202503-10001"},
+        {"a greatest code ending in a letter gives none",
+         Rule(),
+         {"SH-202503-0001", "SH-202503-000A"},
+         March,
+         {},
+         ""},
+        {"a width above fifteen gives fifteen digits",
+         with([](Rule& r) { r.startno = QString(18, '0'); }),
+         {},
+         March,
+         {},
+         "SH-202503-000000000000001"},
+        {"goods codes are tablecode",
+         with([](Rule& r) {
+             r.tablename = "aa_goods";
+             r.codetype = "自定义";
+             r.separator = "";
+             r.billmark = "CP";
+         }),
+         {"CP0041"},
+         March,
+         {},
+         "CP0042"},
+        {"a prefix's wildcards are taken literally",
+         with([](Rule& r) {
+             r.billmark = "A_";
+             r.separator = "";
+             r.codetype = "自定义";
+             r.notype = true;
+         }),
+         {"AB0007", "A_0002"},
+         March,
+         {},
+         "A_0003"},
+        {"department prefix",
+         with([](Rule& r) { r.departmentlimit = true; }),
+         {},
+         March,
+         "销售部",
+         "ASH-202503-0001"},
+        {"department prefix with date separator",
+         with([](Rule& r) {
+             r.departmentlimit = true;
+             r.dateseparator = true;
+         }),
+         {},
+         March,
+         "销售部",
+         "A-SH-2025-03-0001"},
+        {"unknown department puts only the separator",
+         with([](Rule& r) {
+             r.departmentlimit = true;
+             r.dateseparator = true;
+         }),
+         {},
+         March,
+         "仓库",
+         "-SH-2025-03-0001"},
+        {"no department given",
+         with([](Rule& r) { r.departmentlimit = true; }),
+         {},
+         March,
+         "",
+         "SH-202503-0001"},
+        {"empty startno gives none", with([](Rule& r) { r.startno = ""; }), {}, March, {}, ""},
+        {"unknown table gives none",
+         with([](Rule& r) { r.tablename = "ss_sale where 1=1; --"; }),
+         {},
+         March,
+         {},
+         ""},
+    };
+    connection->exec("insert into aa_department(departmentid,name,billmark,useflag) values"
+                     "(1,'销售部','A',0),(2,'仓库','B',1)");
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(next(c), c.expected) << c.name;
+}
+
+TEST_F(Numbers, AMissingRuleGivesNone) {
+    EXPECT_EQ(NextBillCode(*connection, 99), "");
+}
+
+TEST_F(Numbers, TheNoteRuleOfANewDatabaseNumbersToday) {
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0001");
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0001"); // nothing is reserved
+    connection->execute("insert into ss_sale(saleid,billcode) values(1,?)", {"SH" + today + "0001"});
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0002");
+}
+
+TEST(TrailingNumber, ReadsTheDigitsAtTheEndOfTheLastWidthCharacters) {
+    EXPECT_EQ(TrailingNumber("AB12", "3"), 12);
+    EXPECT_EQ(TrailingNumber("12", "3"), 0);
+    EXPECT_EQ(TrailingNumber("SH0123", "4"), 123);
+    EXPECT_THROW(TrailingNumber("12A", "3"), std::invalid_argument);
+    EXPECT_THROW(TrailingNumber("12", "0"), std::invalid_argument);
+    EXPECT_THROW(TrailingNumber(QString(25, '9'), "25"), std::invalid_argument);
+}
+
+TEST(ZeroPadNumber, PadsToTheLengthOfTheZeros) {
+    EXPECT_EQ(ZeroPadNumber("000000000000000", 7), "000000000000007");
+    EXPECT_EQ(ZeroPadNumber("000000000000000", 7).right(4), "0007");
+    EXPECT_EQ(ZeroPadNumber("00", 12345), "12345");
+}
