@@ -90,8 +90,55 @@ inline int MainClientWidth = 0;
 inline int MainClientHeight = 0;
 
 // --- system settings and company information (the settings loader) ---
+// Named after their xt_accountset keys (ListPageSize above holds "pagesize"); SystemSettings.cpp declares
+// each key with its kind and fall-back.
+inline QString softname;
+inline bool amtminus = false;
+inline QString amtunit;
+inline bool printfixed = false;
+inline bool lower2upper = false;
+inline bool editbillcode = false;
+inline bool editbilldate = false;
+inline double taxrate = 0;
+// Amount mode of the row computation: 0 quantity x price, 1 total weight x price, 2 quantity x size value
+// x price, 3 the formula definecalc0.
+inline int calcflag = 0;
+inline QString modalcalc;
+inline QString definecalc0;
+inline QString definecalc1;
+inline QString definecalc2;
+inline QString definecalc3;
+inline QString weightcalc;
+inline QString mareacalc1;
+inline QString mareacalc2;
+inline int point_qty = 0;
+inline int point_weight = 0;
+inline int point_marea = 0;
+inline int point_price = 0;
+inline int point_amt = 0;
+inline int point_ratio = 0;
+inline int comma_qty = 0;
+inline int comma_weight = 0;
+inline int comma_marea = 0;
+inline int comma_price = 0;
+inline int comma_amt = 0;
+inline bool autosave_billboxdata = false;
+inline bool input_companyname = false;
+inline bool sync_customerdata = false;
+// From the xt_userinfo row with the highest key.
+inline QString CompanyName;
+inline QString CompanyLinkman;
+inline QString CompanyPhone;
+inline QString CompanyAddress;
 
 // --- defaults for new notes (the defaults loader) ---
+inline QString DefaultBatchNoName;
+inline QString DefaultDeliveryTypeName;
+inline QString DefaultCarNoName;
+inline QString DefaultChargeTypeName;
+inline QString DefaultSupervisorName;
+inline QString DefaultAccountantName;
+inline QString DefaultPayeeName;
 
 // --- printing ---
 

@@ -1,0 +1,134 @@
+#include "core/SystemSettings.h"
+
+#include "core/AppGlobals.h"
+
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <variant>
+
+namespace {
+
+// An integer; without a fall-back a value that does not convert ends the load. A value outside
+// lowest..highest also takes the fall-back.
+struct IntegerSetting {
+    int* value;
+    std::optional<int> fallback;
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+};
+
+// An integer read as true when non-zero; a value that does not convert ends the load.
+struct SwitchSetting {
+    bool* value;
+};
+
+struct RealSetting {
+    double* value;
+    double fallback;
+};
+
+struct TextSetting {
+    QString* value;
+};
+
+struct SystemSetting {
+    QStringView key;
+    std::variant<IntegerSetting, SwitchSetting, RealSetting, TextSetting> target;
+};
+
+constexpr int DecimalsFallback = 2;
+constexpr int SeparatorFallback = 1;
+constexpr int HighestAmountMode = 3;
+
+const SystemSetting Settings[] = {
+    {u"pagesize", IntegerSetting{&ListPageSize, std::nullopt}},
+    {u"softname", TextSetting{&softname}},
+    {u"amtminus", SwitchSetting{&amtminus}},
+    {u"amtunit", TextSetting{&amtunit}},
+    {u"printfixed", SwitchSetting{&printfixed}},
+    {u"lower2upper", SwitchSetting{&lower2upper}},
+    {u"editbillcode", SwitchSetting{&editbillcode}},
+    {u"editbilldate", SwitchSetting{&editbilldate}},
+    {u"taxrate", RealSetting{&taxrate, 0.0}},
+    {u"calcflag", IntegerSetting{&calcflag, 0, 0, HighestAmountMode}},
+    {u"modalcalc", TextSetting{&modalcalc}},
+    {u"definecalc0", TextSetting{&definecalc0}},
+    {u"definecalc1", TextSetting{&definecalc1}},
+    {u"definecalc2", TextSetting{&definecalc2}},
+    {u"definecalc3", TextSetting{&definecalc3}},
+    {u"weightcalc", TextSetting{&weightcalc}},
+    {u"mareacalc1", TextSetting{&mareacalc1}},
+    {u"mareacalc2", TextSetting{&mareacalc2}},
+    {u"point_qty", IntegerSetting{&point_qty, DecimalsFallback}},
+    {u"point_weight", IntegerSetting{&point_weight, DecimalsFallback}},
+    {u"point_marea", IntegerSetting{&point_marea, DecimalsFallback}},
+    {u"point_price", IntegerSetting{&point_price, DecimalsFallback}},
+    {u"point_amt", IntegerSetting{&point_amt, DecimalsFallback}},
+    {u"point_ratio", IntegerSetting{&point_ratio, DecimalsFallback}},
+    {u"comma_qty", IntegerSetting{&comma_qty, SeparatorFallback}},
+    {u"comma_weight", IntegerSetting{&comma_weight, SeparatorFallback}},
+    {u"comma_marea", IntegerSetting{&comma_marea, SeparatorFallback}},
+    {u"comma_price", IntegerSetting{&comma_price, SeparatorFallback}},
+    {u"comma_amt", IntegerSetting{&comma_amt, SeparatorFallback}},
+    {u"autosave_billboxdata", SwitchSetting{&autosave_billboxdata}},
+    {u"input_companyname", SwitchSetting{&input_companyname}},
+    {u"sync_customerdata", SwitchSetting{&sync_customerdata}},
+};
+
+std::optional<int> strictInteger(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+struct Assign {
+    const QString& text;
+
+    bool operator()(const IntegerSetting& s) const {
+        const std::optional<int> read = strictInteger(text);
+        if (!read && !s.fallback) {
+            return false;
+        }
+        const bool usable = read && *read >= s.lowest && *read <= s.highest;
+        *s.value = usable ? *read : *s.fallback;
+        return true;
+    }
+    bool operator()(const SwitchSetting& s) const {
+        const std::optional<int> read = strictInteger(text);
+        if (!read) {
+            return false;
+        }
+        *s.value = *read != 0;
+        return true;
+    }
+    bool operator()(const RealSetting& s) const {
+        bool ok = false;
+        const double read = text.toDouble(&ok);
+        *s.value = ok && std::isfinite(read) ? read : s.fallback;
+        return true;
+    }
+    bool operator()(const TextSetting& s) const {
+        *s.value = text;
+        return true;
+    }
+};
+
+} // namespace
+
+QStringList SystemSettingKeys() {
+    QStringList keys;
+    for (const SystemSetting& setting : Settings) {
+        keys.append(setting.key.toString());
+    }
+    return keys;
+}
+
+bool ApplySystemSetting(const QString& key, const QString& value) {
+    for (const SystemSetting& setting : Settings) {
+        if (setting.key == key) {
+            return std::visit(Assign{value}, setting.target);
+        }
+    }
+    return true;
+}
