@@ -132,8 +132,7 @@ QModelIndex GridModel::mapFromSource(const QModelIndex& source) const {
     if (!source.isValid())
         return {};
     const int column = int(m_sourceColumns.indexOf(source.column()));
-    const int row = m_inverse.empty() ? source.row() : m_inverse[size_t(source.row())];
-    return column < 0 ? QModelIndex() : index(row, column);
+    return column < 0 ? QModelIndex() : index(viewRow(source.row()), column);
 }
 
 QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
@@ -274,8 +273,7 @@ void GridModel::applyOrder(std::vector<int> order) {
         m_inverse[size_t(m_order[i])] = int(i);
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
-        const int row = m_inverse.empty() ? sourceRows[i] : m_inverse[size_t(sourceRows[i])];
-        after.append(index(row, before[i].column()));
+        after.append(index(viewRow(sourceRows[i]), before[i].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -308,7 +306,7 @@ void GridModel::sourceRowsChanged(void (GridModel::*endChange)()) {
 
 void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
     for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
-        const int row = m_inverse.empty() ? r : m_inverse[size_t(r)];
+        const int row = viewRow(r);
         for (int c = 0; c < columnCount(); ++c) {
             const int source = sourceColumn(c);
             if (source >= topLeft.column() && source <= bottomRight.column())

@@ -26,6 +26,7 @@ public:
     // The source column of a shown column; -1 for a field the source does not have.
     int sourceColumn(int column) const { return m_sourceColumns.value(column, -1); }
     int sourceRow(int row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
+    int viewRow(int sourceRow) const { return m_inverse.empty() ? sourceRow : m_inverse[size_t(sourceRow)]; }
 
     void setStyles(const GridStyles& styles);
     void setCellStyler(CellStyler styler);

@@ -1,5 +1,7 @@
 #include "platform/ui/GridView.h"
 
+#include "platform/db/MemTable.h"
+#include "platform/db/MemTableModel.h"
 #include "platform/ui/CheckBoxDelegate.h"
 #include "platform/ui/ComboDelegate.h"
 #include "platform/ui/DateDelegate.h"
@@ -74,6 +76,35 @@ GridView::GridView(QWidget* parent)
 }
 
 GridView::~GridView() = default;
+
+void GridView::setTable(db::MemTable* table) {
+    if (!m_tableModel) {
+        m_tableModel = new db::MemTableModel(nullptr, this);
+        connect(m_tableModel, &db::MemTableModel::currentRowChanged, this, &GridView::followTableCursor);
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridView::moveTableCursor);
+    }
+    m_tableModel->setTable(table);
+    setSourceModel(m_tableModel);
+}
+
+db::MemTable* GridView::table() const {
+    return m_tableModel && sourceModel() == m_tableModel ? m_tableModel->table() : nullptr;
+}
+
+void GridView::followTableCursor(int tableRow) {
+    if (tableRow < 0 || m_model->columnCount() == 0 || sourceRow(currentIndex().row()) == tableRow)
+        return;
+    if (tableRow < m_model->rowCount())
+        setCurrentIndex(m_model->index(m_model->viewRow(tableRow), std::max(0, currentIndex().column())));
+}
+
+void GridView::moveTableCursor(const QModelIndex& current) {
+    db::MemTable* rows = table();
+    if (!rows || !current.isValid() || rows->currentRow() == sourceRow(current.row()))
+        return;
+    if (!rows->moveTo(sourceRow(current.row())))
+        followTableCursor(rows->currentRow());
+}
 
 void GridView::setSourceModel(QAbstractItemModel* source) {
     m_model->setSourceModel(source);

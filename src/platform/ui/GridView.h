@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <QTableView>
 
+namespace db {
+class MemTable;
+class MemTableModel;
+} // namespace db
+
 namespace ui {
 
 class GridFooter;
@@ -27,6 +32,9 @@ public:
     explicit GridView(QWidget* parent = nullptr);
     ~GridView() override;
 
+    // The rows of a memory table; the view's current row and the table's cursor follow each other.
+    void setTable(db::MemTable* table);
+    db::MemTable* table() const;
     // The rows: a table model whose horizontal headers are the field names.
     void setSourceModel(QAbstractItemModel* source);
     QAbstractItemModel* sourceModel() const;
@@ -99,8 +107,11 @@ private:
     void fitVisibleRows();
     void paintCorner(QWidget* corner);
     void modelReset();
+    void followTableCursor(int tableRow);
+    void moveTableCursor(const QModelIndex& current);
 
     GridModel* m_model;
+    db::MemTableModel* m_tableModel = nullptr;
     RowNumberHeader* m_indicator;
     GridFooter* m_footer;
     GridColumnConfig m_config;
