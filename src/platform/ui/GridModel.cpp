@@ -12,25 +12,11 @@ namespace ui {
 
 namespace {
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Nulls first, then by value; values of kinds that do not compare are ordered by their text.
 bool valueLess(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() && !b.isNull();
-    if (isNumber(a) && isNumber(b))
+    if (isNumberValue(a) && isNumberValue(b))
         return a.toDouble() < b.toDouble();
     const QPartialOrdering order = QVariant::compare(a, b);
     if (order == QPartialOrdering::Unordered)
@@ -156,7 +142,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QString GridModel::displayText(int column, const QVariant& value) const {
     if (value.isNull() || !value.isValid())
         return {};
-    if (isNumber(value))
+    if (isNumberValue(value))
         return formatNumber(value.toDouble(), m_columns[column].displayFormat);
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -177,7 +163,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return source.data(Qt::EditRole);
     case Qt::TextAlignmentRole: {
-        const bool number = source.isValid() && isNumber(source.data(Qt::EditRole));
+        const bool number = source.isValid() && isNumberValue(source.data(Qt::EditRole));
         return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     case Qt::BackgroundRole:

@@ -235,11 +235,16 @@ bool GridView::hasRowCheckBoxes() const {
     return m_indicator->hasCheckBoxes();
 }
 
-QList<int> GridView::selectedSourceRows() const {
+QList<int> GridView::selectedRows() const {
     QList<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> GridView::selectedSourceRows() const {
+    QList<int> rows = selectedRows();
     for (int& row : rows)
         row = m_model->sourceRow(row);
     return rows;
@@ -391,7 +396,12 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
 
 void GridView::paintCorner(QWidget* corner) {
     QPainter painter(corner);
-    const IndicatorCell cell{IndicatorCell::Kind::Header, corner->rect(), -1, false, m_model->rowCount() > 0};
+    const IndicatorCell cell{IndicatorCell::Kind::Header,
+                             corner->rect(),
+                             -1,
+                             false,
+                             m_model->rowCount() > 0,
+                             m_indicator->palette().color(QPalette::Button)};
     if (indicatorPainter() && indicatorPainter()(painter, cell))
         return;
     QStyleOptionHeader option;

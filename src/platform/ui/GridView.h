@@ -64,7 +64,8 @@ public:
     // Check boxes in the indicator: a ticked row is a selected row.
     void setRowCheckBoxes(bool on);
     bool hasRowCheckBoxes() const;
-    // The source rows of the selected (ticked) rows, in view order.
+    // The selected (ticked) rows in view order: their view rows, and the source rows shown there.
+    QList<int> selectedRows() const;
     QList<int> selectedSourceRows() const;
     // The source row shown at a view row.
     int sourceRow(int viewRow) const;

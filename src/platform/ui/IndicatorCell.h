@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <functional>
 
@@ -15,6 +16,7 @@ struct IndicatorCell {
     int row = -1; // the row's position in the view, from 0
     bool selected = false;
     bool viewHasData = false;
+    QColor background; // the indicator's own background
 };
 
 // Draws an indicator cell; returns true when it drew it, false to leave it to the grid.

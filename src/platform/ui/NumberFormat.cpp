@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QLocale>
+#include <QVariant>
 #include <cmath>
 
 namespace ui {
@@ -156,6 +157,20 @@ QString formatNumber(double value, QStringView format) {
     QString digits = digitsOf(std::fabs(value), p);
     const bool showsZero = digits.count(u'0') + digits.count(u',') + digits.count(u'.') == digits.size();
     return (sign && !showsZero ? QStringLiteral("-") : QString()) + p.prefix + digits + p.suffix;
+}
+
+bool isNumberValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int formatDecimals(QStringView format) {

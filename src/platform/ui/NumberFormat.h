@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class QVariant;
+
 namespace ui {
 
 // Writes a number by a display format of the kind the column configuration uses ("#,##0.00", "#.####",
@@ -12,6 +14,9 @@ namespace ui {
 // without placeholders ("合计") is its own text. An empty format writes the shortest exact text.
 // A zero that no placeholder would show is written "0".
 QString formatNumber(double value, QStringView format);
+
+// Whether a value holds a number (an integer or floating-point type).
+bool isNumberValue(const QVariant& value);
 
 // The decimal places a display format shows at most (0 for none or an empty format).
 int formatDecimals(QStringView format);
