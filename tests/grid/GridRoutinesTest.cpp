@@ -1,5 +1,6 @@
 #include "shell/GridRoutines.h"
 #include "core/AppGlobals.h"
+#include "grid/NumberSettings.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "support/QtPrinters.h"
@@ -13,25 +14,7 @@
 
 namespace {
 
-// Sets the number settings for one test and puts them back afterwards.
-class NumberSettings {
-public:
-    NumberSettings() : m_saved(all()) {}
-    ~NumberSettings() {
-        for (size_t i = 0; i < m_saved.size(); ++i)
-            *all()[i].first = m_saved[i].second;
-    }
-
-private:
-    static std::vector<std::pair<int*, int>> all() {
-        std::vector<std::pair<int*, int>> out;
-        for (int* v : {&point_qty, &point_weight, &point_marea, &point_price, &point_amt, &point_ratio,
-                       &comma_qty, &comma_weight, &comma_marea, &comma_price, &comma_amt})
-            out.emplace_back(v, *v);
-        return out;
-    }
-    std::vector<std::pair<int*, int>> m_saved;
-};
+using gridtest::NumberSettings;
 
 TEST(NumberDisplayFormat, followsTheDecimalsAndSeparatorSettings) {
     NumberSettings restore;

@@ -61,6 +61,9 @@ public:
     void setEditable(bool editable);
     bool isEditable() const;
 
+    // Enter moves to the next cell (and a confirmed edit goes on in the next cell), as Tab does.
+    void setEnterMovesToNextCell(bool on) { m_enterMovesNext = on; }
+
     // Check boxes in the indicator: a ticked row is a selected row.
     void setRowCheckBoxes(bool on);
     bool hasRowCheckBoxes() const;
@@ -98,6 +101,8 @@ protected:
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void buildDelegates();
@@ -125,6 +130,7 @@ private:
     QPointer<PopupLineEdit> m_popupEditor;
     QPointer<QWidget> m_openPanel;
     bool m_rowFitPending = false;
+    bool m_enterMovesNext = false;
 };
 
 } // namespace ui
