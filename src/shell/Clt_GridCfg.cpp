@@ -5,16 +5,14 @@
 #include "core/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
-#include "core/WindowRoutines.h"
+#include "core/Worker.h"
 #include "platform/ui/GridView.h"
 #include "shell/GridConfigStore.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
-#include "shell/WaitLoading1.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,14 +63,11 @@ bool reportsFailure(const QString& result) {
 } // namespace
 
 TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner)
-    : QDialog(owner), cxGDBTV_M(new ui::GridView(this)), Panel1(new QWidget(this)),
-      SpeedButton7(new QToolButton(Panel1)), BitBtn1(new QPushButton(QStringLiteral("保存(&S)"), Panel1)),
+    : GridDialog(owner), Panel1(new QWidget(this)), SpeedButton7(new QToolButton(Panel1)),
+      BitBtn1(new QPushButton(QStringLiteral("保存(&S)"), Panel1)),
       BitBtn3(new QPushButton(QStringLiteral("退出(&C)"), Panel1)) {
     setObjectName(QStringLiteral("Frm_Clt_GridCfg"));
     setWindowTitle(QStringLiteral("表格列配置"));
-    cxGDBTV_M->setObjectName(QStringLiteral("cxGDBTV_M"));
-    ApplyGridStyles(cxGDBTV_M);
-    cxGDBTV_M->setTable(&FDM_Master1);
     cxGDBTV_M->setColumnConfig(dialogColumns());
     cxGDBTV_M->setSortingEnabled(false);
     cxGDBTV_M->setEditable(true);
@@ -97,29 +92,6 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner)
     connect(SpeedButton7, &QToolButton::clicked, this, &TFrm_Clt_GridCfg::SpeedButton7Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn3Click);
-}
-
-TFrm_Clt_GridCfg::~TFrm_Clt_GridCfg() {
-    cxGDBTV_M->setTable(nullptr);
-}
-
-void TFrm_Clt_GridCfg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    SizeToMainArea(this);
-    StartConfigLoad();
-}
-
-void TFrm_Clt_GridCfg::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    EnforceMinSize(this);
-}
-
-void TFrm_Clt_GridCfg::SetWaitVisible(bool show, const QString& text) {
-    SetModalWaitVisible(this, ModalWaitWindow, show, text);
-    if (!show && cxGDBTV_M->model()->rowCount() > 0)
-        FocusFirstGridRow(cxGDBTV_M);
 }
 
 void TFrm_Clt_GridCfg::StartConfigLoad() {
