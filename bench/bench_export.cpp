@@ -1,15 +1,27 @@
 // Exporting a list: our XLSX writer against libxlsxwriter writing the same cells directly, and our XLS
-// writer against our XLSX writer, on 100,000 rows of 12 columns.
+// writer against our XLSX writer, on 100,000 rows of 12 columns. Opening a grid on 1,000,000 rows: building
+// and showing the view against the load of its rows (LoadQuery, all rows) in the same run.
 
+#include "appfolder/AppFolder.h"
+#include "core/AppGlobals.h"
+#include "core/DataAccess.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/MemTable.h"
 #include "platform/office/XlsWriter.h"
 #include "platform/office/XlsxWriter.h"
+#include "platform/ui/GridView.h"
+#include "shell/Clt_DM2.h"
+#include "shell/GridRoutines.h"
 #include "support/CellTable.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -126,6 +138,96 @@ void BM_XlsWriter(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+constexpr int GridRows = 1000000;
+
+// A program folder whose business file holds GridRows operation-log rows, reached through the pool.
+class LogFolder {
+public:
+    LogFolder() {
+        appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), m_dir.path());
+        AppRoot = m_dir.path();
+        DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
+        m_pool.addDefinition(
+            {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
+        m_pool.setActive(true);
+        ConnectionPool = &m_pool;
+        fill();
+    }
+
+private:
+    void fill() {
+        db::Connection c(AppPath(DataFileName()));
+        c.begin();
+        db::Statement insert =
+            c.prepare(QStringLiteral("insert into xt_log (logid, op_name, opdate, opcontent, billcode, "
+                                     "billid, logflag) values (?,?,?,?,?,?,0)"));
+        for (int i = 1; i <= GridRows; ++i) {
+            insert.bindAll({i, QStringLiteral("管理员"), QStringLiteral("2024-03-01 10:00:00"),
+                            QStringLiteral("【打印】单据【标准样式】"), QStringLiteral("SH-%1").arg(i),
+                            i % 5000});
+            insert.step();
+            insert.reset();
+        }
+        c.commit();
+    }
+
+    QTemporaryDir m_dir;
+    db::ConnectionManager m_pool;
+};
+
+void loadLog(db::MemTable& table) {
+    static LogFolder folder;
+    LoadQuery(table, 0, QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"), 1, {});
+}
+
+ui::GridColumnConfig logGrid() {
+    ui::GridColumnConfig config;
+    for (auto [field, caption, width] :
+         {std::tuple{"op_name", "操作员", 90}, std::tuple{"opdate", "操作时间", 150},
+          std::tuple{"billcode", "单据编号", 150}, std::tuple{"billid", "单据", 80},
+          std::tuple{"opcontent", "事件", 400}}) {
+        ui::GridColumn c;
+        c.field = QLatin1String(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        config.columns.append(c);
+    }
+    config.columns[0].footer = {ui::SummaryKind::Count, ui::SummaryPosition::Footer, QStringLiteral("合计")};
+    config.columns[3].footer = {ui::SummaryKind::Sum, ui::SummaryPosition::Footer, QStringLiteral("#,##0")};
+    return config;
+}
+
+void BM_LoadGridRows(benchmark::State& state) {
+    db::MemTable warm;
+    loadLog(warm);
+    for (auto _ : state) {
+        db::MemTable table;
+        loadLog(table);
+        if (table.rowCount() != GridRows)
+            state.SkipWithError("the rows did not load");
+    }
+}
+BENCHMARK(BM_LoadGridRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Builds, shows and paints the grid over rows already loaded, as a list does after its load.
+void BM_OpenGridView(benchmark::State& state) {
+    db::MemTable table;
+    loadLog(table);
+    for (auto _ : state) {
+        ui::GridView view;
+        view.resize(1000, 700);
+        ApplyGridStyles(&view);
+        view.setTable(&table);
+        view.setColumnConfig(logGrid());
+        view.show();
+        QApplication::processEvents();
+        view.focusFirstRow();
+        benchmark::DoNotOptimize(view.grab());
+        view.setTable(nullptr);
+    }
+}
+BENCHMARK(BM_OpenGridView)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Keeps each benchmark's time per iteration for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -148,6 +250,9 @@ void printRatio(const RatioReporter& r, const char* what, const char* ours, cons
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -155,6 +260,8 @@ int main(int argc, char** argv) {
                "BM_RawLibxlsxwriter/iterations:3", 1.3);
     printRatio(reporter, "XLS writer / XLSX writer", "BM_XlsWriter/iterations:3",
                "BM_XlsxWriter/iterations:3", 1.0);
+    printRatio(reporter, "opening the grid / loading its rows", "BM_OpenGridView/iterations:2",
+               "BM_LoadGridRows/iterations:2", 1.0);
     benchmark::Shutdown();
     return 0;
 }
