@@ -55,9 +55,8 @@ void insertRows(db::Connection& c, const GridConfigRows& rows, const QString& gr
     }
 }
 
-} // namespace
-
-QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly) {
+// The operator's own rows of the grid; false when he has none.
+bool loadOwnRows(db::MemTable& target, const QString& gridName, bool visibleOnly) {
     SqlCondition condition = SqlText::equals(QStringLiteral("staffid"), CurrentStaffId) &&
                              SqlText::equals(QStringLiteral("gridname"), gridName);
     if (visibleOnly)
@@ -65,10 +64,21 @@ QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visib
     LoadQuery(target, 0, OperatorTable, QStringLiteral("*"),
               visibleOnly ? QStringLiteral("m_colno asc") : QStringLiteral("m_showflag asc,m_colno asc"), 1,
               condition);
-    if (target.isActive() && !target.isEmpty())
+    return target.isActive() && !target.isEmpty();
+}
+
+} // namespace
+
+QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly) {
+    if (loadOwnRows(target, gridName, visibleOnly))
         return CustomConfigText;
     LoadDefaultGridConfig(target, gridName, visibleOnly);
     return DefaultConfigText;
+}
+
+void LoadLabelConfig(db::MemTable& target, const QString& gridName) {
+    if (!loadOwnRows(target, gridName, true))
+        LoadDefaultGridConfig(target, gridName, false);
 }
 
 QString LoadGridConfig(const QString& gridName, bool visibleOnly) {

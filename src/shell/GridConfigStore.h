@@ -25,6 +25,9 @@ QString LoadGridConfig(const QString& gridName, bool visibleOnly);
 // Fills the table with the grid's default rows; on an error it stays closed.
 void LoadDefaultGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly);
 
+// The rows that relabel an editor: the operator's shown rows of the grid name, or all its default rows.
+void LoadLabelConfig(db::MemTable& target, const QString& gridName);
+
 // The rows of a column configuration, taken from a table on the UI thread for a save on a worker.
 struct GridConfigRows {
     QList<db::FieldDef> fields;

@@ -9,11 +9,13 @@
 #include "shell/Clt_GridCfg.h"
 #include "shell/GridConfigColumns.h"
 #include "shell/GridConfigStore.h"
+#include "shell/LabelCaptions.h"
 #include "support/MessageRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/TempAppFolder.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -58,7 +60,14 @@ void insertDefaults(const QString& gridFile, const QString& gridName) {
              r.editor, r.format, r.footer});
 }
 
-// An operator's own row of a grid in aa_stafflvcfg.
+QString systemCaption(const QString& field) {
+    for (const DefaultRow& r : Defaults)
+        if (field == QLatin1String(r.field))
+            return QString::fromUtf8(r.caption);
+    return field;
+}
+
+// An operator's own row of a grid in aa_stafflvcfg; it keeps the system caption of the field.
 void insertOwnRow(const QString& dataFile, int staff, const QString& gridName, const QString& field,
                   const QString& caption, int width, int position, int shown) {
     db::Connection c(dataFile);
@@ -66,7 +75,7 @@ void insertOwnRow(const QString& dataFile, int staff, const QString& gridName, c
                              "m_colcaption, m_colwidth, m_colno, m_showflag, d_colproperties, d_readonly, "
                              "d_decimalplaces, d_coldisplayformat, d_footer, d_totalfooterkind) "
                              "values (?,?,?,?,?,?,?,?,0,0,0,'',0,0)"),
-              {staff, gridName, field, caption, caption, width, position, shown});
+              {staff, gridName, field, systemCaption(field), caption, width, position, shown});
 }
 
 QStringList columnOf(const db::MemTable& t, const char* field) {
@@ -340,3 +349,62 @@ TEST_F(GridConfigTest, ShowGridConfigDialogWithTheRightReturnsFalseWhenClosedWit
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridConfigTest, labelRowsAreTheOperatorsShownRowsOrAllDefaultRows) {
+    db::MemTable rows;
+    LoadLabelConfig(rows, Grid);
+    EXPECT_EQ(rows.rowCount(), 5);
+    EXPECT_EQ(MapLabelCaption(rows, QStringLiteral("备注：")), QStringLiteral("备注："));
+    insertOwnRow(folder.dataFile(), 7, Grid, "kh_name", QStringLiteral("购货单位"), 80, 1, 1);
+    insertOwnRow(folder.dataFile(), 7, Grid, "m_remark", QStringLiteral("说明"), 80, 2, 0);
+    LoadLabelConfig(rows, Grid);
+    EXPECT_EQ(MapLabelCaption(rows, QStringLiteral("客户名称：")), QStringLiteral("购货单位："));
+    EXPECT_EQ(MapLabelCaption(rows, QStringLiteral("备注：")), QString());
+    EXPECT_EQ(MapLabelCaption(rows, QStringLiteral("客户名称:")), QString());
+}
+
+// A label class of its own, which the relabelling leaves alone.
+class MarkedLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
+TEST_F(GridConfigTest, relabelsThePlainShownLabelsAndSizesTheirFonts) {
+    insertOwnRow(folder.dataFile(), 7, Grid, "kh_name", QStringLiteral("客户"), 80, 1, 1);
+    insertOwnRow(folder.dataFile(), 7, Grid, "billcode", QStringLiteral("送货单编号"), 80, 2, 1);
+    insertOwnRow(folder.dataFile(), 7, Grid, "amt", QStringLiteral("本次送货总额"), 80, 3, 1);
+    db::MemTable rows;
+    LoadLabelConfig(rows, Grid);
+    QWidget window;
+    auto* customer = new QLabel(QStringLiteral("客户名称："), &window);
+    auto* box = new QWidget(&window);
+    auto* code = new QLabel(QStringLiteral("单据编号："), box);
+    auto* amount = new QLabel(QStringLiteral("金额："), box);
+    auto* unknown = new QLabel(QStringLiteral("备注："), &window);
+    auto* title = new QLabel(QStringLiteral("客户名称："), &window);
+    title->setObjectName(QStringLiteral("LB_BillTitle"));
+    auto* fixed = new QLabel(QStringLiteral("客户名称："), &window);
+    fixed->setObjectName(QStringLiteral("LB_Fixed2"));
+    auto* marked = new MarkedLabel(QStringLiteral("客户名称："), &window);
+    auto* hidden = new QLabel(QStringLiteral("客户名称："), &window);
+    hidden->hide();
+    ApplyLabelCaptions(&window, rows);
+    EXPECT_EQ(customer->text(), QStringLiteral("客户："));
+    EXPECT_EQ(customer->font().pointSize(), 9);
+    EXPECT_EQ(code->text(), QStringLiteral("送货单编号："));
+    EXPECT_EQ(code->font().pointSize(), 7);
+    EXPECT_EQ(amount->text(), QStringLiteral("本次送货总额："));
+    EXPECT_EQ(amount->font().pointSize(), 6);
+    EXPECT_EQ(unknown->text(), QString());
+    EXPECT_EQ(title->text(), QStringLiteral("客户名称："));
+    EXPECT_EQ(fixed->text(), QStringLiteral("客户名称："));
+    EXPECT_EQ(marked->text(), QStringLiteral("客户名称："));
+    EXPECT_EQ(hidden->text(), QStringLiteral("客户名称："));
+}
+
+} // namespace
+
+#include "GridConfigTest.moc"

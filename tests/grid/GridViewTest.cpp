@@ -1,4 +1,5 @@
 #include "platform/ui/GridView.h"
+#include "platform/db/MemTable.h"
 #include "platform/ui/CheckBoxDelegate.h"
 #include "platform/ui/ComboDelegate.h"
 #include "platform/ui/DateDelegate.h"
@@ -329,6 +330,34 @@ TEST_F(GridViewTest, aPopupColumnOpensItsPanelAndClosesWithoutWritingTheEditorsT
     QApplication::processEvents();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(rows.item(1, 1)->data(Qt::EditRole).toString(), QStringLiteral("选中的产品"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridViewOverATable, keepsTheTablesCursorAndTheCurrentRowTogether) {
+    db::MemTable rows;
+    rows.open({{"name", db::FieldType::Text}, {"qty", db::FieldType::Number}});
+    for (const char* name : {"c", "a", "b"}) {
+        rows.append();
+        rows.setValue("name", name);
+        rows.post();
+    }
+    GridView view;
+    view.setTable(&rows);
+    view.setEditable(true);
+    GridColumnConfig config;
+    config.columns = {column("name", QStringLiteral("名称")), column("qty", QStringLiteral("数量"))};
+    view.setColumnConfig(config);
+    view.sortByColumn(0, Qt::AscendingOrder); // a, b, c
+    view.setCurrentIndex(view.model()->index(0, 0));
+    EXPECT_EQ(rows.currentRow(), 1);
+    rows.moveTo(0);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    ASSERT_TRUE(view.model()->setData(view.model()->index(1, 1), 4.5));
+    EXPECT_EQ(rows.value(2, 1).toDouble(), 4.5);
+    EXPECT_EQ(rows.state(), db::TableState::Browse);
 }
 
 } // namespace
