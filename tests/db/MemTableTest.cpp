@@ -106,6 +106,28 @@ TEST(MemTable, WholeNumbersKeepTheirValueAcrossWidths) {
         EXPECT_EQ(t.value(r, 0).toLongLong(), values[r]);
 }
 
+TEST(MemTable, ValuesSurviveGrowingAndWideningAcrossChunks) {
+    constexpr int Rows = 9000;
+    auto number = [](int r) {
+        return r % 7 == 0 ? QVariant() : r == 5000 ? QVariant(1e300) : QVariant(r % 100);
+    };
+    auto whole = [](int r) {
+        return r % 5 == 0 ? QVariant() : QVariant(qlonglong(r) * (r > 4200 ? 1000000 : 1));
+    };
+    MemTable t;
+    t.open({{"n", FieldType::Number}, {"i", FieldType::Integer}});
+    for (int r = 0; r < Rows; ++r) {
+        ASSERT_TRUE(t.append());
+        t.setValue(0, number(r));
+        t.setValue(1, whole(r));
+        ASSERT_TRUE(t.post());
+    }
+    for (int r = 0; r < Rows; ++r) {
+        ASSERT_EQ(t.value(r, 0), number(r).isNull() ? QVariant() : QVariant(number(r).toDouble())) << r;
+        ASSERT_EQ(t.value(r, 1), whole(r)) << r;
+    }
+}
+
 TEST(MemTable, TextsOfAnyLengthComeBackAsStored) {
     const QString values[] = {"", "a", "壹", "abc", "abcd", "客户名称", QString(3'000'000, QChar(u'长'))};
     MemTable t;

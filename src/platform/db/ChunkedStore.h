@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -12,8 +13,9 @@
 namespace db::detail {
 
 // Values of one column, addressed by slot. Slots come in chunks of 4096; a chunk is allocated at its first
-// non-null value, so a column of nulls costs nothing. Each chunk stores its values in the narrowest encoding
-// that holds all of them (the codec decides) and widens in place when a value does not fit.
+// non-null value, so a column of nulls costs nothing, and its room grows with the slots written, so a small
+// table stays small. Each chunk stores its values in the narrowest encoding that holds all of them (the codec
+// decides) and widens when a value does not fit.
 template <class Codec> class ChunkedStore {
 public:
     using Value = typename Codec::Value;
@@ -29,18 +31,21 @@ public:
     // The value of a slot; 0 for null.
     Value get(quint32 slot) const {
         const Chunk* c = chunk(slot);
-        if (!c)
+        if (!c || (slot & Mask) >= c->capacity)
             return Value{};
         return Codec::read(c->data.get(), c->kind, slot & Mask);
     }
 
     void set(quint32 slot, Value v) {
         Chunk& c = ensureChunk(slot);
+        const quint32 i = slot & Mask;
+        if (i >= c.capacity)
+            reallocate(c, c.kind, grownCapacity(c.capacity, i + 1));
         const quint8 need = Codec::kindFor(v);
         if (need > c.kind)
-            widen(c, need);
-        Codec::write(c.data.get(), c.kind, slot & Mask, v);
-        c.setPresent(slot & Mask, true);
+            reallocate(c, need, c.capacity);
+        Codec::write(c.data.get(), c.kind, i, v);
+        c.setPresent(i, true);
     }
 
     void setNull(quint32 slot) {
@@ -54,6 +59,7 @@ public:
 private:
     struct Chunk {
         quint8 kind = 0;
+        quint32 capacity = 0; // values the data holds; grows as slots are written
         std::unique_ptr<std::byte[]> data;
         std::array<quint64, ChunkSize / 64> bits{};
 
@@ -73,25 +79,28 @@ private:
         const quint32 index = slot >> Shift;
         if (index >= m_chunks.size())
             m_chunks.resize(index + 1);
-        if (!m_chunks[index]) {
+        if (!m_chunks[index])
             m_chunks[index] = std::make_unique<Chunk>();
-            m_chunks[index]->data = zeroed(Codec::width(0));
-        }
         return *m_chunks[index];
     }
 
-    static std::unique_ptr<std::byte[]> zeroed(int width) {
-        auto data = std::make_unique<std::byte[]>(size_t(width) * ChunkSize);
-        std::memset(data.get(), 0, size_t(width) * ChunkSize);
-        return data;
+    static quint32 grownCapacity(quint32 capacity, quint32 need) {
+        quint32 grown = std::max<quint32>(16, capacity * 2);
+        while (grown < need)
+            grown *= 2;
+        return std::min(grown, ChunkSize);
     }
 
-    static void widen(Chunk& c, quint8 kind) {
-        auto data = zeroed(Codec::width(kind));
-        for (quint32 i = 0; i < ChunkSize; ++i)
+    // Gives the chunk room for `capacity` values in the encoding `kind`, keeping its values.
+    static void reallocate(Chunk& c, quint8 kind, quint32 capacity) {
+        const size_t bytes = size_t(Codec::width(kind)) * capacity;
+        auto data = std::make_unique<std::byte[]>(bytes);
+        std::memset(data.get(), 0, bytes);
+        for (quint32 i = 0; i < c.capacity; ++i)
             Codec::write(data.get(), kind, i, Codec::read(c.data.get(), c.kind, i));
         c.data = std::move(data);
         c.kind = kind;
+        c.capacity = capacity;
     }
 
     std::vector<std::unique_ptr<Chunk>> m_chunks;

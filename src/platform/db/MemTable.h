@@ -59,7 +59,8 @@ private:
 };
 
 // One entry of the change log. Inserted rows have no original values; deleted rows have no current row
-// (row -1) and show, as current values, the values they had when they were deleted.
+// (row -1) and show, as current values, the values they had when they were deleted. Valid until the table
+// next changes.
 struct RowChange {
     RowStatus status = RowStatus::Unchanged;
     int row = -1;
