@@ -291,13 +291,14 @@ void GridModel::sourceRowsChanged(void (GridModel::*endChange)()) {
 }
 
 void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-    for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
-        const int row = viewRow(r);
-        for (int c = 0; c < columnCount(); ++c) {
-            const int source = sourceColumn(c);
-            if (source >= topLeft.column() && source <= bottomRight.column())
-                emit dataChanged(index(row, c), index(row, c));
-        }
+    const int last = columnCount() - 1;
+    if (last >= 0 && topLeft.isValid()) {
+        // A sorted view shows one changed row at its place; a wider change repaints every row.
+        int top = isSorted() ? 0 : topLeft.row();
+        int bottom = isSorted() ? rowCount() - 1 : bottomRight.row();
+        if (isSorted() && topLeft.row() == bottomRight.row())
+            top = bottom = viewRow(topLeft.row());
+        emit dataChanged(index(top, 0), index(bottom, last));
     }
     invalidateSummaries();
 }
