@@ -5,6 +5,7 @@
 #include "platform/report/DataSet.h"
 #include "platform/report/MemTableSource.h"
 #include "platform/report/Report.h"
+#include "platform/ui/GridStyles.h"
 
 #include <QString>
 
@@ -66,6 +67,20 @@ public:
     QString LastBackupAttachmentName;
     QString ManualBackupFile;
     QString ManualBackupTime;
+
+    // The column rows of one grid between LoadGridConfig and the build of that grid.
+    db::MemTable FDM_GridCfg;
+
+    // The grid styles every grid gets (ApplyGridStyles).
+    ui::CellStyle Style_Content{QColor(Qt::white), QColor(Qt::black)};
+    ui::CellStyle Style_ContentEven{QColor(Qt::white), {}};
+    ui::CellStyle Style_ContentOdd{QColor(0xF4, 0xF8, 0xFD), {}};
+    ui::CellStyle Style_Header{QColor(0xE9, 0xEE, 0xF5), QColor(Qt::black)};
+    ui::CellStyle Style_Selection{QColor(0xC7, 0xDF, 0xF7), QColor(Qt::black)};
+    ui::CellStyle Style_Footer{QColor(0xF0, 0xF0, 0xF0), QColor(Qt::black)};
+    ui::CellStyle Style_Group{QColor(0xE6, 0xE6, 0xE6), QColor(Qt::black)};
+    ui::CellStyle Style_GroupSummary{QColor(0xF3, 0xF3, 0xF3), QColor(Qt::black)};
+    ui::CellStyle Style_Background{QColor(Qt::white), {}};
 
 private:
     void RemoveLeftovers();

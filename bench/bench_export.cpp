@@ -1,0 +1,267 @@
+// Exporting a list: our XLSX writer against libxlsxwriter writing the same cells directly, and our XLS
+// writer against our XLSX writer, on 100,000 rows of 12 columns. Opening a grid on 1,000,000 rows: building
+// and showing the view against the load of its rows (LoadQuery, all rows) in the same run.
+
+#include "appfolder/AppFolder.h"
+#include "core/AppGlobals.h"
+#include "core/DataAccess.h"
+#include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/MemTable.h"
+#include "platform/office/XlsWriter.h"
+#include "platform/office/XlsxWriter.h"
+#include "platform/ui/GridView.h"
+#include "shell/Clt_DM2.h"
+#include "shell/GridRoutines.h"
+#include "support/CellTable.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace {
+
+using office::Cell;
+
+constexpr int Rows = 100000;
+constexpr int Columns = 12;
+
+// Six text columns (codes, Chinese names) and six number columns with their formats.
+const kvxtest::CellTable& table() {
+    static const kvxtest::CellTable data = [] {
+        kvxtest::CellTable t;
+        const QStringList names = {QStringLiteral("上海某某有限公司"), QStringLiteral("北京贸易公司"),
+                                   QStringLiteral("广州五金店"), QStringLiteral("深圳电子厂")};
+        for (int c = 0; c < Columns; ++c)
+            t.columns.append(
+                {QStringLiteral("列%1").arg(c), 90, c < 6 ? QString() : QStringLiteral("#,##0.00")});
+        t.rows.reserve(Rows);
+        for (int r = 0; r < Rows; ++r) {
+            QList<Cell> row;
+            for (int c = 0; c < 6; ++c)
+                row.append(
+                    Cell::fromText(c % 2 ? names[(r + c) % names.size()]
+                                         : QStringLiteral("SH-%1-%2").arg(r, 6, 10, QChar(u'0')).arg(c)));
+            for (int c = 6; c < Columns; ++c)
+                row.append(Cell::fromNumber(r * 1.25 + c, {}));
+            t.rows.append(row);
+        }
+        return t;
+    }();
+    return data;
+}
+
+// The same cells as libxlsxwriter takes them.
+struct RawCells {
+    std::vector<std::string> captions;
+    std::vector<std::string> texts; // row-major, text columns only
+    std::vector<double> numbers;    // row-major, number columns only
+};
+
+const RawCells& rawCells() {
+    static const RawCells raw = [] {
+        RawCells r;
+        const auto& t = table();
+        for (int c = 0; c < Columns; ++c)
+            r.captions.push_back(t.caption(c).toStdString());
+        for (int row = 0; row < Rows; ++row)
+            for (int c = 0; c < Columns; ++c) {
+                const Cell& cell = t.rows[row][c];
+                if (cell.kind == office::CellKind::Text)
+                    r.texts.push_back(cell.text.toStdString());
+                else
+                    r.numbers.push_back(cell.number);
+            }
+        return r;
+    }();
+    return raw;
+}
+
+void writeRaw(const std::string& path) {
+    const RawCells& raw = rawCells();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+    lxw_format* number = workbook_add_format(book);
+    format_set_num_format(number, "#,##0.00");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    for (int c = 0; c < Columns; ++c) {
+        worksheet_set_column_pixels(sheet, c, c, 90, nullptr);
+        worksheet_write_string(sheet, 0, c, raw.captions[c].c_str(), nullptr);
+    }
+    size_t text = 0;
+    size_t value = 0;
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < 6; ++c)
+            worksheet_write_string(sheet, r + 1, c, raw.texts[text++].c_str(), nullptr);
+        for (int c = 6; c < Columns; ++c)
+            worksheet_write_number(sheet, r + 1, c, raw.numbers[value++], number);
+    }
+    workbook_close(book);
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BM_RawLibxlsxwriter(benchmark::State& state) {
+    rawCells();
+    const std::string path = folder().filePath(QStringLiteral("raw.xlsx")).toStdString();
+    for (auto _ : state)
+        writeRaw(path);
+}
+BENCHMARK(BM_RawLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_XlsxWriter(benchmark::State& state) {
+    table();
+    const QString path = folder().filePath(QStringLiteral("ours.xlsx"));
+    for (auto _ : state)
+        if (!office::writeXlsx(table(), path).isEmpty())
+            state.SkipWithError("writing the XLSX file failed");
+}
+BENCHMARK(BM_XlsxWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_XlsWriter(benchmark::State& state) {
+    table();
+    const QString path = folder().filePath(QStringLiteral("ours.xls"));
+    for (auto _ : state)
+        if (!office::writeXls(table(), path).isEmpty())
+            state.SkipWithError("writing the XLS file failed");
+}
+BENCHMARK(BM_XlsWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int GridRows = 1000000;
+
+// A program folder whose business file holds GridRows operation-log rows, reached through the pool.
+class LogFolder {
+public:
+    LogFolder() {
+        appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), m_dir.path());
+        AppRoot = m_dir.path();
+        DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
+        m_pool.addDefinition(
+            {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
+        m_pool.setActive(true);
+        ConnectionPool = &m_pool;
+        fill();
+    }
+
+private:
+    void fill() {
+        db::Connection c(AppPath(DataFileName()));
+        c.begin();
+        db::Statement insert =
+            c.prepare(QStringLiteral("insert into xt_log (logid, op_name, opdate, opcontent, billcode, "
+                                     "billid, logflag) values (?,?,?,?,?,?,0)"));
+        for (int i = 1; i <= GridRows; ++i) {
+            insert.bindAll({i, QStringLiteral("管理员"), QStringLiteral("2024-03-01 10:00:00"),
+                            QStringLiteral("【打印】单据【标准样式】"), QStringLiteral("SH-%1").arg(i),
+                            i % 5000});
+            insert.step();
+            insert.reset();
+        }
+        c.commit();
+    }
+
+    QTemporaryDir m_dir;
+    db::ConnectionManager m_pool;
+};
+
+void loadLog(db::MemTable& table) {
+    static LogFolder folder;
+    LoadQuery(table, 0, QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"), 1, {});
+}
+
+ui::GridColumnConfig logGrid() {
+    ui::GridColumnConfig config;
+    for (auto [field, caption, width] :
+         {std::tuple{"op_name", "操作员", 90}, std::tuple{"opdate", "操作时间", 150},
+          std::tuple{"billcode", "单据编号", 150}, std::tuple{"billid", "单据", 80},
+          std::tuple{"opcontent", "事件", 400}}) {
+        ui::GridColumn c;
+        c.field = QLatin1String(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        config.columns.append(c);
+    }
+    config.columns[0].footer = {ui::SummaryKind::Count, ui::SummaryPosition::Footer, QStringLiteral("合计")};
+    config.columns[3].footer = {ui::SummaryKind::Sum, ui::SummaryPosition::Footer, QStringLiteral("#,##0")};
+    return config;
+}
+
+void BM_LoadGridRows(benchmark::State& state) {
+    db::MemTable warm;
+    loadLog(warm);
+    for (auto _ : state) {
+        db::MemTable table;
+        loadLog(table);
+        if (table.rowCount() != GridRows)
+            state.SkipWithError("the rows did not load");
+    }
+}
+BENCHMARK(BM_LoadGridRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Builds, shows and paints the grid over rows already loaded, as a list does after its load.
+void BM_OpenGridView(benchmark::State& state) {
+    db::MemTable table;
+    loadLog(table);
+    for (auto _ : state) {
+        ui::GridView view;
+        view.resize(1000, 700);
+        ApplyGridStyles(&view);
+        view.setTable(&table);
+        view.setColumnConfig(logGrid());
+        view.show();
+        QApplication::processEvents();
+        view.focusFirstRow();
+        benchmark::DoNotOptimize(view.grab());
+        view.setTable(nullptr);
+    }
+}
+BENCHMARK(BM_OpenGridView)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Keeps each benchmark's time per iteration for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* base, double limit) {
+    if (!r.times.count(ours) || !r.times.count(base))
+        return;
+    const double ratio = r.times.at(ours) / r.times.at(base);
+    std::printf("%-40s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit,
+                ratio <= limit ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "XLSX writer / libxlsxwriter directly", "BM_XlsxWriter/iterations:3",
+               "BM_RawLibxlsxwriter/iterations:3", 1.3);
+    printRatio(reporter, "XLS writer / XLSX writer", "BM_XlsWriter/iterations:3",
+               "BM_XlsxWriter/iterations:3", 1.0);
+    printRatio(reporter, "opening the grid / loading its rows", "BM_OpenGridView/iterations:2",
+               "BM_LoadGridRows/iterations:2", 1.0);
+    benchmark::Shutdown();
+    return 0;
+}

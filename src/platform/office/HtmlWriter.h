@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/office/CellSource.h"
+
+#include <QString>
+
+namespace office {
+
+// Writes a UTF-8 HTML page with one table: a header row of the captions, then the rows as shown, numbers
+// right-aligned, the column widths in pixels. Returns "" on success, else the message; the target is
+// replaced only when complete.
+QString writeHtml(const CellSource& source, const QString& path);
+
+} // namespace office

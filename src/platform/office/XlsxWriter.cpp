@@ -1,0 +1,105 @@
+#include "platform/office/XlsxWriter.h"
+
+#include "platform/office/SheetLayout.h"
+#include "platform/office/StagedFile.h"
+
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <cmath>
+#include <xlsxwriter.h>
+
+namespace office {
+
+namespace {
+
+constexpr int XlsxMaxDataRows = LXW_ROW_MAX - 1;
+
+class Workbook {
+public:
+    explicit Workbook(const QString& path) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    }
+    ~Workbook() {
+        if (m_book)
+            workbook_close(m_book);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return m_book; }
+    lxw_error close() { return workbook_close(std::exchange(m_book, nullptr)); }
+
+private:
+    lxw_workbook* m_book = nullptr;
+};
+
+// One format per distinct code: libxlsxwriter looks up a format equal to an earlier one again on every cell.
+QList<lxw_format*> columnFormats(lxw_workbook* book, const CellSource& source) {
+    QHash<QString, lxw_format*> byCode;
+    QList<lxw_format*> formats;
+    for (int c = 0; c < source.columnCount(); ++c) {
+        const QString code = source.numberFormat(c);
+        if (!code.isEmpty() && !byCode.contains(code)) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_num_format(format, code.toUtf8().constData());
+            byCode.insert(code, format);
+        }
+        formats.append(byCode.value(code));
+    }
+    return formats;
+}
+
+void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell, lxw_format* format) {
+    switch (cell.kind) {
+    case CellKind::Text:
+        if (!cell.text.isEmpty())
+            worksheet_write_string(sheet, row, col, limitCellText(cell.text).toUtf8().constData(), nullptr);
+        break;
+    case CellKind::Number:
+        if (std::isfinite(cell.number))
+            worksheet_write_number(sheet, row, col, cell.number, format);
+        break;
+    case CellKind::Boolean:
+        worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+        break;
+    case CellKind::Empty:
+        break;
+    }
+}
+
+void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& range,
+                const QList<lxw_format*>& formats) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, range.name.toUtf8().constData());
+    const int columns = std::min<int>(source.columnCount(), LXW_COL_MAX);
+    for (int c = 0; c < columns; ++c) {
+        if (source.columnWidth(c) > 0)
+            worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
+        worksheet_write_string(sheet, 0, c, limitCellText(source.caption(c)).toUtf8().constData(), nullptr);
+    }
+    for (int r = 0; r < range.rowCount; ++r)
+        for (int c = 0; c < columns; ++c)
+            writeCell(sheet, r + 1, c, source.cell(range.firstRow + r, c), formats[c]);
+}
+
+} // namespace
+
+QString writeXlsx(const CellSource& source, const QString& path) {
+    StagedFile staged(path);
+    if (!staged.reserve())
+        return cannotWriteMessage(path);
+    Workbook book(staged.stagingPath());
+    if (!book.get())
+        return cannotWriteMessage(path);
+    const QList<lxw_format*> formats = columnFormats(book.get(), source);
+    for (const SheetRange& range : splitIntoSheets(source.rowCount(), XlsxMaxDataRows))
+        writeSheet(book.get(), source, range, formats);
+    if (book.close() != LXW_NO_ERROR || !staged.commit())
+        return cannotWriteMessage(path);
+    return {};
+}
+
+} // namespace office

@@ -1,0 +1,47 @@
+#include "platform/ui/GridFooter.h"
+
+#include "platform/ui/GridModel.h"
+#include "platform/ui/GridView.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+namespace ui {
+
+GridFooter::GridFooter(GridView* view) : QWidget(view), m_view(view) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    hide();
+}
+
+QString GridFooter::text(int column) const {
+    return m_view->gridModel()->footerText(column);
+}
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width(), 0);
+    const QHeaderView* indicator = m_view->verticalHeader();
+    const int left = indicator->isVisible() ? indicator->width() : 0;
+    const QRect indicatorRect(0, 0, left, height());
+    const IndicatorCell cell{IndicatorCell::Kind::Footer, indicatorRect, -1, false,
+                             m_view->model()->rowCount() > 0};
+    if (left > 0 && m_view->indicatorPainter()) {
+        painter.save();
+        m_view->indicatorPainter()(painter, cell);
+        painter.restore();
+    }
+    painter.setClipRect(left, 0, width() - left, height());
+    painter.setPen(palette().color(QPalette::ButtonText));
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const QString summary = text(c);
+        if (summary.isEmpty() || header->isSectionHidden(c))
+            continue;
+        const QRect rect(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+        painter.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, summary);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ui {
+
+class GridView;
+
+// The footer row of a GridView: the columns' footer summaries under their columns, and the indicator's
+// footer cell at the left.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFooter(GridView* view);
+    // The summary text drawn under a shown column.
+    QString text(int column) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    GridView* m_view;
+};
+
+} // namespace ui

@@ -1,0 +1,431 @@
+#include "platform/ui/GridView.h"
+
+#include "platform/db/MemTable.h"
+#include "platform/db/MemTableModel.h"
+#include "platform/ui/CheckBoxDelegate.h"
+#include "platform/ui/ComboDelegate.h"
+#include "platform/ui/DateDelegate.h"
+#include "platform/ui/GridFooter.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/ImageDelegate.h"
+#include "platform/ui/NumberDelegate.h"
+#include "platform/ui/NumberFormat.h"
+#include "platform/ui/PopupDelegate.h"
+#include "platform/ui/ProgressBarDelegate.h"
+#include "platform/ui/RowNumberHeader.h"
+#include "platform/ui/TextDelegate.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+constexpr int DefaultNumberDecimals = 4;
+
+int numberDecimals(const GridColumn& column) {
+    if (column.decimals >= 0)
+        return column.decimals;
+    return column.displayFormat.isEmpty() ? DefaultNumberDecimals : formatDecimals(column.displayFormat);
+}
+
+void applyStyle(QWidget* widget, const CellStyle& style, QPalette::ColorRole background,
+                QPalette::ColorRole text) {
+    QPalette palette = widget->palette();
+    if (style.background.isValid())
+        palette.setColor(background, style.background);
+    if (style.foreground.isValid())
+        palette.setColor(text, style.foreground);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+GridView::GridView(QWidget* parent)
+    : QTableView(parent), m_model(new GridModel(this)), m_indicator(new RowNumberHeader(this)),
+      m_footer(new GridFooter(this)) {
+    setVerticalHeader(m_indicator);
+    QTableView::setModel(m_model);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setWordWrap(true);
+    m_indicator->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_indicator->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
+    setEditable(false);
+    connect(m_model, &GridModel::modelReset, this, &GridView::modelReset);
+    connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleRowFit);
+    connect(m_model, &GridModel::rowsInserted, this, &GridView::scheduleRowFit);
+    connect(m_model, &GridModel::layoutChanged, this, &GridView::scheduleRowFit);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        m_footer->update();
+        scheduleRowFit();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+}
+
+GridView::~GridView() = default;
+
+void GridView::setTable(db::MemTable* table) {
+    if (!m_tableModel) {
+        m_tableModel = new db::MemTableModel(nullptr, this);
+        connect(m_tableModel, &db::MemTableModel::currentRowChanged, this, &GridView::followTableCursor);
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridView::moveTableCursor);
+    }
+    m_tableModel->setTable(table);
+    setSourceModel(m_tableModel);
+}
+
+db::MemTable* GridView::table() const {
+    return m_tableModel && sourceModel() == m_tableModel ? m_tableModel->table() : nullptr;
+}
+
+void GridView::followTableCursor(int tableRow) {
+    if (tableRow < 0 || m_model->columnCount() == 0 || sourceRow(currentIndex().row()) == tableRow)
+        return;
+    if (tableRow < m_model->rowCount())
+        setCurrentIndex(m_model->index(m_model->viewRow(tableRow), std::max(0, currentIndex().column())));
+}
+
+void GridView::moveTableCursor(const QModelIndex& current) {
+    db::MemTable* rows = table();
+    if (!rows || !current.isValid() || rows->currentRow() == sourceRow(current.row()))
+        return;
+    if (!rows->moveTo(sourceRow(current.row())))
+        followTableCursor(rows->currentRow());
+}
+
+void GridView::setSourceModel(QAbstractItemModel* source) {
+    m_model->setSourceModel(source);
+    updateGeometries();
+}
+
+QAbstractItemModel* GridView::sourceModel() const {
+    return m_model->sourceModel();
+}
+
+void GridView::setColumnConfig(const GridColumnConfig& config) {
+    m_config = config;
+    m_model->setColumns(config.visibleColumns());
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int width = m_model->column(c).width;
+        horizontalHeader()->resizeSection(c, width > 0 ? width : DefaultColumnWidth);
+    }
+    buildDelegates();
+    updateGeometries();
+    viewport()->update();
+}
+
+const GridColumn& GridView::shownColumn(int column) const {
+    return m_model->column(column);
+}
+
+int GridView::shownColumnOfField(const QString& field) const {
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->column(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QAbstractItemDelegate* GridView::delegateFor(const GridColumn& column) {
+    switch (column.editor) {
+    case EditorKind::Image:
+        return new ImageDelegate(this);
+    case EditorKind::CheckBox:
+        return new CheckBoxDelegate(this);
+    case EditorKind::ImageCombo: {
+        auto* delegate = new ImageComboDelegate(this);
+        delegate->setItems(m_imageComboItems.value(column.field.toLower()));
+        return delegate;
+    }
+    case EditorKind::Currency:
+    case EditorKind::Calculator:
+        return new NumberDelegate(numberDecimals(column), this);
+    case EditorKind::Popup:
+        return new PopupDelegate(
+            [this](PopupLineEdit* editor, const QModelIndex& index) { openPopup(editor, index); }, this);
+    case EditorKind::Date:
+        return new DateDelegate(this);
+    case EditorKind::Combo: {
+        auto* delegate = new ComboDelegate(this);
+        delegate->setItems(m_comboItems.value(column.field.toLower()));
+        return delegate;
+    }
+    case EditorKind::ProgressBar:
+        return new ProgressBarDelegate(this);
+    case EditorKind::Text:
+        break;
+    }
+    return new TextDelegate(this);
+}
+
+void GridView::buildDelegates() {
+    const QList<QAbstractItemDelegate*> old = std::exchange(m_delegates, {});
+    for (int c = 0; c < old.size(); ++c)
+        setItemDelegateForColumn(c, nullptr);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_delegates.append(delegateFor(m_model->column(c)));
+        setItemDelegateForColumn(c, m_delegates.back());
+    }
+    qDeleteAll(old);
+}
+
+void GridView::setGridStyles(const GridStyles& styles) {
+    m_styles = styles;
+    m_model->setStyles(styles);
+    applyStyle(this, styles.background, QPalette::Base, QPalette::Text);
+    applyStyle(horizontalHeader(), styles.header, QPalette::Button, QPalette::ButtonText);
+    applyStyle(m_indicator, styles.header, QPalette::Button, QPalette::ButtonText);
+    applyStyle(m_footer, styles.footer, QPalette::Button, QPalette::ButtonText);
+    QPalette palette = this->palette();
+    if (styles.selection.background.isValid())
+        palette.setColor(QPalette::Highlight, styles.selection.background);
+    if (styles.selection.foreground.isValid())
+        palette.setColor(QPalette::HighlightedText, styles.selection.foreground);
+    setPalette(palette);
+}
+
+void GridView::setCellStyler(CellStyler styler) {
+    m_model->setCellStyler(std::move(styler));
+}
+
+void GridView::setIndicatorPainter(IndicatorPainter painter) {
+    m_indicator->setPainter(std::move(painter));
+    m_footer->update();
+    for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        corner->update();
+}
+
+const IndicatorPainter& GridView::indicatorPainter() const {
+    return m_indicator->painter();
+}
+
+void GridView::setNoDataText(const QString& text) {
+    m_noDataText = text;
+    viewport()->update();
+}
+
+void GridView::setEditable(bool editable) {
+    m_model->setEditable(editable);
+    setEditTriggers(editable ? DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed
+                             : NoEditTriggers);
+}
+
+bool GridView::isEditable() const {
+    return m_model->isEditable();
+}
+
+void GridView::setRowCheckBoxes(bool on) {
+    m_indicator->setCheckBoxes(on);
+    updateGeometries();
+}
+
+bool GridView::hasRowCheckBoxes() const {
+    return m_indicator->hasCheckBoxes();
+}
+
+QList<int> GridView::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> GridView::selectedSourceRows() const {
+    QList<int> rows = selectedRows();
+    for (int& row : rows)
+        row = m_model->sourceRow(row);
+    return rows;
+}
+
+int GridView::sourceRow(int viewRow) const {
+    return m_model->sourceRow(viewRow);
+}
+
+void GridView::clearSortOrder() {
+    m_model->clearSort();
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void GridView::focusFirstRow() {
+    setFocus();
+    scrollToTop();
+    if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
+        return;
+    const QModelIndex first = m_model->index(0, 0);
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void GridView::setComboItems(const QString& field, const QStringList& items) {
+    m_comboItems.insert(field.toLower(), items);
+    const int column = shownColumnOfField(field);
+    if (auto* delegate = qobject_cast<ComboDelegate*>(column < 0 ? nullptr : m_delegates.value(column)))
+        delegate->setItems(items);
+}
+
+void GridView::setImageComboItems(const QString& field, const QList<ImageComboItem>& items) {
+    m_imageComboItems.insert(field.toLower(), items);
+    const int column = shownColumnOfField(field);
+    if (auto* delegate = qobject_cast<ImageComboDelegate*>(column < 0 ? nullptr : m_delegates.value(column)))
+        delegate->setItems(items);
+    viewport()->update();
+}
+
+void GridView::setPopupPanel(int popupControl, QWidget* panel) {
+    m_popupPanels.insert(popupControl, panel);
+}
+
+void GridView::openPopup(PopupLineEdit* editor, const QModelIndex& index) {
+    QWidget* panel = m_popupPanels.value(m_model->column(index.column()).popupControl);
+    if (!panel)
+        return;
+    m_popupEditor = editor;
+    m_openPanel = panel;
+    panel->setParent(this, Qt::Popup);
+    panel->move(editor->mapToGlobal(QPoint(0, editor->height())));
+    panel->show();
+    emit popupOpened(index.row(), m_model->column(index.column()).field, panel);
+}
+
+void GridView::closePopup() {
+    if (m_openPanel)
+        m_openPanel->hide();
+    if (m_popupEditor)
+        closeEditor(m_popupEditor, QAbstractItemDelegate::NoHint);
+    m_openPanel = nullptr;
+    m_popupEditor = nullptr;
+}
+
+int GridView::footerHeight() const {
+    for (const GridColumn& column : m_model->columns())
+        if (column.footer.isSet())
+            return fontMetrics().height() + 8;
+    return 0;
+}
+
+void GridView::modelReset() {
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_footer->update();
+    scheduleRowFit();
+}
+
+void GridView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (m_model->rowCount() > 0 || m_noDataText.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(0, 0, 0, -footerHeight()),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_noDataText);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFooter();
+    scheduleRowFit();
+}
+
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    // The footer lies over the bottom of the viewport; the last rows can scroll out from under it.
+    const int needed = m_indicator->length() + footerHeight() - viewport()->height();
+    verticalScrollBar()->setRange(0, std::max(0, needed));
+    placeFooter();
+}
+
+void GridView::placeFooter() {
+    const int height = footerHeight();
+    m_footer->setVisible(height > 0);
+    if (height == 0)
+        return;
+    const QRect area = viewport()->geometry();
+    m_footer->setGeometry(frameWidth(), area.bottom() - height + 1, area.right() - frameWidth() + 1, height);
+    m_footer->raise();
+}
+
+void GridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    m_footer->update();
+    if (dy != 0)
+        scheduleRowFit();
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_enterMovesNext && enter && state() != EditingState) {
+        const QModelIndex next = moveCursor(MoveNext, event->modifiers());
+        if (next.isValid())
+            setCurrentIndex(next);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (m_enterMovesNext && hint == QAbstractItemDelegate::SubmitModelCache)
+        hint = QAbstractItemDelegate::EditNextItem;
+    QTableView::closeEditor(editor, hint);
+}
+
+void GridView::scheduleRowFit() {
+    if (m_rowFitPending)
+        return;
+    m_rowFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rowFitPending = false;
+        fitVisibleRows();
+    });
+}
+
+void GridView::fitVisibleRows() {
+    const int rows = m_model->rowCount();
+    if (rows == 0 || m_model->columnCount() == 0)
+        return;
+    const int first = std::max(0, rowAt(0));
+    const int lastVisible = rowAt(viewport()->height() - 1);
+    const int last = lastVisible < 0 ? rows - 1 : lastVisible;
+    for (int row = first; row <= last; ++row) {
+        const int height = std::max(m_indicator->defaultSectionSize(), sizeHintForRow(row));
+        if (m_indicator->sectionSize(row) != height)
+            m_indicator->resizeSection(row, height);
+    }
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)) {
+        paintCorner(static_cast<QWidget*>(watched));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void GridView::paintCorner(QWidget* corner) {
+    QPainter painter(corner);
+    const IndicatorCell cell{IndicatorCell::Kind::Header,
+                             corner->rect(),
+                             -1,
+                             false,
+                             m_model->rowCount() > 0,
+                             m_indicator->palette().color(QPalette::Button)};
+    if (indicatorPainter() && indicatorPainter()(painter, cell))
+        return;
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.rect = corner->rect();
+    style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+}
+
+} // namespace ui

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/ui/GridColumnConfig.h"
+#include "platform/ui/GridStyles.h"
+#include "platform/ui/ImageComboDelegate.h"
+#include "platform/ui/IndicatorCell.h"
+#include "platform/ui/PopupDelegate.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+namespace db {
+class MemTable;
+class MemTableModel;
+} // namespace db
+
+namespace ui {
+
+class GridFooter;
+class GridModel;
+class RowNumberHeader;
+
+// A table view whose columns are built at run time from a column configuration: captions, order, widths,
+// visibility, in-place editors by editor kind, display formats and footer summaries. At the left an
+// indicator column numbers the rows and, when asked, ticks rows with check boxes (ticking selects).
+// Rows grow to fit their text; a reload clears the sort order; an empty grid shows its no-data text.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+    ~GridView() override;
+
+    // The rows of a memory table; the view's current row and the table's cursor follow each other.
+    void setTable(db::MemTable* table);
+    db::MemTable* table() const;
+    // The rows: a table model whose horizontal headers are the field names.
+    void setSourceModel(QAbstractItemModel* source);
+    QAbstractItemModel* sourceModel() const;
+    GridModel* gridModel() const { return m_model; }
+
+    // Builds the columns from the configuration (the view keeps its own copy); hidden columns are not shown.
+    void setColumnConfig(const GridColumnConfig& config);
+    const GridColumnConfig& columnConfig() const { return m_config; }
+    // The configured column of a shown column.
+    const GridColumn& shownColumn(int column) const;
+    int shownColumnOfField(const QString& field) const;
+    // Removes every column.
+    void clearColumns() { setColumnConfig({}); }
+
+    void setGridStyles(const GridStyles& styles);
+    const GridStyles& gridStyles() const { return m_styles; }
+    void setCellStyler(CellStyler styler);
+    void setIndicatorPainter(IndicatorPainter painter);
+    const IndicatorPainter& indicatorPainter() const;
+    void setNoDataText(const QString& text);
+    const QString& noDataText() const { return m_noDataText; }
+
+    // Whether cells may be edited in place (read-only columns never are).
+    void setEditable(bool editable);
+    bool isEditable() const;
+
+    // Enter moves to the next cell (and a confirmed edit goes on in the next cell), as Tab does.
+    void setEnterMovesToNextCell(bool on) { m_enterMovesNext = on; }
+
+    // Check boxes in the indicator: a ticked row is a selected row.
+    void setRowCheckBoxes(bool on);
+    bool hasRowCheckBoxes() const;
+    // The selected (ticked) rows in view order: their view rows, and the source rows shown there.
+    QList<int> selectedRows() const;
+    QList<int> selectedSourceRows() const;
+    // The source row shown at a view row.
+    int sourceRow(int viewRow) const;
+
+    void clearSortOrder();
+    // Focuses the view, scrolls to the top and makes the first row current and selected.
+    void focusFirstRow();
+
+    void setComboItems(const QString& field, const QStringList& items);
+    void setImageComboItems(const QString& field, const QList<ImageComboItem>& items);
+
+    // The panels the pop-up columns open, by the column's pop-up control number.
+    void setPopupPanel(int popupControl, QWidget* panel);
+    // The editor whose pop-up panel is open; null when none.
+    PopupLineEdit* popupEditor() const { return m_popupEditor; }
+    // Hides the open pop-up panel and closes its editor without writing the editor's text: a picker has
+    // written its pick into the rows itself.
+    void closePopup();
+
+    // The height of the footer row (0 when no column has a footer summary).
+    int footerHeight() const;
+
+signals:
+    // A pop-up column's editor opened its panel, for the cell at this view row and field.
+    void popupOpened(int viewRow, const QString& field, QWidget* panel);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void buildDelegates();
+    QAbstractItemDelegate* delegateFor(const GridColumn& column);
+    void openPopup(PopupLineEdit* editor, const QModelIndex& index);
+    void placeFooter();
+    void scheduleRowFit();
+    void fitVisibleRows();
+    void paintCorner(QWidget* corner);
+    void modelReset();
+    void followTableCursor(int tableRow);
+    void moveTableCursor(const QModelIndex& current);
+
+    GridModel* m_model;
+    db::MemTableModel* m_tableModel = nullptr;
+    RowNumberHeader* m_indicator;
+    GridFooter* m_footer;
+    GridColumnConfig m_config;
+    GridStyles m_styles;
+    QString m_noDataText;
+    QList<QAbstractItemDelegate*> m_delegates;
+    QHash<QString, QStringList> m_comboItems;
+    QHash<QString, QList<ImageComboItem>> m_imageComboItems;
+    QHash<int, QPointer<QWidget>> m_popupPanels;
+    QPointer<PopupLineEdit> m_popupEditor;
+    QPointer<QWidget> m_openPanel;
+    bool m_rowFitPending = false;
+    bool m_enterMovesNext = false;
+};
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace ui {
+
+// Editor kinds 4 (currency) and 7 (calculator): a number with a fixed count of decimal places.
+class NumberDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    NumberDelegate(int decimals, QObject* parent = nullptr);
+    int decimals() const { return m_decimals; }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    int m_decimals;
+};
+
+} // namespace ui

@@ -1,0 +1,38 @@
+#include "platform/ui/PopupDelegate.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QStyle>
+
+namespace ui {
+
+PopupLineEdit::PopupLineEdit(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
+}
+
+void PopupLineEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        emit popupRequested();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+PopupDelegate::PopupDelegate(Opener opener, QObject* parent)
+    : TextDelegate(parent), m_opener(std::move(opener)) {}
+
+QWidget* PopupDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const {
+    auto* editor = new PopupLineEdit(parent);
+    const QPersistentModelIndex where(index);
+    connect(editor, &PopupLineEdit::popupRequested, editor, [this, editor, where] {
+        if (m_opener && where.isValid())
+            m_opener(editor, where);
+    });
+    return editor;
+}
+
+} // namespace ui

@@ -1,0 +1,100 @@
+#include "queries/Clt_OpLog.h"
+
+#include "core/AppGlobals.h"
+#include "core/DataAccess.h"
+#include "core/MyAnonymousProcedure.h"
+#include "platform/ui/GridView.h"
+#include "shell/GridExport.h"
+#include "shell/GridRoutines.h"
+#include "shell/TableCopy.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ui::GridColumn logColumn(const char* field, const char* caption, int width) {
+    ui::GridColumn c;
+    c.field = QLatin1String(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    c.readOnly = true;
+    return c;
+}
+
+ui::GridColumnConfig logColumns() {
+    ui::GridColumnConfig config;
+    config.columns = {logColumn("op_name", "操作员", 90), logColumn("opdate", "操作时间", 150),
+                      logColumn("billcode", "单据编号", 150), logColumn("opcontent", "事件", 400)};
+    return config;
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* text) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QString::fromUtf8(text));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+void LoadBillLog(db::MemTable& target, int recordId, int logKind) {
+    LoadQuery(target, 0, QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"), 1,
+              SqlText::equals(QStringLiteral("billid"), recordId) &&
+                  SqlText::equals(QStringLiteral("logflag"), logKind));
+}
+
+TFrm_Clt_OpLog::TFrm_Clt_OpLog(QWidget* owner)
+    : GridDialog(owner), Panel1(new QWidget(this)), SpBtAdd(toolButton(Panel1, "SpBtAdd", "导出")),
+      SpBtClose(toolButton(Panel1, "SpBtClose", "退出")) {
+    setObjectName(QStringLiteral("Frm_Clt_OpLog"));
+    setWindowTitle(QStringLiteral("操作日志"));
+    cxGDBTV_M->setToolTip(QStringLiteral("单击右键更多操作......"));
+    cxGDBTV_M->setColumnConfig(logColumns());
+    cxGDBTV_M->setRowCheckBoxes(true);
+    auto* tools = new QHBoxLayout(Panel1);
+    tools->addWidget(SpBtAdd);
+    tools->addStretch();
+    tools->addWidget(SpBtClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1);
+    layout->addWidget(cxGDBTV_M, 1);
+    connect(SpBtAdd, &QToolButton::clicked, this, &TFrm_Clt_OpLog::SpBtAddClick);
+    connect(SpBtClose, &QToolButton::clicked, this, &TFrm_Clt_OpLog::SpBtCloseClick);
+}
+
+void TFrm_Clt_OpLog::StartLoad() {
+    StartWorker(this, [recordId = LogRecordId, logKind = LogKind](Worker<TFrm_Clt_OpLog>& w) {
+        const auto wait = w.waitStep(&TFrm_Clt_OpLog::SetWaitVisible, WaitTextLoading);
+        auto loaded = std::make_shared<db::MemTable>();
+        LoadBillLog(*loaded, recordId, logKind);
+        w.sync(&TFrm_Clt_OpLog::ApplyLoadedLog, loaded);
+    });
+}
+
+void TFrm_Clt_OpLog::done(int result) {
+    FDM_Master1.close();
+    QDialog::done(result);
+}
+
+void TFrm_Clt_OpLog::ApplyLoadedLog(const std::shared_ptr<db::MemTable>& loaded) {
+    CopyMemTable(*loaded, FDM_Master1);
+    ClearGridSortOrder(cxGDBTV_M);
+}
+
+void TFrm_Clt_OpLog::SpBtAddClick() {
+    ExportGridToFile(this, cxGDBTV_M);
+}
+
+void TFrm_Clt_OpLog::SpBtCloseClick() {
+    close();
+}
+
+void ShowOpLog(int recordId, int logKind) {
+    TFrm_Clt_OpLog window;
+    window.LogRecordId = recordId;
+    window.LogKind = logKind;
+    window.exec();
+}

@@ -1,0 +1,134 @@
+#include "shell/GridConfigStore.h"
+
+#include "core/AppGlobals.h"
+#include "core/DataAccess.h"
+#include "core/DataConnection.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/DbError.h"
+#include "platform/db/MemTable.h"
+#include "shell/Clt_DM2.h"
+
+#include <QSet>
+
+namespace {
+
+const QString OperatorTable = QStringLiteral("aa_stafflvcfg");
+
+// The fields a save writes: all but the key (the first field) and the ones the save sets itself.
+QList<int> savedFields(const QList<db::FieldDef>& fields) {
+    static const QSet<QString> own = {"gridcfgid", "stafflvcfgid", "staffid", "gridname"};
+    QList<int> saved;
+    for (int f = 1; f < fields.size(); ++f)
+        if (!own.contains(fields[f].name.toLower()))
+            saved.append(f);
+    return saved;
+}
+
+QVariant savedValue(const db::FieldDef& field, const QVariant& value) {
+    switch (field.type) {
+    case db::FieldType::Boolean:
+        return value.toBool() ? 1 : 0;
+    case db::FieldType::Integer:
+    case db::FieldType::Number:
+        if (value.isNull() || !value.isValid())
+            throw db::DbError(QStringLiteral("empty number in ") + field.name);
+        return value;
+    default:
+        return value;
+    }
+}
+
+void insertRows(db::Connection& c, const GridConfigRows& rows, const QString& gridName) {
+    const QList<int> fields = savedFields(rows.fields);
+    QStringList columns = {QStringLiteral("staffid"), QStringLiteral("gridname")};
+    for (int f : fields)
+        columns.append(rows.fields[f].name);
+    c.catalog().require(OperatorTable, columns);
+    const QString sql =
+        QStringLiteral("insert into aa_stafflvcfg (%1) values (%2)")
+            .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    for (const QVariantList& row : rows.rows) {
+        QVariantList values = {CurrentStaffId, gridName};
+        for (int f : fields)
+            values.append(savedValue(rows.fields[f], row.value(f)));
+        c.execute(sql, values);
+    }
+}
+
+// The operator's own rows of the grid; false when he has none.
+bool loadOwnRows(db::MemTable& target, const QString& gridName, bool visibleOnly) {
+    SqlCondition condition = SqlText::equals(QStringLiteral("staffid"), CurrentStaffId) &&
+                             SqlText::equals(QStringLiteral("gridname"), gridName);
+    if (visibleOnly)
+        condition = condition && SqlText(QStringLiteral("m_showflag=1"));
+    LoadQuery(target, 0, OperatorTable, QStringLiteral("*"),
+              visibleOnly ? QStringLiteral("m_colno asc") : QStringLiteral("m_showflag asc,m_colno asc"), 1,
+              condition);
+    return target.isActive() && !target.isEmpty();
+}
+
+} // namespace
+
+QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly) {
+    if (loadOwnRows(target, gridName, visibleOnly))
+        return CustomConfigText;
+    LoadDefaultGridConfig(target, gridName, visibleOnly);
+    return DefaultConfigText;
+}
+
+void LoadLabelConfig(db::MemTable& target, const QString& gridName) {
+    if (!loadOwnRows(target, gridName, true))
+        LoadDefaultGridConfig(target, gridName, false);
+}
+
+QString LoadGridConfig(const QString& gridName, bool visibleOnly) {
+    if (!Clt_DM1)
+        return {};
+    return LoadGridConfig(Clt_DM1->FDM_GridCfg, gridName, visibleOnly);
+}
+
+void LoadDefaultGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly) {
+    target.close();
+    const QString sql = visibleOnly
+                            ? QStringLiteral("select * from xt_gridcfg where gridname=? and m_showflag=1 "
+                                             "order by m_colno asc")
+                            : QStringLiteral("select * from xt_gridcfg where gridname=? "
+                                             "order by m_showflag asc,m_colno asc");
+    try {
+        if (!ConnectionPool)
+            return;
+        db::PooledConnection c = ConnectionPool->open(GridCfgPoolName);
+        db::Statement statement = c->prepare(sql);
+        statement.bindAll({gridName});
+        target.load(statement);
+    } catch (const std::exception&) {
+        target.close();
+    }
+}
+
+GridConfigRows GridConfigRows::of(const db::MemTable& table) {
+    GridConfigRows out;
+    for (int f = 0; f < table.fieldCount(); ++f)
+        out.fields.append(table.field(f));
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < table.fieldCount(); ++f)
+            row.append(table.value(r, f));
+        out.rows.append(row);
+    }
+    return out;
+}
+
+QString SaveStaffGridConfig(const GridConfigRows& rows, const QString& gridName) {
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        db::Transaction transaction(*c);
+        c->execute(QStringLiteral("delete from aa_stafflvcfg where staffid=? and gridname=?"),
+                   {CurrentStaffId, gridName});
+        insertRows(*c, rows, gridName);
+        transaction.commit();
+        return {};
+    } catch (const std::exception&) {
+        return QStringLiteral("保存失败！");
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/SqlText.h"
+#include "platform/ui/GridColumnConfig.h"
+#include "platform/ui/GridStyles.h"
+#include "platform/ui/IndicatorCell.h"
+
+#include <QString>
+
+class QDoubleSpinBox;
+class QPainter;
+class QVariant;
+class QWidget;
+
+namespace db {
+class MemTable;
+}
+namespace ui {
+class ActivityIndicator;
+class GridView;
+} // namespace ui
+
+// The shared routines every list, editor grid and picker applies to its grids.
+
+// The data module's grid styles and the no-data text; also installs the row-number indicator.
+void ApplyGridStyles(ui::GridView* view);
+// The indicator painter: header "序号", each row its number from 1 (selected rows bold in maroon), the
+// footer cell empty. Always draws the cell.
+bool DrawRowNumberIndicator(QPainter& painter, const ui::IndicatorCell& cell);
+// The cell styler of amount columns: qty, price, costprice and amt not "0" bold in their colours; "0" in a
+// numeric column grey.
+void CustomDrawAmountCell(const QString& field, const QVariant& value, ui::CellStyle& style);
+void ClearGridSortOrder(ui::GridView* view);
+// Focuses the view, scrolls to the top and focuses and selects the first row. Callers call it only when
+// the view has rows.
+void FocusFirstGridRow(ui::GridView* view);
+void ShowActivityIndicator(ui::ActivityIndicator* indicator, bool flag);
+
+// The editor-properties class name of an editor code (0 to 9), "" for any other code.
+QString GridEditPropertiesClassName(int code);
+// The in-place editor of an editor code; any other code is a text column.
+ui::EditorKind EditorKindOfCode(int code);
+// Codes outside the tables give no summary and the footer.
+ui::SummaryKind SummaryKindOfCode(int code);
+ui::SummaryPosition SummaryPositionOfCode(int code);
+
+// Numeric kinds: 0 quantity, 1 price, 2 amount, 3 ratio, 4 area, 5 permille, 6 weight.
+QString NumberDisplayFormat(int kind);
+int NumberDecimalPlaces(int kind);
+// The display format of a d_coldisplayformat code.
+QString DisplayFormatOfCode(const QString& code);
+// The display format of the current row of a column-configuration table.
+QString GridConfigDisplayFormat(const db::MemTable& config);
+void ApplyNumberFormatToEdit(int kind, QDoubleSpinBox* edit);
+
+// The condition of a date-tree node over the date column (a column name of the program's own).
+SqlCondition PeriodCondition(const QString& keyword, const QString& dateColumn);
+
+// Ticks or clears every check box placed directly on the panel.
+void SetPanelCheckBoxes(QWidget* panel, bool flag);
