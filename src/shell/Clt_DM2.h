@@ -71,16 +71,24 @@ public:
     // The column rows of one grid between LoadGridConfig and the build of that grid.
     db::MemTable FDM_GridCfg;
 
-    // The grid styles every grid gets (ApplyGridStyles).
+    // The grid styles every grid gets (ApplyGridStyles); "window" is white, "window text" black.
     ui::CellStyle Style_Content{QColor(Qt::white), QColor(Qt::black)};
-    ui::CellStyle Style_ContentEven{QColor(Qt::white), {}};
-    ui::CellStyle Style_ContentOdd{QColor(0xF4, 0xF8, 0xFD), {}};
-    ui::CellStyle Style_Header{QColor(0xE9, 0xEE, 0xF5), QColor(Qt::black)};
-    ui::CellStyle Style_Selection{QColor(0xC7, 0xDF, 0xF7), QColor(Qt::black)};
-    ui::CellStyle Style_Footer{QColor(0xF0, 0xF0, 0xF0), QColor(Qt::black)};
-    ui::CellStyle Style_Group{QColor(0xE6, 0xE6, 0xE6), QColor(Qt::black)};
-    ui::CellStyle Style_GroupSummary{QColor(0xF3, 0xF3, 0xF3), QColor(Qt::black)};
+    ui::CellStyle Style_Selection{QColor(Qt::yellow), QColor(128, 0, 0), true};
+    ui::CellStyle Style_ContentEven{{}, QColor(Qt::black)};
+    ui::CellStyle Style_ContentOdd{QColor(255, 255, 225), QColor(Qt::black)};
+    ui::CellStyle Style_Content_ReadOnly{{}, QColor(Qt::gray)};
+    ui::CellStyle Style_Header{{}, QColor(Qt::black)};
+    ui::CellStyle Style_Footer{QColor(Qt::white), QColor(Qt::red), true};
+    ui::CellStyle Style_Indicator{QColor(Qt::white), QColor(Qt::black), true};
+    ui::CellStyle Style_Group{QColor(Qt::white), QColor(Qt::blue), true};
+    ui::CellStyle Style_GroupSummary{QColor(255, 255, 128), QColor(255, 0, 255), true};
     ui::CellStyle Style_Background{QColor(Qt::white), {}};
+    ui::CellStyle Style_Header_Band{{}, QColor(Qt::black)};
+    ui::CellStyle Style_Footer_Band{QColor(Qt::white), QColor(Qt::black), true};
+    ui::CellStyle Style_Background_Band1{QColor(138, 197, 255), QColor(Qt::black), true};
+    ui::CellStyle Style_Background_Band2{QColor(255, 214, 172), QColor(Qt::black), true};
+    ui::CellStyle Style_Background_Band3{QColor(225, 225, 255), QColor(Qt::red), true};
+    ui::CellStyle Style_Background_Band4{QColor(225, 225, 255), QColor(Qt::black), true};
 
 private:
     void RemoveLeftovers();
