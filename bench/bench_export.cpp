@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -227,25 +229,6 @@ void BM_OpenGridView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenGridView)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// Keeps each benchmark's time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* base, double limit) {
-    if (!r.times.count(ours) || !r.times.count(base))
-        return;
-    const double ratio = r.times.at(ours) / r.times.at(base);
-    std::printf("%-40s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit,
-                ratio <= limit ? "ok" : "OVER");
-}
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -123,25 +125,6 @@ void BM_ReportPrepareAndPdf(benchmark::State& state) {
     state.counters["pages"] = note().report.prepared().pageCount();
 }
 BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Keeps each benchmark's time per iteration for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* base, double limit) {
-    if (!r.times.count(ours) || !r.times.count(base))
-        return;
-    const double ratio = r.times.at(ours) / r.times.at(base);
-    std::printf("%-50s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit,
-                ratio <= limit ? "ok" : "OVER");
-}
 
 } // namespace
 
