@@ -72,11 +72,11 @@ QString DatabasePassword() {
         .readString(QStringLiteral("Database"), QStringLiteral("Password"), DefaultDatabasePassword);
 }
 
-QStringList PoolDefinitionParams(const QString& databaseFile) {
+QStringList PoolDefinitionParams(const QString& databaseFile, const QString& password) {
     return {QStringLiteral("DriverID=MSAcc"),
             QStringLiteral("CharacterSet=utf8"),
             QStringLiteral("Database=") + databaseFile,
-            QStringLiteral("Password=") + DatabasePassword(),
+            QStringLiteral("Password=") + password,
             QStringLiteral("POOL_CleanupTimeout=36000"),
             QStringLiteral("POOL_ExpireTimeout=600000"),
             QStringLiteral("POOL_MaximumItems=1000"),
@@ -148,14 +148,19 @@ void TClt_DM1::RemoveLeftovers() {
     ClearDirectory(AppPath(QStringLiteral("T_Zip")));
 }
 
-void TClt_DM1::BuildConnectionPool() {
-    FDMG_ConPool.setActive(false);
-    FDMG_ConPool.removeAll();
+void AddPoolDefinitions(db::ConnectionManager& pool) {
+    const QString password = DatabasePassword();
     const std::pair<QString, QString> files[] = {{DataPoolName, DataFileName()},
                                                  {GridCfgPoolName, GridCfgFileName()},
                                                  {UpdateCfgPoolName, UpdateCfgFileName()}};
     for (const auto& [name, file] : files)
-        FDMG_ConPool.addDefinition({name, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(file))});
+        pool.addDefinition({name, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(file), password)});
+}
+
+void TClt_DM1::BuildConnectionPool() {
+    FDMG_ConPool.setActive(false);
+    FDMG_ConPool.removeAll();
+    AddPoolDefinitions(FDMG_ConPool);
     FDMG_ConPool.setActive(true);
 }
 

@@ -38,12 +38,8 @@ TestPool::TestPool(const TempAppFolder& folder)
     DataPoolName = QStringLiteral("{TEST}_Pool_Clt_DBName_") + VersionText();
     GridCfgPoolName = QStringLiteral("{TEST}_Pool_Clt_GridCfg_") + VersionText();
     UpdateCfgPoolName = QStringLiteral("{TEST}_Pool_Clt_UpdateCfg_") + VersionText();
-    m_manager->addDefinition(
-        {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(folder.dataFile())});
-    m_manager->addDefinition(
-        {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(folder.gridFile())});
-    m_manager->addDefinition(
-        {UpdateCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(folder.updateFile())});
+    AppRoot = folder.path();
+    AddPoolDefinitions(*m_manager);
     m_manager->setActive(true);
     ConnectionPool = m_manager.get();
 }
