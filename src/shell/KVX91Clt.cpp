@@ -7,6 +7,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
+#include "shell/Clt_LoginUser.h"
 #include "shell/Main.h"
 #include "shell/WaitLoading1.h"
 
@@ -140,7 +141,7 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         FailStart(nullptr);
         return nullptr;
     }
-    if (!ProbeDatabaseEngine()) {
+    if (!ProbeDatabaseEngine() || !RunLoginDialog(nullptr, 1).succeeded) {
         ShutdownProgram();
         return nullptr;
     }

@@ -3,8 +3,10 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
+#include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
 #include "shell/Main.h"
+#include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/TempAppFolder.h"
 
@@ -43,8 +45,25 @@ protected:
     QTemporaryDir runtime;
     kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages;
+    kvxtest::LoginDriver login; // the seeded administrator logs in
     TFrm_Main* main = nullptr;
 };
+
+TEST_F(StartupTest, LoginComesBeforeTheMainWindow) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(login.dialogsSeen(), 1);
+    EXPECT_FALSE(login.mainWindowBeforeFirstDialog());
+    EXPECT_TRUE(LoginSucceeded);
+    EXPECT_EQ(CurrentOperatorName, QStringLiteral("管理员"));
+}
+
+TEST_F(StartupTest, CancelledLoginEndsWithoutMainWindow) {
+    login.stop();
+    kvxtest::LoginDriver cancel([](TFrm_Clt_LoginUser& d) { d.BitBtn2Click(); });
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("是否确定退出系统？")});
+    EXPECT_EQ(Clt_DM1, nullptr);
+}
 
 TEST_F(StartupTest, StartsWithTitleAndPoolOverTheThreeFiles) {
     ASSERT_NE(start(), nullptr);
