@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "core/AppGlobals.h"
+#include "shell/OperatorSession.h"
 
 #include <QMdiArea>
 
@@ -12,4 +13,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     area->setTabsClosable(true);
     setCentralWidget(area);
     resize(1024, 700);
+    Operators = new OperatorSession(this, area);
+    connect(Operators, &OperatorSession::exitRequested, this, &QWidget::close);
+    Operators->StartIdleTimer();
 }
