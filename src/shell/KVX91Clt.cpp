@@ -1,7 +1,7 @@
 #include "shell/KVX91Clt.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
