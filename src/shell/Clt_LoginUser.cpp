@@ -1,9 +1,10 @@
 #include "shell/Clt_LoginUser.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
 #include "core/MyAnonymousProcedure.h"
-#include "core/WindowRoutines.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowRoutines.h"
+#include "core/ui/WorkerInfo.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/PopupDelegate.h"
 #include "shell/LoginPictures.h"
@@ -74,12 +75,12 @@ void DoLogin(const LoginWorker& w, const LoginInput& in) {
     }
     if (!message.isEmpty()) {
         LoginThrottle::RecordFailure();
-        w.showInfo(message);
+        ShowInfo(w, message);
         return;
     }
     LoginThrottle::RecordSuccess();
     if (!remembered && KeyringNoticeDue())
-        w.showInfo(KeyringMissingText());
+        ShowInfo(w, KeyringMissingText());
     w.sync(&TFrm_Clt_LoginUser::CompleteLogin, values);
 }
 
@@ -98,7 +99,7 @@ void LoadAtShow(const LoginWorker& w, int mode) {
         w.sync(&TFrm_Clt_LoginUser::FillRememberedUser, user);
     }
     if (user.keyringMissing && KeyringNoticeDue())
-        w.showInfo(KeyringMissingText());
+        ShowInfo(w, KeyringMissingText());
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {

@@ -15,9 +15,9 @@ const QString AdministratorRole = QStringLiteral("管理员权限");
 const QString OtherRole = QStringLiteral("其他权限");
 
 QString JoinedRightCodes(db::MemTable& FDM_RightDetail, int staffId) {
-    LoadQuery(FDM_RightDetail, 0, SqlText("xt_authoritydetail"), QStringLiteral("tablecode"),
-              QStringLiteral("tablecode asc"), 1, SqlText::equals(QStringLiteral("staffid"), staffId));
-    if (!FDM_RightDetail.isActive())
+    if (!LoadQuery(FDM_RightDetail, 0, SqlText("xt_authoritydetail"), QStringLiteral("tablecode"),
+                   QStringLiteral("tablecode asc"), 1, SqlText::equals(QStringLiteral("staffid"), staffId))
+             .ok)
         throw db::DbError(QStringLiteral("读取操作员权限失败"));
     QStringList codes;
     for (int row = 0; row < FDM_RightDetail.rowCount(); ++row)

@@ -1,7 +1,7 @@
 #include "shell/OperatorSession.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "platform/os/IdleTime.h"
 #include "shell/Clt_LoginUser.h"
 
