@@ -41,6 +41,9 @@ protected:
     kvxtest::TestPool pool{folder};
     kvxtest::MessageRecorder messages;
 
+    // Hashes made here take little work; a login checks them with the work written in each.
+    PasswordHashWork hashWork = SetPasswordHashWork({1, 8192});
+
     void SetUp() override {
         LoginThrottle::SetTimeScale(0);
         LoginThrottle::RecordSuccess();
@@ -50,6 +53,7 @@ protected:
     void TearDown() override {
         kvxtest::waitForWorkers();
         LoginThrottle::SetTimeScale(1);
+        SetPasswordHashWork(hashWork);
     }
 
     static void SetOperator(const QString& name, const QString& role, const QString& rights) {

@@ -42,6 +42,11 @@ TEST_F(RememberPassword, RememberedPasswordComesBackFromTheKeyringAndIsNowhereIn
     LogIn(*dialog, QStringLiteral("王小明"), Secret + QStringLiteral("x"), true);
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("操作员或密码有误，请重新输入！")));
     dialog->close();
+    // A login whose remembered name cannot be written logs the failure, without the password.
+    data()->exec("alter table xt_userloginpwd rename to xt_userloginpwd_gone");
+    LogIn(*ShowDialog(2), QStringLiteral("王小明"), Secret, true);
+    EXPECT_TRUE(LoginSucceeded);
+    ASSERT_FALSE(QDir(folder.file("ErrorLog")).isEmpty());
     pool.manager().setActive(false); // every connection closed: the journal is in the file
     EXPECT_FALSE(FolderHolds(Secret));
     EXPECT_FALSE(FolderHolds(Secret + QStringLiteral("x")));
