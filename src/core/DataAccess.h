@@ -11,7 +11,8 @@ class Connection;
 class MemTable;
 } // namespace db
 
-// The text with every "'" doubled, for the few places that must write a text literal.
+// The text with every "'" doubled, for the few places that must write a text literal; a NUL becomes
+// "'||char(0)||'", so that "'" + QuoteSql(text) + "'" gives the text back with its NUL.
 QString QuoteSql(const QString& text);
 
 // Fills the target from "select <columns> from <table> where <condition> order by <order>" ("where 1=1" for

@@ -56,8 +56,9 @@ void AssignNamesAndJoins(const QString& appRoot) {
     while (AppRoot.size() > 1 && AppRoot.endsWith(QLatin1Char('/')))
         AppRoot.chop(1);
     AppTitle = ProductName + VersionText();
+    // No display name: Qt would append it to every window title on X11, so a box titled "提示" would read
+    // "提示 — " + AppTitle. The main window carries AppTitle as its own caption.
     QApplication::setApplicationName(AppTitle);
-    QApplication::setApplicationDisplayName(AppTitle);
 }
 
 void FailStart(const std::exception* e) {
