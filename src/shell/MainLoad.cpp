@@ -5,6 +5,7 @@
 #include "core/BillDefaults.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/SystemSettings.h"
+#include "core/ui/Messages.h"
 #include "platform/db/MemTable.h"
 #include "shell/LunarCalendar.h"
 #include "shell/MainStatusBar.h"
