@@ -80,9 +80,13 @@ struct CrowdedPage {
     QPoint start;
 };
 
+// Made on first use, and gone before the application object.
+std::unique_ptr<CrowdedPage> crowdedPage;
+
 CrowdedPage& crowded() {
-    static CrowdedPage page;
-    return page;
+    if (!crowdedPage)
+        crowdedPage = std::make_unique<CrowdedPage>();
+    return *crowdedPage;
 }
 
 void BM_DrawCrowdedPage(benchmark::State& state) {
@@ -120,7 +124,8 @@ int main(int argc, char** argv) {
     printRatio(reporter, "designer opened and drawn / note prepared with 30 rows",
                "BM_OpenNoteInDesignerAndDraw/min_time:0.500", "BM_PrepareNote30Rows/min_time:0.500", 0.5);
     printRatio(reporter, "one drag step on 300 objects / the whole page drawn",
-               "BM_DragStepOnCrowdedPage/min_time:0.500", "BM_DrawCrowdedPage/min_time:0.500", 0.25);
+               "BM_DragStepOnCrowdedPage/min_time:0.500", "BM_DrawCrowdedPage/min_time:0.500", 0.2);
+    crowdedPage.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -13,7 +13,7 @@ namespace {
 const QColor CanvasColor(0x80, 0x86, 0x8c);
 const QColor MarginColor(0xb8, 0xc4, 0xd0);
 const QColor GridColor(0xc8, 0xcc, 0xd0);
-const QColor OutlineColor(0xa0, 0xa8, 0xb0);
+const QColor OutlineColor(0xc4, 0xcc, 0xd4);
 const QColor SelectionColor(0x1e, 0x6f, 0xd9);
 
 const struct {
@@ -76,7 +76,9 @@ std::shared_ptr<const ReportObject> borrowed(const ReportObject& o) {
 void DesignCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect exposed = event->rect();
-    p.fillRect(exposed, CanvasColor);
+    // The ground around the paper, then the paper: each pixel is filled once.
+    for (const QRect& r : QRegion(exposed).subtracted(QRegion(m_layout.paper().toAlignedRect())))
+        p.fillRect(r, CanvasColor);
     paintPaper(p, exposed);
     for (int i = 0; i < int(m_layout.bands().size()); ++i)
         paintBand(p, i, exposed);
@@ -97,8 +99,10 @@ void DesignCanvas::paintPaper(QPainter& p, const QRect& exposed) const {
     const QRectF paper = m_layout.paper();
     if (!paper.adjusted(0, 0, 4, 4).intersects(exposed))
         return;
-    p.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 0x50));
-    p.fillRect(paper, Qt::white);
+    const QColor shadow(0x60, 0x64, 0x68);
+    p.fillRect(QRectF(paper.right(), paper.top() + 3, 3, paper.height()), shadow);
+    p.fillRect(QRectF(paper.left() + 3, paper.bottom(), paper.width(), 3), shadow);
+    p.fillRect(paper.intersected(QRectF(exposed)), Qt::white);
     const ReportPage& page = m_doc.page();
     const double px = m_layout.pxPerMm();
     const QRectF printable = paper.adjusted(page.margins.left() * px, page.margins.top() * px,
@@ -146,31 +150,34 @@ void DesignCanvas::paintGrid(QPainter& p, const QRectF& body, const QRect& expos
 }
 
 int DesignCanvas::paintObjects(QPainter& p, const QRect& exposed) {
+    // One painter for all objects, so that a font is set up only when it changes (no save and restore per
+    // object, which would drop the painter's font).
     PagePainter painter(p, m_layout.pxPerMm());
     int painted = 0;
     const auto& bands = m_doc.page().bands;
     for (int b = 0; b < int(bands.size()); ++b) {
         const QPointF origin = m_layout.bands()[size_t(b)].body.topLeft();
+        p.translate(origin);
         for (const auto& o : bands[size_t(b)].objects) {
             const QRect shown = paintedRect(b, *o);
             m_shown.insert(o.get(), shown);
             if (!shown.intersects(exposed))
                 continue;
             ++painted;
-            p.save();
-            p.translate(origin);
-            if (!o->visible)
-                p.setOpacity(0.45);
+            p.setOpacity(o->visible ? 1.0 : 0.45);
             painter.paintItem({borrowed(*o), o->rect, designContent(*o)});
             if (!o->frame.sides && o->kind() != ObjectKind::Line) {
-                p.setPen(QPen(OutlineColor, 0, Qt::DotLine));
+                // A plain light hairline: dots or antialiasing would cost more than the object itself.
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setPen(QPen(OutlineColor, 0));
                 p.setBrush(Qt::NoBrush);
-                const QRectF r = objectCanvasRect(b, *o).translated(-origin);
-                p.drawRect(r.adjusted(0, 0, -1, -1));
+                p.drawRect(objectCanvasRect(b, *o).translated(-origin).adjusted(0, 0, -1, -1));
+                p.setRenderHint(QPainter::Antialiasing, true);
             }
-            p.restore();
         }
+        p.translate(-origin);
     }
+    p.setOpacity(1.0);
     return painted;
 }
 
