@@ -52,7 +52,12 @@ bool VerifyPassword(const QString& stored, const QString& typed) {
 }
 
 bool IsPasswordHash(const QString& stored) {
-    return stored.startsWith(HashPrefix) && stored.size() < int(crypto_pwhash_STRBYTES);
+    if (!stored.startsWith(HashPrefix) || stored.size() >= int(crypto_pwhash_STRBYTES))
+        return false;
+    InitSodium();
+    // -1: not a hash string libsodium can read.
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), workOperations.load(),
+                                          workMemory.load()) != -1;
 }
 
 PasswordHashWork InteractivePasswordHashWork() {

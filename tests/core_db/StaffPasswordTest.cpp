@@ -44,6 +44,7 @@ TEST(PasswordHash, EmptyOrMissingStoredPasswordTakesOnlyEmptyInputAndPlainTextNo
     EXPECT_FALSE(VerifyPassword(QString(), QStringLiteral("x")));
     EXPECT_FALSE(VerifyPassword(QStringLiteral("plain"), QStringLiteral("plain")));
     EXPECT_FALSE(VerifyPassword(QStringLiteral("$argon2id$broken"), QStringLiteral("x")));
+    EXPECT_FALSE(IsPasswordHash(QStringLiteral("$argon2id$broken"))) << "a plain password of that shape is hashed at start";
 }
 
 TEST_F(StaffPasswordTest, ResetLeavesAnEmptyPassword) {

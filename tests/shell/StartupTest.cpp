@@ -57,6 +57,31 @@ TEST_F(StartupTest, LoginComesBeforeTheMainWindow) {
     EXPECT_EQ(CurrentOperatorName, QStringLiteral("管理员"));
 }
 
+TEST_F(StartupTest, ChangeOfOperatorWaitsForTheTabsAndBringsTheNewOperatorsRights) {
+    ASSERT_NE(start(), nullptr);
+    ASSERT_TRUE(kvxtest::waitForWorkers());
+    ConnectionPool->open(DataPoolName)
+        ->execute("insert into aa_staff(staffid,name,loginpwd,loginflag,useflag) values(2,'乙','',1,0)");
+    ConnectionPool->open(DataPoolName)
+        ->execute("insert into xt_authoritydetail(staffid,tablecode) values(2,'0101005')");
+    auto* tab = new QWidget;
+    tab->setWindowTitle(QStringLiteral("客户目录"));
+    main->AddChildWindow(tab);
+    main->B_S_ChangeOPClick();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
+    EXPECT_EQ(login.dialogsSeen(), 1);
+
+    delete tab->parentWidget();
+    login.stop();
+    kvxtest::LoginDriver other(QStringLiteral("乙"), QString());
+    main->B_S_ChangeOPClick();
+    ASSERT_EQ(other.dialogsSeen(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(CurrentOperatorName, QStringLiteral("乙"));
+    EXPECT_EQ(CurrentRightCodes, QStringLiteral("0101005"));
+    EXPECT_EQ(CurrentRoleText, QStringLiteral("其他权限"));
+    EXPECT_TRUE(kvxtest::waitForWorkers());
+}
+
 TEST_F(StartupTest, CancelledLoginEndsWithoutMainWindow) {
     login.stop();
     kvxtest::LoginDriver cancel([](TFrm_Clt_LoginUser& d) { d.BitBtn2Click(); });
