@@ -1,7 +1,7 @@
 #include "printing/PreviewExports.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportExport.h"
 

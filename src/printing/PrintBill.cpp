@@ -2,7 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/Report.h"
@@ -127,10 +127,11 @@ QString BillPrint::fillNote() {
 
 QString BillPrint::fillLabels() {
     db::MemTable& list = Clt_DM1->FDM_PrintBarcode;
-    LoadQuery(list, 0, "ss_saledetail a", QStringLiteral("saledetailid,barcodecnt"),
-              QStringLiteral("saledetailid asc"), 0,
-              SqlText(QStringLiteral(" barcodecnt>0 and saleid=?"), {m_request.saleid}));
-    if (!list.isActive())
+    const LoadResult load =
+        LoadQuery(list, 0, "ss_saledetail a", QStringLiteral("saledetailid,barcodecnt"),
+                  QStringLiteral("saledetailid asc"), 0,
+                  SqlText(QStringLiteral(" barcodecnt>0 and saleid=?"), {m_request.saleid}));
+    if (!load.ok)
         return QStringLiteral("读取打印数据失败！");
     QList<std::pair<int, int>> labels;
     for (int row = 0; row < list.rowCount(); ++row)

@@ -17,8 +17,8 @@ QString detailColumns() {
     return PrintDetailFields + QLatin1Char(',') + PrintDetailDigitFields;
 }
 
-QString loaded(const db::MemTable& table) {
-    return table.isActive() ? QString() : QStringLiteral("读取打印数据失败！");
+QString loaded(const LoadResult& load) {
+    return load.ok ? QString() : QStringLiteral("读取打印数据失败！");
 }
 
 } // namespace
@@ -28,17 +28,16 @@ QString LoadPrintData(int kind, int id) {
     db::MemTable& rows = Clt_DM1->FDM_PrintData2;
     switch (kind) {
     case PrintDataHeader:
-        LoadQuery(header, 0, "ss_sale b", headerColumns(), QStringLiteral("saleid asc"), 0,
-                  SqlText::equals(QStringLiteral("saleid"), id));
-        return loaded(header);
+        return loaded(LoadQuery(header, 0, "ss_sale b", headerColumns(), QStringLiteral("saleid asc"), 0,
+                                SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRows:
-        LoadQuery(rows, 0, "ss_saledetail a", detailColumns(), QStringLiteral("saledetailid asc"), 0,
-                  SqlText::equals(QStringLiteral("saleid"), id));
-        return loaded(rows);
+        return loaded(LoadQuery(rows, 0, "ss_saledetail a", detailColumns(),
+                                QStringLiteral("saledetailid asc"), 0,
+                                SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRow:
-        LoadQuery(rows, 0, "ss_saledetail a", detailColumns(), QStringLiteral("saledetailid asc"), 0,
-                  SqlText::equals(QStringLiteral("saledetailid"), id));
-        return loaded(rows);
+        return loaded(LoadQuery(rows, 0, "ss_saledetail a", detailColumns(),
+                                QStringLiteral("saledetailid asc"), 0,
+                                SqlText::equals(QStringLiteral("saledetailid"), id)));
     default:
         return {};
     }
@@ -48,11 +47,10 @@ QString LoadStatementData(const SqlCondition& condition) {
     db::MemTable& header = Clt_DM1->FDM_PrintData1;
     db::MemTable& rows = Clt_DM1->FDM_PrintData2;
     // "top 1" of the earliest row: the limit goes after the order.
-    LoadQuery(header, 0, StatementFrom, headerColumns(), StatementOrder + QStringLiteral(" limit 1"), 0,
-              condition);
-    if (!header.isActive())
-        return loaded(header);
-    LoadQuery(rows, 0, StatementFrom, PrintHeaderFields + QLatin1Char(',') + detailColumns(), StatementOrder,
-              0, condition);
-    return loaded(rows);
+    const QString error = loaded(LoadQuery(header, 0, StatementFrom, headerColumns(),
+                                           StatementOrder + QStringLiteral(" limit 1"), 0, condition));
+    if (!error.isEmpty())
+        return error;
+    return loaded(LoadQuery(rows, 0, StatementFrom, PrintHeaderFields + QLatin1Char(',') + detailColumns(),
+                            StatementOrder, 0, condition));
 }

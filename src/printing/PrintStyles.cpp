@@ -50,10 +50,11 @@ bool staysInside(const QDir& folder, const QString& path) {
 QString ReadPrintStyle(int printcfgid, PrintStyle& style) {
     style = PrintStyle();
     db::MemTable& row = Clt_DM1->FDM_PrintFile;
-    LoadQuery(row, 0, "pr_printcfg", QStringLiteral("printcfgid,PrintFile,MydefineName,stylename,flag"),
-              DefaultStylesFirst + QStringLiteral(",curno asc"), 0,
-              SqlText::equals(QStringLiteral("printcfgid"), printcfgid));
-    if (!row.isActive())
+    const LoadResult load =
+        LoadQuery(row, 0, "pr_printcfg", QStringLiteral("printcfgid,PrintFile,MydefineName,stylename,flag"),
+                  DefaultStylesFirst + QStringLiteral(",curno asc"), 0,
+                  SqlText::equals(QStringLiteral("printcfgid"), printcfgid));
+    if (!load.ok)
         return QStringLiteral("读取打印样式失败！");
     if (!row.first())
         return {};
@@ -88,18 +89,17 @@ QString PrintTemplatePath(const QString& printFile, QString* error) {
     return path;
 }
 
-void LoadPrintStyleList(db::MemTable& target, PrintStyleList list) {
+LoadResult LoadPrintStyleList(db::MemTable& target, PrintStyleList list) {
     for (const auto& l : StyleLists)
-        if (l.list == list) {
-            LoadQuery(target, 0, "pr_printcfg", QStringLiteral("printcfgid,stylename"),
-                      DefaultStylesFirst + QLatin1Char(',') + QLatin1String(l.order), 0,
-                      SqlText(QString::fromUtf8(l.condition)));
-            return;
-        }
+        if (l.list == list)
+            return LoadQuery(target, 0, "pr_printcfg", QStringLiteral("printcfgid,stylename"),
+                             DefaultStylesFirst + QLatin1Char(',') + QLatin1String(l.order), 0,
+                             SqlText(QString::fromUtf8(l.condition)));
+    return {};
 }
 
-void LoadPrintStylesOfKind(db::MemTable& target, int flag) {
-    LoadQuery(target, 0, "pr_printcfg", QStringLiteral("*"),
-              DefaultStylesFirst + QStringLiteral(",curno asc"), 0,
-              SqlText(QStringLiteral(" 1=1 and flag=?"), {flag}));
+LoadResult LoadPrintStylesOfKind(db::MemTable& target, int flag) {
+    return LoadQuery(target, 0, "pr_printcfg", QStringLiteral("*"),
+                     DefaultStylesFirst + QStringLiteral(",curno asc"), 0,
+                     SqlText(QStringLiteral(" 1=1 and flag=?"), {flag}));
 }

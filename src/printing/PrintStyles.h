@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SqlText.h"
+#include "core/DataAccess.h"
 
 #include <QString>
 
@@ -37,9 +37,9 @@ enum class PrintStyleList {
     StatementMail,  // statement styles, for the statement e-mail
 };
 // Loads "printcfgid,stylename" of the list's styles into the target.
-void LoadPrintStyleList(db::MemTable& target, PrintStyleList list);
+LoadResult LoadPrintStyleList(db::MemTable& target, PrintStyleList list);
 // Loads every column of the styles of one kind, for the print-style manager.
-void LoadPrintStylesOfKind(db::MemTable& target, int flag);
+LoadResult LoadPrintStylesOfKind(db::MemTable& target, int flag);
 
 // The order that lists default styles first: Yes is stored as 1, so it sorts descending.
 inline const QString DefaultStylesFirst = QStringLiteral("defaultstyle desc");

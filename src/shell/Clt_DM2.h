@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PoolDefinitions.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/DataSet.h"
@@ -79,7 +80,7 @@ public:
     ui::CellStyle Style_Selection{QColor(Qt::yellow), QColor(128, 0, 0), true};
     ui::CellStyle Style_ContentEven{{}, QColor(Qt::black)};
     ui::CellStyle Style_ContentOdd{QColor(255, 255, 225), QColor(Qt::black)};
-    ui::CellStyle Style_Content_ReadOnly{{}, QColor(Qt::gray)};
+    ui::CellStyle Style_Content_ReadOnly{{}, QColor(128, 128, 128)}; // the system grey
     ui::CellStyle Style_Header{{}, QColor(Qt::black)};
     ui::CellStyle Style_Footer{QColor(Qt::white), QColor(Qt::red), true};
     ui::CellStyle Style_Indicator{QColor(Qt::white), QColor(Qt::black), true};
@@ -104,10 +105,3 @@ private:
 
 // The data module of the run; null before CreateDataModule and after the end of the run.
 inline TClt_DM1* Clt_DM1 = nullptr;
-
-// The fixed database password of the three files; a setting of config.ini (Database/Password).
-QString DatabasePassword();
-// The nine parameters of one pooled definition, in their fixed order.
-QStringList PoolDefinitionParams(const QString& databaseFile, const QString& password = DatabasePassword());
-// Adds the definitions of the three database files of AppRoot under the run's pool names.
-void AddPoolDefinitions(db::ConnectionManager& pool);

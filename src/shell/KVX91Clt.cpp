@@ -1,7 +1,7 @@
 #include "shell/KVX91Clt.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
@@ -52,8 +52,9 @@ void AssignNamesAndJoins(const QString& appRoot) {
     while (AppRoot.size() > 1 && AppRoot.endsWith(QLatin1Char('/')))
         AppRoot.chop(1);
     AppTitle = ProductName + VersionText();
+    // No display name: Qt would append it to every window title on X11, so a box titled "提示" would read
+    // "提示 — " + AppTitle. The main window carries AppTitle as its own caption.
     QApplication::setApplicationName(AppTitle);
-    QApplication::setApplicationDisplayName(AppTitle);
 }
 
 void FailStart(const std::exception* e) {

@@ -16,8 +16,11 @@ inline constexpr int TemplateFormatVersion = 1;
 QString loadTemplate(const QString& path, ReportTemplate& tmpl);
 // Parses a template from its text; "" on success, else the reason.
 QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl);
-// Writes the template; the file is replaced only when it is complete. "" on success, else the reason.
+// Writes the template; the file is replaced only when it is complete. "" on success, else the reason (a
+// text holding a character that XML cannot hold, such as U+000B or a lone surrogate, is refused by name and
+// the old file stays as it was).
 QString saveTemplate(const QString& path, const ReportTemplate& tmpl);
-QByteArray templateToXml(const ReportTemplate& tmpl);
+// The template's XML; empty, with the reason in `error`, when a text holds a character XML cannot hold.
+QByteArray templateToXml(const ReportTemplate& tmpl, QString* error = nullptr);
 
 } // namespace report
