@@ -74,6 +74,8 @@ public:
 
     // The column rows of one grid between LoadGridConfig and the build of that grid.
     db::MemTable FDM_GridCfg;
+    // The company name(s) of xt_userinfo, read after the login for the company-information prompt.
+    db::MemTable FDM_UserInfo;
 
     // The grid styles every grid gets (ApplyGridStyles); "window" is white, "window text" black.
     ui::CellStyle Style_Content{QColor(Qt::white), QColor(Qt::black)};

@@ -16,7 +16,8 @@ const QString RootElement = QStringLiteral("Report");
 
 class TemplateReader {
 public:
-    TemplateReader(const QByteArray& xml, ReportTemplate& tmpl) : m_xml(xml), m_tmpl(tmpl) {}
+    TemplateReader(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped)
+        : m_xml(xml), m_tmpl(tmpl), m_dropped(dropped) {}
 
     QString read() {
         if (!m_xml.readNextStartElement())
@@ -29,7 +30,7 @@ public:
             return QStringLiteral("模板版本 %1 不受支持").arg(version);
         m_tmpl.printerName = m_xml.attributes().value(QStringLiteral("printer")).toString();
         while (m_xml.readNextStartElement())
-            m_xml.name() == QLatin1String("Page") ? readPage(m_tmpl.addPage()) : m_xml.skipCurrentElement();
+            m_xml.name() == QLatin1String("Page") ? readPage(m_tmpl.addPage()) : drop();
         return failure();
     }
 
@@ -42,7 +43,7 @@ private:
     void readPage(ReportPage& page) {
         schema::readAttributes(m_xml.attributes(), page);
         while (m_xml.readNextStartElement())
-            m_xml.name() == QLatin1String("Band") ? readBand(page) : m_xml.skipCurrentElement();
+            m_xml.name() == QLatin1String("Band") ? readBand(page) : drop();
     }
     void readBand(ReportPage& page) {
         Band& band = page.addBand(BandType::MasterData, {}, 0);
@@ -50,7 +51,7 @@ private:
         while (m_xml.readNextStartElement()) {
             std::unique_ptr<ReportObject> object = schema::createObject(m_xml.name());
             if (!object) {
-                m_xml.skipCurrentElement();
+                drop();
                 continue;
             }
             schema::readAttributes(m_xml.attributes(), *object);
@@ -59,8 +60,16 @@ private:
         }
     }
 
+    // Skips an element this program does not know, noting it.
+    void drop() {
+        if (m_dropped)
+            *m_dropped << QStringLiteral("<%1>（第 %2 行）").arg(m_xml.name()).arg(m_xml.lineNumber());
+        m_xml.skipCurrentElement();
+    }
+
     QXmlStreamReader m_xml;
     ReportTemplate& m_tmpl;
+    QStringList* m_dropped;
 };
 
 QString fileError(const QString& path, const QString& reason) {
@@ -128,22 +137,22 @@ QString unwritablePart(const ReportTemplate& tmpl) {
 
 } // namespace
 
-QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl) {
+QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped) {
     tmpl.clear();
-    const QString error = TemplateReader(xml, tmpl).read();
+    const QString error = TemplateReader(xml, tmpl, dropped).read();
     if (!error.isEmpty())
         tmpl.clear();
     return error;
 }
 
-QString loadTemplate(const QString& path, ReportTemplate& tmpl) {
+QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped) {
     tmpl.clear();
     if (!QFileInfo::exists(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fileError(path, file.errorString());
-    const QString error = parseTemplate(file.readAll(), tmpl);
+    const QString error = parseTemplate(file.readAll(), tmpl, dropped);
     return error.isEmpty() ? QString() : fileError(path, error);
 }
 

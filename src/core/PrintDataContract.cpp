@@ -1,10 +1,15 @@
-#include "core/PrintFields.h"
+#include "core/PrintDataContract.h"
 
 #include <QStringList>
 
 namespace {
 
-const PrintField HeaderFields[] = {
+struct Entry {
+    const char* expression;
+    const char* alias;
+};
+
+const Entry HeaderEntries[] = {
     {"b.billdate", "送货日期"},
     {"b.billcode", "单据编号"},
     {"b.op_name", "开单人"},
@@ -44,13 +49,7 @@ const PrintField HeaderFields[] = {
     {"b.printqty", "打印次数"},
 };
 
-const PrintField DigitFields[] = {
-    {"qy1", "千亿"}, {"by1", "百亿"}, {"sy1", "十亿"}, {"yy1", "亿"}, {"qw1", "千万"},
-    {"bw1", "百万"}, {"sw1", "十万"}, {"w1", "万"},    {"q1", "千"},  {"b1", "百"},
-    {"s1", "十"},    {"y1", "元"},    {"j1", "角"},    {"f1", "分"},
-};
-
-const PrintField DetailFields[] = {
+const Entry DetailEntries[] = {
     {"a.tablecode", "编号"},
     {"a.name", "名称"},
     {"a.goodsmodal", "规格型号"},
@@ -82,48 +81,58 @@ const PrintField DetailFields[] = {
     {"a.profit", "毛利"},
 };
 
-const PrintField DetailTailFields[] = {
+// Columns 30 to 58 of the row list after the fixed ones above.
+const Entry DetailTailEntries[] = {
     {"a.d_orderno", "订单号码"},  {"a.pdays", "保质期"},     {"a.batchno", "批号"},
     {"a.producdate", "生产日期"}, {"a.enddate", "截止日期"},
 };
 
-void appendEntry(QStringList& out, const QString& expression, const QString& alias) {
-    out << expression + QStringLiteral(" as ") + alias;
+const Entry DigitEntries[] = {
+    {"qy1", "千亿"}, {"by1", "百亿"}, {"sy1", "十亿"}, {"yy1", "亿"}, {"qw1", "千万"},
+    {"bw1", "百万"}, {"sw1", "十万"}, {"w1", "万"},    {"q1", "千"},  {"b1", "百"},
+    {"s1", "十"},    {"y1", "元"},    {"j1", "角"},    {"f1", "分"},
+};
+
+QString entryText(const QString& expression, const QString& alias) {
+    return expression + QStringLiteral(" as ") + alias;
 }
 
-template <size_t N>
-void appendAll(QStringList& out, const PrintField (&fields)[N], const QString& prefix = {}) {
-    for (const PrintField& f : fields)
-        appendEntry(out, prefix + QString::fromUtf8(f.expression), QString::fromUtf8(f.alias));
+template <std::size_t N>
+void appendEntries(QStringList& list, const Entry (&entries)[N], const QString& prefix = {}) {
+    for (const Entry& e : entries)
+        list << entryText(prefix + QString::fromUtf8(e.expression), QString::fromUtf8(e.alias));
 }
 
-// "a.<column>1" .. "a.<column><count>" as "<alias>1" .. "<alias><count>".
-void appendNumbered(QStringList& out, const char* column, const char* alias, int count) {
+// "<column>1" … "<column><count>" as "<alias>1" … "<alias><count>".
+void appendNumbered(QStringList& list, const char* column, const char* alias, int count) {
     for (int i = 1; i <= count; ++i)
-        appendEntry(out, QStringLiteral("a.%1%2").arg(QLatin1String(column)).arg(i),
-                    QString::fromUtf8(alias) + QString::number(i));
+        list << entryText(QString::fromUtf8(column) + QString::number(i),
+                          QString::fromUtf8(alias) + QString::number(i));
+}
+
+QString detailFields() {
+    QStringList list;
+    appendEntries(list, DetailEntries);
+    appendNumbered(list, "a.fuserdef", "参数", 15);
+    appendNumbered(list, "a.d_t_fuserdef", "合计参数", 3);
+    appendEntries(list, DetailTailEntries);
+    appendNumbered(list, "a.suserdef", "自定义", 6);
+    return list.join(QLatin1Char(','));
+}
+
+QString digitFields(const QString& prefix) {
+    QStringList list;
+    appendEntries(list, DigitEntries, prefix);
+    return list.join(QLatin1Char(','));
 }
 
 } // namespace
 
-QString PrintHeaderFieldList() {
-    QStringList out;
-    appendAll(out, HeaderFields);
-    return out.join(QLatin1Char(','));
-}
-
-QString PrintDigitFieldList(const QString& prefix) {
-    QStringList out;
-    appendAll(out, DigitFields, prefix);
-    return out.join(QLatin1Char(','));
-}
-
-QString PrintDetailFieldList() {
-    QStringList out;
-    appendAll(out, DetailFields);
-    appendNumbered(out, "fuserdef", "参数", 15);
-    appendNumbered(out, "d_t_fuserdef", "合计参数", 3);
-    appendAll(out, DetailTailFields);
-    appendNumbered(out, "suserdef", "自定义", 6);
-    return out.join(QLatin1Char(','));
+void BuildPrintDataContract() {
+    QStringList header;
+    appendEntries(header, HeaderEntries);
+    PrintHeaderFields = header.join(QLatin1Char(','));
+    PrintHeaderDigitFields = digitFields(QStringLiteral("b."));
+    PrintDetailFields = detailFields();
+    PrintDetailDigitFields = digitFields(QStringLiteral("a."));
 }
