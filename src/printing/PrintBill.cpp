@@ -66,7 +66,8 @@ PrintBillResult BillPrint::run() {
     if (const QString error = fill(); !error.isEmpty())
         return fail(Status::Failed, error);
     if (m_request.designFlag != 0) {
-        OpenReportDesigner(m_report, m_parent);
+        if (const QString error = OpenReportDesigner(m_report, m_parent); !error.isEmpty())
+            return fail(Status::Failed, error);
         m_result.status = Status::Shown;
         return m_result;
     }
