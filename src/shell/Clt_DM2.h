@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PoolDefinitions.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/DataSet.h"
@@ -36,6 +37,9 @@ public:
     report::Report frxReport1;
     report::DataSet frxDBDataset1;
     report::DataSet frxDBDataset2;
+    // The style row of the print under way and the label rows of a label set.
+    db::MemTable FDM_PrintFile;
+    db::MemTable FDM_PrintBarcode;
 
     // Backup settings (config.ini, section Bak_Cfg).
     int B_flag0 = 0;
@@ -70,13 +74,15 @@ public:
 
     // The column rows of one grid between LoadGridConfig and the build of that grid.
     db::MemTable FDM_GridCfg;
+    // The company name(s) of xt_userinfo, read after the login for the company-information prompt.
+    db::MemTable FDM_UserInfo;
 
     // The grid styles every grid gets (ApplyGridStyles); "window" is white, "window text" black.
     ui::CellStyle Style_Content{QColor(Qt::white), QColor(Qt::black)};
     ui::CellStyle Style_Selection{QColor(Qt::yellow), QColor(128, 0, 0), true};
     ui::CellStyle Style_ContentEven{{}, QColor(Qt::black)};
     ui::CellStyle Style_ContentOdd{QColor(255, 255, 225), QColor(Qt::black)};
-    ui::CellStyle Style_Content_ReadOnly{{}, QColor(Qt::gray)};
+    ui::CellStyle Style_Content_ReadOnly{{}, QColor(128, 128, 128)}; // the system grey
     ui::CellStyle Style_Header{{}, QColor(Qt::black)};
     ui::CellStyle Style_Footer{QColor(Qt::white), QColor(Qt::red), true};
     ui::CellStyle Style_Indicator{QColor(Qt::white), QColor(Qt::black), true};
@@ -101,10 +107,3 @@ private:
 
 // The data module of the run; null before CreateDataModule and after the end of the run.
 inline TClt_DM1* Clt_DM1 = nullptr;
-
-// The fixed database password of the three files; a setting of config.ini (Database/Password).
-QString DatabasePassword();
-// The nine parameters of one pooled definition, in their fixed order.
-QStringList PoolDefinitionParams(const QString& databaseFile, const QString& password = DatabasePassword());
-// Adds the definitions of the three database files of AppRoot under the run's pool names.
-void AddPoolDefinitions(db::ConnectionManager& pool);

@@ -1,0 +1,7 @@
+#include "printing/ReportDesigner.h"
+
+#include "platform/report/Report.h"
+
+void OpenReportDesigner(report::Report& report, QWidget* parent) {
+    report.showReport(parent);
+}
