@@ -1,7 +1,7 @@
 #include "shell/AA_OneQuery.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "core/Rights.h"
 #include "platform/ui/GridView.h"
 #include "shell/PickerEditors.h"

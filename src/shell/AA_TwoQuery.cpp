@@ -2,7 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/GoodsNoteRow.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "core/Rights.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"

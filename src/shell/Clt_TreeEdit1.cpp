@@ -1,7 +1,7 @@
 #include "shell/Clt_TreeEdit1.h"
 
 #include "core/DataConnection.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "core/Pinyin.h"
 #include "core/Rights.h"
 #include "shell/CategoryTree.h"
