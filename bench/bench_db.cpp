@@ -4,6 +4,7 @@
 // 2. Peak memory of a full load of 200,000 note rows into a MemTable, against the size of a SQLite file that
 //    holds just those rows. Measured in a fresh child process so that no freed heap hides the growth.
 
+#include "BenchPool.h"
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
@@ -148,27 +149,13 @@ qint64 rowsOnlyFileSize(db::Connection& c, const QString& path) {
 
 // --- the program folder shared by the benchmarks ---
 
-// Makes the pool of the program folder's data file the process-wide one.
-void openPool(db::ConnectionManager& pool, const QString& appDir) {
-    AppRoot = appDir;
-    DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
-    pool.addDefinition(
-        {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
-    pool.setActive(true);
-    ConnectionPool = &pool;
-    ListPageSize = PageSize;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     db::ConnectionManager pool;
     qint64 rowsOnlyBytes = 0;
 
     Fixture() {
-        const QString error = appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), dir.path());
-        if (!error.isEmpty())
-            std::fprintf(stderr, "cannot lay out the program folder: %s\n", qPrintable(error));
-        openPool(pool, dir.path());
+        openBenchFolder(pool, dir.path(), PageSize);
         db::PooledConnection c = pool.open(DataPoolName);
         fillSales(*c);
         fillDetails(*c);
@@ -265,7 +252,7 @@ qint64 statusKb(const char* key) {
 // Loads every note row of the program folder's data file and prints the growth of the peak resident size.
 int memoryChild(const QString& appDir) {
     db::ConnectionManager pool;
-    openPool(pool, appDir);
+    openBenchPool(pool, appDir, PageSize);
     pool.open(DataPoolName).reset(); // one idle connection, opened before the measurement
     db::MemTable target;
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
