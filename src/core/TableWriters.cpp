@@ -1,6 +1,7 @@
-#include "core/DataAccess.h"
+#include "core/TableWriters.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
+#include "core/LoadQuery.h"
 #include "core/RecordKeys.h"
 #include "platform/db/DbError.h"
 
@@ -69,8 +70,8 @@ QVariantList insertValues(db::Connection& c, const ColumnValues& values, int cod
 
 QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& table, const ColumnValues& values,
                        const SqlCondition& duplicateCondition, const QString& itemLabel,
-                       const QString& keyColumn, int codeFlag, int billConfigId, const SqlText& reloadTable,
-                       const QString& reloadColumns) {
+                       const QString& keyColumn, int codeFlag, int billConfigId, const SqlFrom& reloadTable,
+                       const SqlColumns& reloadColumns) {
     QString result;
     qint64 newKey = 0;
     try {
@@ -94,7 +95,7 @@ QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& tabl
         logFailure("A_10001", e);
     }
     if (newKey > 0 && reloadFlag > 0 && target)
-        LoadQuery(*target, 0, reloadTable, reloadColumns, keyColumn + QStringLiteral(" asc"), 1,
+        LoadQuery(*target, 0, reloadTable, reloadColumns, SqlOrder(keyColumn, Qt::AscendingOrder, {table}), 1,
                   SqlText::equals(keyColumn, newKey));
     return result;
 }
@@ -102,7 +103,8 @@ QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& tabl
 QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& table,
                         const ColumnValues& setList, const SqlCondition& existenceCondition,
                         const SqlCondition& duplicateCondition, const SqlCondition& condition,
-                        const SqlText& reloadTable, const QString& keyColumn, const QString& reloadColumns) {
+                        const SqlFrom& reloadTable, const QString& keyColumn,
+                        const SqlColumns& reloadColumns) {
     const bool printStyles = table == PrintStyleTable;
     try {
         db::PooledConnection c = OpenDataConnection();
@@ -124,7 +126,8 @@ QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& tab
         return QStringLiteral("保存失败！");
     }
     if (reloadFlag > 0 && target)
-        LoadQuery(*target, 0, reloadTable, reloadColumns, keyColumn + QStringLiteral(" asc"), 1, condition);
+        LoadQuery(*target, 0, reloadTable, reloadColumns, SqlOrder(keyColumn, Qt::AscendingOrder, {table}), 1,
+                  condition);
     return {};
 }
 

@@ -1,7 +1,7 @@
 #include "queries/Clt_OpLog.h"
 
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/GridView.h"
 #include "shell/GridExport.h"
@@ -41,7 +41,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* text) {
 } // namespace
 
 void LoadBillLog(db::MemTable& target, int recordId, int logKind) {
-    LoadQuery(target, 0, QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"), 1,
+    LoadQuery(target, 0, "xt_log", "*", "logid asc", 1,
               SqlText::equals(QStringLiteral("billid"), recordId) &&
                   SqlText::equals(QStringLiteral("logflag"), logKind));
 }

@@ -169,7 +169,7 @@ TEST_F(LoadQueryTest, ConditionValuesAreDataNeverSql) {
 TEST_F(LoadQueryTest, ValuesOfTheTableComeBeforeThoseOfTheCondition) {
     addUnits(10);
     ListPageSize = 2;
-    const LoadResult r = LoadQuery(target, 1, SqlText("(select * from aa_unit where unitid>?) x", {5}),
+    const LoadResult r = LoadQuery(target, 1, SqlFrom("(select * from aa_unit where unitid>?) x", {5}),
                                    "x.unitid,x.name", "x.unitid desc", 1, SqlCondition("x.unitid<?", {9}));
     EXPECT_EQ(r.records, 3);
     EXPECT_EQ(r.pages, 2);

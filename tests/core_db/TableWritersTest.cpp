@@ -118,7 +118,7 @@ TEST_F(Writers, UpdateRefusesAMissingRowOrADuplicate) {
     connection->exec("insert into aa_unit(unitid,name) values(1,'箱'),(2,'个')");
     connection->exec("insert into pr_printcfg(printcfgid,stylename) values(1,'样式一'),(2,'样式二')");
     const struct {
-        const char* table;
+        SqlConst table;
         const char* key;
         const char* column;
         int id;
@@ -133,7 +133,8 @@ TEST_F(Writers, UpdateRefusesAMissingRowOrADuplicate) {
     for (const auto& c : cases) {
         const QString key = c.key;
         const QString column = c.column;
-        EXPECT_EQ(UpdateTableRows(1, &target, c.table, {{column, c.value}}, SqlCondition(key + "=?", {c.id}),
+        EXPECT_EQ(UpdateTableRows(1, &target, c.table.toString(), {{column, c.value}},
+                                  SqlCondition(key + "=?", {c.id}),
                                   SqlCondition(column + "=? and " + key + "<>?", {c.value, c.id}),
                                   SqlCondition(key + "=?", {c.id}), c.table, key, "*"),
                   c.expected);

@@ -1,7 +1,7 @@
 #include "core/SaveEngine.h"
 #include "SaveFixture.h"
 #include "core/ChangeSet.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 
