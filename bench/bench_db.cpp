@@ -242,7 +242,7 @@ void BM_LoadQuery(benchmark::State& state) {
     db::MemTable target;
     LoadResult result;
     for (auto _ : state)
-        result = LoadQuery(target, 1, SaleFrom, SaleColumns, SaleOrder, page, {});
+        result = LoadQuery(target, QueryMode::Paged, SaleFrom, SaleColumns, SaleOrder, page, {});
     if (target.rowCount() != PageSize || result.records != SaleRows)
         state.SkipWithError("the page did not load");
 }
@@ -274,7 +274,7 @@ int memoryChild(const QString& appDir) {
         clear.write("5");
     clear.close();
     const qint64 before = statusKb("VmRSS:");
-    LoadQuery(target, 0, "ss_saledetail", "*", "saledetailid", 1, {});
+    LoadQuery(target, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid", 1, {});
     const qint64 peak = statusKb("VmHWM:");
     std::printf("%d %lld\n", target.rowCount(), (peak - before) * 1024);
     return 0;

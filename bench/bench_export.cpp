@@ -179,7 +179,7 @@ private:
 
 void loadLog(db::MemTable& table) {
     static LogFolder folder;
-    LoadQuery(table, 0, "xt_log", "*", "logid asc", 1, {});
+    LoadQuery(table, QueryMode::AllRows, "xt_log", "*", "logid asc", 1, {});
 }
 
 ui::GridColumnConfig logGrid() {

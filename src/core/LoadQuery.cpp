@@ -45,7 +45,7 @@ void requireNames(db::Connection& c, const SqlColumns& columns, const SqlOrder& 
 
 } // namespace
 
-LoadResult LoadQuery(db::MemTable& target, int mode, const SqlFrom& table, const SqlColumns& columns,
+LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
                      const SqlOrder& order, int page, const SqlCondition& condition) {
     target.close();
     LoadResult result;
@@ -58,7 +58,7 @@ LoadResult LoadQuery(db::MemTable& target, int mode, const SqlFrom& table, const
     try {
         db::PooledConnection c = OpenDataConnection();
         requireNames(*c, columns, order);
-        if (mode == 1)
+        if (mode == QueryMode::Paged)
             loadPage(*c, target, from, select, values, page, result);
         else
             loadAll(*c, target, select, values, result);

@@ -11,6 +11,12 @@ namespace db {
 class MemTable;
 }
 
+// Whether a write reads its rows back into the target.
+enum class ReadBack { No = 0, Yes = 1 };
+
+// Whether the last column of an insert is the code column that takes the next number of a numbering row.
+enum class CodeColumn { AsGiven = 0, NextNumber = 1 };
+
 // One column of an insert or update with its value.
 struct ColumnValue {
     QString column;
@@ -20,19 +26,19 @@ using ColumnValues = QList<ColumnValue>;
 
 // Inserts one row with a new key from NextTableKey after the duplicate test (count of keyColumn under the
 // duplicate condition; an empty one counts every row): "" on success, itemLabel + "重复！", or "保存失败！"
-// (logged "A_10001"). With codeFlag > 0 the last column is the code column: its value is the next number of
-// xt_billconfig row billConfigId. With reloadFlag > 0 the new row is read back into the target (mode 0,
-// order keyColumn asc). Table and column names must be in the schema.
-QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& table, const ColumnValues& values,
-                       const SqlCondition& duplicateCondition, const QString& itemLabel,
-                       const QString& keyColumn, int codeFlag, int billConfigId, const SqlFrom& reloadTable,
-                       const SqlColumns& reloadColumns);
+// (logged "A_10001"). With CodeColumn::NextNumber the last column is the code column: its value is the next
+// number of xt_billconfig row billConfigId. With ReadBack::Yes the new row is read back into the target
+// (every row, order keyColumn asc). Table and column names must be in the schema.
+QString InsertTableRow(ReadBack reload, db::MemTable* target, const QString& table,
+                       const ColumnValues& values, const SqlCondition& duplicateCondition,
+                       const QString& itemLabel, const QString& keyColumn, CodeColumn code, int billConfigId,
+                       const SqlFrom& reloadTable, const SqlColumns& reloadColumns);
 
 // Updates the rows of the condition with the set list after an existence and a duplicate test: "", or
 // "保存失败！该资料不存在！" / "保存失败！该资料已存在！" (print styles: "该样式不存在！" /
-// "样式名称重复！"), or "保存失败！" (logged "A_10002"). With reloadFlag > 0 the rows of the condition are
+// "样式名称重复！"), or "保存失败！" (logged "A_10002"). With ReadBack::Yes the rows of the condition are
 // read back into the target.
-QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& table,
+QString UpdateTableRows(ReadBack reload, db::MemTable* target, const QString& table,
                         const ColumnValues& setList, const SqlCondition& existenceCondition,
                         const SqlCondition& duplicateCondition, const SqlCondition& condition,
                         const SqlFrom& reloadTable, const QString& keyColumn,

@@ -41,7 +41,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* text) {
 } // namespace
 
 void LoadBillLog(db::MemTable& target, int recordId, int logKind) {
-    LoadQuery(target, 0, "xt_log", "*", "logid asc", 1,
+    LoadQuery(target, QueryMode::AllRows, "xt_log", "*", "logid asc", 1,
               SqlText::equals(QStringLiteral("billid"), recordId) &&
                   SqlText::equals(QStringLiteral("logflag"), logKind));
 }

@@ -61,7 +61,7 @@ bool loadOwnRows(db::MemTable& target, const QString& gridName, bool visibleOnly
                              SqlText::equals(QStringLiteral("gridname"), gridName);
     if (visibleOnly)
         condition = condition && SqlText(QStringLiteral("m_showflag=1"));
-    LoadQuery(target, 0, OperatorTable, "*",
+    LoadQuery(target, QueryMode::AllRows, OperatorTable, "*",
               visibleOnly ? SqlOrder("m_colno asc") : SqlOrder("m_showflag asc,m_colno asc"), 1, condition);
     return target.isActive() && !target.isEmpty();
 }

@@ -26,9 +26,9 @@ protected:
 } // namespace
 
 TEST_F(SqlNamesTest, ColumnsOfTheConfigurationAndASortColumnLoad) {
-    const LoadResult r =
-        LoadQuery(target, 0, "aa_unit a", SqlColumns("a.unitid", {"name", "a.namecode"}, {"aa_unit"}),
-                  SqlOrder("namecode", Qt::DescendingOrder, {"aa_unit"}, "unitid asc"), 1, {});
+    const LoadResult r = LoadQuery(
+        target, QueryMode::AllRows, "aa_unit a", SqlColumns("a.unitid", {"name", "a.namecode"}, {"aa_unit"}),
+        SqlOrder("namecode", Qt::DescendingOrder, {"aa_unit"}, "unitid asc"), 1, {});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(target.rowCount(), 3);
     EXPECT_EQ(target.fieldCount(), 3);
@@ -50,13 +50,13 @@ TEST_F(SqlNamesTest, ANameThatIsNotAColumnOfItsTablesFailsTheLoadBeforeAnyStatem
         "staffid",
     };
     for (const QString& name : hostile) {
-        const LoadResult columns =
-            LoadQuery(target, 1, "aa_unit", SqlColumns("unitid", {name}, {"aa_unit"}), "unitid", 1, {});
+        const LoadResult columns = LoadQuery(target, QueryMode::Paged, "aa_unit",
+                                             SqlColumns("unitid", {name}, {"aa_unit"}), "unitid", 1, {});
         EXPECT_FALSE(columns.ok) << name.toStdString();
         EXPECT_EQ(columns.records, 0) << name.toStdString() << ": the count must not have run";
         EXPECT_FALSE(target.isActive());
-        const LoadResult order =
-            LoadQuery(target, 0, "aa_unit", "unitid", SqlOrder(name, Qt::AscendingOrder, {"aa_unit"}), 1, {});
+        const LoadResult order = LoadQuery(target, QueryMode::AllRows, "aa_unit", "unitid",
+                                           SqlOrder(name, Qt::AscendingOrder, {"aa_unit"}), 1, {});
         EXPECT_FALSE(order.ok) << name.toStdString();
     }
     const QStringList lines = logLines("A_10000");
@@ -66,9 +66,11 @@ TEST_F(SqlNamesTest, ANameThatIsNotAColumnOfItsTablesFailsTheLoadBeforeAnyStatem
 }
 
 TEST_F(SqlNamesTest, ANameMustBelongToOneOfTheNamedTables) {
-    EXPECT_FALSE(
-        LoadQuery(target, 0, "aa_unit", SqlColumns("unitid", {"name"}, {"nosuch"}), "unitid", 1, {}).ok);
-    EXPECT_TRUE(LoadQuery(target, 0, "(aa_unit a left join aa_staff b on a.unitid=b.staffid)",
+    EXPECT_FALSE(LoadQuery(target, QueryMode::AllRows, "aa_unit", SqlColumns("unitid", {"name"}, {"nosuch"}),
+                           "unitid", 1, {})
+                     .ok);
+    EXPECT_TRUE(LoadQuery(target, QueryMode::AllRows,
+                          "(aa_unit a left join aa_staff b on a.unitid=b.staffid)",
                           SqlColumns("a.unitid", {"a.name", "b.loginpwd"}, {"aa_unit", "aa_staff"}),
                           "a.unitid", 1, {})
                     .ok);
