@@ -30,11 +30,12 @@ DateParts idNumberParts(const QString& number) {
     return {};
 }
 
+// A date of the years 1 to 9999 only: the date parser also reads negative years.
 QDateTime readDateTime(const QString& text) {
     for (const char* date : DateForms) {
         for (const char* time : TimeForms) {
             const QDateTime value = QDateTime::fromString(text, QLatin1String(date) + QLatin1String(time));
-            if (value.isValid())
+            if (value.isValid() && value.date().year() >= 1 && value.date().year() <= 9999)
                 return value;
         }
     }

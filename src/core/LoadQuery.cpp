@@ -9,7 +9,9 @@
 
 QString QuoteSql(const QString& text) {
     QString quoted = text;
-    return quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    // A NUL would end the statement text: it is joined in as char(0) between two literals.
+    return quoted.replace(QLatin1Char('\''), QLatin1String("''"))
+        .replace(QChar(u'\0'), QLatin1String("'||char(0)||'"));
 }
 
 namespace {

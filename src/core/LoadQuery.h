@@ -9,7 +9,8 @@ namespace db {
 class MemTable;
 }
 
-// The text with every "'" doubled, for the few places that must write a text literal.
+// The text with every "'" doubled, for the few places that must write a text literal; a NUL becomes
+// "'||char(0)||'", so that "'" + QuoteSql(text) + "'" gives the text back with its NUL.
 QString QuoteSql(const QString& text);
 
 // How much a load reads; the numbers are the list windows' paging modes.

@@ -72,22 +72,34 @@ QString prefixOf(db::Connection& c, const NumberingRule& r, const QDate& today) 
     return prefix;
 }
 
-// The largest serial part of the stored codes: the last `width` characters of a code, or all but the
-// prefix's length when the code is longer; compared as numbers (length without leading zeros, then text),
-// so a serial that outgrew the width still counts as the largest.
+// The serial part of one stored code: the last `width` characters, or for a rule numbering per prefix the
+// characters after the prefix; a code that starts with the current prefix and is longer than prefix + width
+// holds a serial that outgrew its width and counts with all of it.
+SqlText serialOfCode(const NumberingRule& r, const QString& codeColumn, const QString& prefix) {
+    const int width = int(r.startno.size());
+    const int length = int(prefix.size());
+    if (r.notype)
+        return SqlText(QStringLiteral("substr(%1,instr(%1,?)+?)").arg(codeColumn), {prefix, length});
+    return SqlText(QStringLiteral("case when length(%1)>?+? and substr(%1,1,?)=? collate nocase "
+                                  "then substr(%1,?+1) else substr(%1,-?) end")
+                       .arg(codeColumn),
+                   {length, width, length, prefix, length, width});
+}
+
+// The largest serial part of the stored codes, compared as numbers (length without leading zeros, then
+// text), so a serial that outgrew the width still counts as the largest.
 QString largestSerialPart(db::Connection& c, const NumberingRule& r, const QString& codeColumn,
                           const QString& prefix) {
-    const int width = int(r.startno.size());
     SqlCondition where;
     if (!prefix.isEmpty() && r.notype)
         where = SqlText::contains(codeColumn, prefix);
-    const QString sql =
-        QStringLiteral("select p from (select substr(%1,-max(?,length(%1)-?)) as p from %2%3) "
-                       "order by length(ltrim(p,'0')) desc,ltrim(p,'0') collate nocase desc "
-                       "limit 1")
-            .arg(codeColumn, r.tablename,
-                 where.isEmpty() ? QString() : QStringLiteral(" where ") + where.text());
-    return c.scalar(sql, QVariantList{width, prefix.size()} + where.values()).toString();
+    const SqlText serial = serialOfCode(r, codeColumn, prefix);
+    const QString sql = QStringLiteral("select p from (select %1 as p from %2%3) "
+                                       "order by length(ltrim(p,'0')) desc,ltrim(p,'0') collate nocase desc "
+                                       "limit 1")
+                            .arg(serial.text(), r.tablename,
+                                 where.isEmpty() ? QString() : QStringLiteral(" where ") + where.text());
+    return c.scalar(sql, serial.values() + where.values()).toString();
 }
 
 QString buildCode(db::Connection& c, int id, const QDate& today) {

@@ -12,8 +12,10 @@ class Connection;
 qint64 NextTableKey(db::Connection& connection, const QString& table);
 
 // The next code of the xt_billconfig rule: prefix (department prefix, mark, date part, separators) and a
-// serial one above the largest serial already stored, compared as numbers, zero-padded to the width of
-// startno. "" when it cannot be built. Runs on the caller's connection; never throws.
+// serial one above the largest serial already stored, zero-padded to the width of startno. A stored code's
+// serial is its last `width` characters (per prefix: what follows the prefix), but all that follows the
+// current prefix when the code is longer than prefix + width; serials compare as numbers. "" when it cannot
+// be built. Runs on the caller's connection; never throws.
 QString NextBillCode(db::Connection& connection, int billConfigId, const QDate& today = QDate::currentDate());
 
 // NextBillCode on a pooled connection of its own, outside any transaction; reserves nothing.

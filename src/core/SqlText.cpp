@@ -1,5 +1,7 @@
 #include "core/SqlText.h"
 
+#include "platform/db/DbError.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -19,15 +21,33 @@ SqlText joined(const SqlText& a, const SqlText& b, const QString& aText, const Q
     return SqlText(aText + word + bText, a.values() + b.values());
 }
 
+// The column of a condition: a name, or a table alias and a name.
+const QString& checkedColumn(const QString& column) {
+    static const QRegularExpression name(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.match(column).hasMatch())
+        throw db::DbError(QStringLiteral("不是列名：%1").arg(column));
+    return column;
+}
+
 } // namespace
 
 SqlText SqlText::equals(const QString& column, const QVariant& value) {
-    return SqlText(column + QStringLiteral("=?"), {value});
+    return SqlText(checkedColumn(column) + QStringLiteral("=?"), {value});
 }
 
 SqlText SqlText::contains(const QString& column, const QString& text) {
-    return SqlText(column + QStringLiteral(" like ? escape '\\'"),
+    // LIKE reads its pattern only up to a NUL and fails on very long patterns.
+    if (text.contains(QChar(u'\0')) || text.size() > SearchTextMaxLength)
+        return SqlText(QStringLiteral("instr(%1,?)>0").arg(checkedColumn(column)), {text});
+    return SqlText(checkedColumn(column) + QStringLiteral(" like ? escape '\\'"),
                    {QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%')});
+}
+
+QString SearchTextError(const QString& text) {
+    if (text.size() > SearchTextMaxLength)
+        return QStringLiteral("查询内容不能超过%1个字符！").arg(SearchTextMaxLength);
+    return {};
 }
 
 SqlText operator&&(const SqlText& a, const SqlText& b) {

@@ -16,9 +16,11 @@ public:
     const QVariantList& values() const { return m_values; }
     bool isEmpty() const { return m_text.isEmpty(); }
 
-    // "column=?" with the value.
+    // "column=?" with the value. The column is a name or alias.name; anything else throws db::DbError.
     static SqlText equals(const QString& column, const QVariant& value);
-    // "column like ? escape '\'" matching the text anywhere, its own %, _ and \ taken literally.
+    // "column like ? escape '\'" matching the text anywhere, its own %, _ and \ taken literally, without
+    // regard to case. A text that holds a NUL or is longer than SearchTextMaxLength, which LIKE cannot
+    // match as it is, is sought with "instr(column,?)>0" instead. The column is checked as by equals().
     static SqlText contains(const QString& column, const QString& text);
 
     // Joins two conditions; an empty side leaves the other as it is. A side holding "or" is put in brackets.
@@ -31,6 +33,12 @@ private:
 };
 
 using SqlCondition = SqlText;
+
+// The longest text a search box takes.
+constexpr int SearchTextMaxLength = 255;
+
+// "" when the text can be searched for, else the message that refuses it before any statement runs.
+QString SearchTextError(const QString& text);
 
 // The text with every % _ and \ escaped by \ for a LIKE ... ESCAPE '\' pattern.
 QString EscapeLikeText(const QString& text);

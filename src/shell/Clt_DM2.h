@@ -71,13 +71,15 @@ public:
 
     // The column rows of one grid between LoadGridConfig and the build of that grid.
     db::MemTable FDM_GridCfg;
+    // The company name(s) of xt_userinfo, read after the login for the company-information prompt.
+    db::MemTable FDM_UserInfo;
 
     // The grid styles every grid gets (ApplyGridStyles); "window" is white, "window text" black.
     ui::CellStyle Style_Content{QColor(Qt::white), QColor(Qt::black)};
     ui::CellStyle Style_Selection{QColor(Qt::yellow), QColor(128, 0, 0), true};
     ui::CellStyle Style_ContentEven{{}, QColor(Qt::black)};
     ui::CellStyle Style_ContentOdd{QColor(255, 255, 225), QColor(Qt::black)};
-    ui::CellStyle Style_Content_ReadOnly{{}, QColor(Qt::gray)};
+    ui::CellStyle Style_Content_ReadOnly{{}, QColor(128, 128, 128)}; // the system grey
     ui::CellStyle Style_Header{{}, QColor(Qt::black)};
     ui::CellStyle Style_Footer{QColor(Qt::white), QColor(Qt::red), true};
     ui::CellStyle Style_Indicator{QColor(Qt::white), QColor(Qt::black), true};

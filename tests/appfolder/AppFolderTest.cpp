@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,10 @@ QStringList query(const QString& file, const char* sql) {
     }
     sqlite3_close(db);
     return out;
+}
+
+bool run(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 TEST(AppFolderTest, LaysOutTheThreeDatabaseFilesWithTheirTables) {
@@ -86,6 +92,75 @@ TEST(AppFolderTest, BrokenScriptLeavesNoFileBehind) {
     EXPECT_FALSE(appfolder::createDatabase(dir.filePath("sql"), target).isEmpty());
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(target + ".partial"));
+}
+
+// A crash leaves the journal files of the data file beside it; the file is then removed and made anew.
+TEST(AppFolderTest, ANewFileIsNotSpoiledByTheJournalsOfARemovedOne) {
+    struct Case {
+        const char* name;
+        const char* journalMode;
+        bool rollBack; // the crash came inside a transaction, so the journal holds pages to put back
+        QStringList journals;
+    };
+    const Case cases[] = {{"write-ahead log", "pragma journal_mode=wal", false, {"-wal", "-shm"}},
+                          {"rollback journal", "pragma journal_mode=delete", true, {"-journal"}}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path()), QString());
+        const QString data = dir.filePath("TP_datacfg9.1.mdb");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(data.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_TRUE(run(db, c.journalMode));
+        ASSERT_TRUE(run(db, "pragma cache_size=1"));
+        ASSERT_TRUE(run(db, "with recursive n(i) as (select 100 union all select i+1 from n where i<3000) "
+                            "insert into aa_unit(unitid,name,namecode) select i,'old'||i,'' from n"));
+        if (c.rollBack)
+            ASSERT_TRUE(run(db, "begin; update aa_unit set name='new'||unitid"));
+        for (const QString& j : c.journals)
+            ASSERT_TRUE(QFile::copy(data + j, data + j + ".saved")) << c.name << j.toStdString();
+        sqlite3_close(db);
+        ASSERT_TRUE(QFile::remove(data));
+        for (const QString& j : c.journals) {
+            QFile::remove(data + j);
+            ASSERT_TRUE(QFile::rename(data + j + ".saved", data + j));
+        }
+
+        ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path()), QString()) << c.name;
+        EXPECT_EQ(query(data, "pragma integrity_check"), QStringList{"ok"}) << c.name;
+        EXPECT_EQ(query(data, "select count(*) from aa_unit where name like 'old%'"), QStringList{"0"})
+            << c.name;
+        EXPECT_EQ(query(data, "select name from aa_staff where gly_flag=1"),
+                  QStringList{QStringLiteral("管理员")})
+            << c.name;
+    }
+}
+
+TEST(AppFolderTest, RunsAtOnceEachGiveAWholeFile) {
+    const QString sql = Source + "/data/schema/datacfg";
+    QTemporaryDir reference;
+    ASSERT_EQ(appfolder::createDatabase(sql, reference.filePath("ref.mdb")), QString());
+    const QStringList tables =
+        query(reference.filePath("ref.mdb"), "select count(*) from sqlite_master where type='table'");
+    constexpr int Runs = 4;
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("TP_datacfg9.1.mdb");
+        QString errors[Runs];
+        bool kept[Runs] = {};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < Runs; ++i)
+            threads.emplace_back([&, i] { errors[i] = appfolder::createDatabase(sql, target, &kept[i]); });
+        for (std::thread& t : threads)
+            t.join();
+        int made = 0;
+        for (int i = 0; i < Runs; ++i) {
+            EXPECT_EQ(errors[i], QString());
+            made += kept[i] ? 0 : 1;
+        }
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(query(target, "select count(*) from sqlite_master where type='table'"), tables);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"TP_datacfg9.1.mdb"});
+    }
 }
 
 TEST(AppFolderTest, UnwritableProgramFolderGivesAReason) {

@@ -246,6 +246,39 @@ TEST_F(Numbers, FollowTheirRule) {
          March,
          "",
          "SH-202503-0001"},
+        {"another department's longer code does not count with its prefix",
+         with([](Rule& r) {
+             r.tablename = "aa_goods";
+             r.codetype = "自定义";
+             r.separator = "";
+             r.billmark = "CP";
+             r.departmentlimit = true;
+         }),
+         {"ACP0123", "ACP0008", "BBCP0007"},
+         March,
+         "销售部",
+         "ACP0124"},
+        {"a code of an earlier code type counts with its last width characters",
+         with([](Rule& r) { r.separator = ""; }),
+         {"SH202401150123"},
+         QDate(2024, 2, 1),
+         {},
+         "SH2024020124"},
+        {"an outgrown serial of another prefix counts with its last width characters",
+         Rule(),
+         {"SH-202502-10007", "SH-202503-0123"},
+         March,
+         {},
+         "SH-202503-0124"},
+        {"per prefix the serial follows the prefix wherever it stands",
+         with([](Rule& r) {
+             r.notype = true;
+             r.departmentlimit = true;
+         }),
+         {"ASH-202503-0005", "BASH-202503-0009", "ASH-202502-0040"},
+         March,
+         "销售部",
+         "ASH-202503-0010"},
         {"empty startno gives none", with([](Rule& r) { r.startno = ""; }), {}, March, {}, ""},
         {"unknown table gives none",
          with([](Rule& r) { r.tablename = "ss_sale where 1=1; --"; }),
@@ -258,6 +291,15 @@ TEST_F(Numbers, FollowTheirRule) {
                      "(1,'销售部','A',0),(2,'仓库','B',1)");
     for (const NumberCase& c : cases)
         EXPECT_EQ(next(c), c.expected) << c.name;
+}
+
+TEST_F(Numbers, StoredNumbersGoOnPastTheirWidth) {
+    NumberCase c{"", with([](Rule& r) { r.separator = ""; }), {"SH2025039998"}, March, {}, ""};
+    const QStringList expected = {"SH2025039999", "SH20250310000", "SH20250310001"};
+    for (const QString& code : expected) {
+        EXPECT_EQ(next(c), code);
+        c.stored << code;
+    }
 }
 
 TEST_F(Numbers, AMissingRuleGivesNone) {

@@ -69,7 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
         DateTextCase{"emptyGivesTodayInMode2", 2, QString(), Today},
         DateTextCase{"invalidDayGivesTodayInMode2", 2, QStringLiteral("2023-02-30"), Today},
         DateTextCase{"unreadableGivesEmptyInMode0", 0, QStringLiteral("abc"), QString()},
-        DateTextCase{"unreadableGivesEmptyInMode1", 1, QStringLiteral("29.8.2023x"), QString()}),
+        DateTextCase{"unreadableGivesEmptyInMode1", 1, QStringLiteral("29.8.2023x"), QString()},
+        DateTextCase{"negativeYearIsNoDate", 0, QStringLiteral("-2025-3-1"), QString()},
+        DateTextCase{"negativeYearGivesTodayInMode2", 2, QStringLiteral("-2025-3-1"), Today},
+        DateTextCase{"negativeYearWithTime", 1, QStringLiteral("-0001/12/31 10:00"), QString()},
+        DateTextCase{"yearZeroIsNoDate", 0, QStringLiteral("0000-01-01"), QString()},
+        DateTextCase{"fiveDigitYearIsNoDate", 0, QStringLiteral("10000-1-1"), QString()},
+        DateTextCase{"firstYear", 0, QStringLiteral("0001-1-1"), QStringLiteral("0001-01-01")},
+        DateTextCase{"lastYear", 1, QStringLiteral("9999.12.31 23:59:59"),
+                     QStringLiteral("9999-12-31 23:59:59")}),
     [](const testing::TestParamInfo<DateTextCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -80,6 +80,54 @@ TEST_F(IniFileTest, WriteAddsKeyToItsSectionAndNewSectionsAtTheEnd) {
                                         "[Ftp_Cfg]\r\nF_port=21\r\n[Other]\r\nMoreSoft=0\r\n"));
 }
 
+// A file saved in the GBK code page: "; 备份设置", B_path=D:\备份\ and E_username=张三, the last line ended
+// by LF.
+const QByteArray GbkFile =
+    "; \xB1\xB8\xB7\xDD\xC9\xE8\xD6\xC3\r\n[Bak_Cfg]\r\nB_path=D:\\\xB1\xB8\xB7\xDD\\\r\n"
+    "B_flag0=1\r\n[Email_Cfg]\r\nE_username=\xD5\xC5\xC8\xFD\n";
+
+TEST_F(IniFileTest, AGbkFileIsReadAndKeepsItsBytesWhenWritten) {
+    writeAll(path, GbkFile);
+    os::IniFile ini(path);
+    EXPECT_EQ(ini.readString("Bak_Cfg", "B_path"), QStringLiteral("D:\\备份\\"));
+    EXPECT_EQ(ini.readString("Email_Cfg", "E_username"), QStringLiteral("张三"));
+    ASSERT_TRUE(ini.writeInteger("Bak_Cfg", "B_flag0", 0));
+    QByteArray expected = GbkFile;
+    expected.replace("B_flag0=1", "B_flag0=0");
+    EXPECT_EQ(readAll(path), expected);
+    ASSERT_TRUE(ini.writeString("Email_Cfg", "E_rcvname", QStringLiteral("李四")));
+    EXPECT_EQ(readAll(path), expected + "E_rcvname=\xC0\xEE\xCB\xC4\r\n");
+    EXPECT_EQ(os::IniFile(path).readString("Email_Cfg", "E_rcvname"), QStringLiteral("李四"));
+    EXPECT_FALSE(ini.writeString("Email_Cfg", "E_rcvname", QStringLiteral("张") + QChar(0xD800)));
+    EXPECT_EQ(os::IniFile(path).readString("Email_Cfg", "E_rcvname"), QStringLiteral("李四"));
+}
+
+TEST_F(IniFileTest, AUtf8FileKeepsItsMarkAndLineEnds) {
+    writeAll(path, "\xEF\xBB\xBF[Other]\nMoreSoft=1\n[Ftp_Cfg]\nF_folder=/\xE5\xA4\x87\xE4\xBB\xBD/");
+    os::IniFile ini(path);
+    ASSERT_TRUE(ini.writeInteger("Other", "MoreSoft", 0));
+    ASSERT_TRUE(ini.writeString("Ftp_Cfg", "F_host", QStringLiteral("备份.example")));
+    EXPECT_EQ(readAll(path),
+              QByteArray("\xEF\xBB\xBF[Other]\nMoreSoft=0\n[Ftp_Cfg]\nF_folder=/\xE5\xA4\x87\xE4"
+                         "\xBB\xBD/\nF_host=\xE5\xA4\x87\xE4\xBB\xBD.example\n"));
+}
+
+TEST_F(IniFileTest, ALineBreakInAValueIsRefusedAndWritesNothing) {
+    const QByteArray original = "[Other]\r\nMoreSoft=0\r\n[Bak_Cfg]\r\nB_path=D:\\bak\\\r\n";
+    const char* const values[] = {"D:\\x\r\nMoreSoft=1", "D:\\x\n[Database]\nPassword=1", "a\rb", "\n"};
+    for (const char* value : values) {
+        writeAll(path, original);
+        os::IniFile ini(path);
+        EXPECT_FALSE(ini.writeString("Bak_Cfg", "B_path", value)) << value;
+        EXPECT_FALSE(ini.errorString().isEmpty());
+        EXPECT_EQ(readAll(path), original) << value;
+    }
+    os::IniFile ini(path);
+    EXPECT_FALSE(ini.writeString("Bak_Cfg", "B_path\n[Other]", "1"));
+    EXPECT_FALSE(ini.writeString("Bak_Cfg]\r\n[Other", "MoreSoft", "1"));
+    EXPECT_EQ(readAll(path), original);
+}
+
 TEST_F(IniFileTest, WriteIntoMissingFolderFailsWithAReason) {
     os::IniFile ini(dir.filePath("missing/config.ini"));
     EXPECT_FALSE(ini.writeInteger("Other", "MoreSoft", 0));

@@ -4,7 +4,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace appfolder {
 
@@ -31,6 +35,48 @@ QString runScripts(sqlite3* db, const QString& sqlFolder) {
     if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return {};
+}
+
+QString buildDatabase(const QString& sqlFolder, const QString& file) {
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
+        error = QStringLiteral("cannot create %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(db)));
+    else
+        error = runScripts(db, sqlFolder);
+    sqlite3_close(db);
+    return error;
+}
+
+// Holds the folder's lock while it lives, so that runs at once make a database file one after the other.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX) == 0;
+    }
+    ~FolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+// The unfinished files of runs that ended early; only called under the folder's lock.
+void removeLeftovers(const QString& file) {
+    const QFileInfo info(file);
+    const QStringList names = info.dir().entryList(
+        {info.fileName() + QStringLiteral(".*.partial*"), info.fileName() + QStringLiteral(".partial*")},
+        QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        QFile::remove(info.dir().filePath(name));
 }
 
 // Copies the files of one folder into another, keeping files that already exist there.
@@ -60,20 +106,24 @@ QList<DatabaseFile> databaseFiles() {
 }
 
 QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept) {
+    const FolderLock lock(QFileInfo(file).absolutePath());
     if (kept)
         *kept = QFileInfo::exists(file);
     if (QFileInfo::exists(file))
         return {};
-    const QString partial = file + QStringLiteral(".partial");
-    QFile::remove(partial);
-    sqlite3* db = nullptr;
-    QString error;
-    if (sqlite3_open_v2(partial.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK)
-        error = QStringLiteral("cannot create %1: %2").arg(partial, QString::fromUtf8(sqlite3_errmsg(db)));
-    else
-        error = runScripts(db, sqlFolder);
-    sqlite3_close(db);
+    if (lock.held())
+        removeLeftovers(file);
+    // Journal files of a removed database would be applied to the new one when it is first opened.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString stale = file + QLatin1String(suffix);
+        if (QFileInfo::exists(stale) && !QFile::remove(stale))
+            return QStringLiteral("cannot remove %1").arg(stale);
+    }
+    // A name of this run's own, made by SQLite with the usual permissions.
+    const QString partial = file + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                            QStringLiteral(".partial");
+    QString error = buildDatabase(sqlFolder, partial);
+    // The rename publishes the complete file; it never replaces one that appeared meanwhile.
     if (error.isEmpty() && !QFile::rename(partial, file))
         error = QStringLiteral("cannot create %1").arg(file);
     if (!error.isEmpty())

@@ -13,7 +13,9 @@ struct DatabaseFile {
 QList<DatabaseFile> databaseFiles();
 
 // Makes a database file by running every *.sql of sqlFolder in file-name order. An existing file is never
-// touched: the result is then "kept". The file appears only when complete. Returns "" on success.
+// touched: the result is then "kept". Each run builds its own temporary file, and its rename alone publishes
+// the complete file; journal files left by a removed database of that name are removed first. Runs at once
+// in one folder take turns. Returns "" on success.
 QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept = nullptr);
 
 // Lays out a program folder from the source tree: the three database files, Print/, Print_bak/, Template/,

@@ -1,6 +1,7 @@
 #include "platform/db/SqlFunctions.h"
 
 #include "platform/db/DateText.h"
+#include "platform/db/Utf8Text.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -21,7 +22,7 @@ bool anyNull(int argc, sqlite3_value** argv) {
 
 QString argText(sqlite3_value* v) {
     const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+    return p ? textFromUtf8(p, sqlite3_value_bytes(v)) : QString();
 }
 
 void resultText(sqlite3_context* ctx, const QString& text) {

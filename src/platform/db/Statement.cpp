@@ -1,6 +1,7 @@
 #include "platform/db/Statement.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Utf8Text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,10 +10,34 @@
 
 namespace db {
 
+namespace {
+
+// True when the text after a statement holds nothing but blanks, comments and semicolons.
+bool onlyEmptyStatements(sqlite3* db, const char* tail, const char* end) {
+    while (tail < end) {
+        sqlite3_stmt* next = nullptr;
+        const char* after = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &next, &after);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next || after == tail)
+            return rc == SQLITE_OK && !next;
+        tail = after;
+    }
+    return true;
+}
+
+} // namespace
+
 Statement::Statement(sqlite3* db, const QString& sql) : m_db(db), m_sql(sql) {
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    const QByteArray utf8 = utf8FromText(sql);
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
         fail();
+    // A second statement would not run: the text is refused rather than cut.
+    if (!onlyEmptyStatements(m_db, tail, utf8.constData() + utf8.size())) {
+        sqlite3_finalize(std::exchange(m_stmt, nullptr));
+        throw DbError(QStringLiteral("一次只能执行一条语句：") + sql);
+    }
 }
 
 Statement::~Statement() {
@@ -75,7 +100,7 @@ Statement& Statement::bind(int index, const QVariant& v) {
             break;
         }
         default: {
-            const QByteArray t = v.toString().toUtf8();
+            const QByteArray t = utf8FromText(v.toString());
             rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -151,7 +176,7 @@ double Statement::number(int i) const {
 
 QString Statement::text(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
+    return p ? textFromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
 }
 
 QVariant Statement::value(int i) const {

@@ -12,6 +12,8 @@ namespace db {
 // A prepared statement with bound values. Move-only; finalised on destruction.
 class Statement {
 public:
+    // Prepares one statement. Throws DbError when it does not compile, when a second statement follows it
+    // (after ";") or when the text holds a lone surrogate.
     Statement(sqlite3* db, const QString& sql);
     ~Statement();
     Statement(Statement&& other) noexcept;

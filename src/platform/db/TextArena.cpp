@@ -1,6 +1,7 @@
 #include "platform/db/TextArena.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,7 +86,7 @@ quint32 TextArena::add(std::string_view utf8) {
 }
 
 quint32 TextArena::add(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = utf8FromText(text);
     return add(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
@@ -105,7 +106,7 @@ std::string_view TextArena::bytes(quint32 handle, char (&buffer)[4]) const {
 QString TextArena::text(quint32 handle) const {
     char buffer[4];
     const std::string_view b = bytes(handle, buffer);
-    return QString::fromUtf8(b.data(), qsizetype(b.size()));
+    return textFromUtf8(b.data(), qsizetype(b.size()));
 }
 
 void TextArena::clear() {

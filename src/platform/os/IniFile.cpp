@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <iconv.h>
 
 namespace os {
 
@@ -39,6 +41,51 @@ QString unquote(const QString& v) {
     return v;
 }
 
+// Files that are not UTF-8 are in the Chinese ANSI code page GBK, read and written as GB18030 (which holds
+// GBK with the same bytes) by the C library's converter.
+const char* const AnsiCodePage = "GB18030";
+
+bool convert(const char* from, const char* to, const QByteArray& in, QByteArray* out) {
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return false;
+    out->resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = size_t(in.size());
+    char* dst = out->data();
+    size_t dstLeft = size_t(out->size());
+    const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) && srcLeft == 0 &&
+                    iconv(cd, nullptr, nullptr, &dst, &dstLeft) != size_t(-1);
+    iconv_close(cd);
+    out->resize(out->size() - qsizetype(dstLeft));
+    return ok;
+}
+
+bool isUtf8(const QByteArray& data) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(data);
+    return !decoder.hasError();
+}
+
+QString decoded(const QByteArray& bytes, bool utf8) {
+    QByteArray converted;
+    if (utf8 || !convert(AnsiCodePage, "UTF-8", bytes, &converted))
+        return QString::fromUtf8(bytes);
+    return QString::fromUtf8(converted);
+}
+
+// False for a text the file's encoding cannot hold.
+bool encoded(const QString& text, bool utf8, QByteArray* out) {
+    if (!QStringView(text).isValidUtf16())
+        return false;
+    *out = text.toUtf8();
+    return utf8 || convert("UTF-8", AnsiCodePage, QByteArray(*out), out);
+}
+
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path) : m_path(path) {
@@ -47,24 +94,42 @@ IniFile::IniFile(const QString& path) : m_path(path) {
 
 void IniFile::load() {
     m_lines.clear();
+    m_bom.clear();
+    m_utf8 = true;
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
     QByteArray data = f.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        m_bom = data.left(3);
         data.remove(0, 3);
-    QString text = QString::fromUtf8(data);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_lines = text.split(QLatin1Char('\n'));
-    if (!m_lines.isEmpty() && m_lines.back().isEmpty())
-        m_lines.removeLast();
+    }
+    m_utf8 = isUtf8(data);
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype next = data.indexOf('\n', start);
+        Line line;
+        if (next < 0) {
+            next = data.size();
+        } else {
+            line.end = QByteArrayLiteral("\n");
+            if (next > start && data.at(next - 1) == '\r') {
+                line.end = QByteArrayLiteral("\r\n");
+                --next;
+            }
+        }
+        line.bytes = data.mid(start, next - start);
+        line.text = decoded(line.bytes, m_utf8);
+        start = next + line.end.size();
+        m_lines << line;
+    }
 }
 
 IniFile::Found IniFile::find(const QString& section, const QString& key) const {
     Found found;
     QString name;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (sectionName(m_lines.at(i), &name)) {
+        if (sectionName(m_lines.at(i).text, &name)) {
             if (found.sectionLine >= 0)
                 break;
             if (name.compare(section, Qt::CaseInsensitive) == 0) {
@@ -76,7 +141,7 @@ IniFile::Found IniFile::find(const QString& section, const QString& key) const {
         if (found.sectionLine < 0)
             continue;
         QString k;
-        if (keyValue(m_lines.at(i), &k, nullptr)) {
+        if (keyValue(m_lines.at(i).text, &k, nullptr)) {
             found.sectionEnd = i + 1;
             if (found.keyLine < 0 && k.compare(key, Qt::CaseInsensitive) == 0)
                 found.keyLine = i;
@@ -94,7 +159,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (f.keyLine < 0)
         return defaultValue;
     QString k, v;
-    keyValue(m_lines.at(f.keyLine), &k, &v);
+    keyValue(m_lines.at(f.keyLine).text, &k, &v);
     return unquote(v);
 }
 
@@ -105,22 +170,40 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) {
+        m_error = QStringLiteral("设置的节、键和值不能包含换行符");
+        return false;
+    }
     load();
-    const QString line = key + QLatin1Char('=') + value;
+    const QByteArray end =
+        m_lines.isEmpty() || m_lines.first().end.isEmpty() ? QByteArrayLiteral("\r\n") : m_lines.first().end;
+    Line line{{}, end, key + QLatin1Char('=') + value};
+    Line header{{}, end, QLatin1Char('[') + section + QLatin1Char(']')};
+    if (!encoded(line.text, m_utf8, &line.bytes) || !encoded(header.text, m_utf8, &header.bytes)) {
+        m_error = QStringLiteral("设置含有无法写入配置文件的字符");
+        return false;
+    }
     const Found f = find(section, key);
     if (f.keyLine >= 0) {
-        m_lines[f.keyLine] = line;
-    } else if (f.sectionLine >= 0) {
-        m_lines.insert(f.sectionEnd, line);
+        m_lines[f.keyLine].bytes = line.bytes;
+        m_lines[f.keyLine].text = line.text;
     } else {
-        m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        if (!m_lines.isEmpty() && m_lines.last().end.isEmpty())
+            m_lines.last().end = line.end;
+        if (f.sectionLine >= 0)
+            m_lines.insert(f.sectionEnd, line);
+        else
+            m_lines << header << line;
     }
+    QByteArray data = m_bom;
+    for (const Line& l : std::as_const(m_lines))
+        data += l.bytes + l.end;
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly)) {
         m_error = out.errorString();
         return false;
     }
-    out.write((m_lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
+    out.write(data);
     if (!out.commit()) {
         m_error = out.errorString();
         return false;

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace os {
 
 // An INI settings file read and written the way Windows profile files behave: sections and keys
 // compare without regard to case, values are kept as written (commas included), and a write changes
-// only its own line, leaving the rest of the file as it was.
+// only its own line, leaving every other line byte for byte as it was. A file that is not UTF-8 is read
+// and written as GBK (GB18030), the code page such files were saved in.
 class IniFile {
 public:
     explicit IniFile(const QString& path);
@@ -19,12 +21,18 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool hasKey(const QString& section, const QString& key) const;
 
-    // Writes at once (the whole file is replaced only when complete). False when the file cannot be written.
+    // Writes at once (the whole file is replaced only when complete). False when the file cannot be written
+    // or when the section, key or value holds a line break (it would add lines of its own).
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     QString errorString() const { return m_error; }
 
 private:
+    struct Line {
+        QByteArray bytes; // without the line end
+        QByteArray end;   // "\r\n", "\n" or "" for a last line without one
+        QString text;
+    };
     struct Found {
         int sectionLine = -1;
         int keyLine = -1;
@@ -34,7 +42,9 @@ private:
     Found find(const QString& section, const QString& key) const;
 
     QString m_path;
-    QStringList m_lines;
+    QList<Line> m_lines;
+    QByteArray m_bom;
+    bool m_utf8 = true;
     QString m_error;
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace office {
+
+// A worksheet as the import reads it: the first row names the fields, every later row is one record of
+// texts (numbers in their general form, dates as "yyyy-mm-dd", with " hh:mm:ss" when they carry a time).
+// A field without a caption is named "F" + its column number. Trailing empty rows are dropped; empty rows
+// between records stay, so row numbers match the sheet's.
+struct SheetTable {
+    QStringList fields;
+    QList<QStringList> rows;
+};
+
+// Bounds of what a workbook may make the reader hold in memory.
+struct WorkbookLimits {
+    qint64 maxFileBytes = 256ll * 1024 * 1024;
+    qint64 maxPartBytes = 512ll * 1024 * 1024; // one uncompressed part of an .xlsx
+    int maxRows = 1048576;
+    int maxColumns = 16384;
+};
+
+enum class WorkbookKind { Unknown, Xls, Xlsx };
+
+// The kind of the file by its first bytes, whatever its extension says.
+WorkbookKind workbookKindOf(const QString& path);
+
+// Fills the names of every sheet in workbook order: "" on success, else the reason.
+QString listWorkbookSheets(const QString& path, QStringList& names, const WorkbookLimits& limits = {});
+
+// Reads one sheet by its name: "" on success, else the reason; the table is left empty on failure.
+QString readWorkbookSheet(const QString& path, const QString& sheet, SheetTable& table,
+                          const WorkbookLimits& limits = {});
+
+} // namespace office

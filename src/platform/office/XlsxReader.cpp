@@ -1,0 +1,399 @@
+#include "platform/office/XlsxReader.h"
+
+#include "platform/office/SheetRows.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace office {
+
+namespace {
+
+const QString BrokenFile = QStringLiteral("文件已损坏或不是有效的Excel工作簿");
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct SheetEntry {
+    QString name;
+    QString part;
+};
+
+// The parts of a workbook that every sheet read needs.
+struct WorkbookParts {
+    QList<SheetEntry> sheets;
+    bool date1904 = false;
+    QString sharedStringsPart;
+    QString stylesPart;
+};
+
+class XlsxFile {
+public:
+    XlsxFile(const QString& path, const WorkbookLimits& limits) : m_limits(limits) {
+        int error = 0;
+        m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    }
+    bool isOpen() const { return m_zip != nullptr; }
+
+    // Reads one part whole: "" or the reason; a missing part is an error only when required.
+    QString read(const QString& part, QByteArray& bytes, bool required = true) const {
+        bytes.clear();
+        const QByteArray name = part.toUtf8();
+        const zip_int64_t index = zip_name_locate(m_zip.get(), name.constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            return required ? BrokenFile : QString();
+        zip_file_t* file = zip_fopen_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0);
+        if (!file)
+            return BrokenFile;
+        char chunk[65536];
+        QString error;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+            if (n < 0) {
+                error = BrokenFile;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (bytes.size() + n > m_limits.maxPartBytes) {
+                error = QStringLiteral("工作簿的内容超出大小上限（%1MB）").arg(m_limits.maxPartBytes >> 20);
+                break;
+            }
+            bytes.append(chunk, static_cast<qsizetype>(n));
+        }
+        // zip_fclose reports a CRC mismatch of a fully read entry.
+        if (zip_fclose(file) != 0 && error.isEmpty())
+            error = BrokenFile;
+        if (!error.isEmpty())
+            bytes.clear();
+        return error;
+    }
+
+private:
+    WorkbookLimits m_limits;
+    ZipHandle m_zip;
+};
+
+bool isTrue(QStringView value) {
+    return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+
+// A relationship target as a part name: relative to "xl/", or absolute from the package root.
+QString partName(const QString& target) {
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QString name = QStringLiteral("xl/") + target;
+    while (name.contains(QStringLiteral("/../"))) {
+        static const QRegularExpression up(QStringLiteral("[^/]+/\\.\\./"));
+        name.replace(up, QString());
+    }
+    return name;
+}
+
+QString readParts(const XlsxFile& file, WorkbookParts& parts) {
+    QByteArray bytes;
+    if (QString error = file.read(QStringLiteral("xl/_rels/workbook.xml.rels"), bytes); !error.isEmpty())
+        return error;
+    QHash<QString, QString> targets;
+    QXmlStreamReader rels(bytes);
+    while (!rels.atEnd()) {
+        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship") {
+            const auto attributes = rels.attributes();
+            const QString target = partName(attributes.value(QLatin1String("Target")).toString());
+            const QStringView type = attributes.value(QLatin1String("Type"));
+            targets.insert(attributes.value(QLatin1String("Id")).toString(), target);
+            if (type.endsWith(u"/sharedStrings"))
+                parts.sharedStringsPart = target;
+            else if (type.endsWith(u"/styles"))
+                parts.stylesPart = target;
+        }
+    }
+    if (rels.hasError())
+        return BrokenFile;
+    if (QString error = file.read(QStringLiteral("xl/workbook.xml"), bytes); !error.isEmpty())
+        return error;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == u"workbookPr") {
+            parts.date1904 = isTrue(attributes.value(QLatin1String("date1904")));
+        } else if (xml.name() == u"sheet") {
+            QString id;
+            for (const QXmlStreamAttribute& a : attributes)
+                if (a.name() == u"id")
+                    id = a.value().toString();
+            const QString part = targets.value(id);
+            if (!part.isEmpty())
+                parts.sheets << SheetEntry{attributes.value(QLatin1String("name")).toString(), part};
+        }
+    }
+    return xml.hasError() ? BrokenFile : QString();
+}
+
+// The text of an <si> or <is> element: its <t> texts, phonetic runs left out, "_xHHHH_" escapes decoded.
+QString readRichText(QXmlStreamReader& xml) {
+    QString text;
+    const QString end = xml.name().toString();
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString decoded;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        decoded += QStringView(text).mid(from, match.capturedStart() - from);
+        decoded += QChar(static_cast<char16_t>(match.captured(1).toUShort(nullptr, 16)));
+        from = match.capturedEnd();
+    }
+    decoded += QStringView(text).mid(from);
+    return decoded;
+}
+
+QString readSharedStrings(const XlsxFile& file, const QString& part, QStringList& strings) {
+    if (part.isEmpty())
+        return {};
+    QByteArray bytes;
+    if (QString error = file.read(part, bytes, false); !error.isEmpty())
+        return error;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            strings << readRichText(xml);
+    return xml.hasError() ? BrokenFile : QString();
+}
+
+// Whether a number format shows a date or time: a built-in date id, or a code with date/time letters
+// outside quotes, escapes and brackets (colours and conditions).
+bool isDateFormatCode(const QString& code) {
+    bool inQuote = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (inQuote) {
+            inQuote = c != QLatin1Char('"');
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            inQuote = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
+            const QString inner = code.mid(i + 1, close - i - 1).toLower();
+            // Elapsed time such as [h] counts as a time format.
+            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" ||
+                inner == u"ss")
+                return true;
+            if (close < 0)
+                break;
+            i = close;
+        } else if (QStringLiteral("dmyhsDMYHS").contains(c)) {
+            return true;
+        } else if (c == QLatin1Char(';')) {
+            break; // the first section decides
+        }
+    }
+    return false;
+}
+
+bool isBuiltInDateFormat(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+QString readDateStyles(const XlsxFile& file, const QString& part, QList<bool>& dateStyles) {
+    if (part.isEmpty())
+        return {};
+    QByteArray bytes;
+    if (QString error = file.read(part, bytes, false); !error.isEmpty())
+        return error;
+    QSet<int> customDates;
+    QXmlStreamReader xml(bytes);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto attributes = xml.attributes();
+            if (xml.name() == u"numFmt") {
+                if (isDateFormatCode(attributes.value(QLatin1String("formatCode")).toString()))
+                    customDates.insert(attributes.value(QLatin1String("numFmtId")).toInt());
+            } else if (xml.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (xml.name() == u"xf" && inCellXfs) {
+                const int id = attributes.value(QLatin1String("numFmtId")).toInt();
+                dateStyles << (customDates.contains(id) || (id < 164 && isBuiltInDateFormat(id)));
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
+            inCellXfs = false;
+        }
+    }
+    return xml.hasError() ? BrokenFile : QString();
+}
+
+// "B12" → row 11, column 1 (0-based); false for anything else.
+bool parseReference(QStringView reference, int& row, int& column) {
+    qsizetype i = 0;
+    int c = 0;
+    while (i < reference.size() && reference[i].isLetter() && i < 3) {
+        c = c * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    bool ok = false;
+    const int r = reference.mid(i).toInt(&ok);
+    if (i == 0 || !ok || r < 1)
+        return false;
+    row = r - 1;
+    column = c - 1;
+    return true;
+}
+
+struct CellStyles {
+    const QStringList& strings;
+    const QList<bool>& dateStyles;
+    bool date1904;
+};
+
+QString cellText(const QString& type, const QString& value, int style, const CellStyles& styles) {
+    if (type == u"s") {
+        bool ok = false;
+        const int index = value.toInt(&ok);
+        return ok && index >= 0 && index < styles.strings.size() ? styles.strings[index] : QString();
+    }
+    if (type == u"str" || type == u"inlineStr")
+        return value;
+    if (type == u"b")
+        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == u"e")
+        return {}; // an error value reads as an empty cell
+    if (value.isEmpty())
+        return {};
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    if (style >= 0 && style < styles.dateStyles.size() && styles.dateStyles[style])
+        return serialDateText(number, styles.date1904);
+    return generalNumberText(number);
+}
+
+QString readCells(QXmlStreamReader& xml, const CellStyles& styles, SheetRows& rows) {
+    int row = -1;
+    int column = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"row") {
+            const int r = xml.attributes().value(QLatin1String("r")).toInt();
+            row = r > 0 ? r - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (xml.name() != u"c")
+            continue;
+        const auto attributes = xml.attributes();
+        int r = row;
+        int c = column + 1;
+        const QStringView reference = attributes.value(QLatin1String("r"));
+        if (!reference.isEmpty() && !parseReference(reference, r, c))
+            return BrokenFile;
+        row = std::max(row, r);
+        column = c;
+        const QString type = attributes.value(QLatin1String("t")).toString();
+        const int style =
+            attributes.hasAttribute(QLatin1String("s")) ? attributes.value(QLatin1String("s")).toInt() : -1;
+        QString value;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == u"c")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"v")
+                value = xml.readElementText();
+            else if (xml.name() == u"is")
+                value = readRichText(xml);
+            else
+                xml.skipCurrentElement();
+        }
+        if (QString error = rows.set(r, c, cellText(type, value, style, styles)); !error.isEmpty())
+            return error;
+    }
+    return xml.hasError() ? BrokenFile : QString();
+}
+
+QString openParts(const QString& path, const WorkbookLimits& limits, std::unique_ptr<XlsxFile>& file,
+                  WorkbookParts& parts) {
+    file = std::make_unique<XlsxFile>(path, limits);
+    if (!file->isOpen())
+        return BrokenFile;
+    return readParts(*file, parts);
+}
+
+} // namespace
+
+QString listXlsxSheets(const QString& path, QStringList& names, const WorkbookLimits& limits) {
+    names.clear();
+    std::unique_ptr<XlsxFile> file;
+    WorkbookParts parts;
+    if (QString error = openParts(path, limits, file, parts); !error.isEmpty())
+        return error;
+    for (const SheetEntry& sheet : parts.sheets)
+        names << sheet.name;
+    return {};
+}
+
+QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& table,
+                      const WorkbookLimits& limits) {
+    table = {};
+    std::unique_ptr<XlsxFile> file;
+    WorkbookParts parts;
+    if (QString error = openParts(path, limits, file, parts); !error.isEmpty())
+        return error;
+    const auto entry = std::find_if(parts.sheets.begin(), parts.sheets.end(),
+                                    [&](const SheetEntry& e) { return e.name == sheet; });
+    if (entry == parts.sheets.end())
+        return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
+    QStringList strings;
+    QList<bool> dateStyles;
+    if (QString error = readSharedStrings(*file, parts.sharedStringsPart, strings); !error.isEmpty())
+        return error;
+    if (QString error = readDateStyles(*file, parts.stylesPart, dateStyles); !error.isEmpty())
+        return error;
+    QByteArray bytes;
+    if (QString error = file->read(entry->part, bytes); !error.isEmpty())
+        return error;
+    QXmlStreamReader xml(bytes);
+    SheetRows rows(limits);
+    if (QString error = readCells(xml, {strings, dateStyles, parts.date1904}, rows); !error.isEmpty())
+        return error;
+    rows.finish(table);
+    return {};
+}
+
+} // namespace office

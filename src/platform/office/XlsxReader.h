@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/office/WorkbookReader.h"
+
+namespace office {
+
+// Excel 2007 workbooks read straight from their ZIP parts; every part is bounded by the limits.
+QString listXlsxSheets(const QString& path, QStringList& names, const WorkbookLimits& limits);
+QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& table,
+                      const WorkbookLimits& limits);
+
+} // namespace office

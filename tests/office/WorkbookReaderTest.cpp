@@ -1,0 +1,279 @@
+#include "platform/office/WorkbookReader.h"
+#include "platform/office/SheetRows.h"
+#include "platform/office/XlsWriter.h"
+#include "support/CellTable.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+using office::Cell;
+using office::SheetTable;
+using office::WorkbookKind;
+using office::WorkbookLimits;
+
+namespace {
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Writes a ZIP package of the given parts (name, content), entries deflated.
+    QString writePackage(const QString& name, const QList<std::pair<QString, QByteArray>>& parts) {
+        const QString file = path(name);
+        int error = 0;
+        zip_t* archive = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        EXPECT_NE(archive, nullptr);
+        for (const auto& [part, content] : parts) {
+            auto* copy = new QByteArray(content);
+            zip_source_t* source = zip_source_buffer(archive, copy->constData(), copy->size(), 0);
+            zip_file_add(archive, part.toUtf8().constData(), source, ZIP_FL_OVERWRITE);
+            m_buffers.emplace_back(copy);
+        }
+        EXPECT_EQ(zip_close(archive), 0);
+        m_buffers.clear();
+        return file;
+    }
+
+    // A minimal workbook of one sheet around the given sheetData and optional shared strings/styles.
+    QString writeMinimal(const QString& name, const QByteArray& sheetData, const QByteArray& workbookPr = {},
+                         const QByteArray& styles = {}) {
+        const QByteArray rels =
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+            "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/styles\" Target=\"styles.xml\"/></Relationships>";
+        const QByteArray workbook =
+            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+            workbookPr + "<sheets><sheet name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        const QByteArray sheet =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<sheetData>" +
+            sheetData + "</sheetData></worksheet>";
+        QList<std::pair<QString, QByteArray>> parts = {{QStringLiteral("xl/workbook.xml"), workbook},
+                                                       {QStringLiteral("xl/_rels/workbook.xml.rels"), rels},
+                                                       {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}};
+        if (!styles.isEmpty())
+            parts.append({QStringLiteral("xl/styles.xml"), styles});
+        return writePackage(name, parts);
+    }
+
+    SheetTable read(const QString& file, const QString& sheet, const WorkbookLimits& limits = {}) {
+        SheetTable table;
+        const QString error = office::readWorkbookSheet(file, sheet, table, limits);
+        EXPECT_EQ(error, QString());
+        return table;
+    }
+
+private:
+    std::vector<std::unique_ptr<QByteArray>> m_buffers;
+};
+
+TEST_F(WorkbookReaderTest, XlsxFromTheWriterLibraryReadsEveryKindOfCellAsText) {
+    const QString file = path(QStringLiteral("goods.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+    lxw_worksheet* first = workbook_add_worksheet(book, "说明");
+    worksheet_write_string(first, 0, 0, "隐藏的说明", nullptr);
+    worksheet_hide(first);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "产品's");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format* stamp = workbook_add_format(book);
+    format_set_num_format(stamp, "yyyy/m/d h:mm");
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    const char* header[] = {"*产品编号", "*产品名称", "单价1", "生产日期", "停用", "", "金额"};
+    for (int c = 0; c < 7; ++c)
+        worksheet_write_string(sheet, 0, c, header[c], nullptr);
+    worksheet_write_number(sheet, 1, 0, 1001, nullptr);
+    worksheet_write_string(sheet, 1, 1, "螺丝 M8", nullptr);
+    worksheet_write_number(sheet, 1, 2, 12.5, money);
+    worksheet_write_number(sheet, 1, 3, 45352, date); // 2024-03-01
+    worksheet_write_boolean(sheet, 1, 4, 1, nullptr);
+    worksheet_write_formula_num(sheet, 1, 6, "=C2*2", nullptr, 25);
+    // Row 3 left empty, row 4 merged over two columns, trailing empty rows dropped.
+    worksheet_merge_range(sheet, 3, 0, 3, 1, "合并", nullptr);
+    worksheet_write_number(sheet, 3, 2, 0.1 + 0.2, nullptr);
+    worksheet_write_number(sheet, 3, 3, 45352.75, stamp);
+    worksheet_write_number(sheet, 3, 6, 1e20, nullptr);
+    worksheet_write_string(sheet, 9, 0, "", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    EXPECT_EQ(office::workbookKindOf(file), WorkbookKind::Xlsx);
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(file, names), QString());
+    EXPECT_EQ(names, (QStringList{QStringLiteral("说明"), QStringLiteral("产品's")}));
+
+    const SheetTable table = read(file, QStringLiteral("产品's"));
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("*产品编号"), QStringLiteral("*产品名称"), QStringLiteral("单价1"),
+                           QStringLiteral("生产日期"), QStringLiteral("停用"), QStringLiteral("F6"),
+                           QStringLiteral("金额")}));
+    ASSERT_EQ(table.rows.size(), 3);
+    EXPECT_EQ(table.rows[0], (QStringList{QStringLiteral("1001"), QStringLiteral("螺丝 M8"),
+                                          QStringLiteral("12.5"), QStringLiteral("2024-03-01"),
+                                          QStringLiteral("TRUE"), QString(), QStringLiteral("25")}));
+    EXPECT_EQ(table.rows[1], QStringList(7));
+    EXPECT_EQ(table.rows[2], (QStringList{QStringLiteral("合并"), QString(), QStringLiteral("0.3"),
+                                          QStringLiteral("2024-03-01 18:00:00"), QString(), QString(),
+                                          QStringLiteral("1E+20")}));
+}
+
+TEST_F(WorkbookReaderTest, XlsxInlineStringsEscapesGapsErrorsAndTheNineteenFourDateSystem) {
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"&quot;日期&quot;0.00\"/>"
+        "</numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+        "<xf numFmtId=\"170\"/></cellXfs></styleSheet>";
+    const QByteArray cells =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c>"
+        "<c r=\"C1\" "
+        "t=\"inlineStr\"><is><r><t>开单</t></r><r><t>日期</t></r><rPh><t>かな</t></rPh></is></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>_x0041__x005F_x0041_</t></is></c>"
+        "<c r=\"B3\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"C3\" s=\"1\"><v>0</v></c></row>"
+        "<row><c t=\"str\"><f>A3</f><v>公式文本</v></c><c s=\"2\"><v>7</v></c></row>";
+    const QString file =
+        writeMinimal(QStringLiteral("inline.xlsx"), cells, "<workbookPr date1904=\"1\"/>", styles);
+    const SheetTable table = read(file, QStringLiteral("数据"));
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("名称"), QStringLiteral("F2"), QStringLiteral("开单日期")}));
+    ASSERT_EQ(table.rows.size(), 3);
+    EXPECT_EQ(table.rows[0], QStringList(3));
+    EXPECT_EQ(table.rows[1],
+              (QStringList{QStringLiteral("A_x0041_"), QString(), QStringLiteral("1904-01-01")}));
+    // A custom format whose date letters are quoted is a number format.
+    EXPECT_EQ(table.rows[2], (QStringList{QStringLiteral("公式文本"), QStringLiteral("7"), QString()}));
+}
+
+TEST_F(WorkbookReaderTest, XlsWrittenAsBiffEightReadsBackThroughFreeXl) {
+    kvxtest::CellTable source;
+    source.columns = {{QStringLiteral("*客户编号"), 0, {}},
+                      {QStringLiteral("*客户名称"), 0, {}},
+                      {QStringLiteral("折扣"), 0, QStringLiteral("0.00")}};
+    source.rows = {
+        {Cell::fromText(QStringLiteral("KH001")), Cell::fromText(QStringLiteral("上海某某有限公司")),
+         Cell::fromNumber(0.95, QStringLiteral("0.95"))},
+        {Cell::fromNumber(2, QStringLiteral("2")), Cell::empty(), Cell::fromNumber(1, QStringLiteral("1"))}};
+    const QString file = path(QStringLiteral("looks-like.xlsx")); // the extension does not decide
+    ASSERT_EQ(office::writeXls(source, file), QString());
+    EXPECT_EQ(office::workbookKindOf(file), WorkbookKind::Xls);
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(file, names), QString());
+    ASSERT_EQ(names.size(), 1);
+    const SheetTable table = read(file, names.first());
+    EXPECT_EQ(table.fields, (QStringList{QStringLiteral("*客户编号"), QStringLiteral("*客户名称"),
+                                         QStringLiteral("折扣")}));
+    ASSERT_EQ(table.rows.size(), 2);
+    EXPECT_EQ(table.rows[0], (QStringList{QStringLiteral("KH001"), QStringLiteral("上海某某有限公司"),
+                                          QStringLiteral("0.95")}));
+    EXPECT_EQ(table.rows[1], (QStringList{QStringLiteral("2"), QString(), QStringLiteral("1")}));
+}
+
+TEST_F(WorkbookReaderTest, BrokenOversizedAndForeignFilesGiveAMessage) {
+    // A deflated part far larger than allowed: the read stops at the limit.
+    const QByteArray zeros(4 * 1024 * 1024, '0');
+    const QString bomb = writeMinimal(QStringLiteral("bomb.xlsx"), "<row r=\"1\"><c t=\"inlineStr\"><is><t>" +
+                                                                       zeros + "</t></is></c></row>");
+    WorkbookLimits small;
+    small.maxPartBytes = 1024 * 1024;
+    const QString good = writeMinimal(QStringLiteral("good.xlsx"),
+                                      "<row r=\"1\"><c t=\"inlineStr\"><is><t>a</t></is></c></row>");
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile cut(path(QStringLiteral("cut.xlsx")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    QFile text(path(QStringLiteral("notes.xls")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("单据编号,客户\n");
+    text.close();
+    QFile fake(path(QStringLiteral("fake.xls")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01'));
+    fake.close();
+    WorkbookLimits tiny;
+    tiny.maxFileBytes = 100;
+    tiny.maxRows = 1;
+
+    struct Case {
+        const char* what;
+        QString file;
+        WorkbookLimits limits;
+    };
+    const Case cases[] = {{"zip bomb", bomb, small},
+                          {"truncated package", cut.fileName(), {}},
+                          {"text file named .xls", text.fileName(), {}},
+                          {"broken compound file", fake.fileName(), {}},
+                          {"file over the size limit", good, tiny},
+                          {"missing file", path(QStringLiteral("none.xlsx")), {}}};
+    for (const Case& c : cases) {
+        SheetTable table;
+        EXPECT_NE(office::readWorkbookSheet(c.file, QStringLiteral("数据"), table, c.limits), QString())
+            << c.what;
+        EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty()) << c.what;
+    }
+    SheetTable table;
+    EXPECT_NE(office::readWorkbookSheet(good, QStringLiteral("没有"), table), QString());
+    WorkbookLimits oneRow;
+    oneRow.maxRows = 1;
+    const QString two = writeMinimal(QStringLiteral("two.xlsx"),
+                                     "<row r=\"2\"><c t=\"inlineStr\"><is><t>a</t></is></c></row>");
+    EXPECT_NE(office::readWorkbookSheet(two, QStringLiteral("数据"), table, oneRow), QString());
+}
+
+TEST(SheetRowsText, NumbersAndDateSerials) {
+    struct Case {
+        double value;
+        const char* general;
+    };
+    for (const Case& c :
+         {Case{0, "0"}, Case{-3, "-3"}, Case{1.25, "1.25"}, Case{123456789012345, "123456789012345"},
+          Case{1e15, "1E+15"}, Case{0.000001, "1E-06"}, Case{1.0 / 3, "0.333333333333333"}})
+        EXPECT_EQ(office::generalNumberText(c.value), QString::fromLatin1(c.general)) << c.value;
+    EXPECT_EQ(office::serialDateText(1, false), QStringLiteral("1900-01-01"));
+    EXPECT_EQ(office::serialDateText(61, false), QStringLiteral("1900-03-01"));
+    EXPECT_EQ(office::serialDateText(0.5, false), QStringLiteral("12:00:00"));
+    EXPECT_EQ(office::serialDateText(45352.9999999, false), QStringLiteral("2024-03-02"));
+}
+
+} // namespace
+
+namespace {
+
+// Workbooks saved by a spreadsheet program (kept under tests/office/workbooks/): both formats give the
+// same rows, with the date cell as a date and the quoted texts whole.
+class SpreadsheetProgramWorkbook : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SpreadsheetProgramWorkbook, ReadsAsTheSheetShowsIt) {
+    const QString file =
+        QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/") + QString::fromLatin1(GetParam());
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(file, names), QString());
+    ASSERT_EQ(names.size(), 1);
+    SheetTable table;
+    ASSERT_EQ(office::readWorkbookSheet(file, names.first(), table), QString());
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("*产品编号"), QStringLiteral("*产品名称"),
+                           QStringLiteral("规格型号"), QStringLiteral("单价1"), QStringLiteral("生产日期")}));
+    ASSERT_EQ(table.rows.size(), 4);
+    EXPECT_EQ(table.rows[0],
+              (QStringList{QStringLiteral("CP001"), QStringLiteral("螺丝 M8"), QStringLiteral("8,长"),
+                           QStringLiteral("12.5"), QStringLiteral("2024-03-01")}));
+    EXPECT_EQ(table.rows[1], (QStringList{QStringLiteral("CP002"), QStringLiteral("说\"明\""), QString(),
+                                          QStringLiteral("0.3333"), QString()}));
+    EXPECT_EQ(table.rows[2], QStringList(5));
+    EXPECT_EQ(table.rows[3],
+              (QStringList{QStringLiteral("CP004"), QStringLiteral("垫片"), QStringLiteral("φ10"),
+                           QStringLiteral("-2"), QStringLiteral("2024-12-31")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetProgramWorkbook, ::testing::Values("goods.xlsx", "goods.xls"));
+
+} // namespace
