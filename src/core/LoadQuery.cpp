@@ -1,7 +1,9 @@
+#include "core/LoadQuery.h"
+
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 
@@ -34,21 +36,31 @@ void loadAll(db::Connection& c, db::MemTable& target, const QString& select, con
     result.pages = result.records > 0 ? 1 : 0;
 }
 
+// Names from a column configuration or a sort order must be columns of their tables.
+void requireNames(db::Connection& c, const SqlColumns& columns, const SqlOrder& order) {
+    if (columns.outsideNames().isEmpty() && order.outsideNames().isEmpty())
+        return;
+    const db::SchemaCatalog& catalog = c.catalog();
+    RequireOutsideNames(catalog, columns.outsideNames());
+    RequireOutsideNames(catalog, order.outsideNames());
+}
+
 } // namespace
 
-LoadResult LoadQuery(db::MemTable& target, int mode, const SqlText& table, const QString& columns,
-                     const QString& order, int page, const SqlCondition& condition) {
+LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
+                     const SqlOrder& order, int page, const SqlCondition& condition) {
     target.close();
     LoadResult result;
     const QString where =
         condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition.text();
     const QString from = table.text() + QLatin1Char(' ') + where;
-    const QString select = QStringLiteral("select ") + columns + QStringLiteral(" from ") + from +
-                           QStringLiteral(" order by ") + order;
+    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
+                           QStringLiteral(" order by ") + order.text();
     const QVariantList values = table.values() + condition.values();
     try {
         db::PooledConnection c = OpenDataConnection();
-        if (mode == 1)
+        requireNames(*c, columns, order);
+        if (mode == QueryMode::Paged)
             loadPage(*c, target, from, select, values, page, result);
         else
             loadAll(*c, target, select, values, result);
