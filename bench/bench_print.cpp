@@ -6,6 +6,7 @@
 #include "RawStrings.h"
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
+#include "core/PrintDataContract.h"
 #include "platform/report/ReportExport.h"
 #include "printing/PrintBill.h"
 #include "printing/StoredNote.h"
@@ -37,6 +38,7 @@ struct PrintSetup {
         DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName");
         GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg");
         UpdateCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_UpdateCfg");
+        BuildPrintDataContract();
         dm = std::make_unique<TClt_DM1>();
         Clt_DM1 = dm.get();
         CompanyName = QStringLiteral("华南五金");

@@ -25,7 +25,7 @@ struct PrintRequest {
 struct PrintBillResult {
     enum class Status {
         Printed, // printed directly or from the preview; a stored note was counted
-        Shown,   // previewed (or designed) and closed without printing; nothing counted
+        Shown,   // previewed and closed without printing, or designed; nothing counted
         Filled,  // export: the report is prepared; RecordBillPrint counts it once the file is written
         Cancelled,
         Failed,

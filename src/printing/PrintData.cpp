@@ -1,7 +1,7 @@
 #include "printing/PrintData.h"
 
 #include "core/DataAccess.h"
-#include "core/PrintFields.h"
+#include "core/PrintDataContract.h"
 #include "platform/db/MemTable.h"
 #include "shell/Clt_DM2.h"
 

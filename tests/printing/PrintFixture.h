@@ -2,6 +2,7 @@
 
 #include "StoredNote.h"
 #include "core/AppGlobals.h"
+#include "core/PrintDataContract.h"
 #include "platform/db/ConnectionManager.h"
 #include "printing/PrintBill.h"
 #include "shell/Clt_DM2.h"
@@ -23,6 +24,7 @@ protected:
     db::PooledConnection connection = ConnectionPool->open(DataPoolName);
 
     PrintFixture() {
+        BuildPrintDataContract();
         Clt_DM1 = &dm;
         CompanyName = QStringLiteral("华南五金");
         CurrentOperatorName = QStringLiteral("管理员");

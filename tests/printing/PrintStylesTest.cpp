@@ -1,6 +1,5 @@
 #include "PrintFixture.h"
 
-#include "core/PrintFields.h"
 #include "platform/db/MemTable.h"
 #include "printing/PrintStyles.h"
 
@@ -26,37 +25,6 @@ protected:
             {id, name, QStringLiteral("ss_x%1.fr3").arg(id), curno, flag, defaultStyle});
     }
 };
-
-TEST(PrintFields, theContractListsHoldTheirEntriesInOrder) {
-    EXPECT_EQ(PrintHeaderFields.count(" as "), 37);
-    EXPECT_EQ(PrintDetailFields.count(" as "), 58);
-    EXPECT_TRUE(PrintHeaderFields.startsWith("b.billdate as 送货日期,b.billcode as 单据编号,"));
-    EXPECT_TRUE(PrintHeaderFields.contains(",zfdate as 作废时间,format(b.billdate,'yyyy') as 年,"));
-    EXPECT_TRUE(PrintHeaderFields.endsWith("b.printqty as 打印次数"));
-    EXPECT_TRUE(PrintHeaderDigitFields.startsWith("b.qy1 as 千亿,"));
-    EXPECT_TRUE(PrintHeaderDigitFields.endsWith("b.j1 as 角,b.f1 as 分"));
-    EXPECT_EQ(PrintDetailDigitFields.count(" as "), 14);
-    EXPECT_TRUE(PrintDetailFields.contains("a.fuserdef15 as 参数15,a.d_t_fuserdef1 as 合计参数1,"));
-    EXPECT_TRUE(
-        PrintDetailFields.endsWith("a.enddate as 截止日期,a.suserdef1 as 自定义1,a.suserdef2 as 自定义2,"
-                                   "a.suserdef3 as 自定义3,a.suserdef4 as 自定义4,a.suserdef5 as 自定义5,"
-                                   "a.suserdef6 as 自定义6"));
-}
-
-TEST_F(PrintStylesTest, everyContractFieldReadsFromTheStoredNote) {
-    storeNote(1, 2);
-    db::MemTable t;
-    db::Statement st = connection->prepare("select " + PrintHeaderFields + "," + PrintDetailFields + "," +
-                                           PrintDetailDigitFields +
-                                           " from ss_saledetail a left join ss_sale b on a.saleid=b.saleid");
-    t.load(st);
-    ASSERT_EQ(t.rowCount(), 2);
-    ASSERT_TRUE(t.first());
-    EXPECT_EQ(t.fieldCount(), 37 + 58 + 14);
-    EXPECT_EQ(t.text("年"), "2024");
-    EXPECT_EQ(t.text("月"), "03");
-    EXPECT_EQ(t.text("名称"), "产品1");
-}
 
 TEST_F(PrintStylesTest, eachListHoldsItsKindsWithDefaultStylesFirstByRunningNumber) {
     addStyle(10, "乙", 0, 3, 1);

@@ -111,10 +111,9 @@ TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsB
                 << path.toStdString();
             continue;
         }
-        EXPECT_TRUE(text.contains(QStringLiteral("深圳市华南"))) << path.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("深圳市华南五金贸易有限公司"))) << path.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("产品30"))) << path.toStdString();
-        if (format != report::ExportFormat::Pdf)
-            EXPECT_TRUE(text.contains(QStringLiteral("第3页 共3页"))) << path.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("第3页 共3页"))) << path.toStdString();
     }
 }
 
