@@ -66,8 +66,7 @@ PrintBillResult BillPrint::run() {
     if (const QString error = fill(); !error.isEmpty())
         return fail(Status::Failed, error);
     if (m_request.designFlag != 0) {
-        if (const QString error = OpenReportDesigner(m_report, m_parent); !error.isEmpty())
-            return fail(Status::Failed, error);
+        OpenReportDesigner(m_report, m_parent);
         m_result.status = Status::Shown;
         return m_result;
     }

@@ -32,6 +32,9 @@ bool isEnter(const QKeyEvent* key) {
 } // namespace
 
 SqlText ContainsPattern(const QString& column, const QString& text) {
+    // LIKE reads its pattern only up to a NUL: such a text is sought as it is.
+    if (text.contains(QChar(u'\0')))
+        return SqlText::contains(column, text);
     return SqlText(column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
 }
 
@@ -61,6 +64,7 @@ PickerFrame::PickerFrame(QWidget* parent)
 
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setPlaceholderText(QStringLiteral("请输入查询内容"));
+    Edit1->setMaxLength(SearchTextMaxLength);
     Edit1->setToolTip(QStringLiteral("按回车(Enter)选择数据......"));
     SpBtSearch->hide();
     SpBtClear->setToolTip(QStringLiteral("清空已选数据"));

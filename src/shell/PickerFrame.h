@@ -122,7 +122,7 @@ private:
 };
 
 // "<column> like '%text%'" with the text bound: the text found anywhere in the column, its own % and _
-// matching as the wildcards they are.
+// matching as the wildcards they are (a text holding a NUL is sought as it is, SqlText::contains).
 SqlText ContainsPattern(const QString& column, const QString& text);
 // The columns' ContainsPattern tests joined by "or".
 SqlCondition AnyColumnContains(const QStringList& columns, const QString& text);
