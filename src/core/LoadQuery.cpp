@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/SchemaCatalog.h"
 
 QString QuoteSql(const QString& text) {
     QString quoted = text;
@@ -37,10 +38,13 @@ void loadAll(db::Connection& c, db::MemTable& target, const QString& select, con
 }
 
 // Names from a column configuration or a sort order must be columns of their tables.
-void requireNames(db::Connection& c, const SqlColumns& columns, const SqlOrder& order) {
-    if (columns.outsideNames().isEmpty() && order.outsideNames().isEmpty())
+void requireNames(db::Connection& c, const SqlFrom& table, const SqlColumns& columns, const SqlOrder& order) {
+    if (table.checkedTableName().isEmpty() && columns.outsideNames().isEmpty() &&
+        order.outsideNames().isEmpty())
         return;
     const db::SchemaCatalog& catalog = c.catalog();
+    if (!table.checkedTableName().isEmpty())
+        catalog.require(table.checkedTableName());
     RequireOutsideNames(catalog, columns.outsideNames());
     RequireOutsideNames(catalog, order.outsideNames());
 }
@@ -59,7 +63,7 @@ LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table,
     const QVariantList values = table.values() + condition.values();
     try {
         db::PooledConnection c = OpenDataConnection();
-        requireNames(*c, columns, order);
+        requireNames(*c, table, columns, order);
         if (mode == QueryMode::Paged)
             loadPage(*c, target, from, select, values, page, result);
         else

@@ -34,10 +34,24 @@ void RequireOutsideNames(const db::SchemaCatalog& catalog, const OutsideNames& n
     }
 }
 
+SqlFrom SqlFrom::checkedTable(const QString& name) {
+    SqlFrom from;
+    from.m_table = name;
+    return from;
+}
+
 SqlColumns::SqlColumns(SqlConst head, QStringList names, QStringList tables)
     : m_head(head), m_outside{std::move(names), std::move(tables)} {}
 
+SqlColumns SqlColumns::assembled(const QString& text) {
+    SqlColumns columns;
+    columns.m_assembled = text;
+    return columns;
+}
+
 QString SqlColumns::text() const {
+    if (!m_assembled.isEmpty())
+        return m_assembled;
     QStringList parts;
     if (!m_head.isEmpty())
         parts << m_head.toString();

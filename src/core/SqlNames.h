@@ -49,13 +49,19 @@ public:
     SqlFrom() = default;
     template <std::size_t N> consteval SqlFrom(const char (&text)[N]) : m_const(text) {}
     SqlFrom(SqlConst text, QVariantList values = {}) : m_const(text), m_values(std::move(values)) {}
+    // One table (or view) named at run time, from a window's own table list: the load fails unless the
+    // data file has it.
+    static SqlFrom checkedTable(const QString& name);
 
-    QString text() const { return m_const.toString(); }
+    QString text() const { return m_table.isEmpty() ? m_const.toString() : m_table; }
     const QVariantList& values() const { return m_values; }
+    // The run-time table name, "" for the program's own text.
+    const QString& checkedTableName() const { return m_table; }
 
 private:
     SqlConst m_const;
     QVariantList m_values;
+    QString m_table;
 };
 
 // The column list of a select: the program's text, or its leading columns followed by names from a
@@ -67,6 +73,9 @@ public:
     SqlColumns(SqlConst text) : m_head(text) {}
     // "head,name1,name2…"; each name must be a column of one of the tables.
     SqlColumns(SqlConst head, QStringList names, QStringList tables);
+    // A list the program assembles once from its own constant tables (the print data contract's
+    // "expression as alias" entries); never text typed, read or stored at run time.
+    static SqlColumns assembled(const QString& text);
 
     QString text() const;
     const OutsideNames& outsideNames() const { return m_outside; }
@@ -74,6 +83,7 @@ public:
 private:
     SqlConst m_head;
     OutsideNames m_outside;
+    QString m_assembled;
 };
 
 // The order of a select: the program's text ("saleid desc"), or a column from outside the program's

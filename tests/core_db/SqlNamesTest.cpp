@@ -75,3 +75,18 @@ TEST_F(SqlNamesTest, ANameMustBelongToOneOfTheNamedTables) {
                           "a.unitid", 1, {})
                     .ok);
 }
+
+TEST_F(SqlNamesTest, ATableNamedAtRunTimeLoadsOnlyWhenTheDataFileHasIt) {
+    ASSERT_TRUE(
+        LoadQuery(target, QueryMode::AllRows, SqlFrom::checkedTable("aa_unit"), "unitid", "unitid", 1, {})
+            .ok);
+    EXPECT_EQ(target.rowCount(), 3);
+    for (const QString& table : {QString("nosuch"), QString("aa_unit; delete from aa_unit"),
+                                 QString("aa_unit a left join aa_staff b on 1=1"), QString()}) {
+        const LoadResult r =
+            LoadQuery(target, QueryMode::Paged, SqlFrom::checkedTable(table), "*", "1", 1, {});
+        EXPECT_FALSE(r.ok) << table.toStdString();
+        EXPECT_EQ(r.records, 0) << table.toStdString() << ": the count must not have run";
+    }
+    EXPECT_EQ(count("select count(*) from aa_unit"), 3);
+}
