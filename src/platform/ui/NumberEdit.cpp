@@ -58,6 +58,10 @@ void NumberEdit::hideCalculator() {
     }
 }
 
+CalculatorPanel* NumberEdit::calculator() const {
+    return m_panel;
+}
+
 bool NumberEdit::isCalculatorShown() const {
     return m_panel && m_panel->isVisible();
 }

@@ -19,7 +19,7 @@ public:
     void showCalculator();
     void hideCalculator();
     bool isCalculatorShown() const;
-    CalculatorPanel* calculator() const { return m_panel; }
+    CalculatorPanel* calculator() const;
 
 protected:
     StepEnabled stepEnabled() const override { return StepNone; }
