@@ -122,7 +122,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     const int memoRow = page->rowCount();
     page->addWidget(Label21, memoRow, 0, Qt::AlignRight | Qt::AlignTop);
     page->addWidget(Memo1, memoRow, 1, 1, 3);
-    page->addWidget(CheckBox1, memoRow + 1, 0, 1, 2, Qt::AlignLeft);
+    page->addWidget(CheckBox1, memoRow + 1, 0, Qt::AlignRight);
     page->addWidget(LB_UpdateLog, memoRow + 2, 0, 1, 4);
     page->setRowStretch(memoRow, 1);
     PageControl1->addTab(TabSheet1, QStringLiteral("基本信息"));

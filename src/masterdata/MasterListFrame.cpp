@@ -189,8 +189,14 @@ void TMasterListFrame::closeEvent(QCloseEvent* event) {
 }
 
 void TMasterListFrame::SetWaitVisible(bool show, const QString& text) {
-    cxGDBTV_M->setUpdatesEnabled(!show);
-    SetSharedWaitVisible(this, show, text);
+    // The window paints once, after the work: not when it is disabled, nor as the rows change.
+    if (show) {
+        setUpdatesEnabled(false);
+        SetSharedWaitVisible(this, true, text);
+    } else {
+        SetSharedWaitVisible(this, false);
+        setUpdatesEnabled(true);
+    }
 }
 
 void TMasterListFrame::RemoveRowOfKey(qint64 key) {

@@ -70,8 +70,8 @@ public:
     // The key of the focused row; 0 when there is none.
     qint64 FocusedKey() const;
 
-    // Worker steps: the grid stops painting, the shared wait window shows the text and the window is
-    // disabled; hidden again, the window is enabled and focused.
+    // Worker steps: the window stops painting, the shared wait window shows the text and the window is
+    // disabled; hidden again, the window is enabled and focused and paints once.
     void SetWaitVisible(bool show, const QString& text);
     // Removes the row of the key from FDM_Master1 (the deletion of one selected row succeeded).
     void RemoveRowOfKey(qint64 key);

@@ -313,14 +313,25 @@ void TMasterPagedList::BuildColumns(const db::MemTable& config) {
 
 void TMasterPagedList::StartRowLoad() {
     ListFilter = BuildListFilter();
+    // The wait starts here, on the UI thread, and ends with the rows in one step: the worker hands over
+    // once.
+    SetLoadWaitVisible(true, WaitTextLoading);
     StartWorker(this, [source = RowSource(), mode = LoadMode, page = CurrentPage,
                        filter = ListFilter](Worker<TMasterPagedList>& w) {
-        const auto wait = w.waitStep(&TMasterPagedList::SetLoadWaitVisible, WaitTextLoading);
         auto rows = std::make_shared<db::MemTable>();
-        const LoadResult result =
-            LoadQuery(*rows, mode, source.from, source.columns, source.order, page, filter);
-        w.sync(&TMasterPagedList::ShowLoadedRows, rows, result);
+        LoadResult result;
+        try {
+            result = LoadQuery(*rows, mode, source.from, source.columns, source.order, page, filter);
+        } catch (const std::exception&) {
+            rows->close();
+        }
+        w.sync(&TMasterPagedList::FinishRowLoad, rows, result);
     });
+}
+
+void TMasterPagedList::FinishRowLoad(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result) {
+    ShowLoadedRows(rows, result);
+    SetLoadWaitVisible(false, {});
 }
 
 void TMasterPagedList::ShowLoadedRows(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result) {

@@ -115,6 +115,8 @@ public:
     void SetTreeBusy(bool busy);
     void ApplyColumnConfig(const std::shared_ptr<db::MemTable>& config);
     void ShowLoadedRows(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result);
+    // The rows shown and the wait ended.
+    void FinishRowLoad(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result);
     void ShowTree(const std::shared_ptr<db::MemTable>& rows);
 
 protected:
