@@ -31,6 +31,5 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
     QPointer<TFrm_WaitLoading1> ModalWaitWindow;
 };

@@ -1,16 +1,16 @@
 #include "platform/ui/SaveFileDialog.h"
 
+#include "platform/ui/DialogHook.h"
+
 #include <QFileDialog>
-#include <mutex>
 
 namespace ui {
 
 namespace {
 
-std::mutex handlerMutex;
-SaveFileHandler& currentHandler() {
-    static SaveFileHandler handler;
-    return handler;
+DialogHook<SaveFileHandler>& hook() {
+    static DialogHook<SaveFileHandler> h;
+    return h;
 }
 
 SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
@@ -29,17 +29,12 @@ SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
 } // namespace
 
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent) {
-    SaveFileHandler handler;
-    {
-        std::lock_guard lock(handlerMutex);
-        handler = currentHandler();
-    }
+    const SaveFileHandler handler = hook().get();
     return handler ? handler(request) : showDialog(request, parent);
 }
 
 SaveFileHandler setSaveFileHandler(SaveFileHandler handler) {
-    std::lock_guard lock(handlerMutex);
-    return std::exchange(currentHandler(), std::move(handler));
+    return hook().set(std::move(handler));
 }
 
 } // namespace ui
