@@ -56,11 +56,8 @@ private:
         const PrintBillResult filled = PrintBill(print);
         const db::MemTable& header = Clt_DM1->FDM_PrintData1;
         const auto fail = [&](const QString& reason) {
-            m_result.failures << QStringLiteral("序号%1：单据%2%3")
-                                     .arg(note.position)
-                                     .arg(filled.billCode.isEmpty() ? QString()
-                                                                    : "【" + filled.billCode + "】",
-                                          reason);
+            const QString code = filled.billCode.isEmpty() ? QString() : "单据【" + filled.billCode + "】：";
+            m_result.failures << QStringLiteral("序号%1：%2%3").arg(note.position).arg(code, reason);
         };
         if (!filled.succeeded())
             return fail(filled.error);
