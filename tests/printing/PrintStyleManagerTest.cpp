@@ -7,7 +7,9 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/PR_PrintCfgEdit1.h"
 #include "printing/PR_PrintCfgList.h"
+#include "printing/PrintingCommands.h"
 #include "shell/Clt_ShowBillInfo.h"
+#include "shell/MainCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -364,6 +366,14 @@ TEST_F(PrintStyleManagerTest, anEmptyKindLetsOnlyAddAndImportOpenTheEditor) {
     });
     EXPECT_EQ(listed(), QStringList{"新对账单"});
     EXPECT_EQ(fileBytes(folder.file("Print/ss_account1.fr3")), fileBytes(sample("Sample_Account.fr3")));
+}
+
+TEST(PrintingCommandsTest, theMainWindowsPrintConfigurationCommandIsAvailableOnceRegistered) {
+    SetCommandHandler(QStringLiteral("B_T_Dypz"), {});
+    EXPECT_FALSE(CommandAvailable(QStringLiteral("B_T_Dypz")));
+    RegisterPrintingCommands();
+    EXPECT_TRUE(CommandAvailable(QStringLiteral("B_T_Dypz")));
+    EXPECT_EQ(FindMainCommand(QStringLiteral("B_T_Dypz"))->rightCode, std::string("0101502"));
 }
 
 } // namespace
