@@ -10,7 +10,6 @@
 #include "shell/Clt_DM2.h"
 #include "shell/WaitLoading1.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace {
