@@ -14,28 +14,11 @@
 
 namespace {
 
-ui::GridColumn logColumn(const char* field, const char* caption, int width) {
-    ui::GridColumn c;
-    c.field = QLatin1String(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-
 ui::GridColumnConfig logColumns() {
     ui::GridColumnConfig config;
-    config.columns = {logColumn("op_name", "操作员", 90), logColumn("opdate", "操作时间", 150),
-                      logColumn("billcode", "单据编号", 150), logColumn("opcontent", "事件", 400)};
+    config.columns = {ReadOnlyColumn("op_name", "操作员", 90), ReadOnlyColumn("opdate", "操作时间", 150),
+                      ReadOnlyColumn("billcode", "单据编号", 150), ReadOnlyColumn("opcontent", "事件", 400)};
     return config;
-}
-
-QToolButton* toolButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QString::fromUtf8(text));
-    button->setAutoRaise(true);
-    return button;
 }
 
 } // namespace
@@ -47,8 +30,8 @@ void LoadBillLog(db::MemTable& target, int recordId, int logKind) {
 }
 
 TFrm_Clt_OpLog::TFrm_Clt_OpLog(QWidget* owner)
-    : GridDialog(owner), Panel1(new QWidget(this)), SpBtAdd(toolButton(Panel1, "SpBtAdd", "导出")),
-      SpBtClose(toolButton(Panel1, "SpBtClose", "退出")) {
+    : GridDialog(owner), Panel1(new QWidget(this)), SpBtAdd(DialogToolButton(Panel1, "SpBtAdd", "导出")),
+      SpBtClose(DialogToolButton(Panel1, "SpBtClose", "退出")) {
     setObjectName(QStringLiteral("Frm_Clt_OpLog"));
     setWindowTitle(QStringLiteral("操作日志"));
     cxGDBTV_M->setToolTip(QStringLiteral("单击右键更多操作......"));

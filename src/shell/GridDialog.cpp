@@ -6,6 +6,7 @@
 #include "shell/WaitLoading1.h"
 
 #include <QShowEvent>
+#include <QToolButton>
 
 GridDialog::GridDialog(QWidget* owner) : QDialog(owner), cxGDBTV_M(new ui::GridView(this)) {
     cxGDBTV_M->setObjectName(QStringLiteral("cxGDBTV_M"));
@@ -34,4 +35,22 @@ void GridDialog::showEvent(QShowEvent* event) {
 void GridDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     EnforceMinSize(this);
+}
+
+ui::GridColumn ReadOnlyColumn(const char* field, const char* caption, int width, bool visible) {
+    ui::GridColumn c;
+    c.field = QLatin1String(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    c.visible = visible;
+    c.readOnly = true;
+    return c;
+}
+
+QToolButton* DialogToolButton(QWidget* parent, const char* name, const char* text) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QString::fromUtf8(text));
+    button->setAutoRaise(true);
+    return button;
 }
