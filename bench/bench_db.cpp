@@ -239,9 +239,10 @@ void BM_LoadQuery(benchmark::State& state) {
     fixture();
     const int page = state.range(0) == 0 ? 1 : middlePage();
     db::MemTable target;
+    LoadResult result;
     for (auto _ : state)
-        LoadQuery(target, 1, SaleFrom, SaleColumns, SaleOrder, page, {});
-    if (target.rowCount() != PageSize || TotalRecordCount != SaleRows)
+        result = LoadQuery(target, 1, SaleFrom, SaleColumns, SaleOrder, page, {});
+    if (target.rowCount() != PageSize || result.records != SaleRows)
         state.SkipWithError("the page did not load");
 }
 

@@ -18,10 +18,12 @@ function(kvx_library name)
   endif()
 endfunction()
 
-# kvx_test(<folder> [DEPS <targets...>])
-# One test program per folder of tests/, each test case registered with CTest.
+# kvx_test(<folder> [KEYRING] [DEPS <targets...>])
+# One test program per folder of tests/, each test case registered with CTest. A KEYRING program runs whole,
+# as one CTest test, in a private D-Bus session with its own gnome-keyring (tests/keyring-session); its
+# NoKeyring* cases run as a second test where no session bus answers.
 function(kvx_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "KEYRING" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -29,10 +31,21 @@ function(kvx_test folder)
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
-  list(APPEND sources ${headers})
+  list(APPEND sources ${headers} ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE kvx_testsupport ${ARG_DEPS})
+  if(ARG_KEYRING)
+    add_test(NAME ${folder}.keyring
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/keyring-session $<TARGET_FILE:${target}> --gtest_filter=-NoKeyring*)
+    add_test(NAME ${folder}.nokeyring COMMAND ${target} --gtest_filter=NoKeyring*)
+    set_tests_properties(${folder}.keyring ${folder}.nokeyring PROPERTIES
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} TIMEOUT 300)
+    set_tests_properties(${folder}.keyring PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set_tests_properties(${folder}.nokeyring PROPERTIES
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")
+    return()
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

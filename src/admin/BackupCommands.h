@@ -10,3 +10,7 @@ void ShowBackupSettings(QWidget* owner);
 void ShowBackupLog(QWidget* owner);
 // "恢复数据": the restore window, modal.
 void ShowRestore(QWidget* owner);
+
+// Gives the main window the backup commands and the exit backup, and keeps the passwords of the backup copies
+// in the desktop keyring. Called once at start-up, before the main window exists.
+void RegisterBackupCommands();

@@ -1,7 +1,10 @@
 #include "admin/BackupSecrets.h"
 
+#include "platform/secrets/Keyring.h"
+
 #include <QHash>
 #include <QMutex>
+#include <atomic>
 
 namespace {
 
@@ -29,6 +32,33 @@ private:
 MemorySecretStore memoryStore;
 SecretStore* currentStore = &memoryStore;
 
+const QString KeyringService = QStringLiteral("KVX91Clt");
+
+class DesktopKeyringStore : public SecretStore {
+public:
+    QString read(const QString& key) override {
+        const secrets::Result r = secrets::readSecret(KeyringService, key);
+        if (r.status == secrets::Status::Unavailable) {
+            m_unavailable = true;
+            return m_session.read(key);
+        }
+        return r.ok() ? r.secret : QString();
+    }
+    QString write(const QString& key, const QString& secret) override {
+        const secrets::Result r = secret.isEmpty() ? secrets::deleteSecret(KeyringService, key)
+                                                   : secrets::writeSecret(KeyringService, key, secret);
+        m_unavailable = r.status == secrets::Status::Unavailable;
+        if (m_unavailable)
+            return m_session.write(key, secret);
+        return r.ok() ? QString() : r.error;
+    }
+    bool persistent() const override { return !m_unavailable; }
+
+private:
+    MemorySecretStore m_session;
+    std::atomic<bool> m_unavailable{false};
+};
+
 } // namespace
 
 SecretStore& BackupSecretStore() {
@@ -37,4 +67,9 @@ SecretStore& BackupSecretStore() {
 
 void SetBackupSecretStore(SecretStore* store) {
     currentStore = store ? store : &memoryStore;
+}
+
+SecretStore& KeyringSecretStore() {
+    static DesktopKeyringStore store;
+    return store;
 }

@@ -18,7 +18,11 @@ public:
     virtual bool persistent() const = 0;
 };
 
-// The store of the run. Until a keyring store is set, secrets are kept in memory for the running program.
+// The store of the run. Until the keyring store is set at start-up, secrets are kept in memory for the
+// running program (so tests never reach the desktop keyring).
 SecretStore& BackupSecretStore();
-// Sets the store of the run (null: the memory store again). Called at start-up and by tests.
+// Sets the store of the run (null: the memory store again).
 void SetBackupSecretStore(SecretStore* store);
+// The desktop keyring; while no keyring service answers, secrets are kept in memory for the running program
+// and persistent() is false.
+SecretStore& KeyringSecretStore();

@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/FileRoutines.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/ui/WorkerInfo.h"
 #include "platform/db/DatabaseCopy.h"
 #include "platform/db/DbError.h"
 #include "platform/office/ZipArchive.h"
@@ -165,9 +166,9 @@ void ManualBackup(QWidget* mainWindow) {
     StartWorker(mainWindow, [&dm, file, time = dm.ManualBackupTime](Worker<QWidget>& w) {
         QString result;
         {
-            const auto wait = SharedWaitScope(w, WaitTextBackup);
+            const auto wait = SharedWaitScope(w, QStringLiteral("正在备份数据，请稍候......"));
             result = BackupData(dm, ManualKind, time, file);
         }
-        w.showInfo(result);
+        ShowInfo(w, result);
     });
 }

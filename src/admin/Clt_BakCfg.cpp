@@ -3,9 +3,10 @@
 #include "admin/BackupCopies.h"
 #include "admin/BackupSecrets.h"
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
 #include "core/MyAnonymousProcedure.h"
-#include "core/WindowRoutines.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowRoutines.h"
+#include "core/ui/WorkerInfo.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/Clt_DM2.h"
 #include "shell/WaitLoading1.h"
@@ -377,7 +378,7 @@ void TFrm_Clt_BakCfg::StartTest(int mode) {
                 result = FtpBackup(dm, CopyTestMode);
             }
         }
-        w.showInfo(result.isEmpty() ? QStringLiteral("验证成功！") : result);
+        ShowInfo(w, result.isEmpty() ? QStringLiteral("验证成功！") : result);
     });
 }
 

@@ -4,8 +4,8 @@
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/DataConnection.h"
-#include "core/Messages.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
 #include "shell/Clt_ShowBillInfo.h"
 #include "shell/GridExport.h"
@@ -54,12 +54,12 @@ bool stillLogged(const QString& file) {
 
 } // namespace
 
-void LoadBakLog(db::MemTable& target, int mode, int page, const QString& node) {
+LoadResult LoadBakLog(db::MemTable& target, int mode, int page, const QString& node) {
     const SqlCondition condition = node.isEmpty() || node == QLatin1String("全部")
                                        ? SqlCondition()
                                        : PeriodCondition(node, QStringLiteral("bakdate"));
-    LoadQuery(target, mode, QStringLiteral("xt_baklog"), QStringLiteral("*"), QStringLiteral("baklogid desc"),
-              page, condition);
+    return LoadQuery(target, mode, QStringLiteral("xt_baklog"), QStringLiteral("*"),
+                     QStringLiteral("baklogid desc"), page, condition);
 }
 
 BakLogDeletion DeleteSelectedBakLogs(const QList<BakLogChoice>& choices) {
@@ -152,8 +152,8 @@ void TFrm_Clt_BakLog::StartLoad() {
                        node = node ? node->text(0) : QString()](Worker<TFrm_Clt_BakLog>& w) {
         const auto wait = w.waitStep(&TFrm_Clt_BakLog::SetWaitVisible, WaitTextLoading);
         auto loaded = std::make_shared<db::MemTable>();
-        LoadBakLog(*loaded, mode, page, node);
-        w.sync(&TFrm_Clt_BakLog::ApplyLoadedLog, loaded, TotalRecordCount, TotalPageCount);
+        const LoadResult counts = LoadBakLog(*loaded, mode, page, node);
+        w.sync(&TFrm_Clt_BakLog::ApplyLoadedLog, loaded, counts.records, counts.pages);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "bills/Clt_ShowMyDefineCalc.h"
 
-#include "core/WindowRoutines.h"
+#include "core/ui/WindowRoutines.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -71,10 +71,6 @@ inline QString UpdateInfoUrl;
 // The data module's connection manager; every database operation opens its connection through it.
 inline db::ConnectionManager* ConnectionPool = nullptr;
 
-// --- the last paged load (read by the caller after the hand-back) ---
-inline int TotalRecordCount = 0;
-inline int TotalPageCount = 0;
-
 // --- the operator, set by the login ---
 inline QString CurrentOperatorName;
 inline QString CurrentRoleText;

@@ -15,14 +15,25 @@ class MemTable;
 // "'||char(0)||'", so that "'" + QuoteSql(text) + "'" gives the text back with its NUL.
 QString QuoteSql(const QString& text);
 
+// What one load found, for the window that started it to keep: records is the count of the condition's
+// rows (paged) or the number of rows read (every row); pages is records / ListPageSize rounded up (paged),
+// or 1 when every row was read and there were any. ok is false when the load failed; the counts then hold
+// what the load had found before it failed (a paged load counts first).
+struct LoadResult {
+    int records = 0;
+    int pages = 0;
+    bool ok = false;
+};
+
 // Fills the target from "select <columns> from <table> where <condition> order by <order>" ("where 1=1" for
 // an empty condition) on a pooled connection of DataPoolName. Mode 1 loads page `page` (1 = first) of
 // ListPageSize rows after "select count(1) as iCnt from <table> <where>"; any other mode loads every row.
-// Sets TotalRecordCount and TotalPageCount. On failure the target is left closed and one "A_10000" line is
-// logged: the error and "(" + the select + ")", placeholders in place of values. Never throws.
+// Returns the counts of this load; loads on several threads at once each get their own. On failure the
+// target is left closed and one "A_10000" line is logged: the error and "(" + the select + ")",
+// placeholders in place of values. Never throws.
 // Table, columns and order are the program's own text; values come only through the SqlText values.
-void LoadQuery(db::MemTable& target, int mode, const SqlText& table, const QString& columns,
-               const QString& order, int page, const SqlCondition& condition);
+LoadResult LoadQuery(db::MemTable& target, int mode, const SqlText& table, const QString& columns,
+                     const QString& order, int page, const SqlCondition& condition);
 
 // One column of an insert or update with its value.
 struct ColumnValue {

@@ -10,7 +10,7 @@
 //             auto rows = LoadRows(where, message);
 //             w.sync([&](TFrm_Example& f) { f.ShowRows(rows); });
 //             if (!message.isEmpty())
-//                 w.showInfo(message);
+//                 ShowInfo(w, message); // core/ui/WorkerInfo.h
 //         });
 //     }
 //

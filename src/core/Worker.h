@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Messages.h"
 #include "core/MySyncProcedure.h"
 #include "core/ScopedStep.h"
 
@@ -56,11 +55,6 @@ public:
     [[nodiscard]] ScopedStep waitStep(Method method, const QString& text, Extra... extra) const {
         return during([=](Window& w) { std::invoke(method, w, true, text, extra...); },
                       [=](Window& w) { std::invoke(method, w, false, QString(), extra...); });
-    }
-
-    // ShowInfo on the UI thread while the window exists (a window's ShowInfoSync).
-    void showInfo(const QString& text) const {
-        sync([text](Window&) { ShowInfo(text); });
     }
 
     // True once the window is destroyed; a long job checks it to stop early.

@@ -15,7 +15,6 @@
 namespace {
 
 const QString ConfigFile = QStringLiteral("config.ini");
-const QString DefaultDatabasePassword = QStringLiteral("KVX@TP91");
 
 struct IntKey {
     const char* section;
@@ -66,23 +65,6 @@ QDateTime readDateTime(const QString& text) {
 }
 
 } // namespace
-
-QString DatabasePassword() {
-    return os::IniFile(AppPath(ConfigFile))
-        .readString(QStringLiteral("Database"), QStringLiteral("Password"), DefaultDatabasePassword);
-}
-
-QStringList PoolDefinitionParams(const QString& databaseFile, const QString& password) {
-    return {QStringLiteral("DriverID=MSAcc"),
-            QStringLiteral("CharacterSet=utf8"),
-            QStringLiteral("Database=") + databaseFile,
-            QStringLiteral("Password=") + password,
-            QStringLiteral("POOL_CleanupTimeout=36000"),
-            QStringLiteral("POOL_ExpireTimeout=600000"),
-            QStringLiteral("POOL_MaximumItems=1000"),
-            QStringLiteral("Pooled=True"),
-            QStringLiteral("OSAuthent=Yes")};
-}
 
 TClt_DM1::TClt_DM1() {
     UpdateCancelled = true;
@@ -146,15 +128,6 @@ void TClt_DM1::RemoveLeftovers() {
     if (QFile::exists(UpgraderPath))
         QFile::remove(UpgraderPath);
     ClearDirectory(AppPath(QStringLiteral("T_Zip")));
-}
-
-void AddPoolDefinitions(db::ConnectionManager& pool) {
-    const QString password = DatabasePassword();
-    const std::pair<QString, QString> files[] = {{DataPoolName, DataFileName()},
-                                                 {GridCfgPoolName, GridCfgFileName()},
-                                                 {UpdateCfgPoolName, UpdateCfgFileName()}};
-    for (const auto& [name, file] : files)
-        pool.addDefinition({name, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(file), password)});
 }
 
 void TClt_DM1::BuildConnectionPool() {

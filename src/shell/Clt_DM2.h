@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PoolDefinitions.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/DataSet.h"
@@ -71,6 +72,8 @@ public:
 
     // The column rows of one grid between LoadGridConfig and the build of that grid.
     db::MemTable FDM_GridCfg;
+    // The company name(s) of xt_userinfo, read after the login for the company-information prompt.
+    db::MemTable FDM_UserInfo;
 
     // The grid styles every grid gets (ApplyGridStyles); "window" is white, "window text" black.
     ui::CellStyle Style_Content{QColor(Qt::white), QColor(Qt::black)};
@@ -102,10 +105,3 @@ private:
 
 // The data module of the run; null before CreateDataModule and after the end of the run.
 inline TClt_DM1* Clt_DM1 = nullptr;
-
-// The fixed database password of the three files; a setting of config.ini (Database/Password).
-QString DatabasePassword();
-// The nine parameters of one pooled definition, in their fixed order.
-QStringList PoolDefinitionParams(const QString& databaseFile, const QString& password = DatabasePassword());
-// Adds the definitions of the three database files of AppRoot under the run's pool names.
-void AddPoolDefinitions(db::ConnectionManager& pool);

@@ -2,7 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
 #include "core/Worker.h"

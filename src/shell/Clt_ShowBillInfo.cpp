@@ -1,6 +1,6 @@
 #include "shell/Clt_ShowBillInfo.h"
 
-#include "core/WindowRoutines.h"
+#include "core/ui/WindowRoutines.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "shell/GridDialog.h"
 
-#include "core/WindowRoutines.h"
+#include "core/ui/WindowRoutines.h"
 #include "platform/ui/GridView.h"
 #include "shell/GridRoutines.h"
 #include "shell/WaitLoading1.h"

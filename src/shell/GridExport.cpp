@@ -1,6 +1,6 @@
 #include "shell/GridExport.h"
 
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 #include "platform/office/ExportFormat.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/SaveFileDialog.h"

@@ -1,18 +1,22 @@
 #include "shell/KVX91Clt.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/DataAccess.h"
+#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/Rights.h"
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Main.h"
+#include "shell/ShellHooks.h"
 #include "shell/WaitLoading1.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QScreen>
 #include <exception>
 #include <memory>
 
@@ -126,6 +130,23 @@ bool ProbeDatabaseEngine() {
     }
 }
 
+bool CompanyInformationDue() {
+    if (!IsAdministrator() || !Clt_DM1)
+        return false;
+    db::MemTable& names = Clt_DM1->FDM_UserInfo;
+    if (!names.isActive() || names.rowCount() == 0)
+        return false;
+    const int column = names.fieldIndex(QStringLiteral("username"));
+    return column >= 0 && names.value(0, column).toString().contains(QStringLiteral("Tolvane"));
+}
+
+void PromptCompanyInformation() {
+    LoadQuery(Clt_DM1->FDM_UserInfo, 0, "xt_userinfo", QStringLiteral("username"),
+              QStringLiteral("userinfoid asc"), 1, {});
+    if (CompanyInformationDue() && MainShellHooks.companyInfoPrompt)
+        MainShellHooks.companyInfoPrompt();
+}
+
 TFrm_Main* StartProgram(const QString& appRoot) {
     AssignStartValues();
     InitGlobals();
@@ -145,14 +166,21 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         ShutdownProgram();
         return nullptr;
     }
+    if (LoginSucceeded)
+        PromptCompanyInformation();
     auto* main = new TFrm_Main();
+    Frm_Main = main;
     Frm_WaitLoading1 = new TFrm_WaitLoading1();
-    main->show();
+    // Maximised also where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
+    main->showMaximized();
     return main;
 }
 
 void ShutdownProgram() {
     WaitForWorkers();
+    delete Frm_Main.data();
     delete Frm_WaitLoading1.data();
     delete Clt_DM1;
     Clt_DM1 = nullptr;
@@ -163,10 +191,8 @@ int WinMain(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
         TFrm_Main* main = StartProgram(QApplication::applicationDirPath());
-        if (main) {
-            main->setAttribute(Qt::WA_DeleteOnClose);
+        if (main)
             app.exec();
-        }
     } catch (const std::exception& e) {
         ShowInfo(QString::fromUtf8(e.what()));
     } catch (...) {

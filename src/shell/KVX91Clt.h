@@ -17,5 +17,11 @@ bool CheckDataFiles();
 // Creates the data module; an error of its constructor reaches the caller.
 void CreateDataModule();
 bool ProbeDatabaseEngine();
-// Ends the run: main window, data module and the single-instance lock.
+// After a successful login: reads the company names into FDM_UserInfo and, for an administrator while the
+// first name still holds the shipped brand word, shows the company-information prompt.
+void PromptCompanyInformation();
+// True when the prompt is due: an administrator and a first company name containing "Tolvane".
+bool CompanyInformationDue();
+// Ends the run: waits for the workers still running, then ends the main window, the data module and the
+// single-instance lock.
 void ShutdownProgram();

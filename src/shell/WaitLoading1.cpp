@@ -1,6 +1,6 @@
 #include "shell/WaitLoading1.h"
 
-#include "core/WindowRoutines.h"
+#include "core/ui/WindowRoutines.h"
 #include "platform/ui/ActivityIndicator.h"
 
 #include <QGridLayout>

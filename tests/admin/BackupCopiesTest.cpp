@@ -100,19 +100,18 @@ TEST_F(BackupCopiesTest, TheTestsSendATestMailAndATestFileWithoutAttachment) {
 }
 
 TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) {
-    SmtpTestServer smtp(kvxtest::ServerTls::None);
+    SmtpTestServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
     useFtp(ftp);
     dm->E_port = kvxtest::FreeTcpPort(); // nobody listens
-    BackupSecretStore().write(FtpPasswordKey, QStringLiteral("wrong"));
+    dm->F_folder = QStringLiteral("/no/such/folder");
     ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
     EXPECT_EQ(logRows().size(), 1);
-    dm->F_password = QStringLiteral("wrong");
     const QString ftpResult = FtpBackup(*dm, CopyTestMode);
     EXPECT_TRUE(ftpResult.startsWith(QStringLiteral("验证失败！详细信息："))) << ftpResult.toStdString();
-    EXPECT_FALSE(ftpResult.contains(QStringLiteral("wrong")));
+    EXPECT_FALSE(ftpResult.contains(QStringLiteral("secret")));
     const QString mailResult = MailBackup(*dm, CopyTestMode);
     EXPECT_TRUE(mailResult.startsWith(QStringLiteral("验证失败！详细信息："))) << mailResult.toStdString();
     const QStringList logs = QDir(file("ErrorLog")).entryList(QDir::Files);
@@ -122,7 +121,7 @@ TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) 
         QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
     EXPECT_TRUE(text.contains("[E_10000]"));
     EXPECT_TRUE(text.contains("[E_10001]"));
-    EXPECT_FALSE(text.contains("wrong"));
+    EXPECT_FALSE(text.contains("secret"));
     EXPECT_FALSE(text.contains("code-1"));
 }
 

@@ -1,5 +1,8 @@
 #include "CoreDbFixture.h"
 
+#include <atomic>
+#include <thread>
+
 using db::MemTable;
 
 namespace {
@@ -16,8 +19,8 @@ protected:
         t.commit();
     }
 
-    void loadUnits(int mode, int page, const SqlCondition& condition = {}) {
-        LoadQuery(target, mode, "aa_unit", "unitid,name", "unitid asc", page, condition);
+    LoadResult loadUnits(int mode, int page, const SqlCondition& condition = {}) {
+        return LoadQuery(target, mode, "aa_unit", "unitid,name", "unitid asc", page, condition);
     }
 };
 
@@ -41,11 +44,42 @@ TEST_F(LoadQueryTest, PagesCountAsTheListsShowThem) {
         connection->exec("delete from aa_unit");
         addUnits(c.rows);
         ListPageSize = c.pageSize;
-        loadUnits(1, c.page);
-        EXPECT_EQ(TotalRecordCount, c.expectedRecords) << c.rows << " rows, page " << c.page;
-        EXPECT_EQ(TotalPageCount, c.expectedPages) << c.rows << " rows, page " << c.page;
+        const LoadResult r = loadUnits(1, c.page);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.records, c.expectedRecords) << c.rows << " rows, page " << c.page;
+        EXPECT_EQ(r.pages, c.expectedPages) << c.rows << " rows, page " << c.page;
         EXPECT_EQ(target.rowCount(), c.expectedOnPage) << c.rows << " rows, page " << c.page;
     }
+}
+
+TEST_F(LoadQueryTest, PagedLoadsOnTwoThreadsAtOnceEachGetTheirOwnCounts) {
+    addUnits(61);
+    ListPageSize = 30;
+    struct Load {
+        SqlCondition condition;
+        int records, pages, onPage;
+        std::atomic<int> wrong{0};
+    };
+    Load loads[] = {{{}, 61, 3, 30}, {SqlCondition("unitid<=?", {10}), 10, 1, 10}};
+    std::atomic<int> ready{0};
+    const auto run = [&](Load& load) {
+        ready.fetch_add(1);
+        while (ready.load() < 2) {
+        }
+        db::MemTable own;
+        for (int i = 0; i < 150; ++i) {
+            const LoadResult r = LoadQuery(own, 1, "aa_unit", "unitid,name", "unitid asc", 1, load.condition);
+            if (!r.ok || r.records != load.records || r.pages != load.pages || own.rowCount() != load.onPage)
+                load.wrong.fetch_add(1);
+        }
+    };
+    std::thread first(run, std::ref(loads[0]));
+    std::thread second(run, std::ref(loads[1]));
+    first.join();
+    second.join();
+    EXPECT_EQ(loads[0].wrong.load(), 0);
+    EXPECT_EQ(loads[1].wrong.load(), 0);
+    EXPECT_TRUE(logLines("A_10000").isEmpty());
 }
 
 TEST_F(LoadQueryTest, APageSkipsTheRowsOfTheEarlierPages) {
@@ -60,14 +94,16 @@ TEST_F(LoadQueryTest, APageSkipsTheRowsOfTheEarlierPages) {
 
 TEST_F(LoadQueryTest, LoadingEveryRowCountsOnePageWhenThereAreRows) {
     addUnits(5);
-    loadUnits(0, 1);
-    EXPECT_EQ(TotalRecordCount, 5);
-    EXPECT_EQ(TotalPageCount, 1);
+    LoadResult r = loadUnits(0, 1);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.records, 5);
+    EXPECT_EQ(r.pages, 1);
     connection->exec("delete from aa_unit");
-    loadUnits(0, 1);
+    r = loadUnits(0, 1);
+    EXPECT_TRUE(r.ok);
     EXPECT_TRUE(target.isActive());
-    EXPECT_EQ(TotalRecordCount, 0);
-    EXPECT_EQ(TotalPageCount, 0);
+    EXPECT_EQ(r.records, 0);
+    EXPECT_EQ(r.pages, 0);
 }
 
 TEST_F(LoadQueryTest, AFailingSelectLeavesTheTargetClosedAndLogsTheStatementWithoutValues) {
@@ -75,7 +111,9 @@ TEST_F(LoadQueryTest, AFailingSelectLeavesTheTargetClosedAndLogsTheStatementWith
     loadUnits(0, 1);
     ASSERT_TRUE(target.isActive());
     ListPageSize = 30;
-    LoadQuery(target, 1, "aa_unit", "unitid,nosuch", "unitid", 1, SqlCondition("name<>?", {"秘密的值"}));
+    const LoadResult r =
+        LoadQuery(target, 1, "aa_unit", "unitid,nosuch", "unitid", 1, SqlCondition("name<>?", {"秘密的值"}));
+    EXPECT_FALSE(r.ok);
     EXPECT_FALSE(target.isActive());
     const QStringList lines = logLines("A_10000");
     ASSERT_EQ(lines.size(), 1);
@@ -83,8 +121,8 @@ TEST_F(LoadQueryTest, AFailingSelectLeavesTheTargetClosedAndLogsTheStatementWith
         << lines.front().toStdString();
     EXPECT_TRUE(lines.front().contains("[0_-1_0]"));
     EXPECT_FALSE(lines.front().contains("秘密的值"));
-    EXPECT_EQ(TotalRecordCount, 2); // the count had run: the totals keep what they held
-    EXPECT_EQ(TotalPageCount, 1);
+    EXPECT_EQ(r.records, 2); // the count had run: the result keeps what it found
+    EXPECT_EQ(r.pages, 1);
 }
 
 TEST_F(LoadQueryTest, TheWherePartIsOneOneForNoConditionAndKeepsALeadingBlank) {
@@ -99,10 +137,11 @@ TEST_F(LoadQueryTest, TheWherePartIsOneOneForNoConditionAndKeepsALeadingBlank) {
 TEST_F(LoadQueryTest, AZeroPageSizeFailsAfterTheCount) {
     addUnits(3);
     ListPageSize = 0;
-    loadUnits(1, 1);
+    const LoadResult r = loadUnits(1, 1);
+    EXPECT_FALSE(r.ok);
     EXPECT_FALSE(target.isActive());
-    EXPECT_EQ(TotalRecordCount, 3);
-    EXPECT_EQ(TotalPageCount, 0);
+    EXPECT_EQ(r.records, 3);
+    EXPECT_EQ(r.pages, 0);
     EXPECT_EQ(logLines("A_10000").size(), 1);
 }
 
@@ -130,10 +169,10 @@ TEST_F(LoadQueryTest, ConditionValuesAreDataNeverSql) {
 TEST_F(LoadQueryTest, ValuesOfTheTableComeBeforeThoseOfTheCondition) {
     addUnits(10);
     ListPageSize = 2;
-    LoadQuery(target, 1, SqlText("(select * from aa_unit where unitid>?) x", {5}), "x.unitid,x.name",
-              "x.unitid desc", 1, SqlCondition("x.unitid<?", {9}));
-    EXPECT_EQ(TotalRecordCount, 3);
-    EXPECT_EQ(TotalPageCount, 2);
+    const LoadResult r = LoadQuery(target, 1, SqlText("(select * from aa_unit where unitid>?) x", {5}),
+                                   "x.unitid,x.name", "x.unitid desc", 1, SqlCondition("x.unitid<?", {9}));
+    EXPECT_EQ(r.records, 3);
+    EXPECT_EQ(r.pages, 2);
     ASSERT_EQ(target.rowCount(), 2);
     EXPECT_EQ(target.value(0, 0).toInt(), 8);
 }

@@ -1,4 +1,4 @@
-#include "core/WindowRoutines.h"
+#include "core/ui/WindowRoutines.h"
 #include "core/AppGlobals.h"
 #include "support/MessageRecorder.h"
 

@@ -103,6 +103,28 @@ TEST_P(SpreadsheetExport, writesOnlyTheCaptionRowForNoRows) {
     EXPECT_EQ(sheets[0].at(0, 1).text, QStringLiteral("客户名称"));
 }
 
+// Texts a reader could turn into other texts: escapes of the XLSX format, CR (an XML reader turns CR LF into
+// LF), formulas.
+TEST_P(SpreadsheetExport, keepsTextsThatLookLikeEscapesLineBreaksAndFormulas) {
+    const QStringList texts = {QStringLiteral("_x0041_"), QStringLiteral("a_x000D_b_x005F_"),
+                               QStringLiteral("第一行\r\n第二行"), QStringLiteral("a\rb"),
+                               QStringLiteral("=1+1")};
+    CellTable table;
+    table.columns = {{QStringLiteral("_x0042_备注"), 0, {}}};
+    for (const QString& text : texts)
+        table.rows.append({Cell::fromText(text)});
+    const QString file = path(QStringLiteral("texts.out"));
+    ASSERT_EQ(office::writeCells(GetParam().format, table, file), QString());
+
+    QString error;
+    const QList<ReadSheet> sheets = GetParam().read(file, &error);
+    ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+    ASSERT_EQ(sheets[0].rows.size(), texts.size() + 1);
+    EXPECT_EQ(sheets[0].at(0, 0).text, table.caption(0));
+    for (int r = 0; r < texts.size(); ++r)
+        EXPECT_EQ(sheets[0].at(r + 1, 0).text, texts[r]) << "row " << r;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, SpreadsheetExport,
     ::testing::Values(SpreadsheetCase{"xlsx", ExportFormat::Xlsx, kvxtest::readXlsx, true},
@@ -123,6 +145,60 @@ TEST(CommaTextExport, writesShownTextsSeparatedByCommasAndQuotesOnlyWhereNeeded)
                                               "SH-0001,上海某某有限公司,\"1,234.50\",-0.125,True\r\n"
                                               "\"SH-0002, \"\"B\"\"\",,0.00,1000000000.000,False\r\n")
                                    .toUtf8());
+}
+
+// A text that a spreadsheet would take for a formula is written as the formula of that text; texts that are
+// plain numbers, and number cells, stay as they are.
+TEST(CommaTextExport, writesTextsThatReadAsFormulasAsTheFormulaOfTheSameText) {
+    CellTable table;
+    table.columns = {{QStringLiteral("=名称"), 0, {}}, {QStringLiteral("数量"), 0, {}}};
+    const QString longText = u'=' + QString(300, u'长');
+    const struct {
+        QString text;
+        const char* written;
+    } cases[] = {
+        {QStringLiteral("=1+1"), "\"=\"\"=1+1\"\"\""},
+        {QStringLiteral("=HYPERLINK(\"http://x\")"), "\"=\"\"=HYPERLINK(\"\"\"\"http://x\"\"\"\")\"\"\""},
+        {QStringLiteral("=cmd|' /C calc'!A0"), "\"=\"\"=cmd|' /C calc'!A0\"\"\""},
+        {QStringLiteral("+86 20 1234"), "\"=\"\"+86 20 1234\"\"\""},
+        {QStringLiteral("@SUM(A1)"), "\"=\"\"@SUM(A1)\"\"\""},
+        {QStringLiteral("-"), "\"=\"\"-\"\"\""},
+        {QStringLiteral("-12.5"), "-12.5"},
+        {QStringLiteral("+1,234.00"), "\"+1,234.00\""},
+        {QStringLiteral("-3%"), "-3%"},
+        {QStringLiteral("SH-001=2"), "SH-001=2"},
+    };
+    for (const auto& c : cases)
+        table.rows.append({Cell::fromText(c.text), Cell::fromNumber(-2, QStringLiteral("-2.00"))});
+    table.rows.append({Cell::fromText(longText), Cell::empty()});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_EQ(office::writeCommaText(table, file), QString());
+
+    const QStringList lines = QString::fromUtf8(readBytes(file)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), std::size(cases) + 3);
+    EXPECT_EQ(lines[0], QStringLiteral("\"=\"\"=名称\"\"\",数量"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[i + 1], QString::fromUtf8(cases[i].written) + QStringLiteral(",-2.00"));
+    EXPECT_EQ(lines[std::size(cases) + 1], QStringLiteral("\"=\"\"") + longText.left(255) +
+                                               QStringLiteral("\"\"&\"\"") + longText.mid(255) +
+                                               QStringLiteral("\"\"\","));
+}
+
+TEST(HtmlExport, givesTextsThatReadAsFormulasTheTextFormat) {
+    CellTable table;
+    table.columns = {{QStringLiteral("名称"), 0, {}}};
+    table.rows = {{Cell::fromText(QStringLiteral("=1+1"))},
+                  {Cell::fromText(QStringLiteral("-12.5"))},
+                  {Cell::fromNumber(-2, QStringLiteral("-2.00"))}};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.html"));
+    ASSERT_EQ(office::writeHtml(table, file), QString());
+    const QString html = QString::fromUtf8(readBytes(file));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td style=\"mso-number-format:'\\@'\">=1+1</td>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>-12.5</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">-2.00</td>")));
 }
 
 TEST(HtmlExport, isATableOfTheShownTexts) {

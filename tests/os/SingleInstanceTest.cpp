@@ -80,14 +80,18 @@ TEST(SingleInstanceTest, TheLockOfAKilledProcessIsFree) {
     const QString path = os::SingleInstance::lockFilePath(name);
     QProcess holder;
     // One process that takes the lock and then only waits, as a running program does.
-    holder.start(QStringLiteral("sh"),
-                 {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$0\" && flock 9 && exec sleep 30"), path});
+    // A single process, so that no helper of it can still hold the lock once it is killed.
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import fcntl, sys, time\nf = open(sys.argv[1], 'a')\n"
+                                 "fcntl.flock(f, fcntl.LOCK_EX)\ntime.sleep(30)"),
+                  path});
     ASSERT_TRUE(holder.waitForStarted());
     const auto heldElsewhere = [&] {
         os::SingleInstance probe;
         return !probe.tryAcquire(name);
     };
-    for (int i = 0; i < 300 && !heldElsewhere(); ++i)
+    for (int i = 0; i < 3000 && !heldElsewhere(); ++i)
         QThread::msleep(10);
     ASSERT_TRUE(heldElsewhere());
     holder.kill();

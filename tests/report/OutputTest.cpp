@@ -5,6 +5,8 @@
 #include "platform/report/PdfExport.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportPrinter.h"
+#include "platform/ui/SaveFileDialog.h"
+#include "support/MessageRecorder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -147,6 +149,41 @@ TEST(Preview, isModalAndOffersTheExportMenuToTheCaller) {
     note.report.showReport();
     EXPECT_TRUE(hooked);
     EXPECT_EQ(note.report.prepared().pageCount(), 1);
+}
+
+// The PDF entry asks through the save-file routine; an existing file is overwritten only when the user says
+// so.
+TEST(Preview, asksForThePdfFileThroughTheSaveRoutineAndBeforeOverwriting) {
+    NoteData data(1);
+    NoteReport note(data);
+    note.report.prepare();
+    PreviewDialog preview(note.report.prepared(), {});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("送货单.pdf"));
+    QList<ui::SaveFileRequest> asked;
+    const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest& request) {
+        asked << request;
+        return ui::SaveFileAnswer{path, 1};
+    });
+    kvxtest::MessageRecorder messages(ui::MessageAnswer::No);
+    QAction* pdf = preview.exportMenu()->actions().value(0);
+    ASSERT_TRUE(pdf);
+
+    pdf->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, "导出 PDF");
+    EXPECT_EQ(asked[0].defaultSuffix, "pdf");
+    EXPECT_TRUE(messages.requests().isEmpty());
+    EXPECT_TRUE(readAll(path).startsWith("%PDF-"));
+
+    QFile::resize(path, 10);
+    pdf->trigger();
+    EXPECT_EQ(messages.lastText(), "文件名已存在，是否覆盖？");
+    EXPECT_EQ(readAll(path).size(), 10) << "kept when the user says no";
+    messages.queueAnswer(ui::MessageAnswer::Yes);
+    pdf->trigger();
+    EXPECT_TRUE(readAll(path).startsWith("%PDF-"));
+    ui::setSaveFileHandler(previous);
 }
 
 TEST(Preview, showsAReportWithoutPages) {

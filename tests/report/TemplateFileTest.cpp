@@ -93,6 +93,56 @@ TEST(TemplateFile, theFixtureSurvivesARoundTrip) {
     EXPECT_EQ(templateToXml(second), templateToXml(first));
 }
 
+// Characters XML cannot hold (a lone surrogate, as a UTF-16 template can carry; control characters) are
+// refused by name, and the file saved before stays as it was.
+TEST(TemplateFile, aTextThatXmlCannotHoldIsRefusedAndTheOldFileKept) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ss_sale1.fr3"));
+    ASSERT_EQ(saveTemplate(path, everyProperty()), "");
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    const struct {
+        QString text;
+        const char* named;
+    } cases[] = {{QStringLiteral("第一\v行"), "U+000B"},
+                 {QStringLiteral("a") + QChar(0xD842) + QStringLiteral("b"), "U+D842"},
+                 {QStringLiteral("x") + QChar(0xDFB7), "U+DFB7"},
+                 {QStringLiteral("\x01"), "U+0001"},
+                 {QString(QChar(0xFFFF)), "U+FFFF"}};
+    for (const auto& c : cases) {
+        ReportTemplate t = everyProperty();
+        t.find<TextObject>(QStringLiteral("Memo1"))->text = c.text;
+        const QString error = saveTemplate(path, t);
+        EXPECT_TRUE(error.contains(QStringLiteral("ss_sale1.fr3")) &&
+                    error.contains(QStringLiteral("Memo1")) && error.contains(QLatin1String(c.named)))
+            << error.toStdString();
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), before) << c.named;
+        saved.close();
+    }
+    ReportTemplate named = everyProperty();
+    named.pages[0].bands[0].name = QStringLiteral("Group\x02");
+    EXPECT_TRUE(saveTemplate(path, named).contains(QStringLiteral("U+0002")));
+    ReportTemplate printer = everyProperty();
+    printer.printerName = QStringLiteral("仓库\x1b");
+    EXPECT_TRUE(
+        saveTemplate(path, printer).contains(QStringLiteral("打印机名称含有不能写入模板的字符 U+001B")));
+}
+
+TEST(TemplateFile, keepsTabsLineFeedsAndCharactersBeyondTheBasicPlane) {
+    ReportTemplate t = everyProperty();
+    const QString text = QStringLiteral("𠮷野家\t第一行\n第二行");
+    t.find<TextObject>(QStringLiteral("Memo1"))->text = text;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ss_sale1.fr3"));
+    ASSERT_EQ(saveTemplate(path, t), "");
+    ReportTemplate loaded;
+    ASSERT_EQ(loadTemplate(path, loaded), "");
+    EXPECT_EQ(loaded.find<TextObject>(QStringLiteral("Memo1"))->text, text);
+}
+
 TEST(TemplateFile, aMissingFileGivesAnEmptyTemplateWithoutError) {
     ReportTemplate t = everyProperty();
     EXPECT_EQ(loadTemplate(QStringLiteral("/nonexistent/ss_sale9.fr3"), t), "");

@@ -1,32 +1,18 @@
 #include "shell/MainTabs.h"
 #include "shell/Main.h"
 
+#include "support/TabChildWindow.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// A child window as the tab protocol has it: removes its tab when it closes.
-class ChildWindow : public QWidget {
-public:
-    ChildWindow(QWidget* main, const QString& caption) : m_main(main) {
-        setWindowTitle(caption);
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        SyncMainTab(m_main, TabMode::Remove, windowTitle());
-        event->accept();
-    }
-
-private:
-    QWidget* m_main;
-};
+using kvxtest::TabChildWindow;
 
 class MainTabs : public ::testing::Test {
 protected:
@@ -34,7 +20,7 @@ protected:
         area = main.findChild<QMdiArea*>();
         ASSERT_NE(area, nullptr);
         for (const char* caption : {"导航窗口", "客户目录", "单据查询"})
-            area->addSubWindow(new ChildWindow(&main, QString::fromUtf8(caption)))->show();
+            area->addSubWindow(new TabChildWindow(&main, QString::fromUtf8(caption)))->show();
         main.show();
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -86,8 +72,8 @@ TEST_F(MainTabs, EveryTabAreaOfTheMainWindowIsSearched) {
     auto* second = new QMdiArea(&main);
     second->setViewMode(QMdiArea::TabbedView);
     second->show();
-    second->addSubWindow(new ChildWindow(&main, QStringLiteral("单据查询")))->show();
-    second->addSubWindow(new ChildWindow(&main, QStringLiteral("客户目录")))->show();
+    second->addSubWindow(new TabChildWindow(&main, QStringLiteral("单据查询")))->show();
+    second->addSubWindow(new TabChildWindow(&main, QStringLiteral("客户目录")))->show();
     SyncMainTab(&main, TabMode::Select, QStringLiteral("单据查询"));
     EXPECT_EQ(activeTab(area), QStringLiteral("单据查询"));
     EXPECT_EQ(activeTab(second), QStringLiteral("单据查询"));

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <freexl.h>
 #include <zip.h>
@@ -67,6 +68,20 @@ QList<QString> styleFormats(const QByteArray& stylesXml) {
     return formats;
 }
 
+// A sheet text with its escapes decoded as the format's standard says: "_xHHHH_" is the character HHHH.
+QString decodedText(const QString& text) {
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        out += QStringView(text).sliced(from, match.capturedStart() - from);
+        out += QChar(char16_t(match.captured(1).toUShort(nullptr, 16)));
+        from = match.capturedEnd();
+    }
+    return out + text.sliced(from);
+}
+
 QList<QString> sharedStrings(const QByteArray& xmlData) {
     QList<QString> strings;
     QXmlStreamReader xml(xmlData);
@@ -75,7 +90,7 @@ QList<QString> sharedStrings(const QByteArray& xmlData) {
         if (xml.isStartElement() && xml.name() == u"si")
             strings.append(QString());
         else if (xml.isStartElement() && xml.name() == u"t" && !strings.isEmpty())
-            strings.back() += xml.readElementText();
+            strings.back() += decodedText(xml.readElementText());
     }
     return strings;
 }
@@ -103,7 +118,7 @@ ReadCell xlsxCell(QXmlStreamReader& xml, const QList<QString>& formats, const QL
     }
     if (type == u"inlineStr" || type == u"str") {
         cell.kind = CellKind::Text;
-        cell.text = value;
+        cell.text = decodedText(value);
     } else if (type == u"s") {
         cell.kind = CellKind::Text;
         cell.text = strings.value(value.toInt());

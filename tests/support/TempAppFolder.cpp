@@ -2,8 +2,8 @@
 
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
+#include "core/PoolDefinitions.h"
 #include "platform/db/ConnectionManager.h"
-#include "shell/Clt_DM2.h"
 
 #include <gtest/gtest.h>
 

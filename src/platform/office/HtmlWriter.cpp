@@ -1,12 +1,23 @@
 #include "platform/office/HtmlWriter.h"
 
 #include "platform/office/AtomicSave.h"
+#include "platform/office/FormulaText.h"
 
 #include <QIODevice>
 
 namespace office {
 
 namespace {
+
+// The opening tag of a cell. A text that a spreadsheet would take for a formula gets the text number format,
+// under which a spreadsheet opening the page keeps it as it stands.
+QString openCell(const char* tag, const Cell& cell) {
+    if (cell.kind == CellKind::Number)
+        return QStringLiteral("<%1 align=\"right\">").arg(QLatin1String(tag));
+    if (cell.kind == CellKind::Text && readsAsFormula(cell.text))
+        return QStringLiteral("<%1 style=\"mso-number-format:'\\@'\">").arg(QLatin1String(tag));
+    return QStringLiteral("<%1>").arg(QLatin1String(tag));
+}
 
 QString head(const CellSource& source) {
     QString html =
@@ -19,7 +30,8 @@ QString head(const CellSource& source) {
                     : QStringLiteral("<col>");
     html += QStringLiteral("</colgroup>\n<thead>\n<tr>");
     for (int c = 0; c < source.columnCount(); ++c)
-        html += QStringLiteral("<th>") + source.caption(c).toHtmlEscaped() + QStringLiteral("</th>");
+        html += openCell("th", Cell::fromText(source.caption(c))) + source.caption(c).toHtmlEscaped() +
+                QStringLiteral("</th>");
     return html + QStringLiteral("</tr>\n</thead>\n<tbody>\n");
 }
 
@@ -27,9 +39,7 @@ QString row(const CellSource& source, int r) {
     QString html = QStringLiteral("<tr>");
     for (int c = 0; c < source.columnCount(); ++c) {
         const Cell cell = source.cell(r, c);
-        html +=
-            cell.kind == CellKind::Number ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
-        html += cell.text.toHtmlEscaped() + QStringLiteral("</td>");
+        html += openCell("td", cell) + cell.text.toHtmlEscaped() + QStringLiteral("</td>");
     }
     return html + QStringLiteral("</tr>\n");
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -53,11 +54,18 @@ QList<lxw_format*> columnFormats(lxw_workbook* book, const CellSource& source) {
     return formats;
 }
 
+// The text as the sheet's XML holds it. A reader decodes "_xHHHH_" as the character HHHH, so the underscore
+// of such a text is written as its own escape "_x005F_".
+QByteArray sheetText(const QString& text) {
+    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    return QString(limitCellText(text)).replace(escapeLike, QStringLiteral("_x005F_")).toUtf8();
+}
+
 void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell, lxw_format* format) {
     switch (cell.kind) {
     case CellKind::Text:
         if (!cell.text.isEmpty())
-            worksheet_write_string(sheet, row, col, limitCellText(cell.text).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, row, col, sheetText(cell.text).constData(), nullptr);
         break;
     case CellKind::Number:
         if (std::isfinite(cell.number))
@@ -78,7 +86,7 @@ void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& 
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) > 0)
             worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
-        worksheet_write_string(sheet, 0, c, limitCellText(source.caption(c)).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, c, sheetText(source.caption(c)).constData(), nullptr);
     }
     for (int r = 0; r < range.rowCount; ++r)
         for (int c = 0; c < columns; ++c)

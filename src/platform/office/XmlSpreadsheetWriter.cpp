@@ -113,9 +113,19 @@ private:
             m_xml.writeAttribute(SpreadsheetNs, QStringLiteral("StyleID"), styleId(format));
         m_xml.writeStartElement(SpreadsheetNs, QStringLiteral("Data"));
         m_xml.writeAttribute(SpreadsheetNs, QStringLiteral("Type"), type);
-        m_xml.writeCharacters(value);
+        characters(value);
         m_xml.writeEndElement();
         m_xml.writeEndElement();
+    }
+
+    // A CR as a character reference: a reader turns a raw CR LF into LF.
+    void characters(const QString& value) {
+        const QStringList lines = value.split(u'\r');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                m_xml.writeEntityReference(QStringLiteral("#13"));
+            m_xml.writeCharacters(lines[i]);
+        }
     }
 
     const CellSource& m_source;

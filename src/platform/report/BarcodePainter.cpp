@@ -64,6 +64,13 @@ int barcodeSymbology(const QString& name) {
     return 0;
 }
 
+QStringList barcodeSymbologyNames() {
+    QStringList names;
+    for (const auto& s : Symbologies)
+        names << QLatin1String(s.name);
+    return names;
+}
+
 bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& object, const QString& data) {
     const int symbology = barcodeSymbology(object.symbology);
     if (!symbology || data.isEmpty() || rect.isEmpty())

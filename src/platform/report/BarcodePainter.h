@@ -2,6 +2,8 @@
 
 #include "platform/report/BarcodeObject.h"
 
+#include <QStringList>
+
 class QPainter;
 
 namespace report {
@@ -12,5 +14,7 @@ bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& ob
 
 // The zint symbology of a name ("code128", "ean13", "qrcode", ...), or 0 for an unknown name.
 int barcodeSymbology(const QString& name);
+// The names barcodeSymbology knows, in the order they are offered.
+QStringList barcodeSymbologyNames();
 
 } // namespace report

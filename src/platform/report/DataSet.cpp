@@ -11,10 +11,22 @@ void DataSet::setSource(const DataSource* source) {
 
 void DataSet::setFieldAlias(const QString& field, const QString& alias) {
     m_aliases.insert(alias.toLower(), field);
+    if (!m_aliasOf.contains(field.toLower()))
+        m_aliasOf.insert(field.toLower(), alias);
 }
 
 void DataSet::clearFieldAliases() {
     m_aliases.clear();
+    m_aliasOf.clear();
+}
+
+QStringList DataSet::templateFieldNames() const {
+    QStringList out;
+    if (!m_source)
+        return out;
+    for (const QString& name : m_source->fieldNames())
+        out << m_aliasOf.value(name.toLower(), name);
+    return out;
 }
 
 int DataSet::fieldIndex(const QString& nameOrAlias) const {

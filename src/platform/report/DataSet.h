@@ -21,6 +21,10 @@ public:
     void setFieldAlias(const QString& field, const QString& alias);
     void clearFieldAliases();
 
+    // The names under which templates find the fields, in field order: each field's alias (the first one
+    // given, as it was written), else its name.
+    QStringList templateFieldNames() const;
+
     int rowCount() const { return m_source ? m_source->rowCount() : 0; }
     // The field's index, or -1.
     int fieldIndex(const QString& nameOrAlias) const;
@@ -30,6 +34,7 @@ private:
     QString m_userName;
     const DataSource* m_source = nullptr;
     QHash<QString, QString> m_aliases; // lower-cased alias -> field name
+    QHash<QString, QString> m_aliasOf; // lower-cased field name -> its first alias as written
 };
 
 } // namespace report

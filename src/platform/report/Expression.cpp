@@ -105,6 +105,18 @@ bool uses(const Node& n, const QString& name) {
     return false;
 }
 
+void collect(const Node& n, std::vector<Expression::Reference>& out) {
+    using Kind = Expression::Reference::Kind;
+    if (n.kind == Node::Kind::Field)
+        out.push_back({Kind::Field, n.name, n.field});
+    else if (n.kind == Node::Kind::Variable)
+        out.push_back({Kind::Variable, n.name, {}});
+    else if (n.kind == Node::Kind::Call)
+        out.push_back({Kind::Function, n.name, {}});
+    for (const auto& c : n.children)
+        collect(*c, out);
+}
+
 } // namespace
 
 Expression::Expression() = default;
@@ -119,6 +131,13 @@ QVariant Expression::evaluate(const EvalContext& context) const {
 
 bool Expression::usesVariable(const QString& name) const {
     return m_root && uses(*m_root, bareName(name));
+}
+
+std::vector<Expression::Reference> Expression::references() const {
+    std::vector<Reference> out;
+    if (m_root)
+        collect(*m_root, out);
+    return out;
 }
 
 } // namespace report

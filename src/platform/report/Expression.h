@@ -28,6 +28,16 @@ public:
     // True when a variable of this name (compared without case, '#' ignored) is read.
     bool usesVariable(const QString& name) const;
 
+    // A name the expression reads: a field of a data set, a variable or a function (aggregate arguments
+    // go to the AggregateSink and are not listed).
+    struct Reference {
+        enum class Kind { Field, Variable, Function };
+        Kind kind;
+        QString name;  // data set, variable or function
+        QString field; // of a field
+    };
+    std::vector<Reference> references() const;
+
 private:
     std::unique_ptr<ExpressionNode> m_root;
 };
@@ -40,8 +50,9 @@ public:
                              const QString& bandName) = 0;
 };
 
-// Parses an expression; null (with a message in *error) when the text is not one.
+// Parses an expression; null (with a message in *error and the character where the fault was found, from 0,
+// in *errorPosition) when the text is not one.
 std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates = nullptr,
-                                            QString* error = nullptr);
+                                            QString* error = nullptr, int* errorPosition = nullptr);
 
 } // namespace report

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace report {
@@ -19,14 +20,17 @@ struct Token {
     QString text;  // identifier, symbol, string or data set of a field
     QString field; // field of a <data set."field"> token
     double number = 0;
+    int start = 0; // where the token begins in the text
 };
 
 Token token(Token::Type type, const QString& text, const QString& field = {}) {
-    return {type, text, field, 0};
+    return {type, text, field, 0, 0};
 }
 
+// A fault in the text, with the character where it was found (from 0).
 struct ParseError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    ParseError(const char* what, int at) : std::runtime_error(what), position(at) {}
+    int position;
 };
 
 const struct {
@@ -62,6 +66,14 @@ public:
 
     Token next() {
         skipBlanks();
+        const int start = m_pos;
+        Token t = read();
+        t.start = start;
+        return t;
+    }
+
+private:
+    Token read() {
         if (m_pos >= m_text.size())
             return {};
         const QChar c = m_text[m_pos];
@@ -77,8 +89,6 @@ public:
         }
         return symbol();
     }
-
-private:
     void skipBlanks() {
         while (m_pos < m_text.size() && m_text[m_pos].isSpace())
             ++m_pos;
@@ -94,7 +104,7 @@ private:
         bool ok = false;
         t.number = t.text.toDouble(&ok);
         if (!ok)
-            throw ParseError("bad number");
+            throw ParseError("数字写法有误", start);
         return t;
     }
     Token string(QChar quote) {
@@ -113,7 +123,7 @@ private:
             }
             return token(Token::Type::String, out);
         }
-        throw ParseError("unterminated text");
+        throw ParseError("文字缺少结束的引号", m_pos);
     }
     Token identifier() {
         const int start = m_pos;
@@ -142,7 +152,7 @@ private:
             }
         static const QString one = QStringLiteral("+-*/=<>(),.");
         if (!one.contains(m_text[m_pos]))
-            throw ParseError("unexpected character");
+            throw ParseError("无法识别的字符", m_pos);
         return token(Token::Type::Symbol, QString(m_text[m_pos++]));
     }
 
@@ -171,7 +181,7 @@ public:
     NodePtr parseAll() {
         NodePtr n = binaryLevel(0);
         if (m_tok.type != Token::Type::End)
-            throw ParseError("unexpected text after the expression");
+            throw ParseError("表达式后面有多余的内容", m_tok.start);
         return n;
     }
 
@@ -187,7 +197,7 @@ private:
     }
     void expect(const char* s) {
         if (!isSymbol(s))
-            throw ParseError(std::string("expected ") + s);
+            throw ParseError(std::strcmp(s, "(") == 0 ? "此处缺少数值或“(”" : "此处缺少“)”", m_tok.start);
         advance();
     }
     Op operatorAt(size_t level) const {
@@ -261,7 +271,7 @@ private:
         if (isSymbol(".")) {
             advance();
             if (m_tok.type != Token::Type::String && m_tok.type != Token::Type::Ident)
-                throw ParseError("expected a field name");
+                throw ParseError("此处应为字段名", m_tok.start);
             const QString f = m_tok.text;
             advance();
             return field(name, f);
@@ -295,7 +305,7 @@ private:
                 return aggregate(a.kind, std::move(args));
         if (name.compare(QLatin1String("IIF"), Qt::CaseInsensitive) == 0) {
             if (args.size() != 3)
-                throw ParseError("IIF takes three arguments");
+                throw ParseError("IIF 需要三个参数", m_tok.start);
             NodePtr n = makeNode(Node::Kind::Iif);
             n->children = std::move(args);
             return n;
@@ -308,7 +318,7 @@ private:
     // SUM(expression, BandName): the band is named by a bare identifier.
     NodePtr aggregate(AggregateKind kind, std::vector<NodePtr> args) {
         if (args.empty() || args.size() > 2)
-            throw ParseError("an aggregate takes an expression and a band");
+            throw ParseError("合计函数需要一个表达式和一个栏名", m_tok.start);
         QString band;
         if (kind == AggregateKind::Count && args.size() == 1 && args[0]->kind == Node::Kind::Variable) {
             band = args[0]->name; // COUNT(MasterData1) counts the band's rows
@@ -317,7 +327,7 @@ private:
         }
         if (args.size() == 2) {
             if (args[1]->kind != Node::Kind::Variable)
-                throw ParseError("the second argument of an aggregate names a band");
+                throw ParseError("合计函数的第二个参数应是栏名", m_tok.start);
             band = args[1]->name;
         }
         NodePtr n = makeNode(Node::Kind::Aggregate);
@@ -334,12 +344,15 @@ private:
 
 } // namespace
 
-std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates, QString* error) {
+std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates, QString* error,
+                                            int* errorPosition) {
     try {
         return std::make_unique<Expression>(Parser(text, aggregates).parseAll());
     } catch (const ParseError& e) {
         if (error)
             *error = QString::fromUtf8(e.what());
+        if (errorPosition)
+            *errorPosition = e.position;
         return nullptr;
     }
 }

@@ -1,13 +1,48 @@
 #include "platform/report/PdfExport.h"
 
+#include "platform/report/DrawnGlyphs.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PdfTextMaps.h"
+#include "platform/report/TextItemRecorder.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 namespace report {
+
+namespace {
+
+// The pages as PDF, and the glyphs their texts were drawn with: each page is painted on the writer and on a
+// recorder of the same size and resolution, which keeps the same text items the writer got.
+QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(report.pages.front().pageLayout());
+    QPainter painter(&writer);
+    const double pxPerMm = writer.resolution() / 25.4;
+    for (size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(report.pages[i].pageLayout());
+            writer.newPage();
+        }
+        PagePainter(painter, pxPerMm).paintPage(report.pages[i]);
+        TextItemRecorder recorder(QSize(writer.width(), writer.height()), writer.resolution());
+        QPainter recording(&recorder);
+        PagePainter(recording, pxPerMm).paintPage(report.pages[i]);
+        recording.end();
+        for (const DrawnTextItem& item : recorder.items())
+            glyphs.add(item.text, item.font);
+    }
+    painter.end();
+    return pdf;
+}
+
+} // namespace
 
 QString exportPdf(const PreparedReport& report, const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -16,20 +51,9 @@ QString exportPdf(const PreparedReport& report, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(report.pages.front().pageLayout());
-        QPainter painter(&writer);
-        const double pxPerMm = writer.resolution() / 25.4;
-        for (size_t i = 0; i < report.pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(report.pages[i].pageLayout());
-                writer.newPage();
-            }
-            PagePainter(painter, pxPerMm).paintPage(report.pages[i]);
-        }
-    }
-    if (!file.commit())
+    DrawnGlyphs glyphs;
+    const QByteArray pdf = withDrawnTextMaps(paintPdf(report, glyphs), glyphs);
+    if (file.write(pdf) != pdf.size() || !file.commit())
         return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
     return {};
 }

@@ -2,9 +2,11 @@
 
 #include "platform/report/PageImage.h"
 #include "platform/report/PdfExport.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/SaveFileDialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -152,10 +154,16 @@ void PreviewDialog::print() {
 }
 
 void PreviewDialog::askPdfFile() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), QString(),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
-    if (!path.isEmpty())
-        exportToPdf(path);
+    const ui::SaveFileAnswer answer = ui::askSaveFile(
+        {QStringLiteral("导出 PDF"), QString(), QStringLiteral("pdf"), {QStringLiteral("PDF 文件 (*.pdf)")}},
+        this);
+    if (answer.path.isEmpty())
+        return;
+    if (QFileInfo::exists(answer.path) && ui::showMessage({ui::MessageKind::Question, QStringLiteral("询问"),
+                                                           QStringLiteral("文件名已存在，是否覆盖？")},
+                                                          this) != ui::MessageAnswer::Yes)
+        return;
+    exportToPdf(answer.path);
 }
 
 void PreviewDialog::exportToPdf(const QString& path) {

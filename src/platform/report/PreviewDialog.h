@@ -15,7 +15,8 @@ class QToolBar;
 namespace report {
 
 // The modal preview of prepared pages: page navigation, zoom, printing through the printer dialog and an
-// export menu ("PDF" built in; callers add their own entries to exportMenu()).
+// export menu ("PDF" built in, asking for the file through the save-file routine; callers add their own
+// entries to exportMenu()).
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:

@@ -24,6 +24,8 @@ public:
     virtual ~ReportObject() = default;
     virtual ObjectKind kind() const = 0;
     virtual std::unique_ptr<ReportObject> clone() const = 0;
+    // Takes every property of `other`, an object of the same kind (one of another kind is ignored).
+    virtual void assign(const ReportObject& other) = 0;
     // The text with [expressions] that is filled in when the report is prepared (for a barcode its data, for
     // a check box its state); empty for lines and pictures.
     virtual QString content() const { return {}; }
@@ -48,6 +50,10 @@ public:
     ObjectKind kind() const override { return Kind; }
     std::unique_ptr<ReportObject> clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    void assign(const ReportObject& other) override {
+        if (other.kind() == Kind)
+            static_cast<Derived&>(*this) = static_cast<const Derived&>(other);
     }
 };
 

@@ -16,7 +16,8 @@ const QString RootElement = QStringLiteral("Report");
 
 class TemplateReader {
 public:
-    TemplateReader(const QByteArray& xml, ReportTemplate& tmpl) : m_xml(xml), m_tmpl(tmpl) {}
+    TemplateReader(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped)
+        : m_xml(xml), m_tmpl(tmpl), m_dropped(dropped) {}
 
     QString read() {
         if (!m_xml.readNextStartElement())
@@ -29,7 +30,7 @@ public:
             return QStringLiteral("模板版本 %1 不受支持").arg(version);
         m_tmpl.printerName = m_xml.attributes().value(QStringLiteral("printer")).toString();
         while (m_xml.readNextStartElement())
-            m_xml.name() == QLatin1String("Page") ? readPage(m_tmpl.addPage()) : m_xml.skipCurrentElement();
+            m_xml.name() == QLatin1String("Page") ? readPage(m_tmpl.addPage()) : drop();
         return failure();
     }
 
@@ -42,7 +43,7 @@ private:
     void readPage(ReportPage& page) {
         schema::readAttributes(m_xml.attributes(), page);
         while (m_xml.readNextStartElement())
-            m_xml.name() == QLatin1String("Band") ? readBand(page) : m_xml.skipCurrentElement();
+            m_xml.name() == QLatin1String("Band") ? readBand(page) : drop();
     }
     void readBand(ReportPage& page) {
         Band& band = page.addBand(BandType::MasterData, {}, 0);
@@ -50,7 +51,7 @@ private:
         while (m_xml.readNextStartElement()) {
             std::unique_ptr<ReportObject> object = schema::createObject(m_xml.name());
             if (!object) {
-                m_xml.skipCurrentElement();
+                drop();
                 continue;
             }
             schema::readAttributes(m_xml.attributes(), *object);
@@ -59,36 +60,103 @@ private:
         }
     }
 
+    // Skips an element this program does not know, noting it.
+    void drop() {
+        if (m_dropped)
+            *m_dropped << QStringLiteral("<%1>（第 %2 行）").arg(m_xml.name()).arg(m_xml.lineNumber());
+        m_xml.skipCurrentElement();
+    }
+
     QXmlStreamReader m_xml;
     ReportTemplate& m_tmpl;
+    QStringList* m_dropped;
 };
 
 QString fileError(const QString& path, const QString& reason) {
     return QStringLiteral("报表模板“%1”无法读取：%2").arg(QFileInfo(path).fileName(), reason);
 }
 
+// The first character that an XML file cannot hold (a control character other than tab and line breaks, a
+// lone surrogate, U+FFFE or U+FFFF), as "U+000B"; "" when there is none.
+QString unwritableCharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair) {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) || c >= 0xFFFE)
+            return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return {};
+}
+
+// Whether the element writes into XML without an error of the writer.
+template <typename Write> bool writesCleanly(Write write) {
+    QByteArray scratch;
+    QXmlStreamWriter xml(&scratch);
+    write(xml);
+    return !xml.hasError();
+}
+
+void writeObject(QXmlStreamWriter& xml, const ReportObject& object) {
+    xml.writeStartElement(schema::elementName(object.kind()));
+    schema::writeAttributes(xml, object);
+    xml.writeCharacters(schema::objectText(object));
+    xml.writeEndElement();
+}
+
+// What of the template the writer could not write, for the message of a failed save.
+QString unwritablePart(const ReportTemplate& tmpl) {
+    const auto withCharacter = [](const QString& what, const QString& text) {
+        const QString character = unwritableCharacter(text);
+        return character.isEmpty() ? what + QStringLiteral("含有不能写入模板的字符")
+                                   : what + QStringLiteral("含有不能写入模板的字符 ") + character;
+    };
+    if (!writesCleanly([&](QXmlStreamWriter& xml) {
+            xml.writeStartElement(RootElement);
+            xml.writeAttribute(QStringLiteral("printer"), tmpl.printerName);
+        }))
+        return withCharacter(QStringLiteral("打印机名称"), tmpl.printerName);
+    for (const ReportPage& page : tmpl.pages) {
+        if (!writesCleanly([&](QXmlStreamWriter& xml) { schema::writeAttributes(xml, page); }))
+            return withCharacter(QStringLiteral("页面“%1”的设置").arg(page.name), page.name);
+        for (const Band& band : page.bands) {
+            if (!writesCleanly([&](QXmlStreamWriter& xml) { schema::writeAttributes(xml, band); }))
+                return withCharacter(QStringLiteral("带区“%1”的设置").arg(band.name),
+                                     band.name + band.condition);
+            for (const auto& object : band.objects)
+                if (!writesCleanly([&](QXmlStreamWriter& xml) { writeObject(xml, *object); }))
+                    return withCharacter(QStringLiteral("对象“%1”的文字").arg(object->name),
+                                         object->name + object->content());
+        }
+    }
+    return QStringLiteral("模板含有不能写入的字符");
+}
+
 } // namespace
 
-QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl) {
+QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped) {
     tmpl.clear();
-    const QString error = TemplateReader(xml, tmpl).read();
+    const QString error = TemplateReader(xml, tmpl, dropped).read();
     if (!error.isEmpty())
         tmpl.clear();
     return error;
 }
 
-QString loadTemplate(const QString& path, ReportTemplate& tmpl) {
+QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped) {
     tmpl.clear();
     if (!QFileInfo::exists(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fileError(path, file.errorString());
-    const QString error = parseTemplate(file.readAll(), tmpl);
+    const QString error = parseTemplate(file.readAll(), tmpl, dropped);
     return error.isEmpty() ? QString() : fileError(path, error);
 }
 
-QByteArray templateToXml(const ReportTemplate& tmpl) {
+QByteArray templateToXml(const ReportTemplate& tmpl, QString* error) {
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
@@ -103,25 +171,31 @@ QByteArray templateToXml(const ReportTemplate& tmpl) {
         for (const Band& band : page.bands) {
             xml.writeStartElement(QStringLiteral("Band"));
             schema::writeAttributes(xml, band);
-            for (const auto& object : band.objects) {
-                xml.writeStartElement(schema::elementName(object->kind()));
-                schema::writeAttributes(xml, *object);
-                xml.writeCharacters(schema::objectText(*object));
-                xml.writeEndElement();
-            }
+            for (const auto& object : band.objects)
+                writeObject(xml, *object);
             xml.writeEndElement();
         }
         xml.writeEndElement();
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    return out;
+    // The writer drops what XML cannot hold and only says so in its error state.
+    if (!xml.hasError())
+        return out;
+    if (error)
+        *error = unwritablePart(tmpl);
+    return {};
 }
 
 QString saveTemplate(const QString& path, const ReportTemplate& tmpl) {
+    const QString name = QFileInfo(path).fileName();
+    QString error;
+    const QByteArray xml = templateToXml(tmpl, &error);
+    if (xml.isEmpty())
+        return QStringLiteral("报表模板“%1”无法保存：%2").arg(name, error);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(templateToXml(tmpl)) < 0 || !file.commit())
-        return QStringLiteral("报表模板“%1”无法保存：%2").arg(QFileInfo(path).fileName(), file.errorString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+        return QStringLiteral("报表模板“%1”无法保存：%2").arg(name, file.errorString());
     return {};
 }
 

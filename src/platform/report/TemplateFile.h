@@ -12,12 +12,16 @@ inline const QString TemplateFormatMarker = QStringLiteral("KvxReportTemplate");
 inline constexpr int TemplateFormatVersion = 1;
 
 // Replaces `tmpl` with the file's template; "" on success, else the reason (and `tmpl` is left empty).
-// A file that does not exist gives an empty template and "".
-QString loadTemplate(const QString& path, ReportTemplate& tmpl);
+// A file that does not exist gives an empty template and "". Elements the program does not know are
+// skipped and, with `dropped`, listed there.
+QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped = nullptr);
 // Parses a template from its text; "" on success, else the reason.
-QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl);
-// Writes the template; the file is replaced only when it is complete. "" on success, else the reason.
+QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped = nullptr);
+// Writes the template; the file is replaced only when it is complete. "" on success, else the reason (a
+// text holding a character that XML cannot hold, such as U+000B or a lone surrogate, is refused by name and
+// the old file stays as it was).
 QString saveTemplate(const QString& path, const ReportTemplate& tmpl);
-QByteArray templateToXml(const ReportTemplate& tmpl);
+// The template's XML; empty, with the reason in `error`, when a text holds a character XML cannot hold.
+QByteArray templateToXml(const ReportTemplate& tmpl, QString* error = nullptr);
 
 } // namespace report

@@ -1,4 +1,4 @@
-#include "core/GridCellDelegate.h"
+#include "core/ui/GridCellDelegate.h"
 
 #include <QPainter>
 

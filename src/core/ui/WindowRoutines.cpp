@@ -1,7 +1,7 @@
-#include "core/WindowRoutines.h"
+#include "core/ui/WindowRoutines.h"
 
 #include "core/AppGlobals.h"
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/Messages.h"
+#include "core/ui/Messages.h"
 
 #include <QApplication>
 

@@ -1,0 +1,53 @@
+#include "core/PasswordHash.h"
+
+#include <sodium.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+void InitSodium() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0)
+            throw std::runtime_error("libsodium could not be initialised");
+    });
+}
+
+const QLatin1String HashPrefix("$argon2id$");
+
+} // namespace
+
+QString HashPassword(const QString& password) {
+    if (password.isEmpty())
+        return {};
+    InitSodium();
+    QByteArray utf8 = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const int failed =
+        crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    if (failed != 0)
+        throw std::runtime_error("password hashing ran out of memory");
+    return QString::fromLatin1(hash);
+}
+
+bool VerifyPassword(const QString& stored, const QString& typed) {
+    if (stored.isEmpty())
+        return typed.isEmpty();
+    if (!IsPasswordHash(stored))
+        return false;
+    InitSodium();
+    const QByteArray hash = stored.toLatin1();
+    QByteArray utf8 = typed.toUtf8();
+    const bool match =
+        crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    return match;
+}
+
+bool IsPasswordHash(const QString& stored) {
+    return stored.startsWith(HashPrefix) && stored.size() < int(crypto_pwhash_STRBYTES);
+}

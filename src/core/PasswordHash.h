@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Login passwords are kept as Argon2id hash strings ("$argon2id$v=19$m=…"), made and compared by
+// libsodium in the program; a stored password never goes back into SQL as a comparison value.
+
+// The hash string of a password; an empty password stays empty (no password).
+QString HashPassword(const QString& password);
+
+// True when the typed password matches the stored value: a hash string is checked by libsodium; an
+// empty or missing stored value accepts only an empty input; anything else (a value in plain text,
+// left by an older release) matches nothing.
+bool VerifyPassword(const QString& stored, const QString& typed);
+
+// True for a hash string this program made (Argon2id).
+bool IsPasswordHash(const QString& stored);

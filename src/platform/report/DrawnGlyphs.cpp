@@ -1,0 +1,109 @@
+#include "platform/report/DrawnGlyphs.h"
+
+#include "platform/report/FontTables.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+
+namespace report {
+
+namespace {
+
+// Characters that lay out as no glyph at all (line breaks, joiners).
+bool drawsNoGlyph(char32_t codePoint) {
+    const auto category = QChar::category(codePoint);
+    return category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+QByteArray postscriptName(const QRawFont& font) {
+    const QByteArray name = postscriptNameOf(font.fontTable("name"));
+    return name.isEmpty() ? plainPostscriptName((font.familyName() + font.styleName()).toLatin1()) : name;
+}
+
+} // namespace
+
+quint32 FaceGlyphs::glyphOf(char32_t codePoint) const {
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
+    return glyphs.isEmpty() ? 0 : glyphs.constFirst();
+}
+
+FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) {
+    if (FaceGlyphs* known = m_byFont.value(font))
+        return *known;
+    auto [it, added] = m_faces.try_emplace(postscriptName(font));
+    if (added) {
+        it->second.font = font;
+        it->second.order.append(0); // the missing-glyph box comes first in every subset
+    }
+    m_byFont.insert(font, &it->second);
+    return it->second;
+}
+
+const FaceGlyphs* DrawnGlyphs::face(const QByteArray& postscriptName) const {
+    const auto it = m_faces.find(plainPostscriptName(postscriptName));
+    return it == m_faces.end() ? nullptr : &it->second;
+}
+
+void DrawnGlyphs::add(const QString& text, const QFont& font) {
+    const QString key = font.families().join(u',') + u'|' + font.toString() + u'|' + text;
+    if (text.isEmpty() || m_seen.contains(key))
+        return;
+    m_seen.insert(key);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+
+    // Each glyph belongs to the character whose advance it starts in.
+    struct Placed {
+        qreal x;
+        FaceGlyphs* face;
+        quint32 glyph;
+    };
+    std::vector<Placed> placed;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        FaceGlyphs& face = faceOf(run.rawFont());
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k)
+            placed.push_back({positions[k].x(), &face, glyphs[k]});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.x < b.x; });
+
+    constexpr qreal Slack = 0.01;
+    size_t next = 0;
+    Placed* last = nullptr; // the glyph of the previous character, when this text drew it first
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString chars = text.mid(i, n);
+        const qreal end = line.cursorToX(int(i + n)) - Slack;
+        i += n;
+        if (drawsNoGlyph(chars.toUcs4().value(0))) {
+            for (; next < placed.size() && placed[next].x < end; ++next) {
+            }
+            continue;
+        }
+        if (next >= placed.size() || placed[next].x >= end) {
+            // No glyph of its own: drawn as one with the characters before it (a ligature).
+            if (last)
+                last->face->texts[last->glyph] += chars;
+            continue;
+        }
+        last = nullptr;
+        for (bool first = true; next < placed.size() && placed[next].x < end; ++next, first = false) {
+            Placed& p = placed[next];
+            if (p.glyph == 0 || p.face->texts.contains(p.glyph))
+                continue;
+            p.face->order.append(p.glyph);
+            p.face->texts.insert(p.glyph, first ? chars : QString());
+            if (first)
+                last = &p;
+        }
+    }
+}
+
+} // namespace report

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QRawFont>
+#include <QSet>
+#include <QString>
+
+#include <map>
+
+namespace report {
+
+// The glyphs of one font face that texts were drawn with, and the text each glyph stands for.
+struct FaceGlyphs {
+    QRawFont font;
+    QList<quint32> order;          // in the order of their first drawing
+    QHash<quint32, QString> texts; // the characters each glyph was first drawn for ("" for a mark)
+
+    // The glyph the face's character map gives for the code point (0 when it has none).
+    quint32 glyphOf(char32_t codePoint) const;
+};
+
+// Shapes drawn texts again to learn which glyph of which face stood for which characters, so that a file
+// holding only glyphs can say what text they are. Faces are named by their PostScript names.
+class DrawnGlyphs {
+public:
+    // The text as drawn in one left-to-right run with the font (a repeated run adds nothing).
+    void add(const QString& text, const QFont& font);
+
+    const FaceGlyphs* face(const QByteArray& postscriptName) const;
+
+private:
+    FaceGlyphs& faceOf(const QRawFont& font);
+
+    std::map<QByteArray, FaceGlyphs> m_faces;
+    QHash<QRawFont, FaceGlyphs*> m_byFont;
+    QSet<QString> m_seen;
+};
+
+} // namespace report

@@ -1,0 +1,154 @@
+#include "platform/ui/Ribbon.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int ButtonIconSize = 32;
+
+const char* const RibbonStyle = R"(
+ui--Ribbon { background: #dfe9f5; }
+QTabBar#RibbonTabs::tab { padding: 4px 16px; margin-right: 2px; border: 1px solid transparent;
+    border-bottom: none; color: #15428b; background: transparent; }
+QTabBar#RibbonTabs::tab:selected { background: #f5f9fd; border-color: #8db2e3; }
+QTabBar#RibbonTabs::tab:hover:!selected { background: #eaf1fa; }
+QStackedWidget#RibbonPages { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f5f9fd, stop:1 #d5e3f4);
+    border: 1px solid #8db2e3; }
+QToolButton#RibbonButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #15428b; }
+QToolButton#RibbonButton:hover { background: #fde79c; border-color: #e0b84c; }
+QToolButton#RibbonButton:pressed { background: #f8c867; }
+QToolButton#RibbonButton:disabled { color: #8d9aab; }
+QToolButton#RibbonAppButton { color: white; border: none; border-top-left-radius: 3px; border-top-right-radius: 3px;
+    padding: 4px 18px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d7bd1, stop:1 #1f56a8); }
+QToolButton#RibbonAppButton:hover { background: #4a8ae0; }
+QToolButton#RibbonAppButton::menu-indicator { image: none; }
+QFrame#RibbonSeparator { color: #a9c3e4; }
+)";
+
+QFrame* separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("RibbonSeparator"));
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+} // namespace
+
+Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Ribbon"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromLatin1(RibbonStyle));
+
+    m_appMenu = new QMenu(this);
+    m_appButton = new QToolButton(this);
+    m_appButton->setObjectName(QStringLiteral("RibbonAppButton"));
+    m_appButton->setMenu(m_appMenu);
+    m_appButton->setPopupMode(QToolButton::InstantPopup);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("RibbonTabs"));
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(false);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("RibbonPages"));
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(6);
+    header->addWidget(m_appButton);
+    header->addWidget(m_tabs, 1);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 2, 2, 0);
+    column->setSpacing(0);
+    column->addLayout(header);
+    column->addWidget(m_pages);
+}
+
+void Ribbon::setApplicationButtonText(const QString& text) {
+    m_appButton->setText(text);
+}
+
+int Ribbon::addTab(const QString& caption) {
+    auto* tabPage = new QWidget(m_pages);
+    auto* row = new QHBoxLayout(tabPage);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->setSpacing(4);
+    row->addStretch(1);
+    m_pages->addWidget(tabPage);
+    return m_tabs->addTab(caption);
+}
+
+QWidget* Ribbon::page(int tab) const {
+    return m_pages->widget(tab);
+}
+
+void Ribbon::addGroup(int tab) {
+    QWidget* tabPage = page(tab);
+    auto* row = static_cast<QHBoxLayout*>(tabPage->layout());
+    const int end = row->count() - 1; // before the closing stretch
+    if (tabPage->findChildren<QWidget*>(QStringLiteral("RibbonGroup"), Qt::FindDirectChildrenOnly).size() > 0)
+        row->insertWidget(end, separator(tabPage));
+    auto* group = new QWidget(tabPage);
+    group->setObjectName(QStringLiteral("RibbonGroup"));
+    auto* buttons = new QHBoxLayout(group);
+    buttons->setContentsMargins(2, 0, 2, 0);
+    buttons->setSpacing(2);
+    row->insertWidget(row->count() - 1, group);
+}
+
+QToolButton* Ribbon::addButton(int tab, QAction* action) {
+    const QList<QWidget*> groups =
+        page(tab)->findChildren<QWidget*>(QStringLiteral("RibbonGroup"), Qt::FindDirectChildrenOnly);
+    if (groups.isEmpty())
+        addGroup(tab);
+    QWidget* group =
+        page(tab)->findChildren<QWidget*>(QStringLiteral("RibbonGroup"), Qt::FindDirectChildrenOnly).last();
+    auto* button = new QToolButton(group);
+    button->setObjectName(QStringLiteral("RibbonButton"));
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(ButtonIconSize, ButtonIconSize));
+    button->setAutoRaise(true);
+    button->setMinimumWidth(60);
+    button->setFocusPolicy(Qt::NoFocus);
+    group->layout()->addWidget(button);
+    return button;
+}
+
+int Ribbon::tabCount() const {
+    return m_tabs->count();
+}
+
+QString Ribbon::tabText(int tab) const {
+    return m_tabs->tabText(tab);
+}
+
+int Ribbon::currentTab() const {
+    return m_tabs->currentIndex();
+}
+
+void Ribbon::setCurrentTab(int tab) {
+    m_tabs->setCurrentIndex(tab);
+}
+
+QList<QToolButton*> Ribbon::buttons(int tab) const {
+    QList<QToolButton*> result;
+    for (QWidget* group :
+         page(tab)->findChildren<QWidget*>(QStringLiteral("RibbonGroup"), Qt::FindDirectChildrenOnly))
+        result += group->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    return result;
+}
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace ui {
+
+// A ribbon: the application button with its menu, then a row of tabs; each tab holds groups of large
+// buttons, one per action (icon above the text, enabled and tool tip as the action's). The groups carry no
+// captions; a line parts them.
+class Ribbon : public QWidget {
+    Q_OBJECT
+public:
+    explicit Ribbon(QWidget* parent = nullptr);
+
+    void setApplicationButtonText(const QString& text);
+    QToolButton* applicationButton() const { return m_appButton; }
+    // The menu of the application button.
+    QMenu* applicationMenu() const { return m_appMenu; }
+
+    // Adds a tab and returns its index.
+    int addTab(const QString& caption);
+    // Starts a new group at the end of the tab.
+    void addGroup(int tab);
+    // Adds a large button for the action to the last group of the tab.
+    QToolButton* addButton(int tab, QAction* action);
+
+    int tabCount() const;
+    QString tabText(int tab) const;
+    int currentTab() const;
+    void setCurrentTab(int tab);
+    // The buttons of a tab in their order.
+    QList<QToolButton*> buttons(int tab) const;
+
+private:
+    QWidget* page(int tab) const;
+
+    QToolButton* m_appButton;
+    QMenu* m_appMenu;
+    QTabBar* m_tabs;
+    QStackedWidget* m_pages;
+};
+
+} // namespace ui

@@ -1,0 +1,179 @@
+// The commands of the ribbon and the application menu that the shell carries out itself.
+#include "shell/Main.h"
+
+#include "core/AppGlobals.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowRoutines.h"
+#include "shell/About.h"
+#include "shell/MainCommands.h"
+#include "shell/ShellHooks.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString NavigationCaption = QStringLiteral("导航窗口");
+
+void OpenFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void OpenWebSite() {
+    QDesktopServices::openUrl(QUrl(WebSiteAddress));
+}
+
+bool IsNavigationPage(const QMdiSubWindow* sub) {
+    return sub->widget() && sub->widget()->windowTitle() == NavigationCaption;
+}
+
+} // namespace
+
+void TFrm_Main::B_B_Close1Click() {
+    close();
+}
+
+void TFrm_Main::B_S_Close2Click() {
+    close();
+}
+
+void TFrm_Main::B_T_SxzjzClick() {
+    RepairMode = 0;
+    StartRepairTableKeys();
+}
+
+void TFrm_Main::B_T_SxspmClick() {
+    RepairMode = 1;
+    StartRepairTableKeys();
+}
+
+void TFrm_Main::B_T_SxdnsjClick() {
+    StartPcTimeSync();
+}
+
+void TFrm_Main::B_T_AzmlClick() {
+    OpenFolder(AppRoot);
+}
+
+void TFrm_Main::B_T_CwrzClick() {
+    OpenFolder(AppPath(QStringLiteral("ErrorLog")));
+}
+
+void TFrm_Main::B_T_JsqClick() {
+    for (const char* name :
+         {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
+            return;
+    }
+    ShowInfo(QStringLiteral("没有找到计算器程序！"));
+}
+
+void TFrm_Main::B_C_CdClick() {
+    cxPageControl1->setViewMode(QMdiArea::SubWindowView);
+    cxPageControl1->cascadeSubWindows();
+}
+
+void TFrm_Main::B_C_PpClick() {
+    cxPageControl1->setViewMode(QMdiArea::SubWindowView);
+    cxPageControl1->tileSubWindows();
+}
+
+// Lines the minimised windows up along the bottom of the area.
+void TFrm_Main::B_C_PltbClick() {
+    cxPageControl1->setViewMode(QMdiArea::SubWindowView);
+    int x = 0;
+    const int bottom = cxPageControl1->viewport()->height();
+    for (QMdiSubWindow* sub : cxPageControl1->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isMinimized())
+            continue;
+        sub->move(x, bottom - sub->height());
+        x += sub->width();
+    }
+}
+
+void TFrm_Main::B_C_QbgbClick() {
+    if (!AskYesNo(QStringLiteral("是否确定全部关闭当前子窗口？")))
+        return;
+    const QList<QMdiSubWindow*> subs = cxPageControl1->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+        if (!IsNavigationPage(*it))
+            (*it)->close();
+}
+
+void TFrm_Main::B_C_QbzxhClick() {
+    const QList<QMdiSubWindow*> subs = cxPageControl1->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+        if (!(*it)->isMinimized() && !IsNavigationPage(*it))
+            (*it)->showMinimized();
+    ActivateChildByCaption(NavigationCaption);
+}
+
+void TFrm_Main::B_M_ZswjClick() {
+    OpenManual();
+}
+
+void TFrm_Main::B_M_URLClick() {
+    OpenWebSite();
+}
+
+void TFrm_Main::B_M_AboutClick() {
+    TFrm_About about(this);
+    about.exec();
+}
+
+void TFrm_Main::dxRibbonStatusBar1Panels1Click() {
+    OpenFolder(AppRoot);
+}
+
+void TFrm_Main::dxRibbonStatusBar1Panels4Click() {
+    OpenWebSite();
+}
+
+void TFrm_Main::B_S_ChangeOPClick() {
+    if (ChildWindows().size() >= 2) {
+        ShowInfo(QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
+        return;
+    }
+    LockTM->stop();
+    if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::ChangeOperator)) {
+        IsReload = 1;
+        StartMainLoad();
+    }
+}
+
+void TFrm_Main::B_S_LockClick() {
+    LockTM->stop();
+    if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::Lock)) {
+        IsReload = 1;
+        StartMainLoad();
+    }
+}
+
+void TFrm_Main::CopyBillToNew(int flag) {
+    NewBillAlreadyOpen = false;
+    if (flag != 0)
+        return;
+    RunMainCommand(*this, QStringLiteral("B_Y_NewShd"));
+    if (!NewBillAlreadyOpen)
+        return;
+    QMdiSubWindow* active = cxPageControl1->activeSubWindow();
+    if (!active || !active->widget())
+        return;
+    for (QMenu* menu : active->widget()->findChildren<QMenu*>(QStringLiteral("Pop_CopyData"))) {
+        for (QAction* item : menu->actions()) {
+            if (item->text() == QStringLiteral("复制单据")) {
+                item->trigger();
+                return;
+            }
+        }
+    }
+}

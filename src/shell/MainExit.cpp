@@ -1,0 +1,61 @@
+// The exit of the program: the close question, the exit worker and its last step.
+#include "shell/Main.h"
+
+#include "core/AppGlobals.h"
+#include "core/FileRoutines.h"
+#include "core/ui/Messages.h"
+#include "core/MyAnonymousProcedure.h"
+#include "shell/Clt_DM2.h"
+#include "shell/ShellHooks.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+bool UpgraderWaiting() {
+    return !UpgraderPath.isEmpty() && QFile::exists(UpgraderPath) && !UpdateCancelled;
+}
+
+} // namespace
+
+void TFrm_Main::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    LockTM->stop();
+    if (UpgraderWaiting() || AskYesNo(QStringLiteral("是否确定退出系统？")))
+        StartExitWorker();
+    else
+        LockTM->start();
+}
+
+void TFrm_Main::StartExitWorker() {
+    LockTM->stop();
+    StartWorker(this, [](Worker<TFrm_Main>& w) {
+        if (Clt_DM1)
+            Clt_DM1->LoadBackupSettings();
+        const bool backupOnExit = Clt_DM1 && Clt_DM1->B_flag0 == 1;
+        WaitTextBackup = backupOnExit ? QStringLiteral("正在备份数据，请稍候......")
+                                      : QStringLiteral("正在退出系统，请稍候......");
+        {
+            auto wait = w.waitStep(&TFrm_Main::SetWaitVisible, WaitTextBackup);
+            try {
+                if (MainShellHooks.exitBackup)
+                    MainShellHooks.exitBackup();
+                RemoveTmpFolder();
+            } catch (...) {
+            }
+        }
+        w.sync(&TFrm_Main::FinishExit);
+    });
+}
+
+void TFrm_Main::FinishExit() {
+    QCoreApplication::quit();
+    try {
+        if (MainShellHooks.runUpgrader)
+            MainShellHooks.runUpgrader();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,110 @@
+#include "shell/MaintenanceTools.h"
+
+#include "core/DataConnection.h"
+#include "core/Pinyin.h"
+#include "core/RecordKeys.h"
+#include "platform/db/DbError.h"
+#include "platform/net/Sntp.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString Failed = QStringLiteral("刷新失败！");
+
+QString OffsetText(qint64 offsetMs) {
+    const QString seconds = QString::number(std::abs(double(offsetMs)) / 1000.0, 'f', 1);
+    return (offsetMs >= 0 ? QStringLiteral("慢") : QStringLiteral("快")) + seconds + QStringLiteral("秒");
+}
+
+bool IsSkipped(const QString& table) {
+    return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
+           table == QLatin1String("aa_stafflvcfg");
+}
+
+bool HasKeyPrefix(const QString& prefix) {
+    static const QStringList prefixes = {"aa_", "pr_", "sm_", "ss_", "xt_"};
+    return prefixes.contains(prefix);
+}
+
+QString Bracketed(const QString& name) {
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QStringList TableNames(db::Connection& c) {
+    QStringList names;
+    db::Statement st =
+        c.prepare(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+    while (st.step())
+        names << st.text(0).remove(QLatin1Char('`'));
+    return names;
+}
+
+void RepairKey(db::Connection& c, const QString& table, const QString& key) {
+    c.catalog().require(table, {key});
+    if (NextTableKey(c, table) <= 0)
+        throw db::DbError(QStringLiteral("取记录编号失败：") + table);
+    const qint64 maxKey =
+        c.scalar(QStringLiteral("select max(%1) as iMaxID from %2").arg(Bracketed(key), Bracketed(table)))
+            .toLongLong();
+    c.execute(QStringLiteral("update xt_tablekey set maxkey=? where tablename=?"), {maxKey, table});
+}
+
+void RepairNameCodes(db::Connection& c, const QString& table, const QString& key) {
+    c.catalog().require(table, {QStringLiteral("name"), QStringLiteral("namecode"), key});
+    QList<std::pair<qint64, QString>> rows;
+    db::Statement st =
+        c.prepare(QStringLiteral("select name,%1 from %2").arg(Bracketed(key), Bracketed(table)));
+    while (st.step())
+        rows.append({st.int64(1), st.text(0)});
+    const QString update =
+        QStringLiteral("update %1 set namecode=? where %2=?").arg(Bracketed(table), Bracketed(key));
+    for (const auto& [id, name] : rows)
+        c.execute(update, {PinyinInitials(name), id});
+}
+
+} // namespace
+
+QString SyncPcTime(const QString& host, quint16 port, int timeoutMs, const ClockSetter& setClock) {
+    try {
+        const net::SntpResult answer = net::querySntp(host, port, timeoutMs);
+        if (!answer.ok)
+            return Failed;
+        QString error;
+        switch (setClock(answer.offsetMs, &error)) {
+        case os::ClockResult::Set:
+            return QStringLiteral("刷新成功！");
+        case os::ClockResult::NotAllowed:
+            return Failed + QStringLiteral("\r\n原因：本程序没有修改电脑时间的权限。\r\n电脑时间比标准时间") +
+                   OffsetText(answer.offsetMs) + QStringLiteral("。");
+        case os::ClockResult::Failed:
+            break;
+        }
+    } catch (...) {
+    }
+    return Failed;
+}
+
+QString RepairTableKeys(int mode) {
+    if (mode != 0 && mode != 1)
+        return {};
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        db::Transaction transaction(*c);
+        for (const QString& table : TableNames(*c)) {
+            if (IsSkipped(table))
+                continue;
+            const QString prefix = table.left(3);
+            const QString key = table.mid(3) + QStringLiteral("id");
+            if (mode == 0 && HasKeyPrefix(prefix))
+                RepairKey(*c, table, key);
+            else if (mode == 1 && prefix == QLatin1String("aa_") && table != QLatin1String("aa_goodsprice"))
+                RepairNameCodes(*c, table, key);
+        }
+        transaction.commit();
+        return {};
+    } catch (...) {
+        return Failed;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/os/SystemClock.h"
+
+#include <QString>
+#include <functional>
+
+// The public time server the clock is set from.
+inline const QString TimeServerHost = QStringLiteral("ntp.ntsc.ac.cn");
+
+// Moves the system clock by an offset in milliseconds (os::adjustSystemClock).
+using ClockSetter = std::function<os::ClockResult(qint64 offsetMs, QString* error)>;
+
+// Sets the computer's clock from the time server (SNTP over UDP, answer awaited timeoutMs): "刷新成功！"
+// once set; "刷新失败！" without an answer or on any error, and where the program may not set the clock,
+// "刷新失败！" with that reason and how far the clock is off.
+QString SyncPcTime(const QString& host = TimeServerHost, quint16 port = 123, int timeoutMs = 10000,
+                   const ClockSetter& setClock = os::adjustSystemClock);
+
+// Mode 0 sets the counter of every table of the business database ("aa_", "pr_", "sm_", "ss_", "xt_") in
+// xt_tablekey to the highest key in use; mode 1 rewrites the name codes of every "aa_" table from the names.
+// xt_tablekey, xt_gridcfg and aa_stafflvcfg are left alone, and aa_goodsprice by mode 1. One transaction on
+// a connection of its own: "" on success, "刷新失败！" on any error with nothing changed.
+QString RepairTableKeys(int mode);

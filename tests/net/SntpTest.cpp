@@ -1,0 +1,47 @@
+#include "platform/net/Sntp.h"
+#include "support/LocalServers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kvxtest::SntpResponder;
+
+TEST(Sntp, OffsetOfTheServerClockIsMeasured) {
+    SntpResponder server(SntpResponder::Answer::Good, 3600 * 1000);
+    const net::SntpResult result = net::querySntp(QStringLiteral("127.0.0.1"), server.port(), 2000);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_NEAR(double(result.offsetMs), 3600000.0, 200.0);
+    EXPECT_GE(result.roundTripMs, 0);
+}
+
+TEST(Sntp, ServerBehindTheLocalClockGivesANegativeOffset) {
+    SntpResponder server(SntpResponder::Answer::Good, -90 * 1000);
+    const net::SntpResult result = net::querySntp(QStringLiteral("127.0.0.1"), server.port(), 2000);
+    ASSERT_TRUE(result.ok);
+    EXPECT_NEAR(double(result.offsetMs), -90000.0, 200.0);
+}
+
+struct RefusedCase {
+    const char* name;
+    SntpResponder::Answer answer;
+};
+
+class SntpRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SntpRefused, AnswerThatCannotBeTrustedGivesNoTime) {
+    SntpResponder server(GetParam().answer, 3600 * 1000);
+    const net::SntpResult result = net::querySntp(QStringLiteral("127.0.0.1"), server.port(), 300);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(server.requests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SntpRefused,
+    ::testing::Values(RefusedCase{"silent_server", SntpResponder::Answer::Silent},
+                      RefusedCase{"answer_to_another_request", SntpResponder::Answer::WrongRequest},
+                      RefusedCase{"unsynchronised_server", SntpResponder::Answer::Unsynchronised}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

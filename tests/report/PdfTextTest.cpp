@@ -1,0 +1,61 @@
+#include "NoteFixture.h"
+
+#include "platform/report/PdfExport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+// The text poppler's pdftotext reads from the file, without white space (it places spaces by the gaps).
+QString extractedText(const QString& pdfPath) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+QString withoutSpaces(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Characters the CJK faces draw with a glyph they share with a radical or a compatibility form, digits that
+// shaping replaces, a character outside the basic plane, bold and italic next to regular text, on two pages.
+TEST(PdfText, everyTextDrawnComesOutOfTheFileAsItWentIn) {
+    NoteData data(40);
+    data.header.clearRows();
+    data.header.addRow({QStringLiteral("SH20240301001"), QStringLiteral("户 金 日 月 大 页 行"),
+                        QDate(2024, 3, 1), QStringLiteral("𠮷野家 x1y2")});
+    for (const char* name : {"户口本", "金日月大页行", "Office365 A4纸", "𠮷祥 No.7"})
+        data.details.addRow({QString::fromUtf8(name), 3, 2.5, 7.5, QStringLiteral("五金")});
+    NoteReport note(data);
+    note.report.prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.pdf"));
+    ASSERT_EQ(note.report.exportToPdf(path), "");
+
+    const QString text = extractedText(path);
+    ASSERT_EQ(note.report.prepared().pageCount(), 2);
+    int checked = 0;
+    for (const PreparedPage& page : note.report.prepared().pages)
+        for (const PreparedItem& item : page.items)
+            if (item.object->kind() == ObjectKind::Text && !item.content.isEmpty()) {
+                EXPECT_TRUE(text.contains(withoutSpaces(item.content))) << item.content.toStdString();
+                ++checked;
+            }
+    EXPECT_GT(checked, 200);
+    for (const char* drawn : {"户金日月大页行", "SH20240301001", "𠮷野家x1y2", "Office365A4纸"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(drawn))) << drawn;
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"))))
+        << "no radicals: " << text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "shell/UpgradeDatabase.h"
+#include "core/AppGlobals.h"
+#include "platform/db/ConnectionManager.h"
+#include "support/TempAppFolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UpgradeDatabaseTest : public ::testing::Test {
+protected:
+    kvxtest::TempAppFolder folder;
+    kvxtest::TestPool pool{folder};
+
+    db::PooledConnection data() { return ConnectionPool->open(DataPoolName); }
+    db::PooledConnection scripts() { return ConnectionPool->open(UpdateCfgPoolName); }
+
+    void SetStoredVersion(const QString& version) {
+        data()->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
+                        {version});
+    }
+    QString StoredVersion() {
+        return data()
+            ->scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
+            .toString();
+    }
+    void AddScript(int version, bool firstPass, int recid, const QString& content) {
+        scripts()->execute("insert into detaildb(recid,content,flag,versionno) values(?,?,?,?)",
+                           {recid, content, firstPass, version});
+    }
+    // Scripts that note their run in a table of the data file.
+    QString Note(const QString& what) { return "insert into upgrade_trace(step) values('" + what + "')"; }
+    QStringList Trace() {
+        QStringList steps;
+        db::Statement st = data()->prepare("select step from upgrade_trace order by rowid");
+        while (st.step())
+            steps << st.text(0);
+        return steps;
+    }
+    bool TableExists(const QString& table) {
+        return data()->scalar("select count(*) from sqlite_master where name=?", {table}).toInt() > 0;
+    }
+    QStringList ErrorLog() const {
+        QFile f(folder.file("ErrorLog/" + QDate::currentDate().toString("yyyy-MM-dd") + ".txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = f.readAll();
+        QString text =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        text.remove(QChar(0xFEFF));
+        return text.split("\r\n", Qt::SkipEmptyParts);
+    }
+    QString LoggedCode() const {
+        const QStringList lines = ErrorLog();
+        static const QRegularExpression code(R"(\] \[([A-Z]_\d+)\] \[)");
+        return lines.isEmpty() ? QString() : code.match(lines.last()).captured(1);
+    }
+
+    void SetUp() override { data()->exec("create table upgrade_trace(step text)"); }
+};
+
+TEST_F(UpgradeDatabaseTest, EachPendingVersionRunsItsFirstThenItsSecondPassInRecidOrder) {
+    SetStoredVersion("3");
+    AddScript(5, true, 2, Note("5a-2"));
+    AddScript(4, false, 1, Note("4b-1"));
+    AddScript(4, true, 9, Note("4a-9"));
+    AddScript(4, true, 3, Note("4a-3"));
+    AddScript(5, false, 1, Note("5b-1"));
+    AddScript(3, true, 1, Note("3a-1")); // the stored version is not run again
+    AddScript(6, true, 1, Note("6a-1")); // beyond the program's version
+    AddScript(5, true, 1, "  ");         // empty: skipped
+    UpgradeDatabase();
+    EXPECT_EQ(Trace(), QStringList({"4a-3", "4a-9", "4b-1", "5a-2", "5b-1"}));
+    EXPECT_EQ(StoredVersion(), "5");
+    EXPECT_TRUE(ErrorLog().isEmpty());
+    UpgradeDatabase();
+    EXPECT_EQ(Trace().size(), 5) << "a finished upgrade runs nothing again";
+}
+
+TEST_F(UpgradeDatabaseTest, FailingStepIsRolledBackWholeAndTheNextStartResumesThere) {
+    SetStoredVersion("3");
+    AddScript(4, true, 1, "create table v4_items(id integer)");
+    AddScript(4, false, 2, "insert into v4_items(id) values(4)");
+    AddScript(5, true, 16, "create table v5_items(id integer)");
+    AddScript(5, false, 17, "insert into no_such_table values(1)");
+    UpgradeDatabase();
+    EXPECT_EQ(StoredVersion(), "4");
+    EXPECT_TRUE(TableExists("v4_items"));
+    EXPECT_EQ(data()->scalar("select count(*) from v4_items").toInt(), 1);
+    EXPECT_FALSE(TableExists("v5_items")) << "nothing of the failed step stays";
+    ASSERT_EQ(ErrorLog().size(), 1);
+    EXPECT_TRUE(ErrorLog()[0].contains("] [U_10001] [0_17_-1] ")) << ErrorLog()[0].toStdString();
+
+    scripts()->execute("update detaildb set content=? where recid=17",
+                       {"insert into v5_items(id) values(5)"});
+    UpgradeDatabase();
+    EXPECT_EQ(StoredVersion(), "5");
+    EXPECT_EQ(data()->scalar("select count(*) from v4_items").toInt(), 1) << "version 4 is not run twice";
+    EXPECT_EQ(data()->scalar("select count(*) from v5_items").toInt(), 1);
+    EXPECT_EQ(ErrorLog().size(), 1);
+}
+
+TEST_F(UpgradeDatabaseTest, FailingFirstPassScriptIsLoggedWithItsRecid) {
+    SetStoredVersion("4");
+    AddScript(5, true, 7, Note("before"));
+    AddScript(5, true, 8, "this is no sql");
+    UpgradeDatabase();
+    EXPECT_EQ(StoredVersion(), "4");
+    EXPECT_TRUE(Trace().isEmpty());
+    ASSERT_EQ(ErrorLog().size(), 1);
+    EXPECT_TRUE(ErrorLog()[0].contains("] [U_10000] [0_8_-1] ")) << ErrorLog()[0].toStdString();
+}
+
+TEST_F(UpgradeDatabaseTest, ScriptThatEndsTheTransactionIsRefused) {
+    SetStoredVersion("4");
+    AddScript(5, true, 1, Note("x") + ";commit");
+    UpgradeDatabase();
+    EXPECT_EQ(StoredVersion(), "4");
+    EXPECT_EQ(LoggedCode(), "U_10000");
+}
+
+struct QuietCase {
+    const char* name;
+    const char* stored; // null: no dbver row
+    const char* code;   // expected log code, or ""
+};
+
+class UpgradeWithoutWork : public UpgradeDatabaseTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(UpgradeWithoutWork, RunsNoScript) {
+    if (GetParam().stored)
+        SetStoredVersion(GetParam().stored);
+    else
+        data()->exec("delete from xt_accountset where cfgkey='dbver'");
+    AddScript(5, true, 1, Note("ran"));
+    UpgradeDatabase();
+    EXPECT_TRUE(Trace().isEmpty());
+    EXPECT_EQ(LoggedCode(), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeWithoutWork,
+                         ::testing::Values(QuietCase{"current", "5", ""}, QuietCase{"newer", "6", ""},
+                                           QuietCase{"no_version_row", nullptr, ""},
+                                           QuietCase{"version_not_a_number", "4a", "U_10002"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpgradeDatabaseTest, MissingUpgradeFileIsLogged) {
+    SetStoredVersion("4");
+    pool.manager().setActive(false);
+    ASSERT_TRUE(QFile::remove(folder.updateFile()));
+    pool.manager().setActive(true);
+    UpgradeDatabase();
+    EXPECT_EQ(StoredVersion(), "4");
+    EXPECT_EQ(LoggedCode(), "U_10002");
+}
+
+} // namespace

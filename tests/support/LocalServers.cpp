@@ -1,0 +1,123 @@
+#include "support/LocalServers.h"
+
+#include <QDateTime>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QUdpSocket>
+#include <QtEndian>
+
+namespace kvxtest {
+
+namespace {
+
+constexpr qint64 NtpToUnixSeconds = 2208988800LL;
+
+quint64 toNtp(qint64 unixMs) {
+    const quint64 seconds = quint64(unixMs / 1000 + NtpToUnixSeconds);
+    return seconds << 32 | quint64((unixMs % 1000) * 4294967296.0 / 1000.0);
+}
+
+void waitUntil(const std::atomic<bool>& flag) {
+    while (!flag)
+        QThread::msleep(1);
+}
+
+} // namespace
+
+SntpResponder::SntpResponder(Answer answer, qint64 offsetMs) : m_answer(answer), m_offsetMs(offsetMs) {
+    m_thread = std::thread([this] { run(); });
+    waitUntil(m_ready);
+}
+
+SntpResponder::~SntpResponder() {
+    m_stop = true;
+    m_thread.join();
+}
+
+void SntpResponder::run() {
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    m_port = socket.localPort();
+    m_ready = true;
+    while (!m_stop) {
+        if (!socket.waitForReadyRead(20))
+            continue;
+        while (socket.hasPendingDatagrams()) {
+            uchar packet[48] = {};
+            QHostAddress from;
+            quint16 fromPort = 0;
+            if (socket.readDatagram(reinterpret_cast<char*>(packet), 48, &from, &fromPort) < 48)
+                continue;
+            ++m_requests;
+            if (m_answer == Answer::Silent)
+                continue;
+            uchar reply[48] = {};
+            reply[0] = m_answer == Answer::Unsynchronised ? 0xE4 : 0x24; // version 4, server
+            reply[1] = m_answer == Answer::Unsynchronised ? 0 : 2;
+            const quint64 originate = qFromBigEndian<quint64>(packet + 40);
+            qToBigEndian(m_answer == Answer::WrongRequest ? originate + 1 : originate, reply + 24);
+            const quint64 now = toNtp(QDateTime::currentMSecsSinceEpoch() + m_offsetMs);
+            qToBigEndian(now, reply + 32);
+            qToBigEndian(now, reply + 40);
+            socket.writeDatagram(reinterpret_cast<const char*>(reply), 48, from, fromPort);
+        }
+    }
+}
+
+HttpServer::HttpServer(QMap<QByteArray, Reply> replies) : m_replies(std::move(replies)) {
+    m_thread = std::thread([this] { run(); });
+    waitUntil(m_ready);
+}
+
+HttpServer::~HttpServer() {
+    m_stop = true;
+    m_thread.join();
+}
+
+QByteArray HttpServer::url(const QByteArray& path) const {
+    return "http://127.0.0.1:" + QByteArray::number(m_port) + path;
+}
+
+QList<QByteArray> HttpServer::requests() const {
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void HttpServer::run() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    m_port = server.serverPort();
+    m_ready = true;
+    while (!m_stop) {
+        if (!server.waitForNewConnection(20))
+            continue;
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            answer(*socket);
+            delete socket;
+        }
+    }
+}
+
+void HttpServer::answer(QTcpSocket& socket) {
+    QByteArray request;
+    while (!request.contains("\r\n\r\n") && socket.waitForReadyRead(2000))
+        request += socket.readAll();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requests << request;
+    }
+    const QByteArray path = request.split(' ').value(1);
+    const Reply reply = m_replies.value(
+        path, Reply{404, "Content-Type: text/html\r\n", "<html><body>404 Not Found</body></html>"});
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers +
+                      "Content-Length: " + QByteArray::number(reply.body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + reply.body;
+    socket.write(text);
+    socket.waitForBytesWritten(2000);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(2000);
+}
+
+} // namespace kvxtest
