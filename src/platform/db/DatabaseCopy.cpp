@@ -76,18 +76,23 @@ void settleLiveFile(const QString& live) {
         throw DbError(QStringLiteral("数据文件仍被其他连接打开"));
 }
 
-void moveInto(const QString& replacement, const QString& live) {
+// True when the replacement was renamed, false when it had to be copied.
+bool moveInto(const QString& replacement, const QString& live) {
     if (QFile::rename(replacement, live))
-        return;
+        return true;
     QFile source(replacement);
     if (!source.copy(live))
         throw DbError(QStringLiteral("无法写入数据文件：") + source.errorString());
     if (QFileInfo(live).size() != QFileInfo(replacement).size())
         throw DbError(QStringLiteral("数据文件写入不完整"));
+    return false;
 }
 
-void openReplacement(const QString& live) {
+// Opening reads the schema; a copied file is checked again as a whole.
+void openReplacement(const QString& live, bool renamed) {
     Connection connection(live);
+    if (renamed)
+        return;
     const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
     if (check != QLatin1String("ok"))
         throw DbError(check);
@@ -111,7 +116,8 @@ void copyDatabase(const QString& source, const QString& target) {
 QString checkDatabaseIntegrity(const QString& path) {
     try {
         Connection connection(path, Connection::Mode::ReadOnly);
-        const QString check = connection.scalar(QStringLiteral("pragma integrity_check(1)")).toString();
+        // The structural check of every page and record; index contents are not compared with their tables.
+        const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
         return check == QLatin1String("ok") ? QString() : check;
     } catch (const DbError& e) {
         return e.message();
@@ -131,8 +137,7 @@ void replaceDatabaseFile(const QString& live, const QString& replacement, const 
             throw DbError(QStringLiteral("无法移走当前数据文件：") + file.errorString());
     }
     try {
-        moveInto(replacement, live);
-        openReplacement(live);
+        openReplacement(live, moveInto(replacement, live));
     } catch (...) {
         removeWithSideFiles(live);
         if (hadLive)

@@ -9,8 +9,8 @@ namespace db {
 // leaves no target behind. Throws DbError.
 void copyDatabase(const QString& source, const QString& target);
 
-// "" when the file is a sound SQLite database (header and integrity check), else the reason. The file is
-// only read.
+// "" when the file is a sound SQLite database (its header, and SQLite's quick check of every page and
+// record), else the reason. The file is only read.
 QString checkDatabaseIntegrity(const QString& path);
 
 // Puts a database file that the program uses in WAL mode in place of another: the live file's log is
