@@ -17,9 +17,11 @@ public:
     std::map<std::string, double> times;
 };
 
-inline void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* base, double limit) {
+inline void printRatio(const RatioReporter& r, const char* what, const char* ours, const char* base,
+                       double limit) {
     if (!r.times.count(ours) || !r.times.count(base))
         return;
     const double ratio = r.times.at(ours) / r.times.at(base);
-    std::printf("%-50s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit, ratio <= limit ? "ok" : "OVER");
+    std::printf("%-50s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit,
+                ratio <= limit ? "ok" : "OVER");
 }

@@ -15,9 +15,9 @@
 #include "shell/GridRoutines.h"
 #include "support/CellTable.h"
 
+#include "BenchMain.h"
 #include <QApplication>
 #include <QTemporaryDir>
-#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -233,18 +233,12 @@ BENCHMARK(BM_OpenGridView)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "XLSX writer / libxlsxwriter directly", "BM_XlsxWriter/iterations:3",
-               "BM_RawLibxlsxwriter/iterations:3", 1.3);
-    printRatio(reporter, "XLS writer / XLSX writer", "BM_XlsWriter/iterations:3",
-               "BM_XlsxWriter/iterations:3", 1.0);
-    printRatio(reporter, "opening the grid / loading its rows", "BM_OpenGridView/iterations:2",
-               "BM_LoadGridRows/iterations:2", 1.0);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        printRatio(reporter, "XLSX writer / libxlsxwriter directly", "BM_XlsxWriter/iterations:3",
+                   "BM_RawLibxlsxwriter/iterations:3", 1.3);
+        printRatio(reporter, "XLS writer / XLSX writer", "BM_XlsWriter/iterations:3",
+                   "BM_XlsxWriter/iterations:3", 1.0);
+        printRatio(reporter, "opening the grid / loading its rows", "BM_OpenGridView/iterations:2",
+                   "BM_LoadGridRows/iterations:2", 1.0);
+    });
 }

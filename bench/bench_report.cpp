@@ -6,12 +6,13 @@
 #include "platform/report/TextObject.h"
 #include "report/NoteFixture.h"
 
+#include "BenchMain.h"
+#include "RawStrings.h"
 #include <QApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -38,37 +39,10 @@ reporttest::NoteReport& note() {
     return n;
 }
 
-// One string of the prepared note as QPainter takes it.
-struct RawText {
-    QFont font;
-    QColor color;
-    QRectF rectMm; // inside the text gaps
-    int flags;
-    QString text;
-};
-struct RawPage {
-    QPageLayout layout;
-    std::vector<RawText> texts;
-};
-
 const std::vector<RawPage>& rawPages() {
     static const std::vector<RawPage> pages = [] {
         note().report.prepare();
-        std::vector<RawPage> out;
-        for (const report::PreparedPage& page : note().report.prepared().pages) {
-            RawPage raw{page.pageLayout(), {}};
-            for (const report::PreparedItem& item : page.items) {
-                if (item.object->kind() != report::ObjectKind::Text || item.content.isEmpty())
-                    continue;
-                const auto& t = static_cast<const report::TextObject&>(*item.object);
-                raw.texts.push_back({t.font.toFont(), t.font.color,
-                                     item.rect.adjusted(report::TextGapX, report::TextGapY, -report::TextGapX,
-                                                        -report::TextGapY),
-                                     report::textFlags(t), item.content});
-            }
-            out.push_back(std::move(raw));
-        }
-        return out;
+        return rawPagesOf(note().report.prepared());
     }();
     return pages;
 }
@@ -92,14 +66,7 @@ bool writeRaw(const QString& path) {
                 writer.setPageLayout(rawPages()[i].layout);
                 writer.newPage();
             }
-            for (const RawText& t : rawPages()[i].texts) {
-                painter.setFont(t.font);
-                painter.setPen(t.color);
-                const QRectF& r = t.rectMm;
-                painter.drawText(
-                    QRectF(r.x() * pxPerMm, r.y() * pxPerMm, r.width() * pxPerMm, r.height() * pxPerMm),
-                    t.flags, t.text);
-            }
+            drawRawPage(painter, rawPages()[i], pxPerMm);
         }
     }
     return file.commit();
@@ -129,14 +96,8 @@ BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "report prepared and drawn / QPdfWriter directly",
-               "BM_ReportPrepareAndPdf/iterations:5", "BM_RawQPdfWriter/iterations:5", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [](const RatioReporter& reporter) {
+        printRatio(reporter, "report prepared and drawn / QPdfWriter directly",
+                   "BM_ReportPrepareAndPdf/iterations:5", "BM_RawQPdfWriter/iterations:5", 2.0);
+    });
 }

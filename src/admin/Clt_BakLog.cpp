@@ -8,6 +8,7 @@
 #include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
 #include "shell/Clt_ShowBillInfo.h"
+#include "shell/FlatButton.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
@@ -86,13 +87,11 @@ BakLogDeletion DeleteSelectedBakLogs(const QList<BakLogChoice>& choices) {
 
 TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget* owner)
     : GridDialog(owner), cxPageControl1(new QTabWidget(this)), TreeView1(dateTree(cxPageControl1)),
-      SpBtDel(DialogToolButton(this, "SpBtDel", "删除")),
-      SpBtClose(DialogToolButton(this, "SpBtClose", "退出")),
-      SpBtFirst(DialogToolButton(this, "SpBtFirst", "首页")),
-      SpBtPrior(DialogToolButton(this, "SpBtPrior", "上一页")),
-      SpBtNext(DialogToolButton(this, "SpBtNext", "下一页")),
-      SpBtLast(DialogToolButton(this, "SpBtLast", "尾页")),
-      SpBtAll(DialogToolButton(this, "SpBtAll", "全部")), StatusBar1(new QStatusBar(this)),
+      SpBtDel(NewFlatButton(this, "SpBtDel", "删除")), SpBtClose(NewFlatButton(this, "SpBtClose", "退出")),
+      SpBtFirst(NewFlatButton(this, "SpBtFirst", "首页")),
+      SpBtPrior(NewFlatButton(this, "SpBtPrior", "上一页")),
+      SpBtNext(NewFlatButton(this, "SpBtNext", "下一页")), SpBtLast(NewFlatButton(this, "SpBtLast", "尾页")),
+      SpBtAll(NewFlatButton(this, "SpBtAll", "全部")), StatusBar1(new QStatusBar(this)),
       PopupMenu1(new QMenu(this)) {
     setObjectName(QStringLiteral("Frm_Clt_BakLog"));
     setWindowTitle(QStringLiteral("备份日志"));

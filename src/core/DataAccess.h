@@ -61,8 +61,10 @@ QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& tab
                         const SqlCondition& duplicateCondition, const SqlCondition& condition,
                         const SqlText& reloadTable, const QString& keyColumn, const QString& reloadColumns);
 
-// Deletes the rows of the condition ("" deletes every row): "", "该客户已被单据引用，不能删除！" for a
-// customer that a delivery note names, or "删除失败！" (logged "A_10003").
+// Deletes the rows of the condition ("" deletes every row): "", a refusal when another record names one of
+// them ("该客户已被单据引用，不能删除！" for a customer that a delivery note names,
+// "该类别已被客户引用，不能删除！" and "该类别已被产品引用，不能删除！" for a category that a customer or a
+// product has), or "删除失败！" (logged "A_10003").
 QString DeleteTableRows(const QString& table, const SqlCondition& condition);
 
 // On the caller's connection and transaction: adds the name (with a new key and its pinyin initials) to the

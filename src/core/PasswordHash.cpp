@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
@@ -17,6 +18,9 @@ void InitSodium() {
 
 const QLatin1String HashPrefix("$argon2id$");
 
+std::atomic<quint64> workOperations{crypto_pwhash_OPSLIMIT_INTERACTIVE};
+std::atomic<size_t> workMemory{crypto_pwhash_MEMLIMIT_INTERACTIVE};
+
 } // namespace
 
 QString HashPassword(const QString& password) {
@@ -25,9 +29,8 @@ QString HashPassword(const QString& password) {
     InitSodium();
     QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    const int failed =
-        crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int failed = crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), workOperations.load(),
+                                         workMemory.load());
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     if (failed != 0)
         throw std::runtime_error("password hashing ran out of memory");
@@ -49,5 +52,20 @@ bool VerifyPassword(const QString& stored, const QString& typed) {
 }
 
 bool IsPasswordHash(const QString& stored) {
-    return stored.startsWith(HashPrefix) && stored.size() < int(crypto_pwhash_STRBYTES);
+    if (!stored.startsWith(HashPrefix) || stored.size() >= int(crypto_pwhash_STRBYTES))
+        return false;
+    InitSodium();
+    // -1: not a hash string libsodium can read.
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), workOperations.load(),
+                                          workMemory.load()) != -1;
+}
+
+PasswordHashWork InteractivePasswordHashWork() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashWork SetPasswordHashWork(PasswordHashWork work) {
+    const PasswordHashWork before{workOperations.exchange(work.operations),
+                                  workMemory.exchange(work.memoryBytes)};
+    return before;
 }

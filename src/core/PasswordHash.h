@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 // Login passwords are kept as Argon2id hash strings ("$argon2id$v=19$m=…"), made and compared by
 // libsodium in the program; a stored password never goes back into SQL as a comparison value.
 
@@ -15,3 +17,12 @@ bool VerifyPassword(const QString& stored, const QString& typed);
 
 // True for a hash string this program made (Argon2id).
 bool IsPasswordHash(const QString& stored);
+
+// The work one hash takes: libsodium's limits for interactive logins unless changed. Tests make it small.
+struct PasswordHashWork {
+    quint64 operations;
+    size_t memoryBytes;
+};
+PasswordHashWork InteractivePasswordHashWork();
+// Returns the work in force before.
+PasswordHashWork SetPasswordHashWork(PasswordHashWork work);

@@ -65,6 +65,36 @@ QVariantList insertValues(db::Connection& c, const ColumnValues& values, int cod
     return list;
 }
 
+// Rows that other records name: a delete of one of them is refused with the message.
+struct Reference {
+    const char* table;
+    const char* key;
+    const char* referrer;
+    const char* column;
+    const char* refusal;
+};
+
+constexpr Reference References[] = {
+    {"aa_company", "companyid", "ss_sale", "companyid", "该客户已被单据引用，不能删除！"},
+    {"aa_companytype", "companytypeid", "aa_company", "companytypeid", "该类别已被客户引用，不能删除！"},
+    {"aa_goodstype", "goodstypeid", "aa_goods", "goodstypeid", "该类别已被产品引用，不能删除！"},
+};
+
+// The refusal when a record names one of the rows the condition deletes; "" when none does.
+QString referenceRefusal(db::Connection& c, const QString& table, const SqlCondition& condition) {
+    for (const Reference& r : References) {
+        if (table != QLatin1String(r.table))
+            continue;
+        const QString sql =
+            QStringLiteral("select count(1) as iCnt from %1 where %2 in (select %3 from %4%5)")
+                .arg(QLatin1String(r.referrer), QLatin1String(r.column), QLatin1String(r.key), table,
+                     whereText(condition));
+        if (c.scalar(sql, condition.values()).toLongLong() > 0)
+            return QString::fromUtf8(r.refusal);
+    }
+    return {};
+}
+
 } // namespace
 
 QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& table, const ColumnValues& values,
@@ -133,11 +163,8 @@ QString DeleteTableRows(const QString& table, const SqlCondition& condition) {
         db::PooledConnection c = OpenDataConnection();
         c->catalog().require(table);
         db::Transaction transaction(*c);
-        if (table == QLatin1String("aa_company") &&
-            c->scalar(QStringLiteral("select count(saleid) as iCnt from ss_sale where ") + condition.text(),
-                      condition.values())
-                    .toLongLong() > 0)
-            return QStringLiteral("该客户已被单据引用，不能删除！");
+        if (const QString refused = referenceRefusal(*c, table, condition); !refused.isEmpty())
+            return refused;
         c->execute(QStringLiteral("delete from ") + table + whereText(condition), condition.values());
         transaction.commit();
     } catch (const std::exception& e) {

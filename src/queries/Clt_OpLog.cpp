@@ -4,6 +4,7 @@
 #include "core/DataAccess.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/GridView.h"
+#include "shell/FlatButton.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
@@ -30,8 +31,8 @@ void LoadBillLog(db::MemTable& target, int recordId, int logKind) {
 }
 
 TFrm_Clt_OpLog::TFrm_Clt_OpLog(QWidget* owner)
-    : GridDialog(owner), Panel1(new QWidget(this)), SpBtAdd(DialogToolButton(Panel1, "SpBtAdd", "导出")),
-      SpBtClose(DialogToolButton(Panel1, "SpBtClose", "退出")) {
+    : GridDialog(owner), Panel1(new QWidget(this)), SpBtAdd(NewFlatButton(Panel1, "SpBtAdd", "导出")),
+      SpBtClose(NewFlatButton(Panel1, "SpBtClose", "退出")) {
     setObjectName(QStringLiteral("Frm_Clt_OpLog"));
     setWindowTitle(QStringLiteral("操作日志"));
     cxGDBTV_M->setToolTip(QStringLiteral("单击右键更多操作......"));

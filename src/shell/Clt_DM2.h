@@ -38,6 +38,9 @@ public:
     report::Report frxReport1;
     report::DataSet frxDBDataset1;
     report::DataSet frxDBDataset2;
+    // The style row of the print under way and the label rows of a label set.
+    db::MemTable FDM_PrintFile;
+    db::MemTable FDM_PrintBarcode;
 
     // Backup settings (config.ini, section Bak_Cfg).
     int B_flag0 = 0;

@@ -6,7 +6,6 @@
 #include "shell/WaitLoading1.h"
 
 #include <QShowEvent>
-#include <QToolButton>
 
 GridDialog::GridDialog(QWidget* owner) : QDialog(owner), cxGDBTV_M(new ui::GridView(this)) {
     cxGDBTV_M->setObjectName(QStringLiteral("cxGDBTV_M"));
@@ -45,12 +44,4 @@ ui::GridColumn ReadOnlyColumn(const char* field, const char* caption, int width,
     c.visible = visible;
     c.readOnly = true;
     return c;
-}
-
-QToolButton* DialogToolButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(QString::fromUtf8(text));
-    button->setAutoRaise(true);
-    return button;
 }

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QPointer>
 
-class QToolButton;
 class TFrm_WaitLoading1;
 namespace ui {
 class GridView;
@@ -39,5 +38,3 @@ private:
 
 // A read-only column of a dialog's grid.
 ui::GridColumn ReadOnlyColumn(const char* field, const char* caption, int width, bool visible = true);
-// A flat button of a dialog's tool bar.
-QToolButton* DialogToolButton(QWidget* parent, const char* name, const char* text);

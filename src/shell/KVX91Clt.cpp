@@ -2,13 +2,15 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
-#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
+#include "core/ui/Messages.h"
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
+#include "shell/Clt_LoginUser.h"
+#include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
 #include "shell/ShellHooks.h"
 #include "shell/WaitLoading1.h"
@@ -162,7 +164,8 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         FailStart(nullptr);
         return nullptr;
     }
-    if (!ProbeDatabaseEngine()) {
+    InstallLoginLink();
+    if (!ProbeDatabaseEngine() || !RunLoginDialog(nullptr, 1).succeeded) {
         ShutdownProgram();
         return nullptr;
     }

@@ -81,6 +81,32 @@ TEST(AppFolderTest, ExistingDatabaseWithDataIsNeverOverwritten) {
     EXPECT_EQ(query(data, "select name from aa_unit where unitid=7"), QStringList{QStringLiteral("箱")});
 }
 
+TEST(AppFolderTest, EachSeededPrintStyleGetsItsKindsSampleAndNoFileThereIsReplaced) {
+    QTemporaryDir dir;
+    ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path()), QString());
+    const QString data = dir.filePath("TP_datacfg9.1.mdb");
+    EXPECT_EQ(query(data, "select PrintFile from pr_printcfg where defaultstyle=1 order by flag"),
+              QStringList({"ss_sale1.fr3", "ss_account1.fr3", "ss_barcode1.fr3"}));
+    EXPECT_EQ(QDir(dir.filePath("Print_bak")).entryList(QDir::Files, QDir::Name),
+              QStringList({"Sample_Account.fr3", "Sample_Barcode.fr3", "Sample_Sale.fr3"}));
+    EXPECT_EQ(QDir(dir.filePath("Print")).entryList(QDir::Files, QDir::Name),
+              QStringList({"ss_account1.fr3", "ss_barcode1.fr3", "ss_sale1.fr3"}));
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(dir.filePath("Print/ss_sale1.fr3")), bytes(dir.filePath("Print_bak/Sample_Sale.fr3")));
+
+    QFile own(dir.filePath("Print/ss_sale1.fr3"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("edited by the shop");
+    own.close();
+    QFile::remove(dir.filePath("Print/ss_barcode1.fr3"));
+    ASSERT_EQ(appfolder::layoutAppFolder(Source, dir.path()), QString());
+    EXPECT_EQ(bytes(dir.filePath("Print/ss_sale1.fr3")), QByteArray("edited by the shop"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Print/ss_barcode1.fr3")));
+}
+
 TEST(AppFolderTest, BrokenScriptLeavesNoFileBehind) {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("sql"));

@@ -7,6 +7,9 @@ namespace {
 
 class StaffPasswordTest : public CoreDbFixture {
 protected:
+    PasswordHashWork hashWork = SetPasswordHashWork({1, 8192});
+    ~StaffPasswordTest() override { SetPasswordHashWork(hashWork); }
+
     qint64 AddStaff(const QVariant& stored) {
         const qint64 id = count("select max(staffid)+1 from aa_staff");
         connection->execute("insert into aa_staff(staffid,name,loginpwd,loginflag) values(?,?,?,1)",
@@ -18,14 +21,21 @@ protected:
     }
 };
 
-TEST(PasswordHash, HashIsArgon2idAndVerifiesOnlyTheSamePassword) {
+TEST(PasswordHash, HashIsArgon2idWithTheInteractiveWork) {
     const QString hash = HashPassword(QStringLiteral("秘密 'pw'"));
-    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << hash.toStdString();
     EXPECT_TRUE(IsPasswordHash(hash));
+    EXPECT_TRUE(VerifyPassword(hash, QStringLiteral("秘密 'pw'")));
+}
+
+TEST(PasswordHash, HashVerifiesOnlyTheSamePassword) {
+    const PasswordHashWork work = SetPasswordHashWork({1, 8192});
+    const QString hash = HashPassword(QStringLiteral("秘密 'pw'"));
     EXPECT_NE(hash, HashPassword(QStringLiteral("秘密 'pw'"))) << "each hash has its own salt";
     EXPECT_TRUE(VerifyPassword(hash, QStringLiteral("秘密 'pw'")));
     EXPECT_FALSE(VerifyPassword(hash, QStringLiteral("秘密 'PW'")));
     EXPECT_FALSE(VerifyPassword(hash, QString()));
+    SetPasswordHashWork(work);
 }
 
 TEST(PasswordHash, EmptyOrMissingStoredPasswordTakesOnlyEmptyInputAndPlainTextNothing) {
@@ -34,6 +44,7 @@ TEST(PasswordHash, EmptyOrMissingStoredPasswordTakesOnlyEmptyInputAndPlainTextNo
     EXPECT_FALSE(VerifyPassword(QString(), QStringLiteral("x")));
     EXPECT_FALSE(VerifyPassword(QStringLiteral("plain"), QStringLiteral("plain")));
     EXPECT_FALSE(VerifyPassword(QStringLiteral("$argon2id$broken"), QStringLiteral("x")));
+    EXPECT_FALSE(IsPasswordHash(QStringLiteral("$argon2id$broken"))) << "a plain password of that shape is hashed at start";
 }
 
 TEST_F(StaffPasswordTest, ResetLeavesAnEmptyPassword) {

@@ -116,6 +116,7 @@ TEST_F(Writers, UpdateChangesTheRowsOfTheConditionAndReadsThemBack) {
 
 TEST_F(Writers, UpdateRefusesAMissingRowOrADuplicate) {
     connection->exec("insert into aa_unit(unitid,name) values(1,'箱'),(2,'个')");
+    connection->exec("delete from pr_printcfg");
     connection->exec("insert into pr_printcfg(printcfgid,stylename) values(1,'样式一'),(2,'样式二')");
     const struct {
         const char* table;

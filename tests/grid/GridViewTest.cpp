@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -299,6 +300,13 @@ TEST_F(GridViewTest, aReadOnlyGridOpensNoEditor) {
     EXPECT_EQ(view.findChild<QLineEdit*>(), nullptr);
 }
 
+bool editorOpen(const GridView& view) {
+    for (const QWidget* child : view.viewport()->findChildren<QWidget*>())
+        if (child->isVisible())
+            return true;
+    return false;
+}
+
 TEST_F(GridViewTest, aPopupColumnOpensItsPanelAndClosesWithoutWritingTheEditorsText) {
     GridColumnConfig config = goodsConfig();
     config.columns[0].editor = EditorKind::Popup;
@@ -306,6 +314,7 @@ TEST_F(GridViewTest, aPopupColumnOpensItsPanelAndClosesWithoutWritingTheEditorsT
     view.setColumnConfig(config);
     view.setEditable(true);
     QWidget panel;
+    auto* search = new QLineEdit(&panel);
     view.setPopupPanel(1, &panel);
     int openedRow = -1;
     QString openedField;
@@ -325,11 +334,29 @@ TEST_F(GridViewTest, aPopupColumnOpensItsPanelAndClosesWithoutWritingTheEditorsT
     EXPECT_EQ(openedRow, 1);
     EXPECT_EQ(openedField, QStringLiteral("name"));
     EXPECT_TRUE(panel.isVisible());
+    search->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(editorOpen(view)) << "the panel's focus closed the editor";
+    EXPECT_EQ(rows.item(1, 1)->data(Qt::EditRole).toString(), QStringLiteral("螺母"));
     rows.item(1, 1)->setData(QStringLiteral("选中的产品"), Qt::EditRole);
     view.closePopup();
     QApplication::processEvents();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(rows.item(1, 1)->data(Qt::EditRole).toString(), QStringLiteral("选中的产品"));
+}
+
+TEST_F(GridViewTest, goingOnAfterAFieldOpensTheNextColumnOrMovesToTheNextRow) {
+    view.setEditable(true);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setCurrentIndex(view.model()->index(0, 0));
+    view.editColumnAfter("name");
+    EXPECT_EQ(view.currentIndex(), view.model()->index(0, 1));
+    EXPECT_TRUE(editorOpen(view));
+    view.setCurrentIndex(view.model()->index(1, 2));
+    view.editColumnAfter("price");
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    EXPECT_FALSE(editorOpen(view));
 }
 
 } // namespace

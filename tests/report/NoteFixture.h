@@ -6,6 +6,7 @@
 #include "platform/report/TableDataSource.h"
 
 #include <QDate>
+#include <QImage>
 #include <QStringList>
 
 // A delivery note over the fixture template, shared by the report tests and the report benchmark.
@@ -37,6 +38,8 @@ std::vector<const report::PreparedItem*> itemsNamed(const report::PreparedPage& 
 // The content of the only item of that name on the page ("" when there is none).
 QString contentOf(const report::PreparedPage& page, const QString& name);
 int countNamed(const report::PreparedReport& report, const QString& name);
+// The pixels darker than mid grey.
+int darkPixels(const QImage& image);
 
 // --- definitions ---
 
@@ -94,6 +97,14 @@ inline int countNamed(const report::PreparedReport& report, const QString& name)
     for (const report::PreparedPage& page : report.pages)
         n += int(itemsNamed(page, name).size());
     return n;
+}
+
+inline int darkPixels(const QImage& image) {
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    return dark;
 }
 
 } // namespace reporttest

@@ -28,14 +28,6 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int darkPixels(const QImage& image) {
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            dark += qGray(image.pixel(x, y)) < 128;
-    return dark;
-}
-
 TEST(PdfExport, writesOnePdfPagePerPreparedPageWithTheFontsEmbedded) {
     NoteData data(30);
     NoteReport note(data);

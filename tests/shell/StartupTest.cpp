@@ -3,8 +3,10 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
+#include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
 #include "shell/Main.h"
+#include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/TempAppFolder.h"
 
@@ -43,8 +45,50 @@ protected:
     QTemporaryDir runtime;
     kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages;
+    kvxtest::LoginDriver login; // the seeded administrator logs in
     TFrm_Main* main = nullptr;
 };
+
+TEST_F(StartupTest, LoginComesBeforeTheMainWindow) {
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(login.dialogsSeen(), 1);
+    EXPECT_FALSE(login.mainWindowBeforeFirstDialog());
+    EXPECT_TRUE(LoginSucceeded);
+    EXPECT_EQ(CurrentOperatorName, QStringLiteral("管理员"));
+}
+
+TEST_F(StartupTest, ChangeOfOperatorWaitsForTheTabsAndBringsTheNewOperatorsRights) {
+    ASSERT_NE(start(), nullptr);
+    ASSERT_TRUE(kvxtest::waitForWorkers());
+    ConnectionPool->open(DataPoolName)
+        ->execute("insert into aa_staff(staffid,name,loginpwd,loginflag,useflag) values(2,'乙','',1,0)");
+    ConnectionPool->open(DataPoolName)
+        ->execute("insert into xt_authoritydetail(staffid,tablecode) values(2,'0101005')");
+    auto* tab = new QWidget;
+    tab->setWindowTitle(QStringLiteral("客户目录"));
+    main->AddChildWindow(tab);
+    main->B_S_ChangeOPClick();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
+    EXPECT_EQ(login.dialogsSeen(), 1);
+
+    delete tab->parentWidget();
+    login.stop();
+    kvxtest::LoginDriver other(QStringLiteral("乙"), QString());
+    main->B_S_ChangeOPClick();
+    ASSERT_EQ(other.dialogsSeen(), 1) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(CurrentOperatorName, QStringLiteral("乙"));
+    EXPECT_EQ(CurrentRightCodes, QStringLiteral("0101005"));
+    EXPECT_EQ(CurrentRoleText, QStringLiteral("其他权限"));
+    EXPECT_TRUE(kvxtest::waitForWorkers());
+}
+
+TEST_F(StartupTest, CancelledLoginEndsWithoutMainWindow) {
+    login.stop();
+    kvxtest::LoginDriver cancel([](TFrm_Clt_LoginUser& d) { d.BitBtn2Click(); });
+    EXPECT_EQ(start(), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("是否确定退出系统？")});
+    EXPECT_EQ(Clt_DM1, nullptr);
+}
 
 TEST_F(StartupTest, StartsWithTitleAndPoolOverTheThreeFiles) {
     ASSERT_NE(start(), nullptr);

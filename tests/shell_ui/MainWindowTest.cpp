@@ -11,6 +11,7 @@
 #include "shell/MainTabs.h"
 #include "shell/ShellHooks.h"
 #include "shell/XT_Welcome.h"
+#include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/TempAppFolder.h"
 
@@ -85,6 +86,7 @@ protected:
     QTemporaryDir runtime;
     kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages{MessageAnswer::Yes};
+    kvxtest::LoginDriver login; // the seeded administrator logs in at start
     TFrm_Main* main = nullptr;
     QStringList registered;
     QStringList ran;

@@ -1,5 +1,7 @@
 #include "appfolder/AppFolder.h"
 
+#include "printing/PrintStyleKind.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -97,6 +99,41 @@ QString copyMissingFiles(const QString& from, const QString& to) {
     return {};
 }
 
+// The (text, integer) of each row of a query's first two columns, read from a database file.
+QList<std::pair<QString, int>> readPairs(const QString& file, const char* sql) {
+    QList<std::pair<QString, int>> out;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                        sqlite3_column_int(st, 1)});
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// Gives every print style of the business database whose template is missing in Print/ the sample of
+// its kind from Print_bak/. Files that are there are kept; names that are not bare file names are skipped.
+QString copyStyleTemplates(const QString& dataFile, const QString& appDir) {
+    const QDir print(appDir + QLatin1Char('/') + PrintFolderName);
+    const QDir samples(appDir + QLatin1Char('/') + PrintSampleFolderName);
+    for (const auto& [file, flag] : readPairs(dataFile, "select PrintFile, flag from pr_printcfg")) {
+        const PrintStyleKind* kind = FindPrintStyleKind(flag);
+        if (!kind || file.isEmpty() || QFileInfo(file).fileName() != file ||
+            file.contains(QLatin1Char('\\')) || file == QLatin1String(".."))
+            continue;
+        const QString sample = samples.filePath(QLatin1String(kind->sampleFile));
+        const QString target = print.filePath(file);
+        if (QFileInfo::exists(target) || !QFileInfo::exists(sample))
+            continue;
+        if (!QDir().mkpath(print.path()) || !QFile::copy(sample, target))
+            return QStringLiteral("cannot write %1").arg(target);
+    }
+    return {};
+}
+
 } // namespace
 
 QList<DatabaseFile> databaseFiles() {
@@ -144,17 +181,15 @@ QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QString
         if (report)
             *report << (kept ? QStringLiteral("kept ") : QStringLiteral("created ")) + target;
     }
-    const std::pair<const char*, const char*> folders[] = {{"data/print", "Print"},
-                                                           {"data/print", "Print_bak"},
-                                                           {"data/template", "Template"},
-                                                           {"data/navigator", "Navigator"}};
+    const std::pair<const char*, const char*> folders[] = {
+        {"data/print", "Print_bak"}, {"data/template", "Template"}, {"data/navigator", "Navigator"}};
     for (const auto& [from, to] : folders) {
         const QString error = copyMissingFiles(sourceDir + QLatin1Char('/') + QLatin1String(from),
                                                appDir + QLatin1Char('/') + QLatin1String(to));
         if (!error.isEmpty())
             return error;
     }
-    return {};
+    return copyStyleTemplates(appDir + QLatin1Char('/') + databaseFiles().front().fileName, appDir);
 }
 
 } // namespace appfolder

@@ -18,7 +18,8 @@ QList<DatabaseFile> databaseFiles();
 // in one folder take turns. Returns "" on success.
 QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept = nullptr);
 
-// Lays out a program folder from the source tree: the three database files, Print/, Print_bak/, Template/,
+// Lays out a program folder from the source tree: the three database files, Print_bak/ with the sample
+// templates, Print/ with a template for each print style (a copy of its kind's sample), Template/,
 // Navigator/. Existing files are kept. Returns "" on success, else the reason.
 QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QStringList* report = nullptr);
 

@@ -301,7 +301,7 @@ CREATE TABLE aa_staff (
   startdate DATE,
   updatetime DATETIME,
   updateop TEXT COLLATE NOCASE,
-  loginpwd TEXT COLLATE NOCASE, -- null = no password set yet
+  loginpwd TEXT COLLATE NOCASE, -- Argon2id hash; '' or null = no password (only an empty one logs in)
   idlemin INTEGER DEFAULT 0,
   printpreview BOOLEAN DEFAULT 0,
   defaultprint BOOLEAN DEFAULT 0
@@ -556,7 +556,8 @@ CREATE TABLE xt_userinfo (
   remark TEXT COLLATE NOCASE
 );
 
--- Remembered login (one row).
+-- Remembered login (one row): the operator's name, '' when nothing is remembered; the password is in the
+-- desktop keyring and pwd stays ''.
 CREATE TABLE xt_userloginpwd (
   userloginpwdid INTEGER PRIMARY KEY,
   name TEXT COLLATE NOCASE,

@@ -37,7 +37,12 @@ enum Record : quint16 {
     LabelSst = 0x00FD,
     BoolErr = 0x0205,
     Window2 = 0x023E,
+    Row = 0x0208,
+    MergedCells = 0x00E5,
 };
+
+constexpr int MergesPerRecord = 1026;
+constexpr int TwipsPerPixel = 15; // at 96 dots per inch
 
 // The number formats of the columns and the cell format (XF) each column's numbers use.
 class ColumnFormats {
@@ -190,6 +195,34 @@ void cellHeader(BiffBuffer& out, quint16 type, int row, int column, quint16 xfIn
     out.u16(xfIndex);
 }
 
+// A row of its own height (bit 6: set by hand; bit 8: always set).
+void row(BiffBuffer& out, int index, int columns, int heightPixels) {
+    out.beginRecord(Row);
+    out.u16(quint16(index));
+    out.u16(0);
+    out.u16(quint16(columns));
+    out.u16(quint16(std::min(heightPixels * TwipsPerPixel, 8190)));
+    out.u16(0);
+    out.u16(0);
+    out.u32(0x0140 | (quint32(DefaultCellXf) << 16));
+    out.endRecord();
+}
+
+void mergedCells(BiffBuffer& out, const QList<CellRange>& ranges) {
+    for (qsizetype at = 0; at < ranges.size(); at += MergesPerRecord) {
+        const qsizetype n = std::min<qsizetype>(MergesPerRecord, ranges.size() - at);
+        out.beginRecord(MergedCells);
+        out.u16(quint16(n));
+        for (qsizetype i = at; i < at + n; ++i) {
+            out.u16(quint16(ranges[i].firstRow));
+            out.u16(quint16(ranges[i].lastRow));
+            out.u16(quint16(ranges[i].firstColumn));
+            out.u16(quint16(ranges[i].lastColumn));
+        }
+        out.endRecord();
+    }
+}
+
 void window2(BiffBuffer& out, bool selected) {
     out.beginRecord(Window2);
     out.u16(selected ? 0x06B6 : 0x00B6);
@@ -243,17 +276,36 @@ private:
     QByteArray sheet(const SheetRange& range, bool first) {
         BiffBuffer out;
         out.reserve(qsizetype(range.rowCount + 1) * m_columns * 14 + 1024);
+        const int top = m_source.hasCaptionRow() ? 1 : 0;
         bof(out, 0x0010);
         columnWidths(out, m_source, m_columns);
-        dimensions(out, range.rowCount + 1, m_columns);
-        for (int c = 0; c < m_columns; ++c)
+        dimensions(out, range.rowCount + top, m_columns);
+        for (int r = 0; r < range.rowCount; ++r)
+            if (const int height = m_source.rowHeight(range.firstRow + r); height > 0)
+                row(out, r + top, m_columns, height);
+        for (int c = 0; top && c < m_columns; ++c)
             text(out, 0, c, m_source.caption(c));
         for (int r = 0; r < range.rowCount; ++r)
             for (int c = 0; c < m_columns; ++c)
-                cell(out, r + 1, c, m_source.cell(range.firstRow + r, c));
+                cell(out, r + top, c, m_source.cell(range.firstRow + r, c));
         window2(out, first);
+        mergedCells(out, mergesOf(range, top));
         eof(out);
         return out.data();
+    }
+
+    // The merged blocks that start in the sheet's rows, cut to them and moved to the sheet's row numbers.
+    QList<CellRange> mergesOf(const SheetRange& range, int top) const {
+        QList<CellRange> out;
+        for (CellRange m : m_source.mergedRanges()) {
+            if (m.firstRow < range.firstRow || m.firstRow >= range.firstRow + range.rowCount)
+                continue;
+            m.lastRow = std::min(m.lastRow, range.firstRow + range.rowCount - 1) - range.firstRow + top;
+            m.firstRow = m.firstRow - range.firstRow + top;
+            m.lastColumn = std::min(m.lastColumn, m_columns - 1);
+            out.append(m);
+        }
+        return out;
     }
 
     void cell(BiffBuffer& out, int row, int column, const Cell& value) {

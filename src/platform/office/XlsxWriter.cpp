@@ -18,9 +18,10 @@ constexpr int XlsxMaxDataRows = LXW_ROW_MAX - 1;
 
 class Workbook {
 public:
-    explicit Workbook(const QString& path) {
+    // Merged cells need the whole sheet in memory; lists without them are written row by row.
+    Workbook(const QString& path, bool constantMemory) {
         lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         options.use_zip64 = LXW_TRUE;
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     }
@@ -79,18 +80,40 @@ void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& c
     }
 }
 
+// The merged blocks that start in the sheet's rows, cut to its rows and columns.
+void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange& range, int top,
+                int columns) {
+    for (const CellRange& m : source.mergedRanges()) {
+        if (m.firstRow < range.firstRow || m.firstRow >= range.firstRow + range.rowCount ||
+            m.firstColumn >= columns)
+            continue;
+        const int lastRow = std::min(m.lastRow, range.firstRow + range.rowCount - 1);
+        const Cell first = source.cell(m.firstRow, m.firstColumn);
+        worksheet_merge_range(sheet, lxw_row_t(m.firstRow - range.firstRow + top), lxw_col_t(m.firstColumn),
+                              lxw_row_t(lastRow - range.firstRow + top),
+                              lxw_col_t(std::min(m.lastColumn, columns - 1)),
+                              sheetText(first.text).constData(), nullptr);
+    }
+}
+
 void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& range,
                 const QList<lxw_format*>& formats) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, range.name.toUtf8().constData());
     const int columns = std::min<int>(source.columnCount(), LXW_COL_MAX);
+    const int top = source.hasCaptionRow() ? 1 : 0;
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) > 0)
             worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
-        worksheet_write_string(sheet, 0, c, sheetText(source.caption(c)).constData(), nullptr);
+        if (top)
+            worksheet_write_string(sheet, 0, c, sheetText(source.caption(c)).constData(), nullptr);
     }
-    for (int r = 0; r < range.rowCount; ++r)
+    for (int r = 0; r < range.rowCount; ++r) {
+        if (const int height = source.rowHeight(range.firstRow + r); height > 0)
+            worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
         for (int c = 0; c < columns; ++c)
-            writeCell(sheet, r + 1, c, source.cell(range.firstRow + r, c), formats[c]);
+            writeCell(sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c]);
+    }
+    mergeCells(sheet, source, range, top, columns);
 }
 
 } // namespace
@@ -99,7 +122,7 @@ QString writeXlsx(const CellSource& source, const QString& path) {
     StagedFile staged(path);
     if (!staged.reserve())
         return cannotWriteMessage(path);
-    Workbook book(staged.stagingPath());
+    Workbook book(staged.stagingPath(), source.mergedRanges().isEmpty());
     if (!book.get())
         return cannotWriteMessage(path);
     const QList<lxw_format*> formats = columnFormats(book.get(), source);

@@ -6,11 +6,15 @@
 
 namespace report {
 
-QImage renderPage(const PreparedPage& page, double dpi) {
+QSize pagePixelSize(const PreparedPage& page, double dpi) {
     const double pxPerMm = dpi / 25.4;
     const QSizeF mm = page.size();
-    QImage image(std::max(1, qRound(mm.width() * pxPerMm)), std::max(1, qRound(mm.height() * pxPerMm)),
-                 QImage::Format_RGB32);
+    return {std::max(1, qRound(mm.width() * pxPerMm)), std::max(1, qRound(mm.height() * pxPerMm))};
+}
+
+QImage renderPage(const PreparedPage& page, double dpi) {
+    const double pxPerMm = dpi / 25.4;
+    QImage image(pagePixelSize(page, dpi), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);

@@ -69,4 +69,8 @@ QString Report::exportToPdf(const QString& path) const {
     return exportPdf(m_prepared, path);
 }
 
+ExportResult Report::exportTo(ExportFormat format, const QString& path, const ExportOptions& options) const {
+    return exportReport(m_prepared, format, path, options);
+}
+
 } // namespace report

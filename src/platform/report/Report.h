@@ -3,6 +3,7 @@
 #include "platform/report/DataSet.h"
 #include "platform/report/FunctionRegistry.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPrinter.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -58,10 +59,13 @@ public:
     void showPreparedReport(QWidget* parent = nullptr);
     // Called with each preview before it is shown (to add export entries, to follow prints).
     void setPreviewHook(std::function<void(PreviewDialog&)> hook) { m_previewHook = std::move(hook); }
+    const std::function<void(PreviewDialog&)>& previewHook() const { return m_previewHook; }
 
     // Prints the prepared pages with the print options.
     PrintResult print(QWidget* parent = nullptr) const;
     QString exportToPdf(const QString& path) const;
+    // Writes the prepared pages in any export format (see exportReport).
+    ExportResult exportTo(ExportFormat format, const QString& path, const ExportOptions& options = {}) const;
 
 private:
     PrintOptions effectivePrintOptions() const;

@@ -47,13 +47,18 @@ PrintResult paintPages(QPrinter& printer, const PreparedReport& report, int firs
 PrintResult printReport(const PreparedReport& report, const PrintOptions& options, QWidget* dialogParent) {
     if (report.isEmpty())
         return {PrintResult::Status::NoPages, {}};
-    const QString name = choosePrinter(options.printerName);
-    if (name.isEmpty())
-        return failed(QStringLiteral("没有可用的打印机"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(name);
-    if (!printer.isValid())
-        return failed(QStringLiteral("打印机“%1”不可用").arg(name));
+    if (!options.outputFileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(options.outputFileName);
+    } else {
+        const QString name = choosePrinter(options.printerName);
+        if (name.isEmpty())
+            return failed(QStringLiteral("没有可用的打印机"));
+        printer.setPrinterName(name);
+        if (!printer.isValid())
+            return failed(QStringLiteral("打印机“%1”不可用").arg(name));
+    }
     printer.setCopyCount(std::max(1, options.copies));
     printer.setFromTo(1, report.pageCount());
     int first = 0, last = report.pageCount() - 1;

@@ -10,6 +10,7 @@ struct PrintOptions {
     bool showDialog = true;
     QString printerName; // empty or not installed: the default printer
     int copies = 1;
+    QString outputFileName; // set: print into this PDF file instead of a printer
 };
 
 struct PrintResult {

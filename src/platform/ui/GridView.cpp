@@ -28,6 +28,7 @@ namespace ui {
 namespace {
 
 constexpr int DefaultNumberDecimals = 4;
+constexpr char PickedProperty[] = "kvxClosedByItsPanel";
 
 int numberDecimals(const GridColumn& column) {
     if (column.decimals >= 0)
@@ -294,19 +295,42 @@ void GridView::openPopup(PopupLineEdit* editor, const QModelIndex& index) {
         return;
     m_popupEditor = editor;
     m_openPanel = panel;
+    // The panel takes the focus; the editor stays open under it until the pick is written.
+    editor->installEventFilter(this);
+    panel->hide();
     panel->setParent(this, Qt::Popup);
     panel->move(editor->mapToGlobal(QPoint(0, editor->height())));
     panel->show();
     emit popupOpened(index.row(), m_model->column(index.column()).field, panel);
+    if (panel->isVisible())
+        focusPopupPanel(panel);
 }
 
 void GridView::closePopup() {
     if (m_openPanel)
         m_openPanel->hide();
-    if (m_popupEditor)
+    if (m_popupEditor) {
+        m_popupEditor->setProperty(PickedProperty, true);
         closeEditor(m_popupEditor, QAbstractItemDelegate::NoHint);
+    }
     m_openPanel = nullptr;
     m_popupEditor = nullptr;
+}
+
+void GridView::editColumnAfter(const QString& field) {
+    setFocus();
+    const int row = currentIndex().row();
+    const int column = shownColumnOfField(field);
+    if (row < 0)
+        return;
+    if (column >= 0 && column + 1 < m_model->columnCount()) {
+        const QModelIndex next = m_model->index(row, column + 1);
+        setCurrentIndex(next);
+        edit(next);
+        return;
+    }
+    if (row + 1 < m_model->rowCount())
+        setCurrentIndex(m_model->index(row + 1, std::max(0, currentIndex().column())));
 }
 
 int GridView::footerHeight() const {
@@ -405,6 +429,12 @@ void GridView::fitVisibleRows() {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    // An editor whose panel is open, or that its panel's pick has closed, keeps its text to itself.
+    if (event->type() == QEvent::FocusOut && watched->property(PickedProperty).toBool())
+        return true;
+    if (event->type() == QEvent::FocusOut && watched == m_popupEditor && m_openPanel &&
+        m_openPanel->isVisible())
+        return true;
     if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)) {
         paintCorner(static_cast<QWidget*>(watched));
         return true;

@@ -87,6 +87,9 @@ public:
     // Hides the open pop-up panel and closes its editor without writing the editor's text: a picker has
     // written its pick into the rows itself.
     void closePopup();
+    // Focuses the view and goes on from the field's column of the current row: opens the editor of the
+    // next shown column, or, when the field's column is the last, moves to the next row.
+    void editColumnAfter(const QString& field);
 
     // The height of the footer row (0 when no column has a footer summary).
     int footerHeight() const;

@@ -21,6 +21,19 @@ void PopupLineEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void focusPopupPanel(QWidget* panel) {
+    if (QWidget* focus = panel->focusWidget()) {
+        focus->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
+        if (panel->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::PopupFocusReason);
+            return;
+        }
+    }
+}
+
 PopupDelegate::PopupDelegate(Opener opener, QObject* parent)
     : TextDelegate(parent), m_opener(std::move(opener)) {}
 

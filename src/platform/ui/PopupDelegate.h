@@ -21,6 +21,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Gives the focus to the shown panel's focus widget, or else to its first child that takes the focus.
+void focusPopupPanel(QWidget* panel);
+
 // Editor kind 5: text with a pop-up picker. `opener` is told which editor asks for its panel.
 class PopupDelegate : public TextDelegate {
     Q_OBJECT

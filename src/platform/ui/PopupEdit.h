@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/ui/PopupDelegate.h"
+
+#include <QPointer>
+
+namespace ui {
+
+// A box whose text comes from a pop-up panel (a picker): not typed into, with a drop-down button. The
+// button or the Down key opens the panel under the box; the box carries the key of what it shows (tag).
+// One panel may serve several boxes: each opening takes it over for that box.
+class PopupEdit : public PopupLineEdit {
+    Q_OBJECT
+public:
+    explicit PopupEdit(QWidget* parent = nullptr);
+
+    void setPopupPanel(QWidget* panel);
+    QWidget* popupPanel() const { return m_panel; }
+
+    qint64 tag() const { return m_tag; }
+    void setTag(qint64 tag) { m_tag = tag; }
+
+    // Tells the host (initPopup) and shows the panel under the box with the focus in it.
+    void dropDown();
+    // Hides the panel when it is open for this box.
+    void closeUp();
+    bool isDroppedDown() const;
+
+signals:
+    // The panel is about to open for this box; the host prepares it.
+    void initPopup();
+
+private:
+    QPointer<QWidget> m_panel;
+    qint64 m_tag = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#include "printing/PreviewExports.h"
+
+#include "core/AppGlobals.h"
+#include "core/ui/Messages.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/ReportExport.h"
+
+#include <QMenu>
+#include <QRegularExpression>
+
+namespace {
+
+const struct {
+    const char* caption;
+    report::ExportFormat format;
+} Entries[] = {
+    {"JPG", report::ExportFormat::Jpeg},  {"PNG", report::ExportFormat::Png},
+    {"BMP", report::ExportFormat::Bmp},   {"GIF", report::ExportFormat::Gif},
+    {"TIF", report::ExportFormat::Tiff},  {"XLS", report::ExportFormat::Xls},
+    {"XLSX", report::ExportFormat::Xlsx},
+};
+
+// The proposed file name: the note number, cleaned of separators and reserved characters.
+QString proposedName(report::ExportFormat format) {
+    QString name = PrintedBillCode.isEmpty() ? QStringLiteral("报表") : PrintedBillCode;
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    return name + QLatin1Char('.') + report::exportSuffix(format);
+}
+
+void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
+    report::ExportOptions options;
+    options.showDialog = true;
+    options.showProgress = true;
+    options.parent = &preview;
+    const report::ExportResult r =
+        report::exportReport(preview.report(), format, proposedName(format), options);
+    if (!r.error.isEmpty())
+        ShowInfo(r.error);
+    else if (r.split)
+        ShowInfo(QStringLiteral("图片超过了该格式允许的高度，已分成 %1 个文件保存。").arg(r.files.size()));
+}
+
+} // namespace
+
+void AddPreviewExports(report::PreviewDialog& preview) {
+    for (const auto& e : Entries) {
+        QAction* action = preview.exportMenu()->addAction(QLatin1String(e.caption));
+        QObject::connect(action, &QAction::triggered, &preview,
+                         [&preview, format = e.format] { exportFrom(preview, format); });
+    }
+}

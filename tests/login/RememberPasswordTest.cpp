@@ -1,0 +1,138 @@
+#include "LoginFixture.h"
+
+#include "platform/secrets/Keyring.h"
+#include "shell/RememberedLogin.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+// "记住密码" on a real keyring (the program runs in its own gnome-keyring session); the NoKeyring cases run
+// where no session bus answers.
+
+namespace {
+
+const QString Secret = QStringLiteral("Bx#7-碧水长流");
+
+class RememberPassword : public LoginFixture {
+protected:
+    QStringList RememberedRows() {
+        QStringList rows;
+        db::Statement st = data()->prepare("select name,pwd from xt_userloginpwd order by userloginpwdid");
+        while (st.step())
+            rows << st.text(0) + "|" + st.text(1);
+        return rows;
+    }
+};
+
+TEST_F(RememberPassword, RememberedPasswordComesBackFromTheKeyringAndIsNowhereInTheFolder) {
+    AddStaff({QStringLiteral("王小明"), Secret});
+    {
+        auto dialog = ShowDialog(1);
+        LogIn(*dialog, QStringLiteral("王小明"), Secret, true);
+        ASSERT_TRUE(LoginSucceeded) << messages.lastText().toStdString();
+    }
+    EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("王小明|")});
+    auto dialog = ShowDialog(2);
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QStringLiteral("王小明"));
+    EXPECT_EQ(dialog->MaskEdit1->text(), Secret);
+    EXPECT_TRUE(dialog->CheckBox1->isChecked());
+    EXPECT_EQ(dialog->focusWidget(), dialog->BitBtn1);
+    // A wrong try writes its password nowhere either.
+    LogIn(*dialog, QStringLiteral("王小明"), Secret + QStringLiteral("x"), true);
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("操作员或密码有误，请重新输入！")));
+    dialog->close();
+    // A login whose remembered name cannot be written logs the failure, without the password.
+    data()->exec("alter table xt_userloginpwd rename to xt_userloginpwd_gone");
+    LogIn(*ShowDialog(2), QStringLiteral("王小明"), Secret, true);
+    EXPECT_TRUE(LoginSucceeded);
+    ASSERT_FALSE(QDir(folder.file("ErrorLog")).isEmpty());
+    pool.manager().setActive(false); // every connection closed: the journal is in the file
+    EXPECT_FALSE(FolderHolds(Secret));
+    EXPECT_FALSE(FolderHolds(Secret + QStringLiteral("x")));
+    EXPECT_TRUE(messages.texts().filter(Secret).isEmpty());
+}
+
+TEST_F(RememberPassword, UntickedBoxForgetsNameAndPassword) {
+    AddStaff({QStringLiteral("甲"), Secret});
+    {
+        auto dialog = ShowDialog(2);
+        LogIn(*dialog, QStringLiteral("甲"), Secret, true);
+    }
+    {
+        auto dialog = ShowDialog(2);
+        ASSERT_TRUE(dialog->CheckBox1->isChecked());
+        LogIn(*dialog, QStringLiteral("甲"), Secret, false);
+        ASSERT_TRUE(LoginSucceeded);
+    }
+    EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("|")});
+    auto dialog = ShowDialog(2);
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QString());
+    EXPECT_EQ(dialog->MaskEdit1->text(), QString());
+    EXPECT_FALSE(dialog->CheckBox1->isChecked());
+    EXPECT_EQ(dialog->focusWidget(), dialog->Box_LoginUser);
+    EXPECT_EQ(secrets::readSecret("KVX91Clt", "login:" + AppRoot + ":甲").status, secrets::Status::NotFound);
+}
+
+TEST_F(RememberPassword, AnotherOperatorReplacesTheRememberedOne) {
+    AddStaff({QStringLiteral("甲"), QStringLiteral("one")});
+    AddStaff({QStringLiteral("乙"), QStringLiteral("two")});
+    LogIn(*ShowDialog(2), QStringLiteral("甲"), QStringLiteral("one"), true);
+    LogIn(*ShowDialog(2), QStringLiteral("乙"), QStringLiteral("two"), true);
+    auto dialog = ShowDialog(2);
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QStringLiteral("乙"));
+    EXPECT_EQ(dialog->MaskEdit1->text(), QStringLiteral("two"));
+    EXPECT_EQ(secrets::readSecret("KVX91Clt", "login:" + AppRoot + ":甲").status, secrets::Status::NotFound);
+}
+
+TEST_F(RememberPassword, LockNeitherReadsNorWritesTheRememberedLogin) {
+    AddStaff({QStringLiteral("甲"), QStringLiteral("one")});
+    AddStaff({QStringLiteral("乙"), QStringLiteral("two")});
+    LogIn(*ShowDialog(2), QStringLiteral("乙"), QStringLiteral("two"), true);
+    CurrentOperatorName = QStringLiteral("甲");
+    auto lock = ShowDialog(3);
+    EXPECT_EQ(lock->MaskEdit1->text(), QString());
+    LogIn(*lock, QString(), QStringLiteral("one"));
+    ASSERT_TRUE(LoginSucceeded);
+    EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("乙|")});
+}
+
+TEST_F(RememberPassword, PlainTextRememberedByAnOldReleaseMovesIntoTheKeyringAtStart) {
+    AddStaff({QStringLiteral("甲"), QStringLiteral("old secret")});
+    data()->execute("update xt_userloginpwd set name=?,pwd=?",
+                    {QStringLiteral("甲"), QStringLiteral("old secret")});
+    auto dialog = ShowDialog(1);
+    EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("甲|")});
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QStringLiteral("甲"));
+    EXPECT_EQ(dialog->MaskEdit1->text(), QStringLiteral("old secret"));
+    EXPECT_TRUE(dialog->CheckBox1->isChecked());
+}
+
+class NoKeyringLogin : public RememberPassword {};
+
+TEST_F(NoKeyringLogin, SaysSoOnceAndRemembersNothing) {
+    AddStaff({QStringLiteral("甲"), Secret});
+    {
+        auto dialog = ShowDialog(2);
+        LogIn(*dialog, QStringLiteral("甲"), Secret, true);
+        EXPECT_TRUE(LoginSucceeded);
+    }
+    EXPECT_EQ(messages.texts(), QStringList{KeyringMissingText()});
+    EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("|")});
+    LogIn(*ShowDialog(2), QStringLiteral("甲"), Secret, true);
+    EXPECT_TRUE(LoginSucceeded);
+    EXPECT_EQ(messages.texts().size(), 1) << "told once only";
+    pool.manager().setActive(false);
+    EXPECT_FALSE(FolderHolds(Secret));
+}
+
+TEST_F(NoKeyringLogin, PlainRememberedPasswordIsDroppedAtStart) {
+    data()->execute("update xt_userloginpwd set name=?,pwd=?", {QStringLiteral("管理员"), Secret});
+    auto dialog = ShowDialog(1);
+    EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("|")});
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QString());
+    pool.manager().setActive(false);
+    EXPECT_FALSE(FolderHolds(Secret));
+}
+
+} // namespace

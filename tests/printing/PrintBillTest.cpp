@@ -1,0 +1,253 @@
+#include "PrintFixture.h"
+
+#include "platform/db/MemTable.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/TextObject.h"
+#include "platform/report/designer/DesignTemplate.h"
+#include "printing/PrintData.h"
+
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+
+using Status = PrintBillResult::Status;
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList contents(const report::PreparedReport& prepared, const QString& name) {
+    QStringList out;
+    for (const report::PreparedPage& page : prepared.pages)
+        for (const report::PreparedItem& item : page.items)
+            if (item.object->name == name)
+                out << item.content;
+    return out;
+}
+
+class PrintBillTest : public PrintFixture {
+protected:
+    // Runs `act` on the preview once it is shown, then closes it.
+    void onPreview(std::function<void(report::PreviewDialog&)> act) {
+        dm.frxReport1.setPreviewHook([this, act](report::PreviewDialog& dialog) {
+            ++previews;
+            QTimer::singleShot(0, &dialog, [&dialog, act] {
+                act(dialog);
+                dialog.reject();
+            });
+        });
+    }
+    int previews = 0;
+};
+
+TEST_F(PrintBillTest, aDirectPrintWritesTheNoteAndThenCountsItOnce) {
+    const int id = storeNote(7, 30);
+    const QString pdf = printToFile();
+    const PrintBillResult r = PrintBill(request(id, NoteStyle));
+    ASSERT_EQ(r.status, Status::Printed) << r.error.toStdString();
+    EXPECT_TRUE(r.recorded);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("送货单")));
+    EXPECT_TRUE(text.contains(QStringLiteral("深圳市华南")));
+    EXPECT_EQ(contents(dm.frxReport1.prepared(), "Title").value(0), QStringLiteral("华南五金送货单"));
+    EXPECT_TRUE(text.contains(QStringLiteral("产品30")));
+    EXPECT_EQ(printCount(id), 1);
+    EXPECT_EQ(logRows(id), 1);
+    EXPECT_EQ(connection
+                  ->scalar("select opcontent||'|'||billcode||'|'||logflag||'|'||op_name from xt_log "
+                           "where billid=?",
+                           {id})
+                  .toString(),
+              QStringLiteral("【打印】单据【标准送货单】|%1|0|管理员").arg(billCode(id)));
+    EXPECT_EQ(PrintedBillCode, billCode(id));
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+TEST_F(PrintBillTest, printingThreeTimesCountsThreeAndRaisesOnlyWithRaiseFlagOne) {
+    const int id = storeNote(3, 2);
+    printToFile();
+    db::MemTable list;
+    db::Statement st = connection->prepare("select saleid, printqty from ss_sale");
+    list.load(st);
+    PrintRequest r = request(id, NoteStyle);
+    r.dataSet = &list;
+    r.raiseFlag = 1;
+    PrintBill(r);
+    PrintBill(r);
+    r.raiseFlag = 2;
+    PrintBill(r);
+    EXPECT_EQ(printCount(id), 3);
+    EXPECT_EQ(logRows(id), 3);
+    ASSERT_TRUE(list.locate("saleid", id));
+    EXPECT_EQ(list.integer("printqty"), 2);
+}
+
+TEST_F(PrintBillTest, aFailedPrintIsToldWithItsReasonAndCountsNothing) {
+    const int id = storeNote(4, 2);
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        int style;
+        const char* reason;
+    } cases[] = {
+        {"no such style", [] {}, 99, "打印样式不存在"},
+        {"template file missing", [&] { QFile::remove(folder.file("Print/ss_sale1.fr3")); }, NoteStyle,
+         "不存在"},
+        {"template not readable",
+         [&] {
+             QFile f(folder.file("Print/ss_sale1.fr3"));
+             f.open(QIODevice::WriteOnly);
+             f.write("<Report><Page>");
+         },
+         NoteStyle, "打印模板无法读取"},
+        {"file name leaving the folder",
+         [&] {
+             connection->execute(
+                 "update pr_printcfg set PrintFile='../TP_datacfg9.1.mdb' where printcfgid=1");
+         },
+         NoteStyle, "无效"},
+    };
+    printToFile();
+    for (const auto& c : cases) {
+        messages.clear();
+        c.arrange();
+        const PrintBillResult r = PrintBill(request(id, c.style));
+        EXPECT_EQ(r.status, Status::Failed) << c.name;
+        ASSERT_EQ(messages.requests().size(), 1) << c.name;
+        EXPECT_TRUE(messages.lastText().contains(QString::fromUtf8(c.reason)))
+            << c.name << ": " << messages.lastText().toStdString();
+        EXPECT_EQ(printCount(id), 0) << c.name;
+        EXPECT_EQ(logRows(id), 0) << c.name;
+    }
+}
+
+TEST_F(PrintBillTest, withoutAPrinterTheNoteIsNotCounted) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    const int id = storeNote(5, 1);
+    const PrintBillResult r = PrintBill(request(id, NoteStyle));
+    EXPECT_EQ(r.status, Status::Failed);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("打印机"))) << messages.lastText().toStdString();
+    EXPECT_EQ(printCount(id), 0);
+    EXPECT_EQ(logRows(id), 0);
+}
+
+TEST_F(PrintBillTest, aPreviewCountsTheNoteOnlyWhenItIsPrintedFromThere) {
+    PrintPreviewFlag = true;
+    const int id = storeNote(6, 3);
+    onPreview([](report::PreviewDialog&) {});
+    EXPECT_EQ(PrintBill(request(id, NoteStyle)).status, Status::Shown);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(printCount(id), 0);
+
+    // The preview's own print goes through the printer dialog; its outcomes are given here.
+    onPreview([](report::PreviewDialog& dialog) {
+        emit dialog.printed({report::PrintResult::Status::Cancelled, {}});
+        emit dialog.printed({});
+        emit dialog.printed({});
+    });
+    const PrintBillResult r = PrintBill(request(id, NoteStyle));
+    EXPECT_EQ(r.status, Status::Printed);
+    EXPECT_EQ(printCount(id), 1) << "one print call counts once";
+    EXPECT_EQ(logRows(id), 1);
+}
+
+TEST_F(PrintBillTest, aStatementAlwaysOpensThePreviewAndIsNeverCounted) {
+    const int a = storeNote(8, 4), b = storeNote(9, 2);
+    report::PreparedReport shown;
+    onPreview([&](report::PreviewDialog& dialog) { shown = dialog.report(); });
+    PrintRequest r = request(0, StatementStyle);
+    r.condition = SqlText("b.saleid in (?,?)", {a, b});
+    EXPECT_EQ(PrintBill(r).status, Status::Shown);
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(dm.FDM_PrintData2.rowCount(), 6);
+    EXPECT_EQ(dm.FDM_PrintData1.rowCount(), 1);
+    EXPECT_EQ(dm.FDM_PrintData2.value(0, dm.FDM_PrintData2.fieldIndex("单据编号")).toString(), billCode(a));
+    EXPECT_TRUE(contents(shown, "CapitalTotal").value(0).contains(QStringLiteral("叁拾贰元伍角")))
+        << contents(shown, "CapitalTotal").value(0).toStdString();
+    EXPECT_EQ(scalar("select count(*) from xt_log"), 0);
+}
+
+TEST_F(PrintBillTest, designingOrPreviewingAStyleShowsItsColumnsWithoutRows) {
+    int designs = 0;
+    const auto previousHook = report::setDesignerHook([&](report::designer::DesignerWindow&) { ++designs; });
+    for (int style : {NoteStyle, StatementStyle, LabelStyle}) {
+        previews = 0;
+        designs = 0;
+        onPreview([](report::PreviewDialog&) {});
+        PrintRequest r = request(0, style);
+        r.condition = SqlText("b.saleid=0");
+        r.designFlag = style == LabelStyle ? 0 : 1;
+        EXPECT_EQ(PrintBill(r).status, Status::Shown) << style;
+        EXPECT_EQ(designs, r.designFlag) << style;
+        EXPECT_EQ(previews, 1 - r.designFlag) << style;
+        EXPECT_EQ(dm.FDM_PrintData1.rowCount(), 0) << style;
+        EXPECT_EQ(dm.FDM_PrintData2.rowCount(), 0) << style;
+        EXPECT_GE(dm.FDM_PrintData2.fieldCount(), 58) << style;
+        EXPECT_GE(dm.FDM_PrintData1.fieldCount(), 14) << style;
+    }
+    report::setDesignerHook(previousHook);
+    EXPECT_EQ(scalar("select count(*) from xt_log"), 0);
+}
+
+TEST_F(PrintBillTest, labelCountsTwoZeroAndOneGiveThreeLabelsRowAfterRow) {
+    const int id = storeNote(11, 3, {2, 0, 1});
+    printToFile();
+    EXPECT_EQ(PrintBill(request(id, LabelStyle)).status, Status::Printed);
+    EXPECT_EQ(contents(dm.frxReport1.prepared(), "Name"),
+              QStringList({"名称：产品1", "名称：产品1", "名称：产品3"}));
+    EXPECT_EQ(dm.frxReport1.prepared().pageCount(), 3);
+    EXPECT_EQ(contents(dm.frxReport1.prepared(), "Title").value(2), QStringLiteral("华南五金送货标签"));
+    EXPECT_EQ(printCount(id), 1);
+}
+
+TEST_F(PrintBillTest, aNoteWithoutLabelsPrintsAnEmptyReportAndIsStillCounted) {
+    const int id = storeNote(12, 2);
+    printToFile();
+    const PrintBillResult r = PrintBill(request(id, LabelStyle));
+    EXPECT_EQ(r.status, Status::Printed) << r.error.toStdString();
+    EXPECT_EQ(dm.FDM_PrintData2.rowCount(), 0);
+    EXPECT_EQ(PrintedBillCode, billCode(id));
+    EXPECT_EQ(connection->scalar("select billcode from xt_log where billid=?", {id}).toString(),
+              billCode(id));
+    EXPECT_EQ(printCount(id), 1);
+}
+
+TEST_F(PrintBillTest, anExportFillsThePagesAndCountsOnlyWhenTheFileIsRecorded) {
+    const int id = storeNote(13, 30);
+    PrintRequest r = request(id, NoteStyle);
+    r.exportFlag = true;
+    const PrintBillResult filled = PrintBill(r);
+    ASSERT_EQ(filled.status, Status::Filled);
+    EXPECT_EQ(dm.frxReport1.prepared().pageCount(), 3);
+    EXPECT_EQ(printCount(id), 0);
+    ASSERT_EQ(RecordBillPrint(r, filled.style, filled.billCode), "");
+    EXPECT_EQ(connection->scalar("select opcontent from xt_log where billid=?", {id}).toString(),
+              QStringLiteral("【导出打印图片】单据【标准送货单】"));
+    EXPECT_EQ(printCount(id), 1);
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+TEST_F(PrintBillTest, aTemplateWithoutTitlePrintsAndTheTitleIsTheCompanyAndTheStyleTitle) {
+    const int id = storeNote(14, 1);
+    printToFile();
+    connection->execute("update pr_printcfg set MydefineName='出库单' where printcfgid=1");
+    ASSERT_EQ(PrintBill(request(id, NoteStyle)).status, Status::Printed);
+    EXPECT_EQ(contents(dm.frxReport1.prepared(), "Title"), QStringList{QStringLiteral("华南五金出库单")});
+
+    report::Report plain;
+    ASSERT_EQ(plain.loadFromFile(folder.file("Print/ss_sale1.fr3")), "");
+    for (report::Band& band : plain.reportTemplate().pages[0].bands)
+        std::erase_if(band.objects, [](const auto& o) { return o->name == QLatin1String("Title"); });
+    ASSERT_EQ(plain.saveToFile(folder.file("Print/ss_sale1.fr3")), "");
+    EXPECT_EQ(PrintBill(request(id, NoteStyle)).status, Status::Printed);
+    EXPECT_EQ(printCount(id), 2);
+}
+
+} // namespace

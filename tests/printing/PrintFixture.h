@@ -1,0 +1,68 @@
+#pragma once
+
+#include "StoredNote.h"
+#include "core/AppGlobals.h"
+#include "core/PrintDataContract.h"
+#include "platform/db/ConnectionManager.h"
+#include "printing/PrintBill.h"
+#include "shell/Clt_DM2.h"
+#include "support/MessageRecorder.h"
+#include "support/QtPrinters.h"
+#include "support/TempAppFolder.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+// A fresh program folder with its data module as the run's, the operator and the company set, and every
+// message box answered.
+class PrintFixture : public ::testing::Test {
+protected:
+    kvxtest::TempAppFolder folder;
+    kvxtest::TestPool pool{folder};
+    TClt_DM1 dm;
+    kvxtest::MessageRecorder messages;
+    db::PooledConnection connection = ConnectionPool->open(DataPoolName);
+
+    PrintFixture() {
+        BuildPrintDataContract();
+        Clt_DM1 = &dm;
+        CompanyName = QStringLiteral("华南五金");
+        CurrentOperatorName = QStringLiteral("管理员");
+        PrintPreviewFlag = false;
+        PrintedBillCode.clear();
+    }
+    ~PrintFixture() override {
+        Clt_DM1 = nullptr;
+        PrintPreviewFlag = false;
+    }
+
+    int storeNote(int saleid, int rows, const QList<int>& labels = {}) {
+        return printtest::storeNote(*connection, saleid, rows, labels);
+    }
+    static QString billCode(int saleid) { return printtest::billCode(saleid); }
+
+    qint64 scalar(const QString& sql, const QVariantList& values = {}) {
+        return connection->scalar(sql, values).toLongLong();
+    }
+    qint64 printCount(int saleid) { return scalar("select printqty from ss_sale where saleid=?", {saleid}); }
+    qint64 logRows(int saleid) { return scalar("select count(*) from xt_log where billid=?", {saleid}); }
+
+    // Direct prints go into this PDF file.
+    QString printToFile() {
+        const QString path = folder.file(QStringLiteral("printed.pdf"));
+        dm.frxReport1.printOptions().outputFileName = path;
+        return path;
+    }
+
+    static PrintRequest request(int saleid, int printcfgid) {
+        PrintRequest r;
+        r.saleid = saleid;
+        r.printcfgid = printcfgid;
+        return r;
+    }
+};
+
+// The styles the program folder is laid out with.
+inline constexpr int NoteStyle = 1;
+inline constexpr int StatementStyle = 2;
+inline constexpr int LabelStyle = 3;

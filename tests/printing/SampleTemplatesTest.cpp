@@ -1,0 +1,120 @@
+#include "PrintFixture.h"
+
+#include "platform/report/PageImage.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/TextMetrics.h"
+#include "platform/report/TextObject.h"
+#include "support/SheetReaders.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QProcess>
+
+namespace {
+
+class SampleTemplatesTest : public PrintFixture {
+protected:
+    // The style filled for an export over a stored note (or, for statements, over that note's rows).
+    const report::PreparedReport& fill(int style, int saleid) {
+        PrintRequest r = request(style == StatementStyle ? 0 : saleid, style);
+        r.condition = SqlText("b.saleid=?", {saleid});
+        r.exportFlag = true;
+        const PrintBillResult result = PrintBill(r);
+        EXPECT_EQ(result.status, PrintBillResult::Status::Filled) << result.error.toStdString();
+        return dm.frxReport1.prepared();
+    }
+};
+
+// A text that needs more room than its box is clipped when it is drawn.
+bool fits(const report::PreparedItem& item) {
+    const auto& text = static_cast<const report::TextObject&>(*item.object);
+    if (item.content.isEmpty())
+        return true;
+    if (!text.wordWrap) {
+        const QFontMetricsF fm(text.font.toFont());
+        const double mm = fm.horizontalAdvance(item.content) / fm.fontDpi() * 25.4;
+        if (mm > item.rect.width() - 2 * report::TextGapX + 0.1)
+            return false;
+    }
+    return report::textHeight(text, item.content) <= item.rect.height() + 0.2;
+}
+
+bool overlaps(const QRectF& a, const QRectF& b) {
+    const QRectF i = a.intersected(b);
+    return i.width() > 0.3 && i.height() > 0.3;
+}
+
+void expectReadable(const report::PreparedReport& prepared, const char* sample) {
+    ASSERT_FALSE(prepared.isEmpty()) << sample;
+    for (int p = 0; p < prepared.pageCount(); ++p) {
+        const report::PreparedPage& page = prepared.pages[size_t(p)];
+        const QRectF paper(QPointF(), page.size());
+        std::vector<const report::PreparedItem*> texts;
+        for (const report::PreparedItem& item : page.items) {
+            EXPECT_TRUE(paper.contains(item.rect)) << sample << " " << item.object->name.toStdString();
+            if (item.object->kind() != report::ObjectKind::Text)
+                continue;
+            EXPECT_TRUE(fits(item)) << sample << " page " << p + 1 << ": " << item.object->name.toStdString()
+                                    << " \"" << item.content.toStdString() << "\" is clipped";
+            texts.push_back(&item);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(overlaps(texts[i]->rect, texts[j]->rect))
+                    << sample << " page " << p + 1 << ": " << texts[i]->object->name.toStdString() << " and "
+                    << texts[j]->object->name.toStdString() << " overlap";
+    }
+}
+
+TEST_F(SampleTemplatesTest, theThreeSamplesRenderTheirDataUnclippedAndWithoutOverlaps) {
+    const int id = storeNote(21, 30, {1, 2});
+    const report::PreparedReport& note = fill(NoteStyle, id);
+    EXPECT_EQ(note.pageCount(), 3);
+    EXPECT_EQ(note.pages[0].size(), QSizeF(241, 140));
+    expectReadable(note, "Sample_Sale.fr3");
+    const report::PreparedReport& statement = fill(StatementStyle, id);
+    EXPECT_EQ(statement.pages[0].size(), QSizeF(210, 297));
+    expectReadable(statement, "Sample_Account.fr3");
+    const report::PreparedReport& labels = fill(LabelStyle, id);
+    EXPECT_EQ(labels.pageCount(), 3);
+    EXPECT_EQ(labels.pages[0].size(), QSizeF(60, 40));
+    expectReadable(labels, "Sample_Barcode.fr3");
+}
+
+TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsBack) {
+    const int id = storeNote(22, 30);
+    const report::PreparedReport& note = fill(NoteStyle, id);
+    const QSize page = report::pagePixelSize(note.pages[0], 96);
+    EXPECT_EQ(page, QSize(911, 529));
+    for (int f = 0; f <= int(report::ExportFormat::Xlsx); ++f) {
+        const auto format = report::ExportFormat(f);
+        const QString path = folder.file("note." + report::exportSuffix(format));
+        const report::ExportResult r = report::exportReport(note, format, path);
+        ASSERT_TRUE(r.ok()) << path.toStdString() << ": " << r.error.toStdString();
+        QString text;
+        if (format == report::ExportFormat::Pdf) {
+            QProcess p;
+            p.start("pdftotext", {path, "-"});
+            p.waitForFinished(20000);
+            text = QString::fromUtf8(p.readAllStandardOutput());
+        } else if (format == report::ExportFormat::Xls || format == report::ExportFormat::Xlsx) {
+            QString error;
+            const auto sheets = format == report::ExportFormat::Xls ? kvxtest::readXls(path, &error)
+                                                                    : kvxtest::readXlsx(path, &error);
+            EXPECT_EQ(error, "");
+            for (const auto& sheet : sheets)
+                for (const auto& row : sheet.rows)
+                    for (const auto& cell : row)
+                        text += cell.text + "\n";
+        } else {
+            EXPECT_EQ(QImageReader(path).size(), QSize(page.width(), 3 * page.height()))
+                << path.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("深圳市华南五金贸易有限公司"))) << path.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("产品30"))) << path.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("第3页 共3页"))) << path.toStdString();
+    }
+}
+
+} // namespace
