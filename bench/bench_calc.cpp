@@ -3,6 +3,7 @@
 // rows with the bare SQLite C API in one transaction.
 
 #include "bills/NoteRowComputation.h"
+#include "bills/NoteRowTable.h"
 #include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
 #include "platform/db/MemTable.h"

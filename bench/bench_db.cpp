@@ -4,9 +4,10 @@
 // 2. Peak memory of a full load of 200,000 note rows into a MemTable, against the size of a SQLite file that
 //    holds just those rows. Measured in a fresh child process so that no freed heap hides the growth.
 
+#include "BenchPool.h"
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "shell/Clt_DM2.h"
@@ -27,9 +28,9 @@ namespace {
 constexpr int SaleRows = 1000000;
 constexpr int DetailRows = 200000;
 constexpr int PageSize = 30;
-const QString SaleFrom = QStringLiteral("(ss_sale a left join aa_company b on a.companyid=b.companyid)");
-const QString SaleColumns = QStringLiteral("a.*,b.name as by_companyname");
-const QString SaleOrder = QStringLiteral("a.saleid desc");
+constexpr char SaleFrom[] = "(ss_sale a left join aa_company b on a.companyid=b.companyid)";
+constexpr char SaleColumns[] = "a.*,b.name as by_companyname";
+constexpr char SaleOrder[] = "a.saleid desc";
 const QStringList Units = {QStringLiteral("个"), QStringLiteral("箱"), QStringLiteral("米"),
                            QStringLiteral("千克")};
 
@@ -148,27 +149,13 @@ qint64 rowsOnlyFileSize(db::Connection& c, const QString& path) {
 
 // --- the program folder shared by the benchmarks ---
 
-// Makes the pool of the program folder's data file the process-wide one.
-void openPool(db::ConnectionManager& pool, const QString& appDir) {
-    AppRoot = appDir;
-    DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName_") + VersionText();
-    pool.addDefinition(
-        {DataPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(DataFileName()))});
-    pool.setActive(true);
-    ConnectionPool = &pool;
-    ListPageSize = PageSize;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     db::ConnectionManager pool;
     qint64 rowsOnlyBytes = 0;
 
     Fixture() {
-        const QString error = appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), dir.path());
-        if (!error.isEmpty())
-            std::fprintf(stderr, "cannot lay out the program folder: %s\n", qPrintable(error));
-        openPool(pool, dir.path());
+        openBenchFolder(pool, dir.path(), PageSize);
         db::PooledConnection c = pool.open(DataPoolName);
         fillSales(*c);
         fillDetails(*c);
@@ -190,10 +177,11 @@ int middlePage() {
 
 void rawPage(sqlite3* db, int page) {
     const QByteArray count =
-        QStringLiteral("select count(1) as iCnt from %1 where 1=1").arg(SaleFrom).toUtf8();
-    const QByteArray select = QStringLiteral("select %1 from %2 where 1=1 order by %3 limit ? offset ?")
-                                  .arg(SaleColumns, SaleFrom, SaleOrder)
-                                  .toUtf8();
+        QStringLiteral("select count(1) as iCnt from %1 where 1=1").arg(QLatin1String(SaleFrom)).toUtf8();
+    const QByteArray select =
+        QStringLiteral("select %1 from %2 where 1=1 order by %3 limit ? offset ?")
+            .arg(QLatin1String(SaleColumns), QLatin1String(SaleFrom), QLatin1String(SaleOrder))
+            .toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, count.constData(), -1, &st, nullptr);
     sqlite3_step(st);
@@ -241,7 +229,7 @@ void BM_LoadQuery(benchmark::State& state) {
     db::MemTable target;
     LoadResult result;
     for (auto _ : state)
-        result = LoadQuery(target, 1, SaleFrom, SaleColumns, SaleOrder, page, {});
+        result = LoadQuery(target, QueryMode::Paged, SaleFrom, SaleColumns, SaleOrder, page, {});
     if (target.rowCount() != PageSize || result.records != SaleRows)
         state.SkipWithError("the page did not load");
 }
@@ -265,7 +253,7 @@ qint64 statusKb(const char* key) {
 // Loads every note row of the program folder's data file and prints the growth of the peak resident size.
 int memoryChild(const QString& appDir) {
     db::ConnectionManager pool;
-    openPool(pool, appDir);
+    openBenchPool(pool, appDir, PageSize);
     pool.open(DataPoolName).reset(); // one idle connection, opened before the measurement
     db::MemTable target;
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -273,8 +261,7 @@ int memoryChild(const QString& appDir) {
         clear.write("5");
     clear.close();
     const qint64 before = statusKb("VmRSS:");
-    LoadQuery(target, 0, QStringLiteral("ss_saledetail"), QStringLiteral("*"), QStringLiteral("saledetailid"),
-              1, {});
+    LoadQuery(target, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid", 1, {});
     const qint64 peak = statusKb("VmHWM:");
     std::printf("%d %lld\n", target.rowCount(), (peak - before) * 1024);
     return 0;

@@ -4,7 +4,7 @@
 
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
@@ -16,6 +16,7 @@
 #include "support/CellTable.h"
 
 #include "BenchMain.h"
+#include "RatioReporter.h"
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -179,7 +180,7 @@ private:
 
 void loadLog(db::MemTable& table) {
     static LogFolder folder;
-    LoadQuery(table, 0, QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"), 1, {});
+    LoadQuery(table, QueryMode::AllRows, "xt_log", "*", "logid asc", 1, {});
 }
 
 ui::GridColumnConfig logGrid() {

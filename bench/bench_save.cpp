@@ -158,9 +158,7 @@ SaveRequest noteRequest(const db::MemTable& rows, int serial) {
         values << QJsonValue::fromVariant(BenchData::value(c, 0));
     }
     SaveRequest r;
-    AddTextPair(r, "modalflag", "1");
-    AddTextPair(r, "billflag", "0");
-    AddTextPair(r, "updateflag", "1");
+    AddSaveFlags(r, RecordClass::Document, RecordKind::DeliveryNote, MasterRowWrite::Insert);
     AddTextPair(r, "m_tbname", "ss_sale");
     AddTextPair(r, "m_fldname", columns.join(','));
     r.insert("m_content", values);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString Table = QStringLiteral("xt_userinfo");
+constexpr char Table[] = "xt_userinfo";
 const QString KeyColumn = QStringLiteral("userinfoid");
 
 ColumnValues ColumnsOf(const UserInfoValues& v) {
@@ -39,16 +39,16 @@ QWidget* OwnerOf(QWidget* owner) {
 } // namespace
 
 void LoadUserInfo(db::MemTable& target) {
-    LoadQuery(target, 0, Table, QStringLiteral("*"), QStringLiteral("userinfoid asc"), 1, {});
+    LoadQuery(target, QueryMode::AllRows, Table, "*", "userinfoid asc", 1, {});
 }
 
 QString SaveUserInfo(qint64 loadedKey, const UserInfoValues& values) {
     if (loadedKey <= 0)
-        return InsertTableRow(0, nullptr, Table, ColumnsOf(values), {}, QStringLiteral("公司名称"), KeyColumn,
-                              0, 0, {}, {});
+        return InsertTableRow(ReadBack::No, nullptr, Table, ColumnsOf(values), {}, QStringLiteral("公司名称"),
+                              KeyColumn, CodeColumn::AsGiven, 0, {}, {});
     const SqlCondition row = SqlText::equals(KeyColumn, loadedKey);
-    return UpdateTableRows(0, nullptr, Table, ColumnsOf(values), row, SqlText(QStringLiteral("userinfoid<0")),
-                           row, {}, KeyColumn, {});
+    return UpdateTableRows(ReadBack::No, nullptr, Table, ColumnsOf(values), row,
+                           SqlText(QStringLiteral("userinfoid<0")), row, {}, KeyColumn, {});
 }
 
 TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner) : QDialog(OwnerOf(owner)) {

@@ -1,3 +1,5 @@
+#include "bills/LearnBillHeader.h"
+
 #include "bills/LearnSteps.h"
 
 #include "core/AppGlobals.h"

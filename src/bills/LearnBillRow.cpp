@@ -1,3 +1,5 @@
+#include "bills/LearnBillRow.h"
+
 #include "bills/LearnSteps.h"
 
 #include "core/AppGlobals.h"

@@ -1,6 +1,7 @@
 #include "bills/LearnMasterData.h"
 
-#include "bills/LearnSteps.h"
+#include "bills/LearnBillHeader.h"
+#include "bills/LearnBillRow.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/StatementCache.h"

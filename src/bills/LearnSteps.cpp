@@ -1,6 +1,6 @@
 #include "bills/LearnSteps.h"
 
-#include "core/DataAccess.h"
+#include "core/LookupNames.h"
 #include "core/StatementCache.h"
 #include "platform/db/Statement.h"
 

@@ -20,9 +20,6 @@ struct LearnedCodeList {
     QString keyColumn;
 };
 
-void LearnBillHeader(StatementCache& sql, qint64 saleId);
-void LearnBillRow(StatementCache& sql, qint64 saleDetailId);
-
 // A note's name for a code list, and whether the list already holds it.
 struct CodeListName {
     QString name;

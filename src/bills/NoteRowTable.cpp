@@ -1,3 +1,5 @@
+#include "bills/NoteRowTable.h"
+
 #include "bills/NoteRowComputation.h"
 #include "core/AmountDigits.h"
 #include "platform/db/DbError.h"

@@ -51,14 +51,19 @@ inline QString UpdateCfgPoolName;
 
 // --- the rest of start-up ---
 inline QString ProductName;
-inline QString CustomerJoinFrom;
-inline QString CustomerJoinFields;
-inline QString GoodsJoinFrom;
-inline QString GoodsJoinFields;
-inline QString GoodsPriceJoinFrom;
-inline QString GoodsPriceJoinFields;
-inline QString SaleJoinFrom;
-inline QString SaleJoinFields;
+// The joins of the lists and pickers with their column lists: program text for LoadQuery.
+inline constexpr char CustomerJoinFrom[] =
+    "(aa_company a left join aa_companytype b on a.companytypeid=b.companytypeid)";
+inline constexpr char CustomerJoinFields[] = "a.*,b.name as by_companytype";
+inline constexpr char GoodsJoinFrom[] =
+    "(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)";
+inline constexpr char GoodsJoinFields[] = "a.*,b.name as by_goodstype";
+inline constexpr char GoodsPriceJoinFrom[] =
+    "(aa_goodsprice a left join aa_company b on a.companyid=b.companyid)";
+inline constexpr char GoodsPriceJoinFields[] = "a.*,b.name as by_companyname";
+inline constexpr char SaleJoinFrom[] = "(ss_sale a left join aa_company b on a.companyid=b.companyid)";
+inline constexpr char SaleJoinFields[] =
+    "a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice";
 inline QString AppRoot;
 inline QString AppTitle;
 

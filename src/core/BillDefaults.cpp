@@ -1,13 +1,13 @@
 #include "core/BillDefaults.h"
 
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "platform/db/MemTable.h"
 
 namespace {
 
 struct CodeListDefault {
-    const char* table;
+    SqlConst table;
     QString* value;
 };
 
@@ -36,16 +36,15 @@ QString firstName(db::MemTable& defaultData) {
 }
 
 void loadCodeListDefault(db::MemTable& defaultData, const CodeListDefault& list) {
-    LoadQuery(defaultData, 0, list.table, QStringLiteral("name"), QStringLiteral("defaultflag asc,name asc"),
-              1, SqlText("defaultflag=1 and useflag=0"));
+    LoadQuery(defaultData, QueryMode::AllRows, list.table, "name", "defaultflag asc,name asc", 1,
+              SqlText("defaultflag=1 and useflag=0"));
     *list.value = firstName(defaultData);
 }
 
 // The name of the only active staff member with the role, else the start value.
 void loadStaffRoleDefault(db::MemTable& defaultData, const StaffRoleDefault& role) {
     *role.value = role.operatorFirst ? CurrentOperatorName : QString();
-    LoadQuery(defaultData, 0, "aa_staff a", QStringLiteral("name"), QStringLiteral("name asc"), 1,
-              SqlText(role.condition));
+    LoadQuery(defaultData, QueryMode::AllRows, "aa_staff a", "name", "name asc", 1, SqlText(role.condition));
     if (defaultData.rowCount() == 1) {
         *role.value = firstName(defaultData);
     }

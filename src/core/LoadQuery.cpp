@@ -1,9 +1,12 @@
+#include "core/LoadQuery.h"
+
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/SchemaCatalog.h"
 
 QString QuoteSql(const QString& text) {
     QString quoted = text;
@@ -34,21 +37,34 @@ void loadAll(db::Connection& c, db::MemTable& target, const QString& select, con
     result.pages = result.records > 0 ? 1 : 0;
 }
 
+// Names from a column configuration or a sort order must be columns of their tables.
+void requireNames(db::Connection& c, const SqlFrom& table, const SqlColumns& columns, const SqlOrder& order) {
+    if (table.checkedTableName().isEmpty() && columns.outsideNames().isEmpty() &&
+        order.outsideNames().isEmpty())
+        return;
+    const db::SchemaCatalog& catalog = c.catalog();
+    if (!table.checkedTableName().isEmpty())
+        catalog.require(table.checkedTableName());
+    RequireOutsideNames(catalog, columns.outsideNames());
+    RequireOutsideNames(catalog, order.outsideNames());
+}
+
 } // namespace
 
-LoadResult LoadQuery(db::MemTable& target, int mode, const SqlText& table, const QString& columns,
-                     const QString& order, int page, const SqlCondition& condition) {
+LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
+                     const SqlOrder& order, int page, const SqlCondition& condition) {
     target.close();
     LoadResult result;
     const QString where =
         condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition.text();
     const QString from = table.text() + QLatin1Char(' ') + where;
-    const QString select = QStringLiteral("select ") + columns + QStringLiteral(" from ") + from +
-                           QStringLiteral(" order by ") + order;
+    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
+                           QStringLiteral(" order by ") + order.text();
     const QVariantList values = table.values() + condition.values();
     try {
         db::PooledConnection c = OpenDataConnection();
-        if (mode == 1)
+        requireNames(*c, table, columns, order);
+        if (mode == QueryMode::Paged)
             loadPage(*c, target, from, select, values, page, result);
         else
             loadAll(*c, target, select, values, result);

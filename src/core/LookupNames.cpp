@@ -1,4 +1,4 @@
-#include "core/DataAccess.h"
+#include "core/LookupNames.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/Pinyin.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SaveRequest.h"
+
 #include <QString>
 
 namespace db {
@@ -8,7 +10,7 @@ class Connection;
 
 // Inserts one xt_log row on the caller's connection, inside the caller's transaction: the current
 // operator, the local time "yyyy-mm-dd hh:mm:ss", what was done, the record's code and key, and its kind
-// (logflag: 0 delivery note, 100 system settings). The key comes from xt_tablekey. Throws db::DbError,
+// (logflag: its number). The key comes from xt_tablekey. Throws db::DbError,
 // also when no key can be taken.
 void WriteOperationLog(db::Connection& connection, const QString& content, const QString& billCode,
-                       qint64 billId, int kind);
+                       qint64 billId, RecordKind kind);

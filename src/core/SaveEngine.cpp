@@ -18,12 +18,19 @@ struct SaveRefusal {
     QString message;
 };
 
-QString duplicateMessage(int billFlag) {
-    static const QHash<int, QString> messages = {{200, QStringLiteral("产品编号重复！")},
-                                                 {201, QStringLiteral("员工编号重复！")},
-                                                 {202, QStringLiteral("房间编号重复！")},
-                                                 {203, QStringLiteral("门牌号重复！")}};
-    return messages.value(billFlag, SaveFailed);
+QString duplicateMessage(RecordKind kind) {
+    static const struct {
+        RecordKind kind;
+        const char* message;
+    } messages[] = {{RecordKind::Goods, "产品编号重复！"},
+                    {RecordKind::Staff, "员工编号重复！"},
+                    {RecordKind::Room, "房间编号重复！"},
+                    {RecordKind::HouseNumber, "门牌号重复！"}};
+    for (const auto& m : messages) {
+        if (m.kind == kind)
+            return QString::fromUtf8(m.message);
+    }
+    return SaveFailed;
 }
 
 // The column list followed by the two columns the engine supplies.
@@ -38,13 +45,13 @@ public:
           m_learner(learn && plan.learns() ? learn(c) : nullptr) {}
 
     void run() {
-        if (m_plan.updateFlag == 1)
+        if (m_plan.updateFlag == MasterRowWrite::Insert)
             insertMaster();
-        else if (m_plan.updateFlag == 2)
+        else if (m_plan.updateFlag == MasterRowWrite::Update)
             updateMaster();
         for (const DetailChanges& d : m_plan.details)
             writeDetails(d);
-        if (m_plan.modalFlag == 1)
+        if (m_plan.isDocument())
             writeLog();
         m_statements.resetAll();
     }
@@ -81,9 +88,9 @@ private:
     void updateMaster() {
         testDuplicate();
         m_statements.update(m_plan.table, m_plan.set, {m_plan.pkName, recordKey});
-        if (m_plan.modalFlag == 1)
-            m_logText = m_plan.billFlag == 100 ? QStringLiteral("【修改】系统设置、")
-                                               : QStringLiteral("【修改】主单据、");
+        if (m_plan.isDocument())
+            m_logText = m_plan.billFlag == RecordKind::SystemSettings ? QStringLiteral("【修改】系统设置、")
+                                                                      : QStringLiteral("【修改】主单据、");
         learn(m_plan.table, 0, recordKey);
     }
 
@@ -107,7 +114,7 @@ private:
     }
 
     void writeLog() {
-        if (m_plan.updateFlag == 1) {
+        if (m_plan.updateFlag == MasterRowWrite::Insert) {
             m_logText = QStringLiteral("【新增】单据、");
         } else {
             if (m_deleted > 0)
@@ -115,8 +122,9 @@ private:
             if (m_inserted > 0)
                 m_logText += QStringLiteral("【新增】明细、");
             if (m_updated > 0)
-                m_logText += m_plan.billFlag == 100 ? QStringLiteral("【修改】系统设置、编号设置、")
-                                                    : QStringLiteral("【修改】明细、");
+                m_logText += m_plan.billFlag == RecordKind::SystemSettings
+                                 ? QStringLiteral("【修改】系统设置、编号设置、")
+                                 : QStringLiteral("【修改】明细、");
         }
         if (m_logText.isEmpty())
             return;

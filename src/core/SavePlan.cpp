@@ -140,12 +140,12 @@ QList<ConditionTerm> readCondition(const SaveRequest& request) {
 
 void readMasterRow(const SaveRequest& request, SavePlan& plan) {
     const QJsonValue content = required(request, QStringLiteral("m_content"));
-    if (plan.updateFlag == 1) {
+    if (plan.updateFlag == MasterRowWrite::Insert) {
         plan.columns = text(request, QStringLiteral("m_fldname"));
         plan.values = content.toArray();
         if (!content.isArray() || ColumnCount(plan.columns) != plan.values.size())
             fail(QStringLiteral("保存请求的 m_content 与 m_fldname 不对应"));
-    } else if (plan.updateFlag == 2) {
+    } else if (plan.updateFlag == MasterRowWrite::Update) {
         plan.set = content.toObject();
         if (!content.isObject() || plan.set.isEmpty())
             fail(QStringLiteral("保存请求的 m_content 不是非空对象"));
@@ -168,9 +168,9 @@ KeyCondition ParseKeyCondition(const QString& text) {
 
 SavePlan ReadSaveRequest(const SaveRequest& request) {
     SavePlan plan;
-    plan.modalFlag = integerText(request, QStringLiteral("modalflag"));
-    plan.billFlag = integerText(request, QStringLiteral("billflag"));
-    plan.updateFlag = integerText(request, QStringLiteral("updateflag"));
+    plan.modalFlag = RecordClass(integerText(request, QStringLiteral("modalflag")));
+    plan.billFlag = RecordKind(integerText(request, QStringLiteral("billflag")));
+    plan.updateFlag = MasterRowWrite(integerText(request, QStringLiteral("updateflag")));
     plan.table = text(request, QStringLiteral("m_tbname"));
     text(request, QStringLiteral("m_fldname"));
     readMasterRow(request, plan);
@@ -180,7 +180,7 @@ SavePlan ReadSaveRequest(const SaveRequest& request) {
     plan.billId = integerText(request, QStringLiteral("m_billid"));
     plan.checkCondition = readCondition(request);
     if (plan.isMasterData() && plan.checkCondition.isEmpty() &&
-        (plan.updateFlag == 1 || plan.updateFlag == 2))
+        (plan.updateFlag == MasterRowWrite::Insert || plan.updateFlag == MasterRowWrite::Update))
         fail(QStringLiteral("主数据的保存请求缺少重复条件 m_checkfld"));
     readDetails(request, plan);
     return plan;

@@ -37,12 +37,12 @@ struct ConditionTerm {
     QJsonValue value;
 };
 
-// A save request read into typed values. Master: updateFlag 1 inserts (columns/values), 2 updates (set),
-// any other value leaves the master row alone.
+// A save request read into typed values. Master: Insert writes columns/values, Update the set; any other
+// value leaves the master row alone. The flags keep whatever number the request carried.
 struct SavePlan {
-    int modalFlag = 0;
-    int billFlag = 0;
-    int updateFlag = 0;
+    RecordClass modalFlag = RecordClass::MasterData;
+    RecordKind billFlag = RecordKind::DeliveryNote;
+    MasterRowWrite updateFlag = MasterRowWrite::Keep;
     QString table;
     QString columns;
     QJsonArray values;
@@ -54,9 +54,10 @@ struct SavePlan {
     QList<ConditionTerm> checkCondition;
     QList<DetailChanges> details;
 
-    bool isMasterData() const { return modalFlag == 0; }
+    bool isMasterData() const { return modalFlag == RecordClass::MasterData; }
+    bool isDocument() const { return modalFlag == RecordClass::Document; }
     // Delivery notes: the learning step follows their header and rows.
-    bool learns() const { return modalFlag == 1 && billFlag == 0; }
+    bool learns() const { return isDocument() && billFlag == RecordKind::DeliveryNote; }
     QString codeColumn() const {
         return isMasterData() ? QStringLiteral("tablecode") : QStringLiteral("billcode");
     }

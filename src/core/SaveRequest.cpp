@@ -48,6 +48,12 @@ SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QStrin
     return request;
 }
 
+void AddSaveFlags(SaveRequest& request, RecordClass recordClass, RecordKind kind, MasterRowWrite write) {
+    AddTextPair(request, QStringLiteral("modalflag"), QString::number(int(recordClass)));
+    AddTextPair(request, QStringLiteral("billflag"), QString::number(int(kind)));
+    AddTextPair(request, QStringLiteral("updateflag"), QString::number(int(write)));
+}
+
 QJsonArray CheckTerm(const QString& column, const QString& op, const QJsonValue& value) {
     return {column, op, value};
 }

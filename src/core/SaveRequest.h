@@ -50,6 +50,33 @@ private:
     DeltaFragments m_fragments;
 };
 
+// "modalflag": the class of the saved record.
+enum class RecordClass {
+    MasterData = 0, // goods and staff: the duplicate test, code column "tablecode"
+    Document = 1,   // notes and the settings: code column "billcode", the operation log
+};
+
+// "billflag", stored as xt_log.logflag: the kind of the saved record (the duplicate message, the settings
+// log texts, the learning step of delivery notes).
+enum class RecordKind {
+    DeliveryNote = 0,
+    SystemSettings = 100,
+    Goods = 200,
+    Staff = 201,
+    Room = 202,
+    HouseNumber = 203,
+};
+
+// "updateflag": what a save does with the master row.
+enum class MasterRowWrite {
+    Keep = 0, // detail changes only
+    Insert = 1,
+    Update = 2,
+};
+
+// Adds "modalflag", "billflag" and "updateflag" with their numbers as texts, as the request carries them.
+void AddSaveFlags(SaveRequest& request, RecordClass recordClass, RecordKind kind, MasterRowWrite write);
+
 // Adds name/text as a JSON text and returns the request.
 SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QString& text);
 

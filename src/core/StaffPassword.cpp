@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString StaffTable = QStringLiteral("aa_staff");
+constexpr char StaffTable[] = "aa_staff";
 const QString KeyColumn = QStringLiteral("staffid");
 const QString NotFound = QStringLiteral("保存失败！该资料不存在！");
 
@@ -25,9 +25,9 @@ std::optional<QVariant> StoredPassword(qint64 staffId) {
 }
 
 QString Update(db::MemTable* target, const QString& stored, const SqlCondition& condition) {
-    return UpdateTableRows(0, target, StaffTable, {{QStringLiteral("loginpwd"), stored}}, condition,
-                           SqlText(QStringLiteral("staffid<0")), condition, SqlText(StaffTable), KeyColumn,
-                           QStringLiteral("*"));
+    return UpdateTableRows(ReadBack::No, target, StaffTable, {{QStringLiteral("loginpwd"), stored}},
+                           condition, SqlText(QStringLiteral("staffid<0")), condition, StaffTable, KeyColumn,
+                           "*");
 }
 
 QString ChangePassword(db::MemTable* target, const QString& oldPassword, const QString& newPassword,

@@ -1,7 +1,7 @@
 #include "core/SystemSettings.h"
 
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "platform/db/MemTable.h"
 
 #include <climits>
@@ -140,7 +140,7 @@ void applySettingRows(db::MemTable& sysSet) {
 }
 
 void loadCompanyInformation(db::MemTable& regUser) {
-    LoadQuery(regUser, 0, "xt_userinfo a", QStringLiteral("*"), QStringLiteral("userinfoid desc"), 1, {});
+    LoadQuery(regUser, QueryMode::AllRows, "xt_userinfo a", "*", "userinfoid desc", 1, {});
     if (!regUser.isActive()) {
         return;
     }
@@ -158,8 +158,8 @@ void loadCompanyInformation(db::MemTable& regUser) {
 
 void LoadSystemSettings(db::MemTable& sysSet, db::MemTable& regUser) {
     try {
-        LoadQuery(sysSet, 0, "xt_accountset a", QStringLiteral("cfgkey,cfgvalues"),
-                  QStringLiteral("accountsetid desc"), 1, SqlText("typeflag=0"));
+        LoadQuery(sysSet, QueryMode::AllRows, "xt_accountset a", "cfgkey,cfgvalues", "accountsetid desc", 1,
+                  SqlText("typeflag=0"));
         applySettingRows(sysSet);
         loadCompanyInformation(regUser);
     } catch (...) {

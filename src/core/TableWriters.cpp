@@ -1,6 +1,7 @@
-#include "core/DataAccess.h"
+#include "core/TableWriters.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
+#include "core/LoadQuery.h"
 #include "core/RecordKeys.h"
 #include "platform/db/DbError.h"
 
@@ -52,9 +53,9 @@ void logFailure(const char* code, const std::exception& e) {
 }
 
 // The values of an insert with the generated code in the last column's place.
-QVariantList insertValues(db::Connection& c, const ColumnValues& values, int codeFlag, int billConfigId) {
+QVariantList insertValues(db::Connection& c, const ColumnValues& values, CodeColumn code, int billConfigId) {
     QVariantList list = valuesOf(values);
-    if (codeFlag > 0) {
+    if (code == CodeColumn::NextNumber) {
         if (list.isEmpty())
             throw db::DbError(QStringLiteral("缺少编号列"));
         const QString code = NextBillCode(c, billConfigId);
@@ -97,10 +98,10 @@ QString referenceRefusal(db::Connection& c, const QString& table, const SqlCondi
 
 } // namespace
 
-QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& table, const ColumnValues& values,
-                       const SqlCondition& duplicateCondition, const QString& itemLabel,
-                       const QString& keyColumn, int codeFlag, int billConfigId, const SqlText& reloadTable,
-                       const QString& reloadColumns) {
+QString InsertTableRow(ReadBack reload, db::MemTable* target, const QString& table,
+                       const ColumnValues& values, const SqlCondition& duplicateCondition,
+                       const QString& itemLabel, const QString& keyColumn, CodeColumn code, int billConfigId,
+                       const SqlFrom& reloadTable, const SqlColumns& reloadColumns) {
     QString result;
     qint64 newKey = 0;
     try {
@@ -113,7 +114,7 @@ QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& tabl
         newKey = NextTableKey(*c, table);
         if (newKey <= 0)
             throw db::DbError(QStringLiteral("取记录编号失败：%1").arg(table));
-        const QVariantList row = insertValues(*c, values, codeFlag, billConfigId) << newKey;
+        const QVariantList row = insertValues(*c, values, code, billConfigId) << newKey;
         c->execute(QStringLiteral("insert into ") + table + QLatin1Char('(') +
                        columns.join(QLatin1Char(',')) + QStringLiteral(")values(") +
                        placeholders(row.size()) + QLatin1Char(')'),
@@ -123,16 +124,17 @@ QString InsertTableRow(int reloadFlag, db::MemTable* target, const QString& tabl
         result = QStringLiteral("保存失败！");
         logFailure("A_10001", e);
     }
-    if (newKey > 0 && reloadFlag > 0 && target)
-        LoadQuery(*target, 0, reloadTable, reloadColumns, keyColumn + QStringLiteral(" asc"), 1,
-                  SqlText::equals(keyColumn, newKey));
+    if (newKey > 0 && reload == ReadBack::Yes && target)
+        LoadQuery(*target, QueryMode::AllRows, reloadTable, reloadColumns,
+                  SqlOrder(keyColumn, Qt::AscendingOrder, {table}), 1, SqlText::equals(keyColumn, newKey));
     return result;
 }
 
-QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& table,
+QString UpdateTableRows(ReadBack reload, db::MemTable* target, const QString& table,
                         const ColumnValues& setList, const SqlCondition& existenceCondition,
                         const SqlCondition& duplicateCondition, const SqlCondition& condition,
-                        const SqlText& reloadTable, const QString& keyColumn, const QString& reloadColumns) {
+                        const SqlFrom& reloadTable, const QString& keyColumn,
+                        const SqlColumns& reloadColumns) {
     const bool printStyles = table == PrintStyleTable;
     try {
         db::PooledConnection c = OpenDataConnection();
@@ -153,8 +155,9 @@ QString UpdateTableRows(int reloadFlag, db::MemTable* target, const QString& tab
         logFailure("A_10002", e);
         return QStringLiteral("保存失败！");
     }
-    if (reloadFlag > 0 && target)
-        LoadQuery(*target, 0, reloadTable, reloadColumns, keyColumn + QStringLiteral(" asc"), 1, condition);
+    if (reload == ReadBack::Yes && target)
+        LoadQuery(*target, QueryMode::AllRows, reloadTable, reloadColumns,
+                  SqlOrder(keyColumn, Qt::AscendingOrder, {table}), 1, condition);
     return {};
 }
 

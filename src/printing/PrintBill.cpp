@@ -57,7 +57,7 @@ QString loadedBillCode() {
 // ss_sale.billcode of the note, read into the label work list.
 QString storedBillCode(int saleid) {
     db::MemTable& t = Clt_DM1->FDM_PrintBarcode;
-    LoadQuery(t, 0, "ss_sale", QStringLiteral("billcode"), QStringLiteral("saleid asc"), 0,
+    LoadQuery(t, QueryMode::AllRows, "ss_sale", "billcode", "saleid asc", 0,
               SqlText::equals(QStringLiteral("saleid"), saleid));
     return t.rowCount() > 0 ? t.value(0, 0).toString() : QString();
 }
@@ -128,9 +128,8 @@ QString BillPrint::fillNote() {
 QString BillPrint::fillLabels() {
     db::MemTable& list = Clt_DM1->FDM_PrintBarcode;
     const LoadResult load =
-        LoadQuery(list, 0, "ss_saledetail a", QStringLiteral("saledetailid,barcodecnt"),
-                  QStringLiteral("saledetailid asc"), 0,
-                  SqlText(QStringLiteral(" barcodecnt>0 and saleid=?"), {m_request.saleid}));
+        LoadQuery(list, QueryMode::AllRows, "ss_saledetail a", "saledetailid,barcodecnt", "saledetailid asc",
+                  0, SqlText(QStringLiteral(" barcodecnt>0 and saleid=?"), {m_request.saleid}));
     if (!load.ok)
         return QStringLiteral("读取打印数据失败！");
     QList<std::pair<int, int>> labels;

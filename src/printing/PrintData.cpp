@@ -7,14 +7,20 @@
 
 namespace {
 
-const QString StatementFrom = QStringLiteral("ss_saledetail a left join ss_sale b on a.saleid=b.saleid");
-const QString StatementOrder = QStringLiteral("b.billdate,a.saledetailid");
+constexpr char StatementFrom[] = "ss_saledetail a left join ss_sale b on a.saleid=b.saleid";
+#define STATEMENT_ORDER "b.billdate,a.saledetailid"
 
-QString headerColumns() {
+QString headerFields() {
     return PrintHeaderFields + QLatin1Char(',') + PrintHeaderDigitFields;
 }
-QString detailColumns() {
+QString detailFields() {
     return PrintDetailFields + QLatin1Char(',') + PrintDetailDigitFields;
+}
+SqlColumns headerColumns() {
+    return SqlColumns::assembled(headerFields());
+}
+SqlColumns detailColumns() {
+    return SqlColumns::assembled(detailFields());
 }
 
 QString loaded(const LoadResult& load) {
@@ -28,16 +34,14 @@ QString LoadPrintData(int kind, int id) {
     db::MemTable& rows = Clt_DM1->FDM_PrintData2;
     switch (kind) {
     case PrintDataHeader:
-        return loaded(LoadQuery(header, 0, "ss_sale b", headerColumns(), QStringLiteral("saleid asc"), 0,
+        return loaded(LoadQuery(header, QueryMode::AllRows, "ss_sale b", headerColumns(), "saleid asc", 0,
                                 SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRows:
-        return loaded(LoadQuery(rows, 0, "ss_saledetail a", detailColumns(),
-                                QStringLiteral("saledetailid asc"), 0,
-                                SqlText::equals(QStringLiteral("saleid"), id)));
+        return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
+                                "saledetailid asc", 0, SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRow:
-        return loaded(LoadQuery(rows, 0, "ss_saledetail a", detailColumns(),
-                                QStringLiteral("saledetailid asc"), 0,
-                                SqlText::equals(QStringLiteral("saledetailid"), id)));
+        return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
+                                "saledetailid asc", 0, SqlText::equals(QStringLiteral("saledetailid"), id)));
     default:
         return {};
     }
@@ -47,10 +51,11 @@ QString LoadStatementData(const SqlCondition& condition) {
     db::MemTable& header = Clt_DM1->FDM_PrintData1;
     db::MemTable& rows = Clt_DM1->FDM_PrintData2;
     // "top 1" of the earliest row: the limit goes after the order.
-    const QString error = loaded(LoadQuery(header, 0, StatementFrom, headerColumns(),
-                                           StatementOrder + QStringLiteral(" limit 1"), 0, condition));
+    const QString error = loaded(LoadQuery(header, QueryMode::AllRows, StatementFrom, headerColumns(),
+                                           STATEMENT_ORDER " limit 1", 0, condition));
     if (!error.isEmpty())
         return error;
-    return loaded(LoadQuery(rows, 0, StatementFrom, PrintHeaderFields + QLatin1Char(',') + detailColumns(),
-                            StatementOrder, 0, condition));
+    return loaded(LoadQuery(rows, QueryMode::AllRows, StatementFrom,
+                            SqlColumns::assembled(PrintHeaderFields + QLatin1Char(',') + detailFields()),
+                            STATEMENT_ORDER, 0, condition));
 }

@@ -36,7 +36,7 @@ QString RecordBillPrint(const PrintRequest& request, const PrintStyle& style, co
     try {
         db::PooledConnection c = OpenDataConnection();
         db::Transaction transaction(*c);
-        WriteOperationLog(*c, logContent(request, style), billCode, request.saleid, 0);
+        WriteOperationLog(*c, logContent(request, style), billCode, request.saleid, RecordKind::DeliveryNote);
         c->execute(QStringLiteral("update ss_sale set printqty=coalesce(printqty,0)+1 where saleid=?"),
                    {request.saleid});
         transaction.commit();

@@ -10,16 +10,19 @@
 
 namespace {
 
+// Default styles come first in every list: Yes is stored as 1, so they sort descending.
+#define DEFAULT_STYLES_FIRST "defaultstyle desc,"
+
 const struct {
     PrintStyleList list;
-    const char* condition;
-    const char* order; // after DefaultStylesFirst
+    SqlConst condition;
+    SqlConst order;
 } StyleLists[] = {
-    {PrintStyleList::NoteEditor, "(flag=0 or flag=2)", "flag,curno asc"},
-    {PrintStyleList::NoteQuery, "(flag=0 or flag=2)", "flag,curno asc"},
-    {PrintStyleList::ExportPictures, "(flag=0)", "flag,curno asc"},
-    {PrintStyleList::StatementPrint, "(flag=1)", "curno asc"},
-    {PrintStyleList::StatementMail, "(flag=1)", "flag,curno asc"},
+    {PrintStyleList::NoteEditor, "(flag=0 or flag=2)", DEFAULT_STYLES_FIRST "flag,curno asc"},
+    {PrintStyleList::NoteQuery, "(flag=0 or flag=2)", DEFAULT_STYLES_FIRST "flag,curno asc"},
+    {PrintStyleList::ExportPictures, "(flag=0)", DEFAULT_STYLES_FIRST "flag,curno asc"},
+    {PrintStyleList::StatementPrint, "(flag=1)", DEFAULT_STYLES_FIRST "curno asc"},
+    {PrintStyleList::StatementMail, "(flag=1)", DEFAULT_STYLES_FIRST "flag,curno asc"},
 };
 
 bool isBareFileName(const QString& name) {
@@ -50,10 +53,9 @@ bool staysInside(const QDir& folder, const QString& path) {
 QString ReadPrintStyle(int printcfgid, PrintStyle& style) {
     style = PrintStyle();
     db::MemTable& row = Clt_DM1->FDM_PrintFile;
-    const LoadResult load =
-        LoadQuery(row, 0, "pr_printcfg", QStringLiteral("printcfgid,PrintFile,MydefineName,stylename,flag"),
-                  DefaultStylesFirst + QStringLiteral(",curno asc"), 0,
-                  SqlText::equals(QStringLiteral("printcfgid"), printcfgid));
+    const LoadResult load = LoadQuery(
+        row, QueryMode::AllRows, "pr_printcfg", "printcfgid,PrintFile,MydefineName,stylename,flag",
+        DEFAULT_STYLES_FIRST "curno asc", 0, SqlText::equals(QStringLiteral("printcfgid"), printcfgid));
     if (!load.ok)
         return QStringLiteral("读取打印样式失败！");
     if (!row.first())
@@ -92,14 +94,12 @@ QString PrintTemplatePath(const QString& printFile, QString* error) {
 LoadResult LoadPrintStyleList(db::MemTable& target, PrintStyleList list) {
     for (const auto& l : StyleLists)
         if (l.list == list)
-            return LoadQuery(target, 0, "pr_printcfg", QStringLiteral("printcfgid,stylename"),
-                             DefaultStylesFirst + QLatin1Char(',') + QLatin1String(l.order), 0,
-                             SqlText(QString::fromUtf8(l.condition)));
+            return LoadQuery(target, QueryMode::AllRows, "pr_printcfg", "printcfgid,stylename", l.order, 0,
+                             SqlText(l.condition.toString()));
     return {};
 }
 
 LoadResult LoadPrintStylesOfKind(db::MemTable& target, int flag) {
-    return LoadQuery(target, 0, "pr_printcfg", QStringLiteral("*"),
-                     DefaultStylesFirst + QStringLiteral(",curno asc"), 0,
+    return LoadQuery(target, QueryMode::AllRows, "pr_printcfg", "*", DEFAULT_STYLES_FIRST "curno asc", 0,
                      SqlText(QStringLiteral(" 1=1 and flag=?"), {flag}));
 }

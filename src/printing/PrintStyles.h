@@ -40,6 +40,3 @@ enum class PrintStyleList {
 LoadResult LoadPrintStyleList(db::MemTable& target, PrintStyleList list);
 // Loads every column of the styles of one kind, for the print-style manager.
 LoadResult LoadPrintStylesOfKind(db::MemTable& target, int flag);
-
-// The order that lists default styles first: Yes is stored as 1, so it sorts descending.
-inline const QString DefaultStylesFirst = QStringLiteral("defaultstyle desc");

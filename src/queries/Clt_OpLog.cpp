@@ -1,7 +1,7 @@
 #include "queries/Clt_OpLog.h"
 
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/GridView.h"
 #include "shell/FlatButton.h"
@@ -25,7 +25,7 @@ ui::GridColumnConfig logColumns() {
 } // namespace
 
 void LoadBillLog(db::MemTable& target, int recordId, int logKind) {
-    LoadQuery(target, 0, QStringLiteral("xt_log"), QStringLiteral("*"), QStringLiteral("logid asc"), 1,
+    LoadQuery(target, QueryMode::AllRows, "xt_log", "*", "logid asc", 1,
               SqlText::equals(QStringLiteral("billid"), recordId) &&
                   SqlText::equals(QStringLiteral("logflag"), logKind));
 }

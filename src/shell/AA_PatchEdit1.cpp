@@ -128,8 +128,8 @@ void TFrm_AA_PatchEdit1::StartCodeListLoad() {
                 [table = TableName, key = KeyColumn, condition = Condition](Worker<TFrm_AA_PatchEdit1>& w) {
                     const auto wait = w.waitStep(&TFrm_AA_PatchEdit1::SetWaitVisible, WaitTextLoading);
                     auto rows = std::make_shared<db::MemTable>();
-                    LoadQuery(*rows, 0, table, QStringLiteral("name,") + key, QStringLiteral(" name asc"), 1,
-                              SqlText(condition));
+                    LoadQuery(*rows, QueryMode::AllRows, SqlFrom::checkedTable(table),
+                              SqlColumns("name", {key}, {table}), " name asc", 1, SqlText(condition));
                     w.sync(&TFrm_AA_PatchEdit1::ShowCodeList, rows);
                 });
 }

@@ -2,8 +2,8 @@
 
 #include "core/AppGlobals.h"
 #include "core/GoodsNoteRow.h"
-#include "core/ui/Messages.h"
 #include "core/Rights.h"
+#include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/GridRoutines.h"
@@ -140,7 +140,7 @@ void TFrm_AA_TwoQuery::AddPickerColumn(const QString& field, const QString& capt
     column.readOnly = true;
     if (field == QLatin1String("price")) {
         column.editor = ui::EditorKind::Currency;
-        column.displayFormat = NumberDisplayFormat(1);
+        column.displayFormat = NumberDisplayFormat(NumberKind::Price);
     }
     ui::GridColumnConfig config = cxGDBTV_Q->columnConfig();
     config.columns.append(column);

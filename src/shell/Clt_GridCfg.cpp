@@ -1,7 +1,7 @@
 #include "shell/Clt_GridCfg.h"
 
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
+#include "core/TableWriters.h"
 #include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"

@@ -1,9 +1,9 @@
 #include "shell/Clt_TreeEdit1.h"
 
 #include "core/DataConnection.h"
-#include "core/ui/Messages.h"
 #include "core/Pinyin.h"
 #include "core/Rights.h"
+#include "core/ui/Messages.h"
 #include "shell/CategoryTree.h"
 
 #include <QGridLayout>
@@ -97,8 +97,8 @@ QString NextLevelCode(db::MemTable* target, const QString& table, const ColumnVa
     ColumnValues row = values;
     row.append({QStringLiteral("tablecode"), code.isEmpty() ? levelCode : code});
     row.append({QStringLiteral("levelcode"), levelCode});
-    return InsertTableRow(0, target, table, row, duplicateCondition, QString(), keyField, 0, 0, table,
-                          QStringLiteral("*"));
+    return InsertTableRow(ReadBack::No, target, table, row, duplicateCondition, QString(), keyField,
+                          CodeColumn::AsGiven, 0, SqlFrom::checkedTable(table), "*");
 }
 
 TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget* owner)
@@ -224,8 +224,8 @@ bool TFrm_Clt_TreeEdit1::SaveChange(const QString& name, const QString& code, co
     const SqlCondition node = SqlText::equals(KeyField, NodeId);
     const SqlCondition duplicate =
         code != OldCode ? SqlText::equals(QStringLiteral("tablecode"), code) : noRow(KeyField);
-    const QString result = UpdateTableRows(0, &FDM_Edit1, TableName, set, node, duplicate, node, TableName,
-                                           KeyField, QStringLiteral("*"));
+    const QString result = UpdateTableRows(ReadBack::No, &FDM_Edit1, TableName, set, node, duplicate, node,
+                                           SqlFrom::checkedTable(TableName), KeyField, "*");
     if (!result.isEmpty()) {
         ShowInfo(result);
         return false;

@@ -2,9 +2,9 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
-#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
+#include "core/ui/Messages.h"
 #include "shell/Clt_TreeEdit1.h"
 #include "shell/FlatButton.h"
 #include "shell/WaitLoading1.h"
@@ -115,7 +115,7 @@ void TFrm_Clt_TreeList::StartTreeLoad() {
     StartWorker(this, [table = TableName](Worker<TFrm_Clt_TreeList>& w) {
         const auto wait = w.waitStep(&TFrm_Clt_TreeList::SetWaitVisible, WaitTextLoading);
         auto rows = std::make_shared<db::MemTable>();
-        LoadQuery(*rows, 0, table, QStringLiteral("*"), QStringLiteral("tablecode asc"), 1, {});
+        LoadQuery(*rows, QueryMode::AllRows, SqlFrom::checkedTable(table), "*", "tablecode asc", 1, {});
         w.sync(&TFrm_Clt_TreeList::ShowLoadedRows, rows);
     });
 }

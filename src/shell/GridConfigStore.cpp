@@ -1,8 +1,8 @@
 #include "shell/GridConfigStore.h"
 
 #include "core/AppGlobals.h"
-#include "core/DataAccess.h"
 #include "core/DataConnection.h"
+#include "core/LoadQuery.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString OperatorTable = QStringLiteral("aa_stafflvcfg");
+constexpr char OperatorTable[] = "aa_stafflvcfg";
 
 // The fields a save writes: all but the key (the first field) and the ones the save sets itself.
 QList<int> savedFields(const QList<db::FieldDef>& fields) {
@@ -61,9 +61,8 @@ bool loadOwnRows(db::MemTable& target, const QString& gridName, bool visibleOnly
                              SqlText::equals(QStringLiteral("gridname"), gridName);
     if (visibleOnly)
         condition = condition && SqlText(QStringLiteral("m_showflag=1"));
-    LoadQuery(target, 0, OperatorTable, QStringLiteral("*"),
-              visibleOnly ? QStringLiteral("m_colno asc") : QStringLiteral("m_showflag asc,m_colno asc"), 1,
-              condition);
+    LoadQuery(target, QueryMode::AllRows, OperatorTable, "*",
+              visibleOnly ? SqlOrder("m_colno asc") : SqlOrder("m_showflag asc,m_colno asc"), 1, condition);
     return target.isActive() && !target.isEmpty();
 }
 

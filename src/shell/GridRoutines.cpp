@@ -19,24 +19,24 @@ const QColor Maroon(0x80, 0x00, 0x00);
 const QColor Gray(0x80, 0x80, 0x80);
 
 // The numeric kinds and the settings they are written by; null pointers for none.
-struct NumberKind {
+struct NumberSettings {
     const int* separators;
     const int* decimals;
 };
 
-NumberKind numberKind(int kind) {
+NumberSettings numberSettings(NumberKind kind) {
     switch (kind) {
-    case 0:
+    case NumberKind::Quantity:
         return {&comma_qty, &point_qty};
-    case 1:
+    case NumberKind::Price:
         return {&comma_price, &point_price};
-    case 2:
+    case NumberKind::Amount:
         return {&comma_amt, &point_amt};
-    case 3:
+    case NumberKind::Ratio:
         return {nullptr, &point_ratio};
-    case 4:
+    case NumberKind::Area:
         return {&comma_marea, &point_marea};
-    case 6:
+    case NumberKind::Weight:
         return {&comma_weight, &point_weight};
     default:
         return {nullptr, nullptr};
@@ -159,8 +159,8 @@ ui::SummaryPosition SummaryPositionOfCode(int code) {
     return code == 1 ? ui::SummaryPosition::GroupRow : ui::SummaryPosition::Footer;
 }
 
-QString NumberDisplayFormat(int kind) {
-    const NumberKind k = numberKind(kind);
+QString NumberDisplayFormat(NumberKind kind) {
+    const NumberSettings k = numberSettings(kind);
     if (!k.decimals)
         return {};
     const bool separators = k.separators && *k.separators == 1;
@@ -169,22 +169,24 @@ QString NumberDisplayFormat(int kind) {
         const QString decimals = d > 0 ? QStringLiteral(".") + QString(d, u'0') : QString();
         return (separators ? QStringLiteral("#,##0") : QStringLiteral("0")) + decimals;
     }
-    const QString optional = kind == 1 ? QStringLiteral(".##########") : QStringLiteral(".####");
+    const QString optional =
+        kind == NumberKind::Price ? QStringLiteral(".##########") : QStringLiteral(".####");
     return (separators ? QStringLiteral("#,##") : QStringLiteral("#")) + optional;
 }
 
-int NumberDecimalPlaces(int kind) {
-    const NumberKind k = numberKind(kind);
+int NumberDecimalPlaces(NumberKind kind) {
+    const NumberSettings k = numberSettings(kind);
     if (!k.decimals)
         return 0;
     const int d = *k.decimals;
-    return d >= 0 && d <= 4 ? d : (kind == 1 ? 10 : 4);
+    return d >= 0 && d <= 4 ? d : (kind == NumberKind::Price ? 10 : 4);
 }
 
 QString DisplayFormatOfCode(const QString& code) {
-    static const QHash<QString, int> kinds = {
-        {"#.##", 0}, {"#.##########", 1}, {"#.####", 2}, {"#.###", 3},
-        {"%", 3},    {"#.#####", 4},      {"‰", 5},      {"#.######", 6}};
+    using K = NumberKind;
+    static const QHash<QString, NumberKind> kinds = {
+        {"#.##", K::Quantity}, {"#.##########", K::Price}, {"#.####", K::Amount}, {"#.###", K::Ratio},
+        {"%", K::Ratio},       {"#.#####", K::Area},       {"‰", K::Permille},    {"#.######", K::Weight}};
     if (code == u"#.#")
         return QStringLiteral("#,##0");
     if (code == u"x")
@@ -200,7 +202,7 @@ QString GridConfigDisplayFormat(const db::MemTable& config) {
     return DisplayFormatOfCode(config.value(field).toString());
 }
 
-void ApplyNumberFormatToEdit(int kind, QDoubleSpinBox* edit) {
+void ApplyNumberFormatToEdit(NumberKind kind, QDoubleSpinBox* edit) {
     edit->setDecimals(NumberDecimalPlaces(kind));
     edit->setGroupSeparatorShown(NumberDisplayFormat(kind).contains(u','));
 }

@@ -44,14 +44,15 @@ ui::EditorKind EditorKindOfCode(int code);
 ui::SummaryKind SummaryKindOfCode(int code);
 ui::SummaryPosition SummaryPositionOfCode(int code);
 
-// Numeric kinds: 0 quantity, 1 price, 2 amount, 3 ratio, 4 area, 5 permille, 6 weight.
-QString NumberDisplayFormat(int kind);
-int NumberDecimalPlaces(int kind);
+// The numeric kinds of the display formats, each written by its own settings (permille by none).
+enum class NumberKind { Quantity = 0, Price = 1, Amount = 2, Ratio = 3, Area = 4, Permille = 5, Weight = 6 };
+QString NumberDisplayFormat(NumberKind kind);
+int NumberDecimalPlaces(NumberKind kind);
 // The display format of a d_coldisplayformat code.
 QString DisplayFormatOfCode(const QString& code);
 // The display format of the current row of a column-configuration table.
 QString GridConfigDisplayFormat(const db::MemTable& config);
-void ApplyNumberFormatToEdit(int kind, QDoubleSpinBox* edit);
+void ApplyNumberFormatToEdit(NumberKind kind, QDoubleSpinBox* edit);
 
 // The condition of a date-tree node over the date column (a column name of the program's own).
 SqlCondition PeriodCondition(const QString& keyword, const QString& dateColumn);

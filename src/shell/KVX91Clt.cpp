@@ -43,17 +43,6 @@ void AssignStartValues() {
 
 void AssignNamesAndJoins(const QString& appRoot) {
     ProductName = QStringLiteral("Tolvane送货单打印软件");
-    CustomerJoinFrom =
-        QStringLiteral("(aa_company a left join aa_companytype b on a.companytypeid=b.companytypeid)");
-    CustomerJoinFields = QStringLiteral("a.*,b.name as by_companytype");
-    GoodsJoinFrom = QStringLiteral("(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)");
-    GoodsJoinFields = QStringLiteral("a.*,b.name as by_goodstype");
-    GoodsPriceJoinFrom =
-        QStringLiteral("(aa_goodsprice a left join aa_company b on a.companyid=b.companyid)");
-    GoodsPriceJoinFields = QStringLiteral("a.*,b.name as by_companyname");
-    SaleJoinFrom = QStringLiteral("(ss_sale a left join aa_company b on a.companyid=b.companyid)");
-    SaleJoinFields =
-        QStringLiteral("a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice");
     AppRoot = appRoot;
     while (AppRoot.size() > 1 && AppRoot.endsWith(QLatin1Char('/')))
         AppRoot.chop(1);
@@ -143,8 +132,7 @@ bool CompanyInformationDue() {
 }
 
 void PromptCompanyInformation() {
-    LoadQuery(Clt_DM1->FDM_UserInfo, 0, "xt_userinfo", QStringLiteral("username"),
-              QStringLiteral("userinfoid asc"), 1, {});
+    LoadQuery(Clt_DM1->FDM_UserInfo, QueryMode::AllRows, "xt_userinfo", "username", "userinfoid asc", 1, {});
     if (CompanyInformationDue() && MainShellHooks.companyInfoPrompt)
         MainShellHooks.companyInfoPrompt();
 }

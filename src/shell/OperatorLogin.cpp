@@ -15,8 +15,8 @@ const QString AdministratorRole = QStringLiteral("管理员权限");
 const QString OtherRole = QStringLiteral("其他权限");
 
 QString JoinedRightCodes(db::MemTable& FDM_RightDetail, int staffId) {
-    if (!LoadQuery(FDM_RightDetail, 0, SqlText("xt_authoritydetail"), QStringLiteral("tablecode"),
-                   QStringLiteral("tablecode asc"), 1, SqlText::equals(QStringLiteral("staffid"), staffId))
+    if (!LoadQuery(FDM_RightDetail, QueryMode::AllRows, "xt_authoritydetail", "tablecode", "tablecode asc", 1,
+                   SqlText::equals(QStringLiteral("staffid"), staffId))
              .ok)
         throw db::DbError(QStringLiteral("读取操作员权限失败"));
     QStringList codes;
@@ -28,8 +28,8 @@ QString JoinedRightCodes(db::MemTable& FDM_RightDetail, int staffId) {
 } // namespace
 
 QString CheckLogin(db::MemTable& FDM_Login, const QString& name, const QString& password) {
-    LoadQuery(FDM_Login, 0, SqlText("aa_staff"), QStringLiteral("*"), QStringLiteral("name asc,staffid asc"),
-              1, SqlText::equals(QStringLiteral("name"), name) && SqlText("loginflag=1 and useflag=0"));
+    LoadQuery(FDM_Login, QueryMode::AllRows, "aa_staff", "*", "name asc,staffid asc", 1,
+              SqlText::equals(QStringLiteral("name"), name) && SqlText("loginflag=1 and useflag=0"));
     if (!FDM_Login.isActive())
         return WrongLogin;
     for (int row = 0; row < FDM_Login.rowCount(); ++row) {

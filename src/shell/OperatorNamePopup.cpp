@@ -23,9 +23,9 @@ OperatorNamePopup::OperatorNamePopup(QWidget* parent) : QFrame(parent, Qt::Popup
 
 void OperatorNamePopup::OpenBelow(QLineEdit* box) {
     db::MemTable FDM_Operators;
-    LoadQuery(FDM_Operators, 0, SqlText("aa_staff"),
-              QStringLiteral("staffid,tablecode,name,namecode,department_name"), QStringLiteral("name asc"),
-              1, SqlText("loginflag=1 and useflag=0"));
+    LoadQuery(FDM_Operators, QueryMode::AllRows, "aa_staff",
+              "staffid,tablecode,name,namecode,department_name", "name asc", 1,
+              SqlText("loginflag=1 and useflag=0"));
     LV_Names->clear();
     for (int row = 0; FDM_Operators.isActive() && row < FDM_Operators.rowCount(); ++row) {
         const QString name =

@@ -2,7 +2,6 @@
 
 #include "core/AppGlobals.h"
 #include "core/LoadFirstRows.h"
-#include "core/MyAnonymousProcedure.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
@@ -10,7 +9,6 @@
 #include "shell/FlatButton.h"
 #include "shell/GridRoutines.h"
 #include "shell/PickerEditors.h"
-#include "shell/TableCopy.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,6 +32,9 @@ bool isEnter(const QKeyEvent* key) {
 } // namespace
 
 SqlText ContainsPattern(const QString& column, const QString& text) {
+    // LIKE reads its pattern only up to a NUL: such a text is sought as it is.
+    if (text.contains(QChar(u'\0')))
+        return SqlText::contains(column, text);
     return SqlText(column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
 }
 
@@ -63,6 +64,7 @@ PickerFrame::PickerFrame(QWidget* parent)
 
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setPlaceholderText(QStringLiteral("请输入查询内容"));
+    Edit1->setMaxLength(SearchTextMaxLength);
     Edit1->setToolTip(QStringLiteral("按回车(Enter)选择数据......"));
     SpBtSearch->hide();
     SpBtClear->setToolTip(QStringLiteral("清空已选数据"));
@@ -100,6 +102,9 @@ PickerFrame::PickerFrame(QWidget* parent)
     layout->addWidget(cxGDBTV_Q, 1);
     layout->addWidget(Panel_Buttons);
     AID_PopData->hide();
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(0);
+    connect(&m_searchTimer, &QTimer::timeout, this, &PickerFrame::LoadPage);
     setFocusProxy(Edit1);
 
     Edit1->installEventFilter(this);
@@ -109,7 +114,7 @@ PickerFrame::PickerFrame(QWidget* parent)
     connect(SpBtClear, &QToolButton::clicked, this, &PickerFrame::SpBtClearClick);
     connect(SpBtClose, &QToolButton::clicked, this, &PickerFrame::SpBtCloseClick);
     connect(SpBtAdd, &QToolButton::clicked, this, [this] { SpBtAddClick(); });
-    connect(cxGDBTV_Q, &QAbstractItemView::doubleClicked, this, [this] { ApplyPickedRow(); });
+    connect(cxGDBTV_Q, &QAbstractItemView::doubleClicked, this, &PickerFrame::RequestPick);
 }
 
 PickerFrame::~PickerFrame() {
@@ -138,12 +143,11 @@ void PickerFrame::BeginInit(int hostKind, db::MemTable* targetDataSet, ui::GridV
     SearchCondition = {};
     PickedText.clear();
     PickedKey = !IsGridMode() && popupBox ? popupBox->tag() : 0;
-    m_pendingMoves = 0;
-    m_pickPending = false;
 }
 
 void PickerFrame::EndInit() {
     StartLoad();
+    LoadPage();
     Initialising = false;
     Edit1->setFocus(Qt::PopupFocusReason);
 }
@@ -157,54 +161,39 @@ void PickerFrame::SpBtSearchClick() {
     if (Initialising)
         return;
     SearchCondition = Edit1->text().isEmpty() ? SqlCondition() : SearchConditionOf(Edit1->text());
-    m_pendingMoves = 0;
     StartLoad();
 }
 
 void PickerFrame::StartLoad() {
-    const int generation = m_loads.next();
-    m_loadingGeneration = generation;
-    SetBusy(true);
-    const SqlCondition condition =
-        SearchCondition && SqlText(QStringLiteral("a.useflag=0")) && ExtraCondition;
-    StartWorker(this,
-                [generation, condition, from = SqlText(TableName + QStringLiteral(" a")), columns = FieldList,
-                 order = KeyField + QStringLiteral(" asc"), rows = ListPageSize](Worker<PickerFrame>& w) {
-                    auto page = std::make_shared<db::MemTable>();
-                    const ScopedStep landing(
-                        [step = w.step(&PickerFrame::LoadPage, generation, page)] { Synchronize(step); });
-                    LoadFirstRows(*page, from, columns, order, rows, condition);
-                });
+    m_searchPending = true;
+    m_searchTimer.start();
 }
 
-void PickerFrame::LoadPage(int generation, const std::shared_ptr<db::MemTable>& rows) {
-    if (!m_loads.isCurrent(generation))
+void PickerFrame::LoadPage() {
+    if (!std::exchange(m_searchPending, false))
         return;
-    CopyMemTable(*rows, FDM_Pop);
-    m_loadingGeneration = 0;
+    m_searchTimer.stop();
+    SetBusy(true);
+    LoadFirstRows(FDM_Pop, SqlText(TableName + QStringLiteral(" a")), FieldList,
+                  KeyField + QStringLiteral(" asc"), ListPageSize,
+                  SearchCondition && SqlText(QStringLiteral("a.useflag=0")) && ExtraCondition);
     SetBusy(false);
-    for (; m_pendingMoves > 0; --m_pendingMoves)
-        FDM_Pop.next();
-    for (; m_pendingMoves < 0; ++m_pendingMoves)
-        FDM_Pop.prior();
-    if (std::exchange(m_pickPending, false))
-        ApplyPickedRow();
 }
 
 void PickerFrame::SetBusy(bool flag) {
-    if (!flag) {
-        Edit1->setReadOnly(false);
-        if (!FDM_Pop.isEmpty()) {
-            FDM_Pop.first();
-            cxGDBTV_Q->selectionModel()->setCurrentIndex(cxGDBTV_Q->model()->index(0, 0),
-                                                         QItemSelectionModel::ClearAndSelect |
-                                                             QItemSelectionModel::Rows);
-        }
-    }
-    PlaceIndicator();
-    ShowActivityIndicator(AID_PopData, flag);
-    if (flag)
+    Edit1->setReadOnly(flag);
+    if (flag) {
+        PlaceIndicator();
+        ShowActivityIndicator(AID_PopData, true);
         AID_PopData->raise();
+        return;
+    }
+    ShowActivityIndicator(AID_PopData, false);
+    if (!FDM_Pop.isEmpty()) {
+        FDM_Pop.first();
+        cxGDBTV_Q->selectionModel()->setCurrentIndex(
+            cxGDBTV_Q->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
 }
 
 void PickerFrame::PlaceIndicator() {
@@ -219,19 +208,12 @@ void PickerFrame::resizeEvent(QResizeEvent* event) {
 }
 
 void PickerFrame::RequestPick() {
-    if (!IsLoading()) {
-        ApplyPickedRow();
-        return;
-    }
-    m_pickPending = true;
-    Edit1->setReadOnly(true);
+    LoadPage();
+    ApplyPickedRow();
 }
 
 void PickerFrame::RequestMove(int rows) {
-    if (IsLoading()) {
-        m_pendingMoves += rows;
-        return;
-    }
+    LoadPage();
     if (rows > 0)
         FDM_Pop.next();
     else

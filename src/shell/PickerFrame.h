@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/CustomerPricePolicy.h"
-#include "core/LoadGeneration.h"
 #include "core/SqlText.h"
 #include "platform/db/MemTable.h"
 
 #include <QFrame>
 #include <QPointer>
-#include <memory>
+#include <QTimer>
 
 class QLineEdit;
 class QToolButton;
@@ -20,9 +19,11 @@ class PopupEdit;
 
 // What both pickers share: a search box over a list of one page of active records, dropped into a hidden
 // panel of its host and shown as the pop-up of a header box (pop-up mode, HostKind 0) or of a grid
-// column's pop-up editor (grid-cell mode). Every change of the search box loads the list again on a
-// worker; the list shows the newest load. Keys typed while a load runs (Up, Down, Enter) act on the list
-// of the newest load once it is there, so typing, Down and Enter pick what the operator saw coming.
+// column's pop-up editor (grid-cell mode). The page is read on the UI thread, as the operator waits for it:
+// a page query stops at its first page of matches. The searches of a burst of keystrokes run once, for the
+// last text, when the keys are handled; a key that acts on the list (Up, Down, Enter, a double-click) first
+// runs the search it would otherwise overtake, so typing, Down and Enter pick from the list of the text
+// typed.
 class PickerFrame : public QFrame {
     Q_OBJECT
 public:
@@ -72,11 +73,13 @@ public:
     // "退出": closes without picking.
     void SpBtCloseClick();
 
-    // While a load runs the indicator turns; the list and the search box stay usable.
+    // Around a load: the indicator shows and the search box is read-only; at the end the first row is
+    // current.
     void SetBusy(bool flag);
-    bool IsLoading() const { return m_loadingGeneration != 0; }
-    // The hand-back of one load; the result of an overtaken load is dropped.
-    void LoadPage(int generation, const std::shared_ptr<db::MemTable>& rows);
+    // True while a search waits to run.
+    bool IsLoading() const { return m_searchPending; }
+    // Runs the waiting search now: the first page of the search condition into FDM_Pop.
+    void LoadPage();
 
 protected:
     // InitPicker steps 1 and 2: members stored, search box emptied without a search, list closed.
@@ -84,8 +87,9 @@ protected:
                    const QString& targetField, QWidget* popupPanel, ui::PopupEdit* popupBox,
                    const QString& tableName, const QString& keyField, const QString& fieldList,
                    const SqlCondition& extraCondition);
-    // The last step: the first load starts.
+    // The last step: the first page is loaded.
     void EndInit();
+    // Asks for a load of the search condition; it runs when the keys at hand are handled.
     void StartLoad();
     void SetPanelWidth(int width);
     bool IsGridMode() const { return HostKind != 0; }
@@ -101,7 +105,8 @@ protected:
     // Pop-up mode: the box shows the text and carries the key, its pop-up closes, the caret at the end.
     void HandToBox(const QString& text, qint64 key);
     // Runs the "新增" editor of the table, if one is registered, with the pop-up put aside meanwhile (a modal
-    // editor cannot take input under an open pop-up); the pop-up comes back with the list the editor added to.
+    // editor cannot take input under an open pop-up); the pop-up comes back with the list the editor added
+    // to.
     void OpenAddEditor(const PickerAddRequest& request);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,14 +117,12 @@ private:
     void PlaceIndicator();
     void resizeEvent(QResizeEvent* event) override;
 
-    LoadGeneration m_loads;
-    int m_loadingGeneration = 0;
-    int m_pendingMoves = 0;
-    bool m_pickPending = false;
+    QTimer m_searchTimer;
+    bool m_searchPending = false;
 };
 
 // "<column> like '%text%'" with the text bound: the text found anywhere in the column, its own % and _
-// matching as the wildcards they are.
+// matching as the wildcards they are (a text holding a NUL is sought as it is, SqlText::contains).
 SqlText ContainsPattern(const QString& column, const QString& text);
 // The columns' ContainsPattern tests joined by "or".
 SqlCondition AnyColumnContains(const QStringList& columns, const QString& text);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString Table = QStringLiteral("xt_userloginpwd");
+constexpr char Table[] = "xt_userloginpwd";
 const QString Service = QStringLiteral("KVX91Clt");
 
 // One entry per program folder and operator, so two installations on one desktop keep their own.
@@ -20,10 +20,9 @@ QString KeyringKey(const QString& name) {
 }
 
 void WriteRememberedName(const QString& name) {
-    UpdateTableRows(0, nullptr, Table,
+    UpdateTableRows(ReadBack::No, nullptr, Table,
                     {{QStringLiteral("name"), name}, {QStringLiteral("pwd"), QStringLiteral("")}}, SqlText(),
-                    SqlText("userloginpwdid<0"), SqlText(), SqlText(Table), QStringLiteral("userloginpwdid"),
-                    QStringLiteral("*"));
+                    SqlText("userloginpwdid<0"), SqlText(), Table, QStringLiteral("userloginpwdid"), "*");
 }
 
 std::atomic<bool> keyringNoticeGiven{false};
@@ -31,8 +30,7 @@ std::atomic<bool> keyringNoticeGiven{false};
 } // namespace
 
 RememberedUser LoadRememberedUser(db::MemTable& FDM_Detail1) {
-    LoadQuery(FDM_Detail1, 0, SqlText(Table), QStringLiteral("userloginpwdid,name"),
-              QStringLiteral("name asc"), 1, SqlText());
+    LoadQuery(FDM_Detail1, QueryMode::AllRows, Table, "userloginpwdid,name", "name asc", 1, SqlText());
     RememberedUser user;
     if (!FDM_Detail1.isActive() || !FDM_Detail1.first())
         return user;

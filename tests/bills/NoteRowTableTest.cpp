@@ -1,4 +1,4 @@
-#include "bills/NoteRowComputation.h"
+#include "bills/NoteRowTable.h"
 #include "core/AmountDigits.h"
 #include "db/DbFixture.h"
 #include "platform/db/DbError.h"

@@ -19,7 +19,7 @@ protected:
         t.commit();
     }
 
-    LoadResult loadUnits(int mode, int page, const SqlCondition& condition = {}) {
+    LoadResult loadUnits(QueryMode mode, int page, const SqlCondition& condition = {}) {
         return LoadQuery(target, mode, "aa_unit", "unitid,name", "unitid asc", page, condition);
     }
 };
@@ -44,7 +44,7 @@ TEST_F(LoadQueryTest, PagesCountAsTheListsShowThem) {
         connection->exec("delete from aa_unit");
         addUnits(c.rows);
         ListPageSize = c.pageSize;
-        const LoadResult r = loadUnits(1, c.page);
+        const LoadResult r = loadUnits(QueryMode::Paged, c.page);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.records, c.expectedRecords) << c.rows << " rows, page " << c.page;
         EXPECT_EQ(r.pages, c.expectedPages) << c.rows << " rows, page " << c.page;
@@ -68,7 +68,8 @@ TEST_F(LoadQueryTest, PagedLoadsOnTwoThreadsAtOnceEachGetTheirOwnCounts) {
         }
         db::MemTable own;
         for (int i = 0; i < 150; ++i) {
-            const LoadResult r = LoadQuery(own, 1, "aa_unit", "unitid,name", "unitid asc", 1, load.condition);
+            const LoadResult r =
+                LoadQuery(own, QueryMode::Paged, "aa_unit", "unitid,name", "unitid asc", 1, load.condition);
             if (!r.ok || r.records != load.records || r.pages != load.pages || own.rowCount() != load.onPage)
                 load.wrong.fetch_add(1);
         }
@@ -85,21 +86,21 @@ TEST_F(LoadQueryTest, PagedLoadsOnTwoThreadsAtOnceEachGetTheirOwnCounts) {
 TEST_F(LoadQueryTest, APageSkipsTheRowsOfTheEarlierPages) {
     addUnits(61);
     ListPageSize = 30;
-    loadUnits(1, 3);
+    loadUnits(QueryMode::Paged, 3);
     ASSERT_EQ(target.rowCount(), 1);
     EXPECT_EQ(target.integer("unitid"), 61);
-    loadUnits(1, 2);
+    loadUnits(QueryMode::Paged, 2);
     EXPECT_EQ(target.value(0, 0).toInt(), 31);
 }
 
 TEST_F(LoadQueryTest, LoadingEveryRowCountsOnePageWhenThereAreRows) {
     addUnits(5);
-    LoadResult r = loadUnits(0, 1);
+    LoadResult r = loadUnits(QueryMode::AllRows, 1);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.records, 5);
     EXPECT_EQ(r.pages, 1);
     connection->exec("delete from aa_unit");
-    r = loadUnits(0, 1);
+    r = loadUnits(QueryMode::AllRows, 1);
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(target.isActive());
     EXPECT_EQ(r.records, 0);
@@ -108,11 +109,11 @@ TEST_F(LoadQueryTest, LoadingEveryRowCountsOnePageWhenThereAreRows) {
 
 TEST_F(LoadQueryTest, AFailingSelectLeavesTheTargetClosedAndLogsTheStatementWithoutValues) {
     addUnits(2);
-    loadUnits(0, 1);
+    loadUnits(QueryMode::AllRows, 1);
     ASSERT_TRUE(target.isActive());
     ListPageSize = 30;
-    const LoadResult r =
-        LoadQuery(target, 1, "aa_unit", "unitid,nosuch", "unitid", 1, SqlCondition("name<>?", {"秘密的值"}));
+    const LoadResult r = LoadQuery(target, QueryMode::Paged, "aa_unit", "unitid,nosuch", "unitid", 1,
+                                   SqlCondition("name<>?", {"秘密的值"}));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(target.isActive());
     const QStringList lines = logLines("A_10000");
@@ -126,8 +127,8 @@ TEST_F(LoadQueryTest, AFailingSelectLeavesTheTargetClosedAndLogsTheStatementWith
 }
 
 TEST_F(LoadQueryTest, TheWherePartIsOneOneForNoConditionAndKeepsALeadingBlank) {
-    LoadQuery(target, 0, "aa_unit", "nosuch", "unitid", 1, {});
-    LoadQuery(target, 0, "aa_unit", "nosuch", "unitid", 1, SqlCondition(" unitid>?", {0}));
+    LoadQuery(target, QueryMode::AllRows, "aa_unit", "nosuch", "unitid", 1, {});
+    LoadQuery(target, QueryMode::AllRows, "aa_unit", "nosuch", "unitid", 1, SqlCondition(" unitid>?", {0}));
     const QStringList lines = logLines("A_10000");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("(select nosuch from aa_unit where 1=1 order by unitid)"));
@@ -137,7 +138,7 @@ TEST_F(LoadQueryTest, TheWherePartIsOneOneForNoConditionAndKeepsALeadingBlank) {
 TEST_F(LoadQueryTest, AZeroPageSizeFailsAfterTheCount) {
     addUnits(3);
     ListPageSize = 0;
-    const LoadResult r = loadUnits(1, 1);
+    const LoadResult r = loadUnits(QueryMode::Paged, 1);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(target.isActive());
     EXPECT_EQ(r.records, 3);
@@ -158,7 +159,7 @@ TEST_F(LoadQueryTest, ConditionValuesAreDataNeverSql) {
         {SqlText::contains("name", "_"), 0},
     };
     for (const auto& c : cases) {
-        loadUnits(0, 1, c.condition);
+        loadUnits(QueryMode::AllRows, 1, c.condition);
         EXPECT_EQ(target.rowCount(), c.rows) << c.condition.text().toStdString() << " "
                                              << c.condition.values().front().toString().toStdString();
     }
@@ -169,8 +170,9 @@ TEST_F(LoadQueryTest, ConditionValuesAreDataNeverSql) {
 TEST_F(LoadQueryTest, ValuesOfTheTableComeBeforeThoseOfTheCondition) {
     addUnits(10);
     ListPageSize = 2;
-    const LoadResult r = LoadQuery(target, 1, SqlText("(select * from aa_unit where unitid>?) x", {5}),
-                                   "x.unitid,x.name", "x.unitid desc", 1, SqlCondition("x.unitid<?", {9}));
+    const LoadResult r =
+        LoadQuery(target, QueryMode::Paged, SqlFrom("(select * from aa_unit where unitid>?) x", {5}),
+                  "x.unitid,x.name", "x.unitid desc", 1, SqlCondition("x.unitid<?", {9}));
     EXPECT_EQ(r.records, 3);
     EXPECT_EQ(r.pages, 2);
     ASSERT_EQ(target.rowCount(), 2);
@@ -181,7 +183,7 @@ TEST_F(LoadQueryTest, JoinsLoadWithTheirAliasesAndTypes) {
     connection->exec("insert into aa_company(companyid,name,disc) values(7,'甲',0.9)");
     connection->exec(
         "insert into ss_sale(saleid,billcode,billdate,companyid) values(1,'SH1','2025-03-09',7)");
-    LoadQuery(target, 0, "(ss_sale a left join aa_company b on a.companyid=b.companyid)",
+    LoadQuery(target, QueryMode::AllRows, "(ss_sale a left join aa_company b on a.companyid=b.companyid)",
               "a.*,b.name as by_companyname,b.disc as by_disc", "a.saleid", 1, {});
     ASSERT_EQ(target.rowCount(), 1);
     EXPECT_EQ(target.text("by_companyname"), "甲");

@@ -9,9 +9,9 @@ protected:
     MemTable target;
 
     QString insertUnit(const QString& name, const SqlCondition& duplicate = {}) {
-        return InsertTableRow(1, &target, "aa_unit", {{"name", name}, {"namecode", "X"}},
+        return InsertTableRow(ReadBack::Yes, &target, "aa_unit", {{"name", name}, {"namecode", "X"}},
                               duplicate.isEmpty() ? SqlCondition("name=?", {name}) : duplicate, "单位名称",
-                              "unitid", 0, 0, "aa_unit", "unitid,name,namecode");
+                              "unitid", CodeColumn::AsGiven, 0, "aa_unit", "unitid,name,namecode");
     }
 
     qint64 maxKey(const QString& table) {
@@ -44,7 +44,8 @@ TEST_F(Writers, InsertRefusesADuplicateAndWritesNothing) {
     target.close();
     EXPECT_EQ(insertUnit("箱"), "单位名称重复！");
     EXPECT_FALSE(target.isActive());
-    EXPECT_EQ(InsertTableRow(0, nullptr, "aa_unit", {{"name", "米"}}, {}, "单位", "unitid", 0, 0, {}, {}),
+    EXPECT_EQ(InsertTableRow(ReadBack::No, nullptr, "aa_unit", {{"name", "米"}}, {}, "单位", "unitid",
+                             CodeColumn::AsGiven, 0, {}, {}),
               "单位重复！"); // an empty condition counts every row
     EXPECT_EQ(count("select count(*) from aa_unit"), 1);
     EXPECT_EQ(maxKey("aa_unit"), 1);
@@ -55,8 +56,9 @@ TEST_F(Writers, InsertWithACodeAppendsTheNextNumberOfTheRule) {
     connection->exec("insert into aa_company(companyid,tablecode,name) values(1,'KH0041','旧客户')");
     connection->exec("insert into xt_tablekey(tablename,maxkey) values('aa_company',1)");
     const QString result =
-        InsertTableRow(1, &target, "aa_company", {{"name", "新客户"}, {"tablecode", QVariant()}},
-                       SqlCondition("name=?", {"新客户"}), "客户名称", "companyid", 1, 2, "aa_company", "*");
+        InsertTableRow(ReadBack::Yes, &target, "aa_company", {{"name", "新客户"}, {"tablecode", QVariant()}},
+                       SqlCondition("name=?", {"新客户"}), "客户名称", "companyid", CodeColumn::NextNumber, 2,
+                       "aa_company", "*");
     EXPECT_EQ(result, "");
     ASSERT_EQ(target.rowCount(), 1);
     EXPECT_EQ(target.text("tablecode"), "KH0042");
@@ -80,8 +82,9 @@ TEST_F(Writers, InsertFailsRatherThanStoreKeyZeroOrAnEmptyCode) {
     EXPECT_EQ(insertUnit("箱"), "保存失败！");
     connection->exec("update xt_tablekey set maxkey=0 where tablename='aa_unit'");
     connection->exec("update xt_billconfig set startno='' where billconfigid=1");
-    EXPECT_EQ(InsertTableRow(0, nullptr, "aa_goods", {{"name", "螺丝"}, {"tablecode", QVariant()}},
-                             SqlCondition("name=?", {"螺丝"}), "产品", "goodsid", 1, 1, {}, {}),
+    EXPECT_EQ(InsertTableRow(ReadBack::No, nullptr, "aa_goods", {{"name", "螺丝"}, {"tablecode", QVariant()}},
+                             SqlCondition("name=?", {"螺丝"}), "产品", "goodsid", CodeColumn::NextNumber, 1,
+                             {}, {}),
               "保存失败！");
     EXPECT_EQ(count("select count(*) from aa_unit"), 0);
     EXPECT_EQ(count("select count(*) from aa_goods"), 0);
@@ -89,10 +92,10 @@ TEST_F(Writers, InsertFailsRatherThanStoreKeyZeroOrAnEmptyCode) {
 }
 
 TEST_F(Writers, NamesOutsideTheSchemaAreRefused) {
-    EXPECT_EQ(InsertTableRow(0, nullptr, "aa_unit", {{"name) values(1); --", "x"}}, SqlCondition("unitid=0"),
-                             "单位", "unitid", 0, 0, {}, {}),
+    EXPECT_EQ(InsertTableRow(ReadBack::No, nullptr, "aa_unit", {{"name) values(1); --", "x"}},
+                             SqlCondition("unitid=0"), "单位", "unitid", CodeColumn::AsGiven, 0, {}, {}),
               "保存失败！");
-    EXPECT_EQ(UpdateTableRows(0, nullptr, "aa_unit; drop table aa_unit", {{"name", "x"}}, {},
+    EXPECT_EQ(UpdateTableRows(ReadBack::No, nullptr, "aa_unit; drop table aa_unit", {{"name", "x"}}, {},
                               SqlCondition("1=0"), {}, {}, "unitid", {}),
               "保存失败！");
     EXPECT_EQ(DeleteTableRows("nosuch", {}), "删除失败！");
@@ -104,7 +107,7 @@ TEST_F(Writers, NamesOutsideTheSchemaAreRefused) {
 TEST_F(Writers, UpdateChangesTheRowsOfTheConditionAndReadsThemBack) {
     connection->exec("insert into aa_unit(unitid,name) values(1,'箱'),(2,'个'),(3,'米')");
     const QString result =
-        UpdateTableRows(1, &target, "aa_unit", {{"name", "大箱"}, {"useflag", true}},
+        UpdateTableRows(ReadBack::Yes, &target, "aa_unit", {{"name", "大箱"}, {"useflag", true}},
                         SqlCondition("unitid=?", {1}), SqlCondition("name=? and unitid<>?", {"大箱", 1}),
                         SqlCondition("unitid=?", {1}), "aa_unit", "unitid", "unitid,name,useflag");
     EXPECT_EQ(result, "");
@@ -119,7 +122,7 @@ TEST_F(Writers, UpdateRefusesAMissingRowOrADuplicate) {
     connection->exec("delete from pr_printcfg");
     connection->exec("insert into pr_printcfg(printcfgid,stylename) values(1,'样式一'),(2,'样式二')");
     const struct {
-        const char* table;
+        SqlConst table;
         const char* key;
         const char* column;
         int id;
@@ -134,7 +137,8 @@ TEST_F(Writers, UpdateRefusesAMissingRowOrADuplicate) {
     for (const auto& c : cases) {
         const QString key = c.key;
         const QString column = c.column;
-        EXPECT_EQ(UpdateTableRows(1, &target, c.table, {{column, c.value}}, SqlCondition(key + "=?", {c.id}),
+        EXPECT_EQ(UpdateTableRows(ReadBack::Yes, &target, c.table.toString(), {{column, c.value}},
+                                  SqlCondition(key + "=?", {c.id}),
                                   SqlCondition(column + "=? and " + key + "<>?", {c.value, c.id}),
                                   SqlCondition(key + "=?", {c.id}), c.table, key, "*"),
                   c.expected);
@@ -180,7 +184,7 @@ TEST_F(Writers, HostileTextsAreStoredAndFoundAsTyped) {
         const qint64 key = target.integer("unitid");
         const QString changed = text + "2";
         EXPECT_EQ(UpdateTableRows(
-                      1, &target, "aa_unit", {{"name", changed}, {"namecode", text}},
+                      ReadBack::Yes, &target, "aa_unit", {{"name", changed}, {"namecode", text}},
                       SqlCondition("unitid=?", {key}), SqlCondition("name=? and unitid<>?", {changed, key}),
                       SqlCondition("unitid=?", {key}), "aa_unit", "unitid", "unitid,name,namecode"),
                   "");

@@ -1,7 +1,7 @@
 #include "core/SaveEngine.h"
 #include "SaveFixture.h"
 #include "core/ChangeSet.h"
-#include "core/DataAccess.h"
+#include "core/LoadQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 
@@ -148,7 +148,8 @@ TEST_F(SaveEngineTest, EditorRowsAreInsertedChangedDeletedAndClearedFieldsStored
     const qint64 id = storeNote();
     exec("update ss_saledetail set d_remark='备注', producdate='2025-01-02' where name='a'");
     db::MemTable detail;
-    LoadQuery(detail, 0, "ss_saledetail", "*", "saledetailid asc", 1, SqlText::equals("saleid", id));
+    LoadQuery(detail, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
+              SqlText::equals("saleid", id));
     ASSERT_EQ(detail.rowCount(), 3);
     detail.moveTo(0);
     detail.edit();

@@ -15,6 +15,33 @@ TEST(SaveRequestTest, KeepsPairsInTheOrderTheyWereAdded) {
     EXPECT_EQ(r.toJson(), QByteArray(R"({"modalflag":"1","billflag":"0","m_pkid":0,"m_billcodde":""})"));
 }
 
+TEST(SaveRequestTest, TheFlagsAreSentAsTheNumbersTheRequestAndTheLogCarry) {
+    const struct {
+        RecordClass recordClass;
+        RecordKind kind;
+        MasterRowWrite write;
+        const char* json;
+    } cases[] = {
+        {RecordClass::Document, RecordKind::DeliveryNote, MasterRowWrite::Insert,
+         R"({"modalflag":"1","billflag":"0","updateflag":"1"})"},
+        {RecordClass::Document, RecordKind::SystemSettings, MasterRowWrite::Keep,
+         R"({"modalflag":"1","billflag":"100","updateflag":"0"})"},
+        {RecordClass::MasterData, RecordKind::Goods, MasterRowWrite::Update,
+         R"({"modalflag":"0","billflag":"200","updateflag":"2"})"},
+        {RecordClass::MasterData, RecordKind::Staff, MasterRowWrite::Insert,
+         R"({"modalflag":"0","billflag":"201","updateflag":"1"})"},
+        {RecordClass::MasterData, RecordKind::Room, MasterRowWrite::Insert,
+         R"({"modalflag":"0","billflag":"202","updateflag":"1"})"},
+        {RecordClass::MasterData, RecordKind::HouseNumber, MasterRowWrite::Insert,
+         R"({"modalflag":"0","billflag":"203","updateflag":"1"})"},
+    };
+    for (const auto& c : cases) {
+        SaveRequest r;
+        AddSaveFlags(r, c.recordClass, c.kind, c.write);
+        EXPECT_EQ(r.toJson(), QByteArray(c.json));
+    }
+}
+
 TEST(SaveRequestTest, ReplacingAValueKeepsItsPlace) {
     SaveRequest r;
     AddTextPair(r, "a", "1");

@@ -1,6 +1,12 @@
 #include "core/ui/Messages.h"
+#include "core/MyAnonymousProcedure.h"
+#include "core/ui/WorkerInfo.h"
 #include "support/MessageRecorder.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSemaphore>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +42,33 @@ TEST(Messages, QuestionWithCancelOffersCancelAndReturnsTheAnswer) {
     ASSERT_EQ(boxes.requests().size(), 1);
     EXPECT_EQ(boxes.requests()[0].title, QStringLiteral("询问"));
     EXPECT_TRUE(boxes.requests()[0].withCancel);
+}
+
+TEST(Messages, AWorkersInformationBoxShowsOnTheUiThreadOnlyWhileItsWindowExists) {
+    kvxtest::MessageRecorder boxes;
+    QThread* shownOn = nullptr;
+    ui::MessageHandler recorder = ui::setMessageHandler({});
+    ui::setMessageHandler([&](const ui::MessageRequest& r) {
+        shownOn = QThread::currentThread();
+        return recorder(r);
+    });
+    QLabel window;
+    StartWorker(&window, [](Worker<QLabel>& w) { ShowInfo(w, QStringLiteral("保存失败！")); });
+    WaitForWorkers();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("保存失败！")});
+    EXPECT_EQ(shownOn, qApp->thread());
+
+    auto* closed = new QLabel;
+    QSemaphore gone;
+    StartWorker(closed, [&gone](Worker<QLabel>& w) {
+        gone.acquire();
+        ShowInfo(w, QStringLiteral("不应显示"));
+    });
+    delete closed;
+    gone.release();
+    WaitForWorkers();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    ui::setMessageHandler(recorder);
 }
 
 } // namespace

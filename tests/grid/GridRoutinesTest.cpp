@@ -20,23 +20,23 @@ TEST(NumberDisplayFormat, followsTheDecimalsAndSeparatorSettings) {
     NumberSettings restore;
     comma_price = 1;
     point_price = 7;
-    EXPECT_EQ(NumberDisplayFormat(1), QStringLiteral("#,##.##########"));
-    EXPECT_EQ(NumberDecimalPlaces(1), 10);
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Price), QStringLiteral("#,##.##########"));
+    EXPECT_EQ(NumberDecimalPlaces(NumberKind::Price), 10);
     comma_qty = 2;
     point_qty = 3;
-    EXPECT_EQ(NumberDisplayFormat(0), QStringLiteral("0.000"));
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Quantity), QStringLiteral("0.000"));
     comma_amt = 1;
     point_amt = 2;
-    EXPECT_EQ(NumberDisplayFormat(2), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Amount), QStringLiteral("#,##0.00"));
     point_amt = 9;
-    EXPECT_EQ(NumberDisplayFormat(2), QStringLiteral("#,##.####"));
-    EXPECT_EQ(NumberDecimalPlaces(2), 4);
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Amount), QStringLiteral("#,##.####"));
+    EXPECT_EQ(NumberDecimalPlaces(NumberKind::Amount), 4);
     comma_amt = 0;
-    EXPECT_EQ(NumberDisplayFormat(2), QStringLiteral("#.####"));
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Amount), QStringLiteral("#.####"));
     point_ratio = 0;
-    EXPECT_EQ(NumberDisplayFormat(3), QStringLiteral("0"));
-    EXPECT_EQ(NumberDisplayFormat(5), QString());
-    EXPECT_EQ(NumberDisplayFormat(9), QString());
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Ratio), QStringLiteral("0"));
+    EXPECT_EQ(NumberDisplayFormat(NumberKind::Permille), QString());
+    EXPECT_EQ(NumberDisplayFormat(NumberKind(9)), QString());
 }
 
 TEST(DisplayFormatOfCode, mapsTheConfigurationCodes) {
@@ -180,7 +180,7 @@ TEST(ApplyNumberFormatToEdit, setsTheDecimalsAndSeparatorsOfTheKind) {
     point_price = 7;
     comma_price = 1;
     QDoubleSpinBox edit;
-    ApplyNumberFormatToEdit(1, &edit);
+    ApplyNumberFormatToEdit(NumberKind::Price, &edit);
     EXPECT_EQ(edit.decimals(), 10);
     EXPECT_TRUE(edit.isGroupSeparatorShown());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bills/NoteRowComputation.h"
+#include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
 #include "core/CustomerPricePolicy.h"
 #include "core/MyAnonymousProcedure.h"

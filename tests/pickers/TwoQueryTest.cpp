@@ -211,6 +211,18 @@ TEST_F(TwoQueryTest, aStaffBoxListsItsFlagAndNeverKeepsATypedName) {
     EXPECT_EQ(host->Box_ZG->tag(), 0);
 }
 
+TEST_F(TwoQueryTest, aListThatCannotBeReadIsEmptyAndPicksNothing) {
+    host->Box_Company->setText("李四建材");
+    host->Box_Company->setTag(2);
+    picker->InitPicker(0, nullptr, nullptr, {}, host->PL_TwoQuery, host->Box_Company, nullptr, nullptr,
+                       nullptr, nullptr, "aa_gone", "goneid", "*", {});
+    waitForPicker(picker);
+    EXPECT_FALSE(picker->FDM_Pop.isActive());
+    QTest::keyClick(picker->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(host->Box_Company->text().isEmpty());
+    EXPECT_EQ(host->Box_Company->tag(), 0);
+}
+
 TEST_F(TwoQueryTest, anOperatorListHasNoAddButton) {
     host->CompanyExtra = "loginflag=1";
     openCustomers();

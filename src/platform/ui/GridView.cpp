@@ -343,7 +343,11 @@ int GridView::footerHeight() const {
 void GridView::modelReset() {
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_footer->update();
-    scheduleRowFit();
+    // New rows of a shown grid fit their text before they are first painted, so they are painted once.
+    if (isVisible())
+        fitVisibleRows();
+    else
+        scheduleRowFit();
 }
 
 void GridView::paintEvent(QPaintEvent* event) {
