@@ -47,13 +47,13 @@ void writeArchive(const TClt_DM1& dm, int kind, const QDateTime& time, const QSt
 }
 
 QString insertLogRow(int kind, const QDateTime& time, const QString& archive) {
-    return InsertTableRow(0, nullptr, QStringLiteral("xt_baklog"),
+    return InsertTableRow(ReadBack::No, nullptr, QStringLiteral("xt_baklog"),
                           {{QStringLiteral("accountname"), BackupKindText(kind)},
                            {QStringLiteral("bakdate"), time.toString(DateTimeFormat)},
                            {QStringLiteral("bakfile"), archive},
                            {QStringLiteral("operator"), CurrentOperatorName}},
                           SqlText::equals(QStringLiteral("baklogid"), 0), QStringLiteral("备份日志"),
-                          QStringLiteral("baklogid"), 0, 0, {}, {});
+                          QStringLiteral("baklogid"), CodeColumn::AsGiven, 0, {}, {});
 }
 
 bool mailReady(const TClt_DM1& dm) {

@@ -55,12 +55,11 @@ bool stillLogged(const QString& file) {
 
 } // namespace
 
-LoadResult LoadBakLog(db::MemTable& target, int mode, int page, const QString& node) {
+LoadResult LoadBakLog(db::MemTable& target, QueryMode mode, int page, const QString& node) {
     const SqlCondition condition = node.isEmpty() || node == QLatin1String("全部")
                                        ? SqlCondition()
                                        : PeriodCondition(node, QStringLiteral("bakdate"));
-    return LoadQuery(target, mode, QStringLiteral("xt_baklog"), QStringLiteral("*"),
-                     QStringLiteral("baklogid desc"), page, condition);
+    return LoadQuery(target, mode, "xt_baklog", "*", "baklogid desc", page, condition);
 }
 
 BakLogDeletion DeleteSelectedBakLogs(const QList<BakLogChoice>& choices) {

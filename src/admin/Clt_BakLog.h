@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/ListPager.h"
 #include "core/DataAccess.h"
+#include "core/ListPager.h"
 #include "shell/GridDialog.h"
 
 #include <QStringList>
@@ -75,4 +75,4 @@ private:
 BakLogDeletion DeleteSelectedBakLogs(const QList<BakLogChoice>& choices);
 
 // The load of one page: the rows of xt_baklog under the date node ("全部" for every row), newest first.
-LoadResult LoadBakLog(db::MemTable& target, int mode, int page, const QString& node);
+LoadResult LoadBakLog(db::MemTable& target, QueryMode mode, int page, const QString& node);

@@ -36,13 +36,13 @@ QStringList BackupFixture::logRows() const {
 
 void BackupFixture::addLogRow(const QString& kind, const QDateTime& when, const QString& archive) const {
     const QString failed =
-        InsertTableRow(0, nullptr, QStringLiteral("xt_baklog"),
+        InsertTableRow(ReadBack::No, nullptr, QStringLiteral("xt_baklog"),
                        {{QStringLiteral("accountname"), kind},
                         {QStringLiteral("bakdate"), when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
                         {QStringLiteral("bakfile"), archive},
                         {QStringLiteral("operator"), QStringLiteral("管理员")}},
                        SqlText::equals(QStringLiteral("baklogid"), 0), QStringLiteral("备份日志"),
-                       QStringLiteral("baklogid"), 0, 0, {}, {});
+                       QStringLiteral("baklogid"), CodeColumn::AsGiven, 0, {}, {});
     EXPECT_EQ(failed, QString());
 }
 

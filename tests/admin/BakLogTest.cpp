@@ -1,6 +1,6 @@
 #include "admin/BackupFixture.h"
 #include "admin/Clt_BakLog.h"
-#include "admin/ListPager.h"
+#include "core/ListPager.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/GridView.h"
 #include "support/MessageRecorder.h"
@@ -133,7 +133,7 @@ TEST(ListPagerRule, ButtonsFollowThePageAndTheLastAction) {
     EXPECT_EQ(pager.page, 2);
     EXPECT_FALSE(b.next);
     pager.go(ListPager::All);
-    EXPECT_EQ(pager.mode, 0);
+    EXPECT_EQ(pager.mode, QueryMode::AllRows);
     b = pager.afterLoad(1);
     EXPECT_TRUE(!b.first && !b.next && !b.all);
 }

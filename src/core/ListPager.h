@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LoadQuery.h"
+
 // The paging state of a paged list and the one rule that sets its buttons after a load.
 class ListPager {
 public:
@@ -11,7 +13,7 @@ public:
         bool all = false;   // "全部"
     };
 
-    int mode = 1; // 1 one page, 0 every row
+    QueryMode mode = QueryMode::Paged;
     int page = 1;
     int totalPages = 0;
     int lastAction = First;

@@ -1,16 +1,16 @@
-#include "admin/ListPager.h"
+#include "core/ListPager.h"
 
 #include <algorithm>
 
 void ListPager::restart() {
-    mode = 1;
+    mode = QueryMode::Paged;
     page = 1;
     lastAction = First;
 }
 
 void ListPager::go(Action action) {
     lastAction = action;
-    mode = action == All ? 0 : 1;
+    mode = action == All ? QueryMode::AllRows : QueryMode::Paged;
     switch (action) {
     case First:
     case All:
