@@ -3,7 +3,7 @@
 // one file, so it must take no longer than the notes one by one.
 
 #include "BenchMain.h"
-#include "appfolder/AppFolder.h"
+#include "PrintBenchFolder.h"
 #include "core/AppGlobals.h"
 #include "core/PrintDataContract.h"
 #include "printing/ExportPrintImages.h"
@@ -23,20 +23,9 @@ constexpr int Rows = 10;
 constexpr int NoteStyle = 1;
 constexpr int PdfFormat = 1;
 
-struct ExportSetup {
-    QTemporaryDir dir;
-    std::unique_ptr<TClt_DM1> dm;
+struct ExportSetup : PrintBenchFolder {
 
     ExportSetup() {
-        appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), dir.path());
-        AppRoot = dir.path();
-        DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName");
-        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg");
-        UpdateCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_UpdateCfg");
-        BuildPrintDataContract();
-        dm = std::make_unique<TClt_DM1>();
-        Clt_DM1 = dm.get();
-        CompanyName = QStringLiteral("华南五金");
         auto c = ConnectionPool->open(DataPoolName);
         for (int id = 1; id <= Notes; ++id)
             printtest::storeNote(*c, id, Rows);

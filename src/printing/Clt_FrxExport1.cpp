@@ -126,7 +126,7 @@ void TFrm_Clt_FrxExport1::focusPath() {
 
 void TFrm_Clt_FrxExport1::Edit_OldPathRightButtonClick() {
     const QString folder =
-        QDir::fromNativeSeparators(ui::askFolder(QStringLiteral("请选择导出路径："), this));
+        QDir::fromNativeSeparators(ui::askOpenFile({QStringLiteral("请选择导出路径："), {}, {}, true}, this));
     if (folder.isEmpty()) {
         ShowInfo(QStringLiteral("导出路径不能为空，请重新选择！"));
         return;

@@ -31,11 +31,11 @@ const QString MissingTemplate = QStringLiteral("样式文件不存在或丢失�
 
 ui::GridColumnConfig styleColumns() {
     ui::GridColumnConfig config;
-    config.columns = {ReadOnlyGridColumn("stylename", "样式名称", 160),
-                      ReadOnlyGridColumn("MydefineName", "自定义抬头", 160),
-                      ReadOnlyGridColumn("remark", "说明", 260),
-                      ReadOnlyGridColumn("defaultstyle", "默认", 80, ui::EditorKind::CheckBox),
-                      ReadOnlyGridColumn("PrintFile", "打印文件名称", 130)};
+    config.columns = {ReadOnlyColumn("stylename", "样式名称", 160),
+                      ReadOnlyColumn("MydefineName", "自定义抬头", 160),
+                      ReadOnlyColumn("remark", "说明", 260), ReadOnlyColumn("defaultstyle", "默认", 80),
+                      ReadOnlyColumn("PrintFile", "打印文件名称", 130)};
+    config.columns[3].editor = ui::EditorKind::CheckBox;
     return config;
 }
 
@@ -230,7 +230,7 @@ void TFrm_PR_PrintCfgList::BitBtn8Click() {
 void TFrm_PR_PrintCfgList::BitBtn10Click() {
     if (!Allowed("0101503"))
         return;
-    const QString file = ui::askOpenFile(QStringLiteral("导入样式"), {TemplateFilter}, this);
+    const QString file = ui::askOpenFile({QStringLiteral("导入样式"), {TemplateFilter}, {}, false}, this);
     if (!file.isEmpty())
         OpenEditor(0, file);
 }

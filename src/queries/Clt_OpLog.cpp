@@ -17,9 +17,8 @@ namespace {
 
 ui::GridColumnConfig logColumns() {
     ui::GridColumnConfig config;
-    config.columns = {
-        ReadOnlyGridColumn("op_name", "操作员", 90), ReadOnlyGridColumn("opdate", "操作时间", 150),
-        ReadOnlyGridColumn("billcode", "单据编号", 150), ReadOnlyGridColumn("opcontent", "事件", 400)};
+    config.columns = {ReadOnlyColumn("op_name", "操作员", 90), ReadOnlyColumn("opdate", "操作时间", 150),
+                      ReadOnlyColumn("billcode", "单据编号", 150), ReadOnlyColumn("opcontent", "事件", 400)};
     return config;
 }
 

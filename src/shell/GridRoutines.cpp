@@ -231,13 +231,3 @@ void SetPanelCheckBoxes(QWidget* panel, bool flag) {
         if (qstrcmp(box->metaObject()->className(), "QCheckBox") == 0)
             box->setChecked(flag);
 }
-
-ui::GridColumn ReadOnlyGridColumn(const char* field, const char* caption, int width, ui::EditorKind editor) {
-    ui::GridColumn c;
-    c.field = QLatin1String(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.editor = editor;
-    c.readOnly = true;
-    return c;
-}

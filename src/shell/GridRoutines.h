@@ -22,10 +22,6 @@ class GridView;
 
 // The shared routines every list, editor grid and picker applies to its grids.
 
-// A read-only column of a grid built in code.
-ui::GridColumn ReadOnlyGridColumn(const char* field, const char* caption, int width,
-                                  ui::EditorKind editor = ui::EditorKind::Text);
-
 // The data module's grid styles and the no-data text; also installs the row-number indicator.
 void ApplyGridStyles(ui::GridView* view);
 // The indicator painter: header "序号", each row its number from 1 (selected rows bold in maroon), the

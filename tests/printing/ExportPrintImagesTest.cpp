@@ -202,7 +202,7 @@ TEST_F(ExportPrintImagesTest, theDialogOffersTheNoteStylesAndTheDefaultFolderAnd
     PrintImageExportChoice choice;
     QString folderChosen;
     ui::setOpenFileHandler([&](const ui::OpenFileRequest& r) {
-        EXPECT_EQ(r.kind, ui::OpenFileRequest::Kind::Folder);
+        EXPECT_TRUE(r.chooseFolder);
         return folderChosen;
     });
     QTimer::singleShot(0, [&] {

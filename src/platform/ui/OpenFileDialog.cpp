@@ -1,6 +1,6 @@
 #include "platform/ui/OpenFileDialog.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/ui/DialogHandler.h"
 
 #include <QFileDialog>
 
@@ -8,16 +8,11 @@ namespace ui {
 
 namespace {
 
-DialogHook<OpenFileHandler>& hook() {
-    static DialogHook<OpenFileHandler> h;
-    return h;
-}
+DialogHandler<OpenFileHandler> installed;
 
-QString ask(const OpenFileRequest& request, QWidget* parent) {
-    if (const OpenFileHandler handler = hook().get())
-        return handler(request);
-    QFileDialog dialog(parent, request.title);
-    if (request.kind == OpenFileRequest::Kind::Folder) {
+QString showDialog(const OpenFileRequest& request, QWidget* parent) {
+    QFileDialog dialog(parent, request.title, request.folder);
+    if (request.chooseFolder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
@@ -31,16 +26,13 @@ QString ask(const OpenFileRequest& request, QWidget* parent) {
 
 } // namespace
 
-QString askOpenFile(const QString& title, const QStringList& filters, QWidget* parent) {
-    return ask({OpenFileRequest::Kind::File, title, filters}, parent);
-}
-
-QString askFolder(const QString& title, QWidget* parent) {
-    return ask({OpenFileRequest::Kind::Folder, title, {}}, parent);
+QString askOpenFile(const OpenFileRequest& request, QWidget* parent) {
+    const OpenFileHandler answer = installed.get();
+    return answer ? answer(request) : showDialog(request, parent);
 }
 
 OpenFileHandler setOpenFileHandler(OpenFileHandler handler) {
-    return hook().set(std::move(handler));
+    return installed.exchange(std::move(handler));
 }
 
 } // namespace ui

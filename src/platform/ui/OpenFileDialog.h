@@ -8,23 +8,19 @@ class QWidget;
 
 namespace ui {
 
-// What an open-file or folder dialog asks.
 struct OpenFileRequest {
-    enum class Kind { File, Folder };
-    Kind kind = Kind::File;
     QString title;
-    QStringList filters; // files: "*.fr3|*.FR3" as "模板(*.fr3 *.FR3)"
+    QStringList filters; // "备份文件 (*.zip *.bak)"; ignored when choosing a folder
+    QString folder;      // where the dialog starts; "" for its own choice
+    bool chooseFolder = false;
 };
 
+// Asks for an existing file (or folder); "" when cancelled. Every open-file and folder dialog of the
+// program goes through here, so a test can answer it with setOpenFileHandler.
+QString askOpenFile(const OpenFileRequest& request, QWidget* parent = nullptr);
+
 using OpenFileHandler = std::function<QString(const OpenFileRequest&)>;
-
-// Asks for an existing file to open; "" when cancelled. Every open dialog of the program goes through
-// here, so a test can answer it with setOpenFileHandler.
-QString askOpenFile(const QString& title, const QStringList& filters, QWidget* parent = nullptr);
-// Asks for a folder of the file system; "" when cancelled.
-QString askFolder(const QString& title, QWidget* parent = nullptr);
-
-// Replaces both dialogs (an empty handler restores them). Returns the previous handler.
+// Replaces the dialog (an empty handler restores it). Returns the previous handler.
 OpenFileHandler setOpenFileHandler(OpenFileHandler handler);
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #include "platform/ui/SaveFileDialog.h"
 
-#include "platform/ui/DialogHook.h"
+#include "platform/ui/DialogHandler.h"
 
 #include <QFileDialog>
 
@@ -8,10 +8,7 @@ namespace ui {
 
 namespace {
 
-DialogHook<SaveFileHandler>& hook() {
-    static DialogHook<SaveFileHandler> h;
-    return h;
-}
+DialogHandler<SaveFileHandler> installed;
 
 SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
     QFileDialog dialog(parent, request.title);
@@ -29,12 +26,12 @@ SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
 } // namespace
 
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent) {
-    const SaveFileHandler handler = hook().get();
-    return handler ? handler(request) : showDialog(request, parent);
+    const SaveFileHandler answer = installed.get();
+    return answer ? answer(request) : showDialog(request, parent);
 }
 
 SaveFileHandler setSaveFileHandler(SaveFileHandler handler) {
-    return hook().set(std::move(handler));
+    return installed.exchange(std::move(handler));
 }
 
 } // namespace ui

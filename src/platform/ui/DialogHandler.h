@@ -5,21 +5,21 @@
 
 namespace ui {
 
-// The handler that stands in for one kind of modal dialog while a test answers it; empty: the dialog.
-template <class Handler> class DialogHook {
+// Where a test puts the handler that answers one kind of dialog instead of the real one.
+template <class Handler> class DialogHandler {
 public:
-    Handler get() {
+    Handler get() const {
         std::lock_guard lock(m_mutex);
         return m_handler;
     }
-    // Replaces the handler; returns the previous one.
-    Handler set(Handler handler) {
+    // Returns the previous handler.
+    Handler exchange(Handler handler) {
         std::lock_guard lock(m_mutex);
         return std::exchange(m_handler, std::move(handler));
     }
 
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     Handler m_handler;
 };
 
