@@ -2,6 +2,7 @@
 
 #include "core/MyAnonymousProcedure.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/report/designer/DesignTemplate.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "platform/ui/SaveFileDialog.h"
@@ -315,6 +316,19 @@ TEST_F(PrintStyleManagerTest, designAndPreviewTellOfAMissingFileAndNeverFollowAP
     EXPECT_TRUE(messages.texts().first().contains("无效")) << messages.texts().first().toStdString();
     EXPECT_TRUE(messages.lastText().contains("无效"));
     EXPECT_FALSE(fileBytes(folder.dataFile()).isEmpty());
+}
+
+TEST_F(PrintStyleManagerTest, designOpensTheDesignerOnTheStylesTemplateWithoutCountingAnything) {
+    open();
+    QString designed;
+    const auto previous = report::setDesignerHook(
+        [&](report::designer::DesignerWindow&) { designed = dm.frxReport1.fileName(); });
+    window->BitBtn1->click();
+    report::setDesignerHook(previous);
+    EXPECT_EQ(designed, folder.file("Print/ss_sale1.fr3"));
+    EXPECT_EQ(dm.FDM_PrintData1.rowCount(), 0);
+    EXPECT_EQ(scalar("select count(*) from xt_log"), 0);
+    EXPECT_TRUE(messages.requests().isEmpty());
 }
 
 TEST_F(PrintStyleManagerTest, previewNeedsNoRightWhileDesignAndRestoreDo) {
