@@ -88,6 +88,8 @@ DesignerWindow::DesignerWindow(const QList<const DataSet*>& dataSets, const Func
     layout->addWidget(split, 1);
     layout->addWidget(statusBar);
     buildMenus();
+    m_pages->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_pages->addActions({action(QStringLiteral("添加页")), action(QStringLiteral("删除页"))});
 
     connect(m_canvas, &DesignCanvas::statusText, m_status, &QLabel::setText);
     connect(m_canvas, &DesignCanvas::insertDone, this, [this] {
@@ -172,6 +174,8 @@ void DesignerWindow::buildActions() {
     m_selectionActions.back()->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
     addAction(QStringLiteral("全选"), QKeySequence::SelectAll, [this] { selectAll(); });
     addAction(QStringLiteral("删除栏"), {}, [this] { removeBand(); });
+    addAction(QStringLiteral("添加页"), {}, [this] { m_doc.insertPage(); });
+    addAction(QStringLiteral("删除页"), {}, [this] { m_doc.removePage(m_doc.currentPageIndex()); });
 
     for (const ObjectKindInfo& k : objectKinds()) {
         const ObjectKind kind = k.kind;
@@ -221,6 +225,9 @@ void DesignerWindow::buildMenus() {
     for (const BandKindInfo& b : bandKinds())
         insertBandAction(bands, b.type);
     insert->addAction(action(QStringLiteral("删除栏")));
+    insert->addSeparator();
+    insert->addAction(action(QStringLiteral("添加页")));
+    insert->addAction(action(QStringLiteral("删除页")));
     QMenu* arrange = m_menuBar->addMenu(QStringLiteral("排列(&A)"));
     for (QAction* a : m_arrangeActions)
         arrange->addAction(a);
@@ -310,6 +317,7 @@ void DesignerWindow::updateActions() {
     for (QAction* a : m_arrangeActions)
         a->setEnabled(selected > 1);
     action(QStringLiteral("删除栏"))->setEnabled(m_doc.selectedBand() >= 0);
+    action(QStringLiteral("删除页"))->setEnabled(m_doc.reportTemplate().pages.size() > 1);
 }
 
 void DesignerWindow::updatePages() {
@@ -319,7 +327,6 @@ void DesignerWindow::updatePages() {
     for (const ReportPage& p : m_doc.reportTemplate().pages)
         m_pages->addTab(p.name.isEmpty() ? QStringLiteral("页面") : p.name);
     m_pages->setCurrentIndex(m_doc.currentPageIndex());
-    m_pages->setVisible(m_pages->count() > 1);
 }
 
 void DesignerWindow::refreshScope() {
