@@ -10,7 +10,6 @@ namespace report::designer {
 
 namespace {
 
-const QColor CanvasColor(0x80, 0x86, 0x8c);
 const QColor MarginColor(0xb8, 0xc4, 0xd0);
 const QColor GridColor(0xc8, 0xcc, 0xd0);
 const QColor OutlineColor(0xc4, 0xcc, 0xd4);
@@ -89,7 +88,7 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     // The ground around the paper, then the paper: each pixel is filled once.
     for (const QRect& r : QRegion(exposed).subtracted(QRegion(m_layout.paper().toAlignedRect())))
-        p.fillRect(r, CanvasColor);
+        p.fillRect(r, GroundColor);
     paintPaper(p, exposed);
     for (int i = 0; i < int(m_layout.bands().size()); ++i)
         paintBand(p, i, exposed);

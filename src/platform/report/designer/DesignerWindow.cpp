@@ -327,6 +327,7 @@ void DesignerWindow::updatePages() {
     for (const ReportPage& p : m_doc.reportTemplate().pages)
         m_pages->addTab(p.name.isEmpty() ? QStringLiteral("页面") : p.name);
     m_pages->setCurrentIndex(m_doc.currentPageIndex());
+    m_pages->updateGeometry();
 }
 
 void DesignerWindow::refreshScope() {

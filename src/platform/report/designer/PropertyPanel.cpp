@@ -262,7 +262,7 @@ void PropertyPanel::buildTextSection() {
     QFormLayout* form = addSection<TextObject>(QStringLiteral("文本"));
     auto* content = named(new QPlainTextEdit(m_body), "content");
     content->setTabChangesFocus(true);
-    content->setFixedHeight(64);
+    content->setFixedHeight(content->fontMetrics().lineSpacing() * 4 + 12); // four lines
     bindContentEdit<TextObject>(content, QStringLiteral("修改文本"));
     auto* insert = named(new QPushButton(QStringLiteral("插入表达式…"), m_body), "insertExpression");
     connect(insert, &QPushButton::clicked, this, [this, content] { insertExpressionInto(content); });
