@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -38,6 +39,15 @@ const struct {
                    {"200%", 2.0}, {"300%", 3.0}, {"400%", 4.0}, {"页宽", FitWidthZoom}};
 const double GridSteps[] = {0.5, 1, 2, 2.5, 5};
 constexpr double PasteOffset = 2; // millimetres between pasted copies
+
+// The style's icons read several image files each; the designer takes them once per program run.
+QIcon styleIcon(QStyle::StandardPixmap which) {
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(which);
+    if (it == icons.end())
+        it = icons.insert(which, QApplication::style()->standardIcon(which));
+    return *it;
+}
 
 } // namespace
 
@@ -144,22 +154,21 @@ QAction* DesignerWindow::action(const QString& caption) const {
 }
 
 void DesignerWindow::buildActions() {
-    QStyle* s = style();
     addAction(QStringLiteral("保存"), QKeySequence::Save, [this] {
         save();
-    })->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    })->setIcon(styleIcon(QStyle::SP_DialogSaveButton));
     addAction(QStringLiteral("预览"), QKeySequence(Qt::Key_F5), [this] {
         preview();
-    })->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    })->setIcon(styleIcon(QStyle::SP_FileDialogContentsView));
     addAction(QStringLiteral("页面设置"), {}, [this] { pageSetup(); });
     addAction(QStringLiteral("关闭"), {}, [this] { reject(); });
 
     QAction* undo = m_doc.undoStack().createUndoAction(this, QStringLiteral("撤销"));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    undo->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+    undo->setIcon(styleIcon(QStyle::SP_ArrowBack));
     QAction* redo = m_doc.undoStack().createRedoAction(this, QStringLiteral("重做"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    redo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    redo->setIcon(styleIcon(QStyle::SP_ArrowForward));
     for (QAction* a : {undo, redo}) {
         a->setShortcutContext(Qt::WindowShortcut);
         QDialog::addAction(a);
@@ -171,7 +180,7 @@ void DesignerWindow::buildActions() {
                        << addAction(QStringLiteral("复制"), QKeySequence::Copy, [this] { copy(); });
     addAction(QStringLiteral("粘贴"), QKeySequence::Paste, [this] { paste(); });
     m_selectionActions << addAction(QStringLiteral("删除"), QKeySequence::Delete, [this] { remove(); });
-    m_selectionActions.back()->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    m_selectionActions.back()->setIcon(styleIcon(QStyle::SP_TrashIcon));
     addAction(QStringLiteral("全选"), QKeySequence::SelectAll, [this] { selectAll(); });
     addAction(QStringLiteral("删除栏"), {}, [this] { removeBand(); });
     addAction(QStringLiteral("添加页"), {}, [this] { m_doc.insertPage(); });
