@@ -114,7 +114,7 @@ TEST_F(DesignerEditing, UndoAndRedoWorkFromTheKeyboard) {
 
 TEST_F(DesignerEditing, ABarcodeIsPlacedByAClickAndALineIsDrawnByADrag) {
     trigger("条码");
-    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at(QStringLiteral("Summary1"), 120.2, 3.4));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at(QStringLiteral("Summary1"), 120.2, 3.2));
     ASSERT_EQ(doc().selection().size(), 1);
     const ReportObject* barcode = doc().selection().front();
     ASSERT_EQ(barcode->kind(), ObjectKind::Barcode);

@@ -39,6 +39,7 @@ const struct {
                    {"200%", 2.0}, {"300%", 3.0}, {"400%", 4.0}, {"页宽", FitWidthZoom}};
 const double GridSteps[] = {0.5, 1, 2, 2.5, 5};
 constexpr double PasteOffset = 2; // millimetres between pasted copies
+constexpr double LeastReadableZoom = 0.75;
 
 // The style's icons read several image files each; the designer takes them once per program run.
 QIcon styleIcon(QStyle::StandardPixmap which) {
@@ -84,10 +85,11 @@ DesignerWindow::DesignerWindow(const QList<const DataSet*>& dataSets, const Func
     split->addWidget(centre);
     split->addWidget(m_panel);
     split->setStretchFactor(1, 1);
-    split->setSizes({200, 760, 320});
+    split->setSizes({170, 790, 320});
     split->setChildrenCollapsible(false);
     auto* statusBar = new QStatusBar(this);
     statusBar->addWidget(m_status, 1);
+    buildZoomBox(statusBar);
     statusBar->setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -129,10 +131,11 @@ void DesignerWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (std::exchange(m_shownOnce, true))
         return;
-    // A page wider than the view opens at the width of the view, so that it is seen whole across.
+    // A page wider than the view opens at the width of the view, so that it is seen whole across, unless its
+    // texts would become too small to read; then it scrolls.
     const double fit = m_canvas->zoomForWidth(m_view->viewport()->width());
     if (fit < m_canvas->zoom())
-        m_view->fitWidth();
+        fit >= LeastReadableZoom ? m_view->fitWidth() : m_canvas->setZoom(LeastReadableZoom);
 }
 
 // --- actions ---
@@ -279,12 +282,10 @@ void DesignerWindow::buildToolBar() {
     menuButton(QStringLiteral("对齐"), m_arrangeActions);
     m_toolBar->addAction(action(QStringLiteral("页面设置")));
     m_toolBar->addAction(action(QStringLiteral("对齐网格")));
-    m_toolBar->addSeparator();
-    buildZoomBox();
 }
 
-void DesignerWindow::buildZoomBox() {
-    m_zoomBox = new QComboBox(m_toolBar);
+void DesignerWindow::buildZoomBox(QStatusBar* bar) {
+    m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("zoom"));
     for (const auto& z : ZoomChoices)
         m_zoomBox->addItem(QString::fromUtf8(z.caption), z.zoom);
@@ -308,8 +309,8 @@ void DesignerWindow::buildZoomBox() {
         m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(zoom * 100)));
         m_status->setText(QStringLiteral("缩放 %1%").arg(qRound(zoom * 100)));
     });
-    m_toolBar->addWidget(new QLabel(QStringLiteral(" 缩放 "), m_toolBar));
-    m_toolBar->addWidget(m_zoomBox);
+    bar->addPermanentWidget(new QLabel(QStringLiteral("缩放"), bar));
+    bar->addPermanentWidget(m_zoomBox);
 }
 
 void DesignerWindow::updateTitle() {
