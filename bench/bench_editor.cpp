@@ -23,6 +23,15 @@ namespace {
 constexpr int Rows = 500;
 constexpr int SaleId = 1;
 
+// Runs the event loop as the program does, sleeping until the workers hand their steps back, until the
+// loads have ended and the totals are shown.
+void waitReady(TFrm_SS_SaleInfo1* frame) {
+    while (frame->IsBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+}
+
 struct Bench {
     QTemporaryDir dir;
     db::ConnectionManager pool;
@@ -62,9 +71,7 @@ struct Bench {
         frame->BillMode = 1;
         frame->SaleId = SaleId;
         frame->PrepareBill();
-        while (frame->IsBusy() || RunningWorkerCount() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QCoreApplication::processEvents();
+        waitReady(frame);
     }
 };
 
@@ -90,9 +97,7 @@ void BM_EditorReopensNote(benchmark::State& state) {
         b.openNote();
     for (auto _ : state) {
         b.frame->PrepareBill();
-        while (b.frame->IsBusy() || RunningWorkerCount() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QCoreApplication::processEvents();
+        waitReady(b.frame);
     }
 }
 

@@ -89,37 +89,61 @@ void Frame::PrepareBill() {
     ReloadBillGrid(false);
 }
 
+namespace {
+
+// A worker's last step, run when its body ends, also by an error: the step gets what the body found.
+template <class Found, class Step>
+ScopedStep FinalStep(const Worker<Frame>& w, const std::shared_ptr<Found>& found, Step step) {
+    return ScopedStep([last = w.step([found, step](Frame& f) { step(f, *found); })] { Synchronize(last); });
+}
+
+struct NewBillFound {
+    QString number;
+    std::shared_ptr<db::MemTable> copied;
+};
+
+struct GridFound {
+    std::shared_ptr<db::MemTable> config = std::make_shared<db::MemTable>();
+    std::shared_ptr<db::MemTable> copied;
+};
+
+} // namespace
+
 void Frame::StartNewBillLoad() {
     const int copyId = std::exchange(CopyBillHeaderSaleId, 0);
+    SetLoadIndicator(true);
     BeginWork();
     StartWorker(this, [copyId](Worker<Frame>& w) {
-        const auto indicator = w.during([](Frame& f) { f.SetLoadIndicator(true); },
-                                        [](Frame& f) {
-                                            f.SetLoadIndicator(false);
-                                            f.EndWork();
-                                        });
-        w.sync(&Frame::ApplyNewBillDefaults, NextBillCodeStandalone(4));
+        auto found = std::make_shared<NewBillFound>();
+        const auto done = FinalStep(w, found, [](Frame& f, const NewBillFound& n) {
+            f.ApplyNewBillDefaults(n.number);
+            if (n.copied)
+                f.ApplyCopiedHeader(n.copied);
+            f.SetLoadIndicator(false);
+            f.EndWork();
+        });
+        found->number = NextBillCodeStandalone(4);
         if (copyId > 0) {
             auto source = std::make_shared<db::MemTable>();
             LoadQuery(*source, QueryMode::AllRows, SaleJoinFrom, SaleJoinFields, "saleid asc", 1,
                       SqlText::equals(QStringLiteral("saleid"), copyId));
-            w.sync(&Frame::ApplyCopiedHeader, source);
+            found->copied = source;
         }
     });
 }
 
 void Frame::StartEditLoad() {
+    SetLoadIndicator(true);
     BeginWork();
     StartWorker(this, [saleId = SaleId](Worker<Frame>& w) {
-        const auto indicator = w.during([](Frame& f) { f.SetLoadIndicator(true); },
-                                        [](Frame& f) {
-                                            f.SetLoadIndicator(false);
-                                            f.EndWork();
-                                        });
         auto master = std::make_shared<db::MemTable>();
+        const auto done = FinalStep(w, master, [master](Frame& f, const db::MemTable&) {
+            f.ShowBillHeader(master);
+            f.SetLoadIndicator(false);
+            f.EndWork();
+        });
         LoadQuery(*master, QueryMode::AllRows, SaleJoinFrom, SaleJoinFields, "saleid asc", 1,
                   SqlText::equals(QStringLiteral("saleid"), saleId));
-        w.sync(&Frame::ShowBillHeader, master);
     });
 }
 
@@ -128,21 +152,25 @@ void Frame::ReloadBillGrid() {
                    (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse));
 }
 
+// The rows are read while the grid's views are suspended under the wait window; the columns are built
+// and the copied rows added in the one step that ends the load.
 void Frame::ReloadBillGrid(bool keepRows) {
     if (keepRows && FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         FDM_Detail1.cancel();
     const int copyId = std::exchange(CopyBillRowsSaleId, 0);
     const qint64 saleId = BillMode == 0 ? 0 : SaleId;
+    SetWaitVisible(true, WaitTextGridConfig, 0);
     BeginWork();
     StartWorker(this, [rows = m_rows, saleId, copyId, keepRows](Worker<Frame>& w) {
-        const auto wait = w.during([](Frame& f) { f.SetWaitVisible(true, WaitTextGridConfig, 0); },
-                                   [](Frame& f) {
-                                       f.SetWaitVisible(false, QString(), 2);
-                                       f.EndWork();
-                                   });
-        auto config = std::make_shared<db::MemTable>();
-        LoadGridConfig(*config, RowsGridName, true);
-        w.sync(&Frame::BuildBillGrid, config);
+        auto found = std::make_shared<GridFound>();
+        const auto done = FinalStep(w, found, [](Frame& f, const GridFound& g) {
+            f.BuildBillGrid(g.config);
+            if (g.copied)
+                f.ApplyCopiedRows(g.copied);
+            f.SetWaitVisible(false, QString(), 2);
+            f.EndWork();
+        });
+        LoadGridConfig(*found->config, RowsGridName, true);
         if (!keepRows)
             LoadQuery(*rows, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
                       SqlText::equals(QStringLiteral("saleid"), saleId));
@@ -150,18 +178,20 @@ void Frame::ReloadBillGrid(bool keepRows) {
             auto source = std::make_shared<db::MemTable>();
             LoadQuery(*source, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
                       SqlText::equals(QStringLiteral("saleid"), copyId));
-            w.sync(&Frame::ApplyCopiedRows, source);
+            found->copied = source;
         }
     });
 }
 
 void Frame::StartCaptionLoad() {
+    SetCaptionIndicator(true);
     StartWorker(this, [](Worker<Frame>& w) {
-        const auto indicator = w.during([](Frame& f) { f.SetCaptionIndicator(true); },
-                                        [](Frame& f) { f.SetCaptionIndicator(false); });
         auto config = std::make_shared<db::MemTable>();
+        const auto done = FinalStep(w, config, [config](Frame& f, const db::MemTable&) {
+            f.ApplyHeaderCaptions(config);
+            f.SetCaptionIndicator(false);
+        });
         LoadLabelConfig(*config, CaptionsGridName);
-        w.sync(&Frame::ApplyHeaderCaptions, config);
     });
 }
 
@@ -233,7 +263,10 @@ void Frame::BuildBillGrid(const std::shared_ptr<db::MemTable>& config) {
     Edit2->clear();
     Edit2->addItems(RemarkTexts(0));
     Edit2->setCurrentText(remark);
-    cxGDBTV_D1->setColumnConfig(GridColumnsFromConfig(*config, 0));
+    // The same configuration again (a new note after a save) keeps the columns as they are.
+    const ui::GridColumnConfig columns = GridColumnsFromConfig(*config, 0);
+    if (!(columns == cxGDBTV_D1->columnConfig()))
+        cxGDBTV_D1->setColumnConfig(columns);
     if (cxGDBTV_D1->columnConfig().indexOfField(QStringLiteral("d_remark")) >= 0)
         cxGDBTV_D1->setComboItems(QStringLiteral("d_remark"), RemarkTexts(1));
 }
