@@ -498,7 +498,8 @@ bool TFrm_SS_SaleInfo1::CellEditorOpen() const {
 }
 
 void TFrm_SS_SaleInfo1::AppendDefaultRow() {
-    if (!FDM_Detail1.isActive())
+    // While a worker fills the rows (views suspended) the table is not the UI thread's.
+    if (!FDM_Detail1.isActive() || FDM_Detail1.viewsSuspended())
         return;
     if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
@@ -543,6 +544,8 @@ void TFrm_SS_SaleInfo1::SetBoxTexts(const std::array<QString, HeaderTextCount>& 
 }
 
 void TFrm_SS_SaleInfo1::UpdateTotals() {
+    if (FDM_Detail1.viewsSuspended())
+        return; // the rows are being read; the resume brings the totals
     const BillTotals totals = SumBillRows(FDM_Detail1);
     const double amount = totals[TotalAmountIndex];
     LB_Totals->setText(

@@ -54,6 +54,8 @@ BillSaveInput Frame::SaveInput() const {
 }
 
 void Frame::ValidateAndSaveBill() {
+    if (IsBusy())
+        return;
     // A cell still being typed into is committed first, then its row posted and so computed.
     if (CellEditorOpen())
         cxGDBTV_D1->setFocus();

@@ -315,3 +315,18 @@ TEST_F(EditorTest, TenRowsShowTheirTotalsInTheFooter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorTest, EnterWalksTheHeaderAndEndsOnTheSaveButton) {
+    frame->Edit5->setFocus();
+    QTest::keyClick(frame->Edit5, Qt::Key_Return);
+    EXPECT_TRUE(frame->Edit3->hasFocus());
+    frame->Box_SKFS->setFocus();
+    QTest::keyClick(frame->Box_SKFS, Qt::Key_Return);
+    EXPECT_TRUE(frame->Edit2->hasFocus());
+    QTest::keyClick(frame->Edit2->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(frame->BitBtn1->hasFocus());
+}
+
+} // namespace
