@@ -330,3 +330,54 @@ TEST_F(EditorTest, EnterWalksTheHeaderAndEndsOnTheSaveButton) {
 }
 
 } // namespace
+
+namespace {
+
+struct PrintBoxCase {
+    const char* name;
+    QString rights; // "" an administrator
+    bool printOnSave;
+    bool enabled;
+    bool ticked;
+};
+
+class PrintBoxTest : public EditorFixture, public ::testing::WithParamInterface<PrintBoxCase> {};
+
+TEST_P(PrintBoxTest, FollowsTheRightAndTheOperatorsDefault) {
+    if (!GetParam().rights.isEmpty()) {
+        CurrentRoleText = "其他权限";
+        CurrentRightCodes = GetParam().rights;
+    }
+    PrintOnSaveDefault = GetParam().printOnSave;
+    TFrm_AA_ModalAdd1 window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.show();
+    waitReady(window.BillFrame);
+    EXPECT_EQ(window.BillFrame->CheckBox1->isEnabled(), GetParam().enabled);
+    EXPECT_EQ(window.BillFrame->CheckBox1->isChecked(), GetParam().ticked);
+    PrintOnSaveDefault = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PrintBoxTest,
+    ::testing::Values(PrintBoxCase{"AdministratorWithDefault", "", true, true, true},
+                      PrintBoxCase{"RightWithoutDefault", "0101002-0101007", false, true, false},
+                      PrintBoxCase{"NoRightDespiteDefault", "0101002-0101003", true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, ATypedCustomerNameIsAskedForAndLearnedOnSave) {
+    input_companyname = true;
+    frame->PrepareBill();
+    waitReady(frame);
+    EXPECT_EQ(frame->Box_Company->placeholderText(), "请输入客户名称");
+    EXPECT_FALSE(frame->Box_Company->isReadOnly());
+    frame->Box_Company->setText("新客户");
+    typedRow(frame, "手写品", "2", "5");
+    save();
+    input_companyname = false;
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(rows("select a.kh_name,b.name from ss_sale a join aa_company b on a.companyid=b.companyid"),
+              QStringList{"新客户|新客户"});
+}
+
+} // namespace

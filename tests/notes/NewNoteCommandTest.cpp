@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -60,6 +61,12 @@ TEST_F(NewNoteCommandTest, OpensOneNewNoteTabAndBringsItBack) {
     EXPECT_EQ(noteWindows().size(), 1);
     EXPECT_TRUE(main->NewBillAlreadyOpen);
     EXPECT_EQ(main->cxPageControl1->activeSubWindow()->widget()->windowTitle(), "送货开单");
+
+    // "退出(&C)" closes the tab.
+    noteWindows().first()->BillFrame->BitBtn3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(noteWindows().isEmpty());
+    EXPECT_EQ(main->cxPageControl1->subWindowList().size(), main->ChildWindows().size());
 }
 
 TEST_F(NewNoteCommandTest, WithoutTheRightNoWindowOpens) {
