@@ -3,6 +3,7 @@
 #include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
+#include "core/ui/Messages.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
@@ -318,6 +319,7 @@ void TFrm_SS_SaleInfo1::BuildRowsArea() {
         PopSelTradeFlag->popup(SpdSelTradeFlag->mapToGlobal(QPoint(0, SpdSelTradeFlag->height())));
     });
     connect(SpBtAdd, &QToolButton::clicked, this, &TFrm_SS_SaleInfo1::SpBtAddClick);
+    connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_SS_SaleInfo1::SpBtDeleteClick);
 }
 
 void TFrm_SS_SaleInfo1::BuildBottomBar() {
@@ -463,7 +465,7 @@ bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
         const bool lastRow =
             FDM_Detail1.isEmpty() || cxGDBTV_D1->currentIndex().row() == FDM_Detail1.rowCount() - 1;
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && lastRow &&
-            cxGDBTV_D1->isEditable() && !CellEditorOpen()) {
+            cxGDBTV_D1->isEditable() && !CellEditorOpen() && !LastRowBlank()) {
             AppendDefaultRow();
             const int column = cxGDBTV_D1->currentIndex().isValid() ? cxGDBTV_D1->currentIndex().column() : 0;
             cxGDBTV_D1->setCurrentIndex(cxGDBTV_D1->model()->index(FDM_Detail1.rowCount() - 1, column));
@@ -495,6 +497,25 @@ bool TFrm_SS_SaleInfo1::CellEditorOpen() const {
         if (child->isVisible())
             return true;
     return false;
+}
+
+bool TFrm_SS_SaleInfo1::LastRowBlank() const {
+    const int last = FDM_Detail1.rowCount() - 1;
+    if (last < 0)
+        return false;
+    for (const char* field : {"tablecode", "name"}) {
+        const int f = FDM_Detail1.fieldIndex(QLatin1String(field));
+        if (f >= 0 && !FDM_Detail1.value(last, f).toString().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void TFrm_SS_SaleInfo1::SpBtDeleteClick() {
+    if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || FDM_Detail1.viewsSuspended())
+        return;
+    if (AskYesNo(QStringLiteral("是否确定删除数据？")))
+        FDM_Detail1.remove();
 }
 
 void TFrm_SS_SaleInfo1::AppendDefaultRow() {

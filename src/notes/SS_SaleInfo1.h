@@ -156,10 +156,11 @@ public:
     void ShowInfoSync(const QString& text);
 
     // --- commands ---
-    void BitBtn1Click(); // "保存(&S)": the right of the mode, then ValidateAndSaveBill
-    void BitBtn4Click(); // "新单(&N)"
-    void BitBtn3Click(); // "退出(&C)"
-    void SpBtAddClick(); // "添加(&A)": a row with the row defaults, its first cell opened
+    void BitBtn1Click();    // "保存(&S)": the right of the mode, then ValidateAndSaveBill
+    void BitBtn4Click();    // "新单(&N)"
+    void BitBtn3Click();    // "退出(&C)"
+    void SpBtAddClick();    // "添加(&A)": a row with the row defaults, its first cell opened
+    void SpBtDeleteClick(); // "删除(&D)": the current row, after "是否确定删除数据？"
     void ValidateAndSaveBill();
     void SaveFinished(const BillSaveResult& result);
     void PrintSavedBill();
@@ -185,6 +186,8 @@ private:
     void ReloadBillGrid(bool keepRows);
     // Whether an in-place editor of the rows grid is open.
     bool CellEditorOpen() const;
+    // Whether the last row has neither product code nor name (Down does not add a second one).
+    bool LastRowBlank() const;
     void BuildHeader();
     void BuildRowsArea();
     void BuildBottomBar();

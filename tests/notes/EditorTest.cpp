@@ -123,6 +123,14 @@ TEST_F(EditorTest, RefusalsAreExactAndKeepTheNote) {
     frame->SpBtAdd->click();
     save();
     EXPECT_EQ(messages.lastText(), "产品明细：第(1)行为空，请删除！");
+    // Down on a blank last row adds no second one; the blank row can be deleted.
+    frame->cxGDBTV_D1->setFocus();
+    QTest::keyClick(frame->cxGDBTV_D1, Qt::Key_Down);
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    frame->SpBtDelete->click();
+    EXPECT_EQ(messages.lastText(), "是否确定删除数据？");
+    EXPECT_TRUE(frame->FDM_Detail1.isEmpty());
+    frame->SpBtAdd->click();
 
     CurrentRoleText = "其他权限";
     CurrentRightCodes = "0101002-0101004";
