@@ -21,16 +21,17 @@ bool ReadStoredBill(const db::MemTable& master, StoredBill& stored) {
     return true;
 }
 
+double SumRowColumn(const db::MemTable& rows, const char* column) {
+    const int field = rows.isActive() ? rows.fieldIndex(QLatin1String(column)) : -1;
+    double sum = 0;
+    for (int r = 0; field >= 0 && r < rows.rowCount(); ++r)
+        sum += rows.value(r, field).toDouble();
+    return sum;
+}
+
 BillTotals SumBillRows(const db::MemTable& rows) {
     BillTotals totals{};
-    if (!rows.isActive())
-        return totals;
-    std::array<int, TotalCount> fields{};
     for (int i = 0; i < TotalCount; ++i)
-        fields[size_t(i)] = rows.fieldIndex(QLatin1String(TotalColumns[size_t(i)].rowColumn));
-    for (int r = 0; r < rows.rowCount(); ++r)
-        for (int i = 0; i < TotalCount; ++i)
-            if (fields[size_t(i)] >= 0)
-                totals[size_t(i)] += rows.value(r, fields[size_t(i)]).toDouble();
+        totals[size_t(i)] = SumRowColumn(rows, TotalColumns[size_t(i)].rowColumn);
     return totals;
 }

@@ -56,5 +56,7 @@ struct StoredBill {
 // The current row of a loaded header table; false when the table holds no row.
 bool ReadStoredBill(const db::MemTable& master, StoredBill& stored);
 
+// The sum of one row column over the rows, an empty cell counting 0.
+double SumRowColumn(const db::MemTable& rows, const char* column);
 // The sums of the ten row columns over the rows in row order, not rounded; an empty cell counts 0.
 BillTotals SumBillRows(const db::MemTable& rows);

@@ -366,19 +366,32 @@ void TFrm_SS_SaleInfo1::BuildBottomBar() {
 void TFrm_SS_SaleInfo1::BuildPickers() {
     PL_TwoQuery = new QWidget(this);
     PL_TwoQuery->setObjectName(QStringLiteral("PL_TwoQuery"));
-    Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
     PL_OneQuery = new QWidget(this);
     PL_OneQuery->setObjectName(QStringLiteral("PL_OneQuery"));
-    Frm_AA_OneQuery1 = new TFrm_AA_OneQuery(PL_OneQuery);
-    for (auto [panel, frame] : {std::pair<QWidget*, QWidget*>{PL_TwoQuery, Frm_AA_TwoQuery1},
-                                std::pair<QWidget*, QWidget*>{PL_OneQuery, Frm_AA_OneQuery1}}) {
+    for (QWidget* panel : {PL_TwoQuery, PL_OneQuery}) {
         panel->resize(300, 260);
         panel->hide();
         auto* layout = new QVBoxLayout(panel);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(frame);
     }
-    Frm_AA_TwoQuery1->Pricing = &Pricing;
+}
+
+// The pickers are made when their panel first opens: a note is often entered without some of them.
+TFrm_AA_TwoQuery* TFrm_SS_SaleInfo1::TwoQuery() {
+    if (!Frm_AA_TwoQuery1) {
+        Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
+        Frm_AA_TwoQuery1->Pricing = &Pricing;
+        PL_TwoQuery->layout()->addWidget(Frm_AA_TwoQuery1);
+    }
+    return Frm_AA_TwoQuery1;
+}
+
+TFrm_AA_OneQuery* TFrm_SS_SaleInfo1::OneQuery() {
+    if (!Frm_AA_OneQuery1) {
+        Frm_AA_OneQuery1 = new TFrm_AA_OneQuery(PL_OneQuery);
+        PL_OneQuery->layout()->addWidget(Frm_AA_OneQuery1);
+    }
+    return Frm_AA_OneQuery1;
 }
 
 void TFrm_SS_SaleInfo1::ConnectPickers() {
@@ -386,9 +399,9 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
     connect(Box_Company, &ui::PopupEdit::initPopup, this, [this] {
         if (input_companyname)
             return;
-        Frm_AA_TwoQuery1->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, Box_Company, Edit5, Edit3, Edit4,
-                                     nullptr, QStringLiteral("aa_company"), QStringLiteral("companyid"),
-                                     QStringLiteral("*"), {});
+        TwoQuery()->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, Box_Company, Edit5, Edit3, Edit4,
+                               nullptr, QStringLiteral("aa_company"), QStringLiteral("companyid"),
+                               QStringLiteral("*"), {});
     });
     struct StaffBox {
         ui::PopupEdit* box;
@@ -397,13 +410,13 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
     for (const StaffBox& s : {StaffBox{Box_ZG, "zg_flag=1"}, StaffBox{Box_KJ, "kj_flag=1"},
                               StaffBox{Box_SKR, "sk_flag=1"}, StaffBox{Box_YWY, "ywy_flag=1"}}) {
         s.box->setPopupPanel(PL_TwoQuery);
-        connect(s.box, &ui::PopupEdit::initPopup, this,
-                [this, box = s.box, flag = QString::fromLatin1(s.flag)] {
-                    Frm_AA_TwoQuery1->InitPicker(
-                        0, nullptr, nullptr, {}, PL_TwoQuery, box, nullptr, nullptr, nullptr, nullptr,
-                        QStringLiteral("aa_staff"), QStringLiteral("staffid"),
-                        QStringLiteral("staffid,tablecode,name,namecode,department_name"), SqlText(flag));
-                });
+        connect(
+            s.box, &ui::PopupEdit::initPopup, this, [this, box = s.box, flag = QString::fromLatin1(s.flag)] {
+                TwoQuery()->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, box, nullptr, nullptr, nullptr,
+                                       nullptr, QStringLiteral("aa_staff"), QStringLiteral("staffid"),
+                                       QStringLiteral("staffid,tablecode,name,namecode,department_name"),
+                                       SqlText(flag));
+            });
     }
     struct ListBox {
         ui::PopupEdit* box;
@@ -418,8 +431,8 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
         l.box->setPopupPanel(PL_OneQuery);
         connect(l.box, &ui::PopupEdit::initPopup, this,
                 [this, box = l.box, table = QString::fromLatin1(l.table), key = QString::fromLatin1(l.key)] {
-                    Frm_AA_OneQuery1->InitPicker(0, nullptr, nullptr, {}, PL_OneQuery, box, table, key,
-                                                 QStringLiteral("*"), {});
+                    OneQuery()->InitPicker(0, nullptr, nullptr, {}, PL_OneQuery, box, table, key,
+                                           QStringLiteral("*"), {});
                 });
     }
     cxGDBTV_D1->setPopupPanel(0, PL_OneQuery);
@@ -435,16 +448,16 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
             {"packingtype_name", {"aa_packingtype", "packingtypeid"}},
             {"approvalno_name", {"aa_approvalno", "approvalnoid"}}};
         if (field.compare(QStringLiteral("tablecode"), Qt::CaseInsensitive) == 0) {
-            Frm_AA_TwoQuery1->InitPicker(1, &FDM_Detail1, cxGDBTV_D1, QStringLiteral("tablecode"),
-                                         PL_TwoQuery, Box_Company, nullptr, nullptr, nullptr, nullptr,
-                                         QStringLiteral("aa_goods"), QStringLiteral("goodsid"),
-                                         QStringLiteral("*"), {});
+            TwoQuery()->InitPicker(1, &FDM_Detail1, cxGDBTV_D1, QStringLiteral("tablecode"), PL_TwoQuery,
+                                   Box_Company, nullptr, nullptr, nullptr, nullptr,
+                                   QStringLiteral("aa_goods"), QStringLiteral("goodsid"), QStringLiteral("*"),
+                                   {});
             return;
         }
         const auto it = lists.constFind(field.toLower());
         if (it != lists.cend())
-            Frm_AA_OneQuery1->InitPicker(1, &FDM_Detail1, cxGDBTV_D1, it.key(), PL_OneQuery, nullptr,
-                                         it->first, it->second, QStringLiteral("*"), {});
+            OneQuery()->InitPicker(1, &FDM_Detail1, cxGDBTV_D1, it.key(), PL_OneQuery, nullptr, it->first,
+                                   it->second, QStringLiteral("*"), {});
     });
 }
 
@@ -567,8 +580,7 @@ void TFrm_SS_SaleInfo1::SetBoxTexts(const std::array<QString, HeaderTextCount>& 
 void TFrm_SS_SaleInfo1::UpdateTotals() {
     if (FDM_Detail1.viewsSuspended())
         return; // the rows are being read; the resume brings the totals
-    const BillTotals totals = SumBillRows(FDM_Detail1);
-    const double amount = totals[TotalAmountIndex];
+    const double amount = SumRowColumn(FDM_Detail1, TotalColumns[TotalAmountIndex].rowColumn);
     LB_Totals->setText(
         QStringLiteral("总金额：%1    大写：%2")
             .arg(QString::number(amount, 'f', std::max(0, point_amt)), AmountToCapital(amount)));

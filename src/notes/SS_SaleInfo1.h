@@ -114,11 +114,13 @@ public:
     QPushButton* BitBtn3;
     QCheckBox* CheckBox1;
 
-    // --- pickers ---
+    // --- pickers, each made when its panel first opens ---
     QWidget* PL_OneQuery;
-    TFrm_AA_OneQuery* Frm_AA_OneQuery1;
+    TFrm_AA_OneQuery* Frm_AA_OneQuery1 = nullptr;
     QWidget* PL_TwoQuery;
-    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1;
+    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1 = nullptr;
+    TFrm_AA_TwoQuery* TwoQuery();
+    TFrm_AA_OneQuery* OneQuery();
 
     // --- tables ---
     db::MemTable& FDM_Detail1;             // the rows, all ss_saledetail columns, with their change log
