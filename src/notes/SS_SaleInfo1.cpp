@@ -3,6 +3,7 @@
 #include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
+#include "core/ui/EnterMovesFocus.h"
 #include "core/ui/Messages.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -462,8 +463,7 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
 }
 
 void TFrm_SS_SaleInfo1::ConnectKeys() {
-    for (QWidget* w : std::as_const(m_enterOrder))
-        w->installEventFilter(this);
+    EnterMovesFocus(m_enterOrder);
     Edit2->lineEdit()->installEventFilter(this);
     cxGDBTV_D1->installEventFilter(this);
 }
@@ -486,23 +486,12 @@ bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (!enter)
-        return false;
-    QWidget* from = watched == Edit2->lineEdit() ? Edit2 : qobject_cast<QWidget*>(watched);
-    if (from == Edit2) {
+    // Enter in the remark box goes on to "保存(&S)", or to "退出(&C)" when the note cannot be saved.
+    if (enter && watched == Edit2->lineEdit()) {
         (BitBtn1->isEnabled() && BitBtn1->isVisible() ? BitBtn1 : BitBtn3)->setFocus();
         return true;
     }
-    const int at = m_enterOrder.indexOf(from);
-    if (at < 0)
-        return false;
-    for (int next = at + 1; next < m_enterOrder.size(); ++next) {
-        if (m_enterOrder[next]->isEnabled()) {
-            m_enterOrder[next]->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return true;
+    return false;
 }
 
 bool TFrm_SS_SaleInfo1::CellEditorOpen() const {
