@@ -1,6 +1,7 @@
 #include "shell/KVX91Clt.h"
 #include "admin/AdminCommands.h"
 #include "masterdata/MasterDataCommands.h"
+#include "notes/NoteCommands.h"
 #include "printing/PrintingCommands.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
     RegisterAdminCommands();
     RegisterMasterDataCommands();
     RegisterPrintingCommands();
+    RegisterNoteCommands();
     return WinMain(argc, argv);
 }
