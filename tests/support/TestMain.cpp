@@ -11,10 +11,17 @@ using TestApplication = QCoreApplication;
 #endif
 #include <gtest/gtest.h>
 
+// The program's worker threads, when the test program links them: like the program, a test program
+// lets its workers end before it exits, so that none is still running while the libraries unload.
+void WaitForWorkers() __attribute__((weak));
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (WaitForWorkers)
+        WaitForWorkers();
+    return result;
 }
