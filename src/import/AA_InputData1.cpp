@@ -4,7 +4,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 #include "import/RunImport.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/WaitLoading1.h"

@@ -1,7 +1,7 @@
 #include "import/ImportCommands.h"
 
 #include "import/AA_InputData1.h"
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 

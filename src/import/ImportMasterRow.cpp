@@ -6,7 +6,7 @@
 #include "core/Pinyin.h"
 #include "core/TableWriters.h"
 #include "import/ImportCells.h"
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 
 #include <QDateTime>
 

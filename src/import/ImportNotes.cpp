@@ -10,7 +10,7 @@
 #include "core/LoadQuery.h"
 #include "core/SaveEngine.h"
 #include "import/ImportCells.h"
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 #include "import/ImportResolve.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "import/ImportCells.h"
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 #include "import/ImportMasterRow.h"
 #include "import/ImportNotes.h"
 

@@ -3,7 +3,7 @@
 // A program folder, workbooks written through libxlsxwriter, an import run on them and look-ups.
 
 #include "core_save/SaveFixture.h"
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 #include "import/RunImport.h"
 #include "support/QtPrinters.h"
 

@@ -130,16 +130,29 @@ TEST_F(WizardTest, TheNoteWizardSwitchesToTheItemLayout) {
     EXPECT_EQ(wizard.ImportMode, ImportNotesByItem);
     EXPECT_TRUE(wizard.TemplatePath().endsWith("/Template/送货单资料导入模板2-1.xlsx"));
     wizard.Label5Click();
-    if (QFile::exists(wizard.TemplatePath()))
-        EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
-    else
-        EXPECT_EQ(messages.lastText(), "导入模板不存在！");
+    EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
+    QFile::remove(wizard.TemplatePath());
+    wizard.Label5Click();
+    EXPECT_EQ(messages.lastText(), "导入模板不存在！");
     const QString path = WriteWorkbook(folder.file("n.xlsx"), {{"明细行数", "客户名称"}, {{1, "甲"}}});
     wizard.OpenWorkbook(path);
     wizard.BitBtn2->click();
     EXPECT_EQ(wizard.ValueListEditor1->rowCount(), 30);
     wizard.N2Click();
     EXPECT_FALSE(QFile::exists(folder.file("InErrorInfo.txt")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTest, EachKindsSampleWorkbookIsMappedCompletelyByItself) {
+    for (int kind : {ImportGoods, ImportCustomers, ImportNotesByLine, ImportNotesByItem}) {
+        wizard.ImportMode = kind;
+        office::SheetTable sheet;
+        ASSERT_EQ(office::readWorkbookSheet(wizard.TemplatePath(), "Sheet1", sheet), "") << kind;
+        EXPECT_FALSE(AutoMatchFields(ImportFieldsOf(kind), sheet.fields).contains(QString())) << kind;
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "import/ImportFields.h"
+#include "import/fields/ImportFields.h"
 
 #include <QStringList>
 
