@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -75,14 +76,15 @@ Decimal roundedDecimal(const Scientific& s) {
 }
 
 // The shortest digits that read back as the value are its 15-digit rounding when there are at most 15 of
-// them. Otherwise the rounding looks at the value's exact digits (a double near 10^15 ending in .5 is a
-// true half, and goes away from zero).
+// them, except for a subnormal value, whose few bits read back from fewer digits than it has. Otherwise the
+// rounding looks at the value's exact digits (a double near 10^15 ending in .5 is a true half, and goes away
+// from zero).
 Decimal toDecimal(double value) {
     std::array<char, ExactDigits + 16> buffer{};
     const auto shortest =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     const Scientific s = readScientific(buffer.data(), shortest.ptr);
-    if (s.count <= SignificantDigits) {
+    if (s.count <= SignificantDigits && std::fabs(value) >= std::numeric_limits<double>::min()) {
         return roundedDecimal(s);
     }
     const auto exact = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,

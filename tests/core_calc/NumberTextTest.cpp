@@ -40,6 +40,9 @@ const TextCase TextCases[] = {
     {"ExactHalfAwayFromZero", 623997872733218.5, "623997872733219"},
     {"NegativeExactHalfAwayFromZero", -12345678901234.25, "-12345678901234.3"},
     {"LargeIntegerExactHalf", 6578757168913945.0, "6.57875716891395E15"},
+    {"SmallestSubnormal", std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+    {"NegativeSubnormal", -3 * std::numeric_limits<double>::denorm_min(), "-1.48219693752374E-323"},
+    {"SmallestNormal", std::numeric_limits<double>::min(), "2.2250738585072E-308"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberTextTest, testing::ValuesIn(TextCases),

@@ -1,5 +1,7 @@
 #include "platform/ui/PopupDelegate.h"
 
+#include <QPointer>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
@@ -7,9 +9,24 @@
 
 namespace ui {
 
+namespace {
+
+// The drop-down sign of the style, read once per style: a window of many pop-up boxes builds quickly.
+QIcon dropDownIcon(const QStyle* style) {
+    static QPointer<const QStyle> cachedStyle;
+    static QIcon icon;
+    if (cachedStyle != style || icon.isNull()) {
+        icon = style->standardIcon(QStyle::SP_ArrowDown);
+        cachedStyle = style;
+    }
+    return icon;
+}
+
+} // namespace
+
 PopupLineEdit::PopupLineEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
-    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* open = addAction(dropDownIcon(style()), QLineEdit::TrailingPosition);
     connect(open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
 }
 

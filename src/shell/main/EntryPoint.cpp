@@ -1,12 +1,16 @@
 #include "shell/KVX91Clt.h"
 #include "admin/AdminCommands.h"
 #include "import/ImportCommands.h"
+#include "masterdata/MasterDataCommands.h"
+#include "notes/NoteCommands.h"
 #include "printing/PrintingCommands.h"
 
 int main(int argc, char** argv) {
     // Each subsystem gives the main window the commands of the windows it builds.
     RegisterAdminCommands();
+    RegisterMasterDataCommands();
     RegisterPrintingCommands();
+    RegisterNoteCommands();
     RegisterImportCommands();
     return WinMain(argc, argv);
 }

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "core/CustomerPricePolicy.h"
+#include "notes/BillHeader.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TFrm_AA_OneQuery;
+class TFrm_AA_TwoQuery;
+struct BillSaveInput;
+struct BillSaveResult;
+namespace db {
+class MemTable;
+}
+namespace ui {
+class ActivityIndicator;
+class GridView;
+class PopupEdit;
+} // namespace ui
+
+// The delivery-note editor: the header boxes, the rows grid built from the operator's column configuration
+// "单据查询明细1", the bottom bar with the print style, "打印单据", "新单(&N)", "保存(&S)" and "退出(&C)".
+// Mode 0 enters new notes one after another, mode 1 changes the stored note SaleId. Its loads run on
+// workers; the rows table is filled there only while the grid's views are suspended under the wait window.
+class TFrm_SS_SaleInfo1 : public QFrame {
+    Q_OBJECT
+    // Shared with a worker that fills it, so that it outlives a frame closed meanwhile.
+    std::shared_ptr<db::MemTable> m_rows;
+
+public:
+    explicit TFrm_SS_SaleInfo1(QWidget* owner);
+    ~TFrm_SS_SaleInfo1() override;
+
+    // --- header ---
+    QWidget* Panel1;
+    QWidget* GridPanel1;
+    QLabel* LB_BillTitle;
+    QLabel* Label23;
+    QDateEdit* DateTimePicker1;
+    QLabel* Label30;
+    QLineEdit* Edit1;
+    QLabel* Label31;
+    QLineEdit* EditOP;
+    QLabel* Label1;
+    ui::PopupEdit* Box_Company;
+    QLabel* Label4;
+    QLineEdit* Edit5;
+    QLabel* Label5;
+    QLineEdit* Edit3;
+    QLabel* Label2;
+    QLineEdit* Edit4;
+    QLabel* Label12;
+    QLineEdit* Edit8;
+    QLabel* Label13;
+    QLineEdit* Edit9;
+    QLabel* Label15;
+    QLineEdit* Edit10;
+    QLabel* Label16;
+    ui::PopupEdit* Box_Batchno;
+    QLabel* Label20;
+    ui::PopupEdit* Box_Deliverytype;
+    QLabel* Label21;
+    ui::PopupEdit* Box_Carno;
+    QLabel* Label3;
+    ui::PopupEdit* Box_ZG;
+    QLabel* Label6;
+    ui::PopupEdit* Box_KJ;
+    QLabel* Label7;
+    ui::PopupEdit* Box_SKR;
+    QLabel* Label19;
+    ui::PopupEdit* Box_YWY;
+    QLabel* Label18;
+    ui::PopupEdit* Box_Department;
+    QLabel* Label8;
+    ui::PopupEdit* Box_SKFS;
+    QLabel* Label9;
+    QComboBox* Edit2;
+
+    // --- rows ---
+    QWidget* Panel7;
+    QToolButton* SpBtAdd;
+    QToolButton* SpBtDelete;
+    QToolButton* SpdOperator;
+    QLabel* LB_Hint;
+    QLabel* Label10;
+    QWidget* Panel2;
+    QToolButton* SpdSelTradeFlag;
+    ui::ActivityIndicator* AID_Label;
+    ui::ActivityIndicator* AID_Cmmon;
+    ui::GridView* cxGDBTV_D1;
+    QMenu* DetailPop1;
+    QMenu* PopSelTradeFlag;
+
+    // --- bottom bar ---
+    QWidget* Panel8;
+    QLabel* Label29;
+    QComboBox* BoxPrintStyle;
+    QLabel* LB_Totals; // the total amount and its capital text
+    QWidget* Panel9;
+    QPushButton* BitBtn4;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn3;
+    QCheckBox* CheckBox1;
+
+    // --- pickers, each made when its panel first opens ---
+    QWidget* PL_OneQuery;
+    TFrm_AA_OneQuery* Frm_AA_OneQuery1 = nullptr;
+    QWidget* PL_TwoQuery;
+    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1 = nullptr;
+    TFrm_AA_TwoQuery* TwoQuery();
+    TFrm_AA_OneQuery* OneQuery();
+
+    // --- tables ---
+    db::MemTable& FDM_Detail1;             // the rows, all ss_saledetail columns, with their change log
+    std::optional<StoredBill> FDM_Master1; // the stored header as loaded (mode 1)
+
+    int SaleId = 0;
+    int Saved = 0;
+    int BillMode = 0;
+    BillTotals Totals{};
+    int TemplateCalcFlag = 0;
+    int TemplateNo = 0;
+    QString TemplateCaption;
+    // The customer's discount and price policy on this note; the pickers price rows by it.
+    CustomerPricing Pricing;
+
+    // Prepares a new note (mode 0) or loads the stored note SaleId (mode 1).
+    void PrepareBill();
+    void StartNewBillLoad();
+    void StartEditLoad();
+    // Builds the grid from the column configuration and loads the rows. Rows not saved yet are kept: then
+    // only the columns are built again.
+    void ReloadBillGrid();
+    void StartCaptionLoad();
+
+    // --- steps the workers hand to the UI thread ---
+    void ApplyNewBillDefaults(const QString& number);
+    void ApplyCopiedHeader(const std::shared_ptr<db::MemTable>& source);
+    void ShowBillHeader(const std::shared_ptr<db::MemTable>& master);
+    void BuildBillGrid(const std::shared_ptr<db::MemTable>& config);
+    void ApplyCopiedRows(const std::shared_ptr<db::MemTable>& source);
+    void ApplyHeaderCaptions(const std::shared_ptr<db::MemTable>& config);
+    void SetLoadIndicator(bool on);
+    void SetCaptionIndicator(bool on);
+    void SetWaitVisible(bool show, const QString& text, int focusMode);
+    void ShowInfoSync(const QString& text);
+
+    // --- commands ---
+    void BitBtn1Click();    // "保存(&S)": the right of the mode, then ValidateAndSaveBill
+    void BitBtn4Click();    // "新单(&N)"
+    void BitBtn3Click();    // "退出(&C)"
+    void SpBtAddClick();    // "添加(&A)": a row with the row defaults, its first cell opened
+    void SpBtDeleteClick(); // "删除(&D)": the current row, after "是否确定删除数据？"
+    void ValidateAndSaveBill();
+    void SaveFinished(const BillSaveResult& result);
+    void PrintSavedBill();
+    void CloseHostWindow();
+
+    // Appends a row with the defaults of a new row (goodsid 0, qty 1, price 0, the customer's discount, the
+    // tax rate) and posts it.
+    void AppendDefaultRow();
+    // The header boxes as values.
+    BillHeader HeaderFromBoxes() const;
+    // Whether closing would lose something typed: a new note with a customer or rows, a stored note whose
+    // boxes or rows differ from what was loaded. A row being edited counts.
+    bool HasUnsavedChanges() const;
+    // True while a load or the save runs.
+    bool IsBusy() const { return m_busy > 0; }
+    // The host asks before it closes: true when it may close.
+    bool ConfirmClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReloadBillGrid(bool keepRows);
+    // Whether an in-place editor of the rows grid is open.
+    bool CellEditorOpen() const;
+    // Whether the last row has neither product code nor name (Down does not add a second one).
+    bool LastRowBlank() const;
+    void BuildHeader();
+    void BuildRowsArea();
+    void BuildBottomBar();
+    void BuildPickers();
+    void ConnectPickers();
+    void ConnectKeys();
+    void SetBoxTexts(const std::array<QString, HeaderTextCount>& texts);
+    void SetLocked(bool locked);
+    void UpdateTotals();
+    void LoadRemarkList(QComboBox* box, int typeFlag);
+    void FillPrintStyles();
+    BillSaveInput SaveInput() const;
+    void BeginWork() { ++m_busy; }
+    void EndWork() { --m_busy; }
+
+    std::unique_ptr<class RowsWatch> m_rowsWatch;
+    QList<QWidget*> m_enterOrder;
+    QTimer m_totalsTimer;
+    int m_busy = 0;
+    int m_gridGeneration = 0;
+};

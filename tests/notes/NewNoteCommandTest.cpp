@@ -1,0 +1,80 @@
+#include "EditorDriver.h"
+#include "core/Rights.h"
+#include "notes/AA_ModalAdd1.h"
+#include "notes/NoteCommands.h"
+#include "shell/KVX91Clt.h"
+#include "shell/Main.h"
+#include "shell/MainCommands.h"
+#include "support/LoginDriver.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class NewNoteCommandTest : public ::testing::Test {
+protected:
+    kvxtest::TempAppFolder folder;
+    kvxtest::MessageRecorder messages;
+    QTemporaryDir runtime;
+    kvxtest::LoginDriver login;
+    TFrm_Main* main = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        CurrentOperatorName = QStringLiteral("管理员");
+        CurrentRoleText = QStringLiteral("管理员权限");
+        RegisterNoteCommands();
+        main = StartProgram(folder.path());
+        ASSERT_NE(main, nullptr);
+        WaitForWorkers();
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        SetCommandHandler(QStringLiteral("B_Y_NewShd"), {});
+        CurrentRoleText.clear();
+        CurrentRightCodes.clear();
+        ShutdownProgram();
+    }
+    QList<TFrm_AA_ModalAdd1*> noteWindows() const {
+        QList<TFrm_AA_ModalAdd1*> found;
+        for (QWidget* child : main->ChildWindows())
+            if (auto* note = qobject_cast<TFrm_AA_ModalAdd1*>(child))
+                found << note;
+        return found;
+    }
+};
+
+TEST_F(NewNoteCommandTest, OpensOneNewNoteTabAndBringsItBack) {
+    EXPECT_TRUE(main->CommandAction(QStringLiteral("B_Y_NewShd"))->isEnabled());
+    EXPECT_TRUE(RunMainCommand(*main, QStringLiteral("B_Y_NewShd")));
+    ASSERT_EQ(noteWindows().size(), 1);
+    EXPECT_FALSE(main->NewBillAlreadyOpen);
+    kvxtest::waitReady(noteWindows().first()->BillFrame);
+    EXPECT_TRUE(RunMainCommand(*main, QStringLiteral("B_Y_NewShd")));
+    EXPECT_EQ(noteWindows().size(), 1);
+    EXPECT_TRUE(main->NewBillAlreadyOpen);
+    EXPECT_EQ(main->cxPageControl1->activeSubWindow()->widget()->windowTitle(), "送货开单");
+
+    // "退出(&C)" closes the tab.
+    noteWindows().first()->BillFrame->BitBtn3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(noteWindows().isEmpty());
+    EXPECT_EQ(main->cxPageControl1->subWindowList().size(), main->ChildWindows().size());
+}
+
+TEST_F(NewNoteCommandTest, WithoutTheRightNoWindowOpens) {
+    CurrentRoleText = QStringLiteral("其他权限");
+    CurrentRightCodes = QStringLiteral("0101003");
+    EXPECT_FALSE(RunMainCommand(*main, QStringLiteral("B_Y_NewShd")));
+    EXPECT_EQ(messages.lastText(), RefusalTextForCode(QStringLiteral("0101002")));
+    EXPECT_TRUE(noteWindows().isEmpty());
+}
+
+} // namespace
