@@ -1,5 +1,6 @@
 #include "appfolder/AppFolder.h"
 
+#include "import/fields/ImportFields.h"
 #include "printing/PrintStyleKind.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <xlsxwriter.h>
 
 namespace appfolder {
 
@@ -168,6 +170,38 @@ QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept
     return error;
 }
 
+// The sample workbook of each import kind in Template/: one sheet whose heading row holds the kind's
+// captions. A file already there is kept.
+static QString writeImportSamples(const QString& appDir) {
+    const std::pair<int, const char*> samples[] = {{ImportGoods, "产品资料导入模板.xlsx"},
+                                                   {ImportCustomers, "客户资料导入模板.xlsx"},
+                                                   {ImportNotesByLine, "送货单资料导入模板1-1.xlsx"},
+                                                   {ImportNotesByItem, "送货单资料导入模板2-1.xlsx"}};
+    const QString folder = appDir + QStringLiteral("/Template");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot create %1").arg(folder);
+    for (const auto& [kind, name] : samples) {
+        const QString path = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        if (QFileInfo::exists(path))
+            continue;
+        const QString staged = path + QStringLiteral(".part");
+        lxw_workbook* book = workbook_new(QFile::encodeName(staged).constData());
+        if (!book)
+            return QStringLiteral("cannot write %1").arg(path);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+        const QList<ImportField>& fields = ImportFieldsOf(kind);
+        for (int c = 0; c < fields.size(); ++c) {
+            worksheet_write_string(sheet, 0, lxw_col_t(c), fields[c].caption.toUtf8().constData(), nullptr);
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12, nullptr);
+        }
+        if (workbook_close(book) != LXW_NO_ERROR || !QFile::rename(staged, path)) {
+            QFile::remove(staged);
+            return QStringLiteral("cannot write %1").arg(path);
+        }
+    }
+    return QString();
+}
+
 QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QStringList* report) {
     if (!QDir().mkpath(appDir))
         return QStringLiteral("cannot create the program folder %1").arg(appDir);
@@ -189,6 +223,9 @@ QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QString
         if (!error.isEmpty())
             return error;
     }
+    const QString samples = writeImportSamples(appDir);
+    if (!samples.isEmpty())
+        return samples;
     return copyStyleTemplates(appDir + QLatin1Char('/') + databaseFiles().front().fileName, appDir);
 }
 

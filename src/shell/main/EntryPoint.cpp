@@ -1,5 +1,6 @@
 #include "shell/KVX91Clt.h"
 #include "admin/AdminCommands.h"
+#include "import/ImportCommands.h"
 #include "masterdata/MasterDataCommands.h"
 #include "notes/NoteCommands.h"
 #include "printing/PrintingCommands.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
     RegisterMasterDataCommands();
     RegisterPrintingCommands();
     RegisterNoteCommands();
+    RegisterImportCommands();
     return WinMain(argc, argv);
 }

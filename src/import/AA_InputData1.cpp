@@ -1,0 +1,408 @@
+#include "import/AA_InputData1.h"
+
+#include "core/AppGlobals.h"
+#include "core/MyAnonymousProcedure.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowRoutines.h"
+#include "import/fields/ImportFields.h"
+#include "import/RunImport.h"
+#include "platform/ui/OpenFileDialog.h"
+#include "shell/WaitLoading1.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+struct KindEntry {
+    int mode;
+    const char* entry;
+    const char* caption;
+    const char* sample;
+};
+
+const KindEntry Kinds[] = {
+    {ImportGoods, "产品资料", "导入产品资料", "产品资料导入模板.xlsx"},
+    {ImportCustomers, "客户资料", "导入客户资料", "客户资料导入模板.xlsx"},
+    {ImportNotesByLine, "送货单资料1", "导入送货单资料", "送货单资料导入模板1-1.xlsx"},
+    {ImportNotesByItem, "送货单资料2", "导入送货单资料", "送货单资料导入模板2-1.xlsx"},
+};
+
+const KindEntry& kindOf(int mode) {
+    for (const KindEntry& k : Kinds)
+        if (k.mode == mode)
+            return k;
+    return Kinds[0];
+}
+
+// Hands the run's reports to the wizard on the UI thread.
+class WizardSink : public ImportSink {
+public:
+    explicit WizardSink(const Worker<TFrm_AA_InputData1>& worker) : m_worker(worker) {}
+    void AddImportResult(int error, int number, const QString& text) override {
+        m_worker.sync(&TFrm_AA_InputData1::AddImportResult, error, number, text);
+    }
+    void ShowImportProgress(int step, int rows) override {
+        m_worker.sync(&TFrm_AA_InputData1::ShowImportProgress, step, rows);
+    }
+
+private:
+    const Worker<TFrm_AA_InputData1>& m_worker;
+};
+
+QLabel* boldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+} // namespace
+
+TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
+    : QDialog(owner), Box_InputFlag(new QComboBox(this)), Edit1(new QLineEdit(this)),
+      SpeedButton1(new QPushButton(QStringLiteral("选择文件"), this)),
+      Label5(new QLabel(QStringLiteral("查看导入模板"), this)), Box_Sheet(new QComboBox(this)),
+      PageControl(new QStackedWidget(this)), ValueListEditor1(new QTableWidget(this)),
+      ListView3(new QListWidget(this)), ListView2(new QListWidget(this)),
+      ProgressBar1(new QProgressBar(this)), BitBtn1(new QPushButton(QStringLiteral("上一步(&P)"), this)),
+      BitBtn2(new QPushButton(QStringLiteral("下一步(&N)"), this)),
+      BitBtn4(new QPushButton(QStringLiteral("退出(&C)"), this)) {
+    OpenExternal = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    setWindowTitle(QStringLiteral("导入数据"));
+    resize(852, 420);
+
+    auto* top = boldLabel(QStringLiteral("    说明：通过Excel文件数据快速导入到系统中！"), this);
+    top->setMinimumHeight(70);
+    top->setAutoFillBackground(true);
+    top->setBackgroundRole(QPalette::Base);
+
+    // Page 1: kind, workbook, sheet.
+    auto* page1 = new QWidget(PageControl);
+    auto* grid1 = new QGridLayout(page1);
+    Edit1->setReadOnly(true);
+    Label5->setToolTip(QStringLiteral("查看导入模板"));
+    Label5->setStyleSheet(QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
+    Label5->setCursor(Qt::PointingHandCursor);
+    grid1->addWidget(new QLabel(QStringLiteral("1、请选择导入类别："), page1), 0, 0);
+    grid1->addWidget(Box_InputFlag, 0, 1, 1, 2);
+    grid1->addWidget(new QLabel(QStringLiteral("2、请选择文件："), page1), 1, 0);
+    grid1->addWidget(Label5, 1, 1);
+    grid1->addWidget(Edit1, 2, 0, 1, 2);
+    grid1->addWidget(SpeedButton1, 2, 2);
+    grid1->addWidget(new QLabel(QStringLiteral("3、请选择工作表："), page1), 3, 0);
+    grid1->addWidget(Box_Sheet, 4, 0, 1, 3);
+    grid1->setRowStretch(5, 1);
+    grid1->setColumnStretch(1, 1);
+
+    // Page 2: the mapping.
+    auto* page2 = new QWidget(PageControl);
+    auto* box2 = new QVBoxLayout(page2);
+    auto* head2 = new QHBoxLayout;
+    head2->addWidget(new QLabel(QStringLiteral("请选择系统和文件字段进行匹配："), page2));
+    auto* red = new QLabel(QStringLiteral("(带*号的为必选字段)"), page2);
+    red->setStyleSheet(QStringLiteral("color: red;"));
+    head2->addWidget(red);
+    head2->addStretch(1);
+    box2->addLayout(head2);
+    ValueListEditor1->setColumnCount(2);
+    ValueListEditor1->setHorizontalHeaderLabels({QStringLiteral("系统字段"), QStringLiteral("文件字段")});
+    ValueListEditor1->setColumnWidth(0, 300);
+    ValueListEditor1->horizontalHeader()->setStretchLastSection(true);
+    ValueListEditor1->verticalHeader()->setVisible(false);
+    ValueListEditor1->verticalHeader()->setDefaultSectionSize(20);
+    ValueListEditor1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ValueListEditor1->installEventFilter(this);
+    box2->addWidget(ValueListEditor1);
+
+    // Page 3: the results.
+    auto* page3 = new QWidget(PageControl);
+    auto* grid3 = new QGridLayout(page3);
+    grid3->addWidget(new QLabel(QStringLiteral("以下成功导入的单据："), page3), 0, 0);
+    grid3->addWidget(new QLabel(QStringLiteral("以下由于错误未成功导入的单据："), page3), 0, 1);
+    grid3->addWidget(ListView3, 1, 0);
+    grid3->addWidget(ListView2, 1, 1);
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("导出成功信息(Txt)"), this, &TFrm_AA_InputData1::N1Click);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("导出错误信息(Txt)"), this, &TFrm_AA_InputData1::N2Click);
+    for (QListWidget* list : {ListView3, ListView2}) {
+        list->setToolTip(QStringLiteral("单击右键操作更多......"));
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
+    }
+
+    PageControl->addWidget(page1);
+    PageControl->addWidget(page2);
+    PageControl->addWidget(page3);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    ProgressBar1->setVisible(false);
+    bottom->addWidget(ProgressBar1, 1);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn4}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    BitBtn1->setEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(top);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(bottom);
+
+    connect(Box_InputFlag, &QComboBox::currentIndexChanged, this,
+            &TFrm_AA_InputData1::Box_InputFlagPropertiesChange);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFrm_AA_InputData1::SpeedButton1Click);
+    connect(Label5, &QLabel::linkActivated, this, &TFrm_AA_InputData1::Label5Click);
+    Label5->installEventFilter(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_AA_InputData1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_InputData1::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_AA_InputData1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TFrm_AA_InputData1::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    EnforceMinSize(this);
+}
+
+bool TFrm_AA_InputData1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label5 && event->type() == QEvent::MouseButtonRelease) {
+        Label5Click();
+        return true;
+    }
+    if (watched == ValueListEditor1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            if (auto* box =
+                    qobject_cast<QComboBox*>(ValueListEditor1->cellWidget(ValueListEditor1->currentRow(), 1)))
+                box->setCurrentIndex(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_AA_InputData1::FormShow() {
+    if (MainClientWidth > 0)
+        SizeToMainArea(this);
+    CentreOnDesktop(this);
+    const QSignalBlocker block(Box_InputFlag);
+    Box_InputFlag->clear();
+    const QList<int> modes = ImportMode >= ImportNotesByLine
+                                 ? QList<int>{ImportNotesByLine, ImportNotesByItem}
+                                 : QList<int>{ImportMode};
+    for (int mode : modes)
+        Box_InputFlag->addItem(QString::fromUtf8(kindOf(mode).entry), mode);
+    Box_InputFlag->setCurrentIndex(std::max(0, Box_InputFlag->findData(ImportMode)));
+    ImportMode = Box_InputFlag->currentData().toInt();
+    setWindowTitle(QString::fromUtf8(kindOf(ImportMode).caption));
+    ShowPage(0);
+}
+
+void TFrm_AA_InputData1::Box_InputFlagPropertiesChange() {
+    if (Box_InputFlag->currentIndex() >= 0)
+        ImportMode = Box_InputFlag->currentData().toInt();
+}
+
+void TFrm_AA_InputData1::OpenWorkbook(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ShowInfo(QStringLiteral("您要导入的文件不存在，请重新选择！"));
+        Edit1->setFocus();
+        return;
+    }
+    Edit1->setText(path);
+    QStringList names;
+    const QString error = office::listWorkbookSheets(path, names);
+    Box_Sheet->clear();
+    if (!error.isEmpty()) {
+        ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);
+        return;
+    }
+    for (const QString& name : names)
+        Box_Sheet->addItem(QString(name).remove(QLatin1Char('`')), name);
+    if (Box_Sheet->count() > 0)
+        Box_Sheet->setCurrentIndex(0);
+    Box_Sheet->setFocus();
+}
+
+void TFrm_AA_InputData1::SpeedButton1Click() {
+    const QString path = ui::askOpenFile(
+        {QStringLiteral("选择文件"), {QStringLiteral("Excel文件(*.xls *.xlsx)")}, QString()}, this);
+    if (!path.isEmpty())
+        OpenWorkbook(path);
+}
+
+QString TFrm_AA_InputData1::TemplatePath() const {
+    return AppRoot + QStringLiteral("/Template/") + QString::fromUtf8(kindOf(ImportMode).sample);
+}
+
+void TFrm_AA_InputData1::Label5Click() {
+    const QString path = TemplatePath();
+    if (!QFileInfo::exists(path)) {
+        ShowInfo(QStringLiteral("导入模板不存在！"));
+        return;
+    }
+    OpenExternal(QUrl::fromLocalFile(path));
+}
+
+void TFrm_AA_InputData1::ShowPage(int page) {
+    PageControl->setCurrentIndex(page);
+    BitBtn1->setEnabled(page > 0);
+    BitBtn2->setEnabled(page < 2);
+}
+
+bool TFrm_AA_InputData1::BuildMapping() {
+    if (Edit1->text().isEmpty()) {
+        ShowInfo(QStringLiteral("请选择您要导入的文件！"));
+        Edit1->setFocus();
+        return false;
+    }
+    if (!QFileInfo(Edit1->text()).isFile()) {
+        ShowInfo(QStringLiteral("您要导入的文件不存在，请重新选择！"));
+        Edit1->setFocus();
+        return false;
+    }
+    if (Box_Sheet->currentIndex() < 0) {
+        ShowInfo(QStringLiteral("请选择您要导入的工作表！"));
+        Box_Sheet->setFocus();
+        return false;
+    }
+    office::SheetTable sheet;
+    const QString error =
+        office::readWorkbookSheet(Edit1->text(), Box_Sheet->currentData().toString(), sheet);
+    if (!error.isEmpty()) {
+        ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);
+        return false;
+    }
+    m_sheet = std::move(sheet);
+    const QList<ImportField>& fields = ImportFieldsOf(ImportMode);
+    const QStringList matched = AutoMatchFields(fields, m_sheet.fields);
+    ValueListEditor1->clearContents();
+    ValueListEditor1->setRowCount(int(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* caption = new QTableWidgetItem(fields[i].caption);
+        caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        ValueListEditor1->setItem(i, 0, caption);
+        auto* box = new QComboBox(ValueListEditor1);
+        box->setMaxVisibleItems(20);
+        box->addItem(QString());
+        box->addItems(m_sheet.fields);
+        box->setCurrentIndex(std::max(0, int(m_sheet.fields.indexOf(matched[i])) + 1));
+        ValueListEditor1->setCellWidget(i, 1, box);
+    }
+    return true;
+}
+
+void TFrm_AA_InputData1::BitBtn2Click() {
+    if (PageControl->currentIndex() == 0) {
+        if (BuildMapping())
+            ShowPage(1);
+        return;
+    }
+    if (PageControl->currentIndex() != 1)
+        return;
+    for (int i = 0; i < ValueListEditor1->rowCount(); ++i) {
+        const auto* box = qobject_cast<QComboBox*>(ValueListEditor1->cellWidget(i, 1));
+        if (ValueListEditor1->item(i, 0)->text().contains(QLatin1Char('*')) && box->currentText().isEmpty()) {
+            ShowInfo(QStringLiteral("带*号的为必选字段，请重新选择！"));
+            return;
+        }
+    }
+    ListView3->clear();
+    ListView2->clear();
+    ShowPage(2);
+    StartImport();
+}
+
+void TFrm_AA_InputData1::BitBtn1Click() {
+    if (PageControl->currentIndex() > 0)
+        ShowPage(PageControl->currentIndex() - 1);
+}
+
+void TFrm_AA_InputData1::StartImport() {
+    ImportJob job;
+    job.kind = ImportMode;
+    job.sheet = m_sheet;
+    for (int i = 0; i < ValueListEditor1->rowCount(); ++i)
+        job.mapped << qobject_cast<QComboBox*>(ValueListEditor1->cellWidget(i, 1))->currentText();
+    StartWorker(this, [job = std::move(job)](Worker<TFrm_AA_InputData1>& w) {
+        auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextSaving);
+        WizardSink sink(w);
+        RunImport(job, sink);
+    });
+}
+
+void TFrm_AA_InputData1::SetWaitVisible(bool show, const QString& text) {
+    for (QListWidget* list : {ListView3, ListView2})
+        list->setUpdatesEnabled(!show);
+    SetSharedWaitVisible(this, show, text);
+}
+
+void TFrm_AA_InputData1::AddImportResult(int error, int number, const QString& text) {
+    (error ? ListView2 : ListView3)->addItem(ImportResultLine(ImportMode, error, number, text));
+}
+
+void TFrm_AA_InputData1::ShowImportProgress(int step, int rows) {
+    if (step == 0) {
+        ProgressBar1->setRange(0, rows);
+        ProgressBar1->setValue(0);
+        ProgressBar1->setVisible(true);
+    } else if (step == 1) {
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+    } else {
+        ProgressBar1->setValue(0);
+        ProgressBar1->setVisible(false);
+    }
+}
+
+void TFrm_AA_InputData1::WriteResults(QListWidget* list, const QString& fileName) {
+    if (list->count() == 0)
+        return;
+    QString text;
+    for (int i = 0; i < list->count(); ++i)
+        text += list->item(i)->text() + QStringLiteral("\r\n");
+    const QString path = AppRoot + QLatin1Char('/') + fileName;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        ShowInfo(QStringLiteral("写入文件失败：") + path);
+        return;
+    }
+    OpenExternal(QUrl::fromLocalFile(path));
+}
+
+void TFrm_AA_InputData1::N1Click() {
+    WriteResults(ListView3, QStringLiteral("InSuccessInfo.txt"));
+}
+
+void TFrm_AA_InputData1::N2Click() {
+    WriteResults(ListView2, QStringLiteral("InErrorInfo.txt"));
+}

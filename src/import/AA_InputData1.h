@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/office/WorkbookReader.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+// The wizard "导入数据": the kind, workbook and sheet; the mapping of every system field to a sheet
+// column; then the import on a worker with its result lines, which can be written to text files.
+class TFrm_AA_InputData1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrm_AA_InputData1(QWidget* owner = nullptr);
+
+    // Set by the opener before the wizard is shown: 0 goods, 1 customers, 2 delivery notes (either layout).
+    int ImportMode = 0;
+
+    QComboBox* Box_InputFlag;
+    QLineEdit* Edit1;
+    QPushButton* SpeedButton1;
+    QLabel* Label5;
+    QComboBox* Box_Sheet;
+    QStackedWidget* PageControl;
+    QTableWidget* ValueListEditor1;
+    QListWidget* ListView3; // successes
+    QListWidget* ListView2; // failures
+    QProgressBar* ProgressBar1;
+    QPushButton* BitBtn1; // back
+    QPushButton* BitBtn2; // next
+    QPushButton* BitBtn4; // close
+
+    void FormShow();
+    void Box_InputFlagPropertiesChange();
+    // Opens the workbook: the path box shows it and the sheet box lists its sheets.
+    void OpenWorkbook(const QString& path);
+    void SpeedButton1Click();
+    void Label5Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    // Writes the success (N1) or failure (N2) lines to InSuccessInfo.txt / InErrorInfo.txt and opens it.
+    void N1Click();
+    void N2Click();
+
+    // The worker's steps, on the UI thread.
+    void SetWaitVisible(bool show, const QString& text);
+    void AddImportResult(int error, int number, const QString& text);
+    void ShowImportProgress(int step, int rows);
+
+    // Opens a written result file or the sample workbook with the desktop's default program.
+    std::function<bool(const QUrl&)> OpenExternal;
+
+    // The sample workbook of the current kind.
+    QString TemplatePath() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool BuildMapping();
+    void StartImport();
+    void ShowPage(int page);
+    void WriteResults(QListWidget* list, const QString& fileName);
+
+    office::SheetTable m_sheet;
+    bool m_shown = false;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Writes one goods (kind 0) or customer (kind 1) row from its mapped cells, `cells` holding the trimmed cell
+// of every mapping row of the kind or a null text for a row not mapped. "" on success, else the reason.
+QString ImportMasterRow(int kind, const QList<QString>& cells);

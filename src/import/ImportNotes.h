@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/db/MemTable.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The note step of an import run: groups consecutive sheet rows into delivery notes by their "*明细行数",
+// makes their rows through ResolveImportGoods, checks and totals each note and saves it through the save
+// engine as a new delivery note. One report per note: report(error, note number, reason).
+class NoteImport {
+public:
+    using Report = std::function<void(int error, int number, const QString& text)>;
+
+    // kind: ImportNotesByLine or ImportNotesByItem; headings: the sheet column mapped to each mapping row
+    // ("" when not mapped), whose names are the products of the item columns.
+    NoteImport(int kind, QStringList headings, Report report);
+
+    // One sheet row: the trimmed cell of every mapping row, a null text for a row not mapped.
+    void row(const QList<QString>& cells);
+    // The sheet has ended: a note still waiting for rows is reported.
+    void endOfSheet();
+
+private:
+    void startNote(const QList<QString>& cells);
+    void readHeader(int field, const QString& value);
+    void addRows(const QList<QString>& cells);
+    QString finishNote();
+    QString saveNote();
+    void report(const QString& message);
+
+    int m_kind;
+    QStringList m_headings;
+    Report m_report;
+    db::MemTable m_rows;
+    int m_rowsLeft = 0;
+    int m_noteNumber = 0;
+    QStringList m_columns;
+    QJsonArray m_values;
+    QString m_billCode;
+    QString m_customer, m_linkman, m_phone, m_adr;
+    QString m_message; // the note's failure so far; its later rows are only counted
+};

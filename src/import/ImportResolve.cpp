@@ -1,0 +1,131 @@
+#include "import/ImportResolve.h"
+
+#include "core/AppGlobals.h"
+#include "core/LoadQuery.h"
+#include "core/Pinyin.h"
+#include "core/TableWriters.h"
+#include "platform/db/MemTable.h"
+
+#include <QDateTime>
+
+namespace {
+
+// The goods columns a created product takes from its line, after name and namecode.
+const QStringList CreatedGoodsColumns = [] {
+    QStringList c = {"goodsmodal", "texture_name", "parea_name", "unit_name",
+                     "brand_name", "color_name",   "barcode",    "price"};
+    for (int i = 1; i <= 15; ++i)
+        c << "fuserdef" + QString::number(i);
+    c << "width"
+      << "height";
+    return c;
+}();
+
+void appendStamp(ColumnValues& values) {
+    const QDateTime now = QDateTime::currentDateTime();
+    values.append({QStringLiteral("startdate"), now.date().toString(QStringLiteral("yyyy-MM-dd"))});
+    values.append({QStringLiteral("updatetime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    values.append({QStringLiteral("updateop"), CurrentOperatorName});
+    values.append({QStringLiteral("tablecode"), QString()}); // the next number
+}
+
+// Inserts the record with the next number of the numbering row and reads it back into `created`: "" or
+// the reason (logged by InsertTableRow).
+QString createRecord(db::MemTable& created, const QString& table, const QString& key, const QString& label,
+                     int billConfigId, ColumnValues values) {
+    appendStamp(values);
+    return InsertTableRow(ReadBack::Yes, &created, table, values, SqlCondition(key + "<0"), label, key,
+                          CodeColumn::NextNumber, billConfigId, SqlFrom::checkedTable(table), "*");
+}
+
+} // namespace
+
+ImportLine DefaultImportLine() {
+    ImportLine line;
+    for (const char* text : {"tablecode", "name", "goodsmodal", "texture_name", "parea_name", "unit_name",
+                             "brand_name", "color_name", "store_name", "packingtype_name", "approvalno_name",
+                             "d_remark", "barcode", "d_orderno", "batchno", "pdays"})
+        line.insert(QString::fromLatin1(text), QString());
+    for (int i = 1; i <= 6; ++i)
+        line.insert("suserdef" + QString::number(i), QString());
+    for (const char* number : {"d_weight", "price", "costprice", "width", "height"})
+        line.insert(QString::fromLatin1(number), 0.0);
+    for (int i = 1; i <= 15; ++i)
+        line.insert("fuserdef" + QString::number(i), 0.0);
+    line.insert(QStringLiteral("qty"), 1.0);
+    line.insert(QStringLiteral("disc"), 1.0);
+    line.insert(QStringLiteral("taxrate"), taxrate);
+    line.insert(QStringLiteral("barcodecnt"), 1);
+    return line;
+}
+
+qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows) {
+    QString code = line.value(QStringLiteral("tablecode")).toString();
+    QString name = line.value(QStringLiteral("name")).toString();
+    SqlCondition lookup;
+    if (!code.isEmpty())
+        lookup = SqlText::equals(QStringLiteral("tablecode"), code);
+    if (!name.isEmpty())
+        lookup = lookup || SqlText::equals(QStringLiteral("name"), name);
+    db::MemTable found;
+    if (!lookup.isEmpty())
+        LoadQuery(found, QueryMode::AllRows, "aa_goods", "goodsid,tablecode,name,costprice", "goodsid asc", 1,
+                  lookup);
+    qint64 goodsId = 0;
+    if (found.isActive() && found.first()) {
+        goodsId = found.integer(QStringLiteral("goodsid"));
+        if (code.isEmpty())
+            code = found.text(QStringLiteral("tablecode"));
+        if (name.isEmpty())
+            name = found.text(QStringLiteral("name"));
+        if (line.value(QStringLiteral("costprice")).toDouble() == 0)
+            line.insert(QStringLiteral("costprice"), found.number(QStringLiteral("costprice")));
+    } else {
+        ColumnValues values = {{QStringLiteral("name"), name},
+                               {QStringLiteral("namecode"), PinyinInitials(name)}};
+        for (const QString& column : CreatedGoodsColumns)
+            values.append({column, line.value(column)});
+        db::MemTable created;
+        if (createRecord(created, QStringLiteral("aa_goods"), QStringLiteral("goodsid"),
+                         QStringLiteral("产品编号"), 1, values)
+                .isEmpty() &&
+            created.first()) {
+            code = created.text(QStringLiteral("tablecode"));
+            goodsId = created.integer(QStringLiteral("goodsid"));
+        }
+    }
+    line.insert(QStringLiteral("tablecode"), code);
+    line.insert(QStringLiteral("name"), name);
+    rows.append();
+    rows.setValue(QStringLiteral("goodsid"), goodsId);
+    for (auto it = line.cbegin(); it != line.cend(); ++it) {
+        const bool date = it.key() == QLatin1String("producdate") || it.key() == QLatin1String("enddate");
+        if (date && it.value().toString().isEmpty())
+            continue;
+        if (rows.hasField(it.key()))
+            rows.setValue(it.key(), it.value());
+    }
+    rows.post();
+    return goodsId;
+}
+
+qint64 ResolveImportCustomer(const QString& name, const QString& linkman, const QString& phone,
+                             const QString& adr) {
+    db::MemTable found;
+    LoadQuery(found, QueryMode::AllRows, "aa_company", "companyid", "companyid asc", 1,
+              SqlText::equals(QStringLiteral("name"), name));
+    if (found.isActive() && found.first())
+        return found.integer(QStringLiteral("companyid"));
+    const ColumnValues values = {{QStringLiteral("name"), name},
+                                 {QStringLiteral("namecode"), PinyinInitials(name)},
+                                 {QStringLiteral("linkman"), linkman},
+                                 {QStringLiteral("phone"), phone},
+                                 {QStringLiteral("adr"), adr}};
+    db::MemTable created;
+    if (!createRecord(created, QStringLiteral("aa_company"), QStringLiteral("companyid"),
+                      QStringLiteral("客户编号"), 2, values)
+             .isEmpty() ||
+        !created.first())
+        return 0;
+    return created.integer(QStringLiteral("companyid"));
+}

@@ -1,0 +1,84 @@
+#include "import/RunImport.h"
+
+#include "core/ErrorLog.h"
+#include "import/ImportCells.h"
+#include "import/fields/ImportFields.h"
+#include "import/ImportMasterRow.h"
+#include "import/ImportNotes.h"
+
+#include <optional>
+
+namespace {
+
+bool isNoteKind(int kind) {
+    return kind == ImportNotesByLine || kind == ImportNotesByItem;
+}
+
+// The sheet column of every mapping row, -1 when it is not mapped (or the sheet has no such column).
+QList<int> mappedColumns(const ImportJob& job) {
+    QList<int> columns;
+    for (const QString& name : job.mapped)
+        columns.append(name.isEmpty() ? -1 : int(job.sheet.fields.indexOf(name)));
+    return columns;
+}
+
+// The trimmed cells of a sheet row by mapping row; a null text for a row not mapped.
+QList<QString> cellsOf(const QStringList& row, const QList<int>& columns) {
+    QList<QString> cells;
+    cells.reserve(columns.size());
+    for (int c : columns) {
+        if (c < 0)
+            cells.append(QString());
+        else {
+            // A mapped cell is never null, even when empty.
+            const QString text = c < row.size() ? TrimCell(row[c]) : QString();
+            cells.append(text.isNull() ? QStringLiteral("") : text);
+        }
+    }
+    return cells;
+}
+
+} // namespace
+
+QString ImportResultLine(int kind, int error, int number, const QString& text) {
+    const QString head = error ? QStringLiteral("导入失败！") : QStringLiteral("导入成功！");
+    const QString line = isNoteKind(kind) ? head + "第(" + QString::number(number) + ")笔送货单！"
+                                          : head + "行(" + QString::number(number) + ")";
+    return error ? line + text : line;
+}
+
+void RunImport(const ImportJob& job, ImportSink& sink) {
+    QStringList errors;
+    const auto report = [&](int error, int number, const QString& text) {
+        sink.AddImportResult(error, number, text);
+        if (error)
+            errors << ImportResultLine(job.kind, error, number, text);
+    };
+    sink.ShowImportProgress(0, int(job.sheet.rows.size()));
+    const QList<int> columns = mappedColumns(job);
+    std::optional<NoteImport> notes;
+    if (isNoteKind(job.kind))
+        notes.emplace(job.kind, job.mapped, report);
+    int rowNumber = 2;
+    for (const QStringList& row : job.sheet.rows) {
+        const QList<QString> cells = cellsOf(row, columns);
+        if (notes) {
+            notes->row(cells);
+        } else {
+            QString result;
+            try {
+                result = ImportMasterRow(job.kind, cells);
+            } catch (const std::exception&) {
+                result = QStringLiteral("保存失败！");
+            }
+            report(result.isEmpty() ? 0 : 1, rowNumber, result);
+        }
+        ++rowNumber;
+        sink.ShowImportProgress(1, 0);
+    }
+    if (notes)
+        notes->endOfSheet();
+    for (const QString& line : errors)
+        WriteErrorLog(0, -1, -1, QStringLiteral("C_10000"), line);
+    sink.ShowImportProgress(2, 0);
+}

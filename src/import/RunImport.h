@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/office/WorkbookReader.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the wizard prepared for one run: the kind, the whole sheet and, for every mapping row in the grid's
+// order (ImportFieldsOf), the name of its sheet column ("" when not mapped).
+struct ImportJob {
+    int kind = 0;
+    office::SheetTable sheet;
+    QStringList mapped;
+};
+
+// Where a run reports. Called on the thread of the run.
+class ImportSink {
+public:
+    virtual ~ImportSink() = default;
+    // One result line: error 0 success, else failure; number is the sheet row (goods, customers) or the
+    // note number; text the reason of a failure.
+    virtual void AddImportResult(int error, int number, const QString& text) = 0;
+    // 0 shows the bar for `rows` rows, 1 advances it, 2 hides it.
+    virtual void ShowImportProgress(int step, int rows) = 0;
+};
+
+// The line a result shows: "导入成功！行(n)" / "导入失败！行(n)" + text for goods and customers,
+// "导入成功！第(n)笔送货单！" / "导入失败！第(n)笔送货单！" + text for notes.
+QString ImportResultLine(int kind, int error, int number, const QString& text);
+
+// Imports every row of the sheet, one result line per goods or customer row (numbered from 2) or per note,
+// going on after a failed row; every failure line is written to the error log under "C_10000" at the end.
+void RunImport(const ImportJob& job, ImportSink& sink);

@@ -1,0 +1,128 @@
+#include "import/ImportFixture.h"
+
+#include "bills/NoteRowTable.h"
+#include "core/AppGlobals.h"
+#include "core/CapitalAmount.h"
+#include "core/LoadQuery.h"
+#include "platform/db/MemTable.h"
+
+using namespace kvxtest;
+
+namespace {
+
+class NoteImportTest : public ImportFixture {
+protected:
+    void SetUp() override {
+        ImportFixture::SetUp();
+        point_price = 2;
+        point_amt = 2;
+    }
+    void TearDown() override {
+        point_price = 0;
+        point_amt = 0;
+        amtminus = false;
+        lower2upper = false;
+    }
+
+    // The stored rows of the note, computed again as the editor computes them: column -> (stored, again).
+    void expectRowsAsTheEditorComputes(qint64 saleId) {
+        db::MemTable stored;
+        LoadQuery(stored, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
+                  SqlText::equals("saleid", saleId));
+        ASSERT_GT(stored.rowCount(), 0);
+        stored.setBeforePost([](db::MemTable& t) {
+            ComputeNoteRow(t);
+            return true;
+        });
+        for (int r = 0; r < stored.rowCount(); ++r) {
+            stored.moveTo(r);
+            const double amt = stored.number("amt"), taxamt = stored.number("taxamt");
+            const QString f1 = stored.text("f1");
+            stored.edit();
+            stored.post();
+            EXPECT_DOUBLE_EQ(stored.number("amt"), amt);
+            EXPECT_DOUBLE_EQ(stored.number("taxamt"), taxamt);
+            EXPECT_EQ(stored.text("f1"), f1);
+        }
+    }
+};
+
+const QStringList LineHeadings = {"*明细行数", "单据编号", "开单日期", "开单人", "*客户名称", "联系人",
+                                  "产品编号",  "产品名称", "数量",     "单价",   "折扣",      "生产日期"};
+
+TEST_F(NoteImportTest, NotesSpanTheirRowsAndAreSavedWithTheirTotals) {
+    exec("insert into aa_goods(goodsid,tablecode,name,costprice) values(1,'A1','甲',2)");
+    exec("insert into xt_tablekey(tablename,maxkey) values('aa_goods',1)");
+    lower2upper = true;
+    const SheetSpec sheet{LineHeadings,
+                          {{3, "", "2025-03-01", "", "acme", "王", "A1", "", 2, 10.5, "", "2025-01-02"},
+                           {"", "X", "", "", "ignored", "", "", "新货", "x", 3, 0.5, ""},
+                           {"", "", "", "", "", "", "", "", "", "", "", ""},
+                           {1, "N-7", "", "李四", "乙", "", "", "甲", 1, 4, "", ""}}};
+    const RecordingSink sink = import(ImportNotesByLine, sheet);
+    EXPECT_EQ(sink.successes, (QStringList{"导入成功！第(1)笔送货单！", "导入成功！第(2)笔送货单！"}))
+        << sink.errors.join("\n").toStdString();
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    EXPECT_EQ(rows("select saleid,billdate,op_name,kh_name,linkman,companyid,billtype,totalqty,totalamt,"
+                   "totalcostamt from ss_sale order by saleid"),
+              (QStringList{"1|2025-03-01|管理员|ACME|王|1|0|3.0|22.5|4.0",
+                           "2|" + today + "|李四|乙||2|0|1.0|4.0|2.0"}));
+    EXPECT_NE(value("select billcode from ss_sale where saleid=1"), "");
+    EXPECT_EQ(value("select billcode from ss_sale where saleid=2"), "N-7");
+    EXPECT_EQ(
+        rows(
+            "select saleid,goodsid,tablecode,name,qty,price,disc,amt,costprice,producdate from ss_saledetail "
+            "order by saledetailid"),
+        (QStringList{"1|1|A1|甲|2.0|10.5|1.0|21.0|2.0|2025-01-02",
+                     "1|2|CP0002|新货|1.0|3.0|0.5|1.5|0.0|<null>", "2|1|A1|甲|1.0|4.0|1.0|4.0|2.0|<null>"}));
+    EXPECT_EQ(rows("select kh_name,totalamt,cnamt,f1,j1,y1,s1 from ss_sale where saleid=1"),
+              QStringList{"ACME|22.5|" + AmountToCapital(22.5) + "|0|5|2|2"});
+    EXPECT_EQ(rows("select tablecode,name from aa_company order by companyid"),
+              (QStringList{"KH0001|ACME", "KH0002|乙"}));
+    expectRowsAsTheEditorComputes(1);
+    expectRowsAsTheEditorComputes(2);
+}
+
+TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
+    const SheetSpec sheet{LineHeadings,
+                          {{"abc", "", "", "", "甲", "", "", "货", "", "", "", ""},
+                           {0, "", "", "", "甲", "", "", "货", "", "", "", ""},
+                           {1, "", "", "", "", "", "", "货", "", "", "", ""},
+                           {1, "", "", "", "丙", "", "", "", "", "", "", ""},
+                           {1, "", "", "", "丁", "", "", "负", "", -5, "", ""},
+                           {3, "", "", "", "戊", "", "", "货", "", "", "", ""}}};
+    const RecordingSink sink = import(ImportNotesByLine, sheet);
+    EXPECT_TRUE(sink.successes.isEmpty());
+    EXPECT_EQ(
+        sink.errors,
+        (QStringList{"导入失败！第(1)笔送货单！明细行数错误！", "导入失败！第(2)笔送货单！明细行数错误！",
+                     "导入失败！第(3)笔送货单！客户名称为空！", "导入失败！第(4)笔送货单！产品明细为空！",
+                     "导入失败！第(5)笔送货单！总金额不能为负数！",
+                     "导入失败！第(6)笔送货单！明细行数错误！工作表中的明细行不足！"}));
+    EXPECT_EQ(value("select count(*) from ss_sale"), "0");
+    EXPECT_EQ(errorLog("C_10000").size(), 6);
+}
+
+TEST_F(NoteImportTest, ItemColumnsBecomeRowsNamedByTheirHeading) {
+    const SheetSpec sheet{{"*明细行数", "*客户名称", "运费", "装卸费", "说明"},
+                          {{1, "甲", 50, "", "三月"}, {1, "乙", 0, 12.5, ""}}};
+    // The items are not auto-matched (their captions name no column): unmapped they give no rows.
+    const RecordingSink sink = import(ImportNotesByItem, sheet);
+    EXPECT_EQ(sink.errors, (QStringList{"导入失败！第(1)笔送货单！产品明细为空！",
+                                        "导入失败！第(2)笔送货单！产品明细为空！"}));
+    const QString path = WriteWorkbook(folder.file("items.xlsx"), sheet);
+    ImportJob job;
+    job.kind = ImportNotesByItem;
+    ASSERT_EQ(office::readWorkbookSheet(path, "Sheet1", job.sheet), "");
+    job.mapped = AutoMatchFields(ImportFieldsOf(ImportNotesByItem), job.sheet.fields);
+    job.mapped[21] = "运费";
+    job.mapped[22] = "装卸费";
+    RecordingSink mapped;
+    mapped.kind = ImportNotesByItem;
+    RunImport(job, mapped);
+    EXPECT_EQ(mapped.successes.size(), 2) << mapped.errors.join("\n").toStdString();
+    EXPECT_EQ(rows("select saleid,name,qty,price,d_remark from ss_saledetail order by saledetailid"),
+              (QStringList{"1|运费|1.0|50.0|三月", "2|装卸费|1.0|12.5|"}));
+}
+
+} // namespace

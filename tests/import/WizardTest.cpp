@@ -1,0 +1,158 @@
+#include "import/ImportFixture.h"
+
+#include "core/MyAnonymousProcedure.h"
+#include "import/AA_InputData1.h"
+#include "support/MessageRecorder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kvxtest;
+
+namespace {
+
+class WizardTest : public ImportFixture {
+protected:
+    MessageRecorder messages;
+    TFrm_AA_InputData1 wizard;
+    QStringList opened;
+
+    void SetUp() override {
+        ImportFixture::SetUp();
+        wizard.OpenExternal = [this](const QUrl& url) {
+            opened << url.toLocalFile();
+            return true;
+        };
+    }
+
+    QComboBox* mappingBox(int row) {
+        return qobject_cast<QComboBox*>(wizard.ValueListEditor1->cellWidget(row, 1));
+    }
+
+    // Under KVX_SHOW_WIZARD the wizard stays on screen a while, for a screenshot.
+    void linger() {
+        if (qEnvironmentVariableIsSet("KVX_SHOW_WIZARD") &&
+            qEnvironmentVariable("KVX_SHOW_WIZARD").toInt() == wizard.PageControl->currentIndex())
+            QTest::qWait(6000);
+    }
+};
+
+TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
+    const QString path = WriteWorkbook(folder.file("goods.xlsx"),
+                                       {{"*产品编号", "产品名称", "单价1", "备注"},
+                                        {{"", "螺丝", 1.5, "a"}, {"", "", 2, ""}, {"", "螺母", "x", ""}},
+                                        "产品"});
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    EXPECT_EQ(wizard.Box_InputFlag->count(), 1);
+    EXPECT_EQ(wizard.Box_InputFlag->currentText(), "产品资料");
+    EXPECT_EQ(wizard.windowTitle(), "导入产品资料");
+    EXPECT_FALSE(wizard.BitBtn1->isEnabled());
+
+    wizard.BitBtn2->click();
+    EXPECT_EQ(messages.lastText(), "请选择您要导入的文件！");
+    wizard.OpenWorkbook(folder.file("none.xlsx"));
+    EXPECT_EQ(messages.lastText(), "您要导入的文件不存在，请重新选择！");
+    QFile broken(folder.file("broken.xlsx"));
+    broken.open(QIODevice::WriteOnly);
+    broken.write("PK\x03\x04 not really a workbook");
+    broken.close();
+    wizard.OpenWorkbook(broken.fileName());
+    EXPECT_TRUE(messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息："))
+        << messages.lastText().toStdString();
+
+    wizard.OpenWorkbook(path);
+    ASSERT_EQ(wizard.Box_Sheet->count(), 1);
+    EXPECT_EQ(wizard.Box_Sheet->currentText(), "产品");
+    wizard.BitBtn2->click();
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+    ASSERT_EQ(wizard.ValueListEditor1->rowCount(), 47);
+    EXPECT_EQ(mappingBox(0)->currentText(), "*产品编号");
+    EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");
+    EXPECT_EQ(mappingBox(2)->currentText(), "");
+    EXPECT_EQ(mappingBox(14)->currentText(), "单价1");
+    linger();
+
+    // Delete unmaps a row; a required row left unmapped blocks the import.
+    wizard.ValueListEditor1->setCurrentCell(1, 0);
+    QTest::keyClick(wizard.ValueListEditor1, Qt::Key_Delete);
+    EXPECT_EQ(mappingBox(1)->currentText(), "");
+    wizard.BitBtn2->click();
+    EXPECT_EQ(messages.lastText(), "带*号的为必选字段，请重新选择！");
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+    mappingBox(1)->setCurrentText("产品名称");
+
+    wizard.BitBtn2->click();
+    WaitForWorkers();
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 2);
+    EXPECT_TRUE(wizard.isEnabled());
+    EXPECT_FALSE(wizard.BitBtn2->isEnabled());
+    EXPECT_FALSE(wizard.ProgressBar1->isVisible());
+    ASSERT_EQ(wizard.ListView3->count(), 2);
+    EXPECT_EQ(wizard.ListView3->item(1)->text(), "导入成功！行(4)");
+    ASSERT_EQ(wizard.ListView2->count(), 1);
+    EXPECT_EQ(wizard.ListView2->item(0)->text(), "导入失败！行(3)产品名称为空！");
+    EXPECT_EQ(rows("select tablecode,name,price,remark from aa_goods order by goodsid"),
+              (QStringList{"CP0001|螺丝|1.5|a", "CP0002|螺母|0.0|"}));
+    linger();
+
+    wizard.N1Click();
+    wizard.N1Click();
+    wizard.N2Click();
+    QFile written(folder.file("InSuccessInfo.txt"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), "导入成功！行(2)\r\n导入成功！行(4)\r\n");
+    EXPECT_EQ(opened, (QStringList{folder.file("InSuccessInfo.txt"), folder.file("InSuccessInfo.txt"),
+                                   folder.file("InErrorInfo.txt")}));
+
+    // Back to the mapping page and on again: the same mapping imports again (now duplicates nothing, the
+    // codes are empty and take new numbers).
+    wizard.BitBtn1->click();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+    wizard.BitBtn1->click();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    EXPECT_FALSE(wizard.BitBtn1->isEnabled());
+}
+
+TEST_F(WizardTest, TheNoteWizardSwitchesToTheItemLayout) {
+    wizard.ImportMode = ImportNotesByLine;
+    wizard.show();
+    EXPECT_EQ(wizard.Box_InputFlag->count(), 2);
+    EXPECT_EQ(wizard.windowTitle(), "导入送货单资料");
+    wizard.Box_InputFlag->setCurrentIndex(1);
+    EXPECT_EQ(wizard.ImportMode, ImportNotesByItem);
+    EXPECT_TRUE(wizard.TemplatePath().endsWith("/Template/送货单资料导入模板2-1.xlsx"));
+    wizard.Label5Click();
+    EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
+    QFile::remove(wizard.TemplatePath());
+    wizard.Label5Click();
+    EXPECT_EQ(messages.lastText(), "导入模板不存在！");
+    const QString path = WriteWorkbook(folder.file("n.xlsx"), {{"明细行数", "客户名称"}, {{1, "甲"}}});
+    wizard.OpenWorkbook(path);
+    wizard.BitBtn2->click();
+    EXPECT_EQ(wizard.ValueListEditor1->rowCount(), 30);
+    wizard.N2Click();
+    EXPECT_FALSE(QFile::exists(folder.file("InErrorInfo.txt")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WizardTest, EachKindsSampleWorkbookIsMappedCompletelyByItself) {
+    for (int kind : {ImportGoods, ImportCustomers, ImportNotesByLine, ImportNotesByItem}) {
+        wizard.ImportMode = kind;
+        office::SheetTable sheet;
+        ASSERT_EQ(office::readWorkbookSheet(wizard.TemplatePath(), "Sheet1", sheet), "") << kind;
+        EXPECT_FALSE(AutoMatchFields(ImportFieldsOf(kind), sheet.fields).contains(QString())) << kind;
+    }
+}
+
+} // namespace
