@@ -1,4 +1,4 @@
-#include "masterdata/ListPager.h"
+#include "masterdata/PagerButtons.h"
 
 #include <gtest/gtest.h>
 
