@@ -62,6 +62,7 @@ Connection::Connection(const QString& path) : m_path(path) {
 }
 
 Connection::~Connection() {
+    m_kept.clear();
     if (m_db) {
         if (sqlite3_get_autocommit(m_db) == 0)
             sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
@@ -89,6 +90,14 @@ Statement Connection::prepare(const QString& sql) {
     return Statement(m_db, sql);
 }
 
+ReusedStatement Connection::reuse(const QString& sql) {
+    checkThread();
+    std::shared_ptr<Statement>& slot = m_kept[sql];
+    if (!slot)
+        slot = std::make_shared<Statement>(m_db, sql);
+    return ReusedStatement(*slot);
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
     Statement st = prepare(sql);
     st.bindAll(values);
@@ -102,7 +111,11 @@ int Connection::execute(const QString& sql, const QVariantList& values) {
 }
 
 const SchemaCatalog& Connection::catalog() {
-    const qint64 version = scalar(QStringLiteral("pragma schema_version")).toLongLong();
+    qint64 version = 0;
+    {
+        const ReusedStatement st = reuse(QStringLiteral("pragma schema_version"));
+        version = st->step() ? st->int64(0) : 0;
+    }
     if (!m_catalog || version != m_catalogVersion) {
         m_catalog = std::make_unique<SchemaCatalog>(SchemaCatalog::read(*this));
         m_catalogVersion = version;
@@ -122,6 +135,9 @@ void Connection::rollback() {
 }
 bool Connection::inTransaction() const {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+bool Connection::inWriteTransaction() const {
+    return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
 }
 
 Transaction::~Transaction() {
