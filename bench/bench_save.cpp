@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -227,10 +228,18 @@ BenchData& data() {
     return d;
 }
 
+std::unique_ptr<BenchData> bigFile;
+
+// Made on first use, so that a run of the other benchmarks alone does not wait for it.
 BenchData& bigData() {
-    static BenchData d(BigNotes);
-    d.use();
-    return d;
+    if (!bigFile) {
+        const auto start = std::chrono::steady_clock::now();
+        bigFile = std::make_unique<BenchData>(BigNotes);
+        std::printf("made a file of %d notes in %.1f s\n", BigNotes,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    bigFile->use();
+    return *bigFile;
 }
 
 BenchData& dataOf(const benchmark::State& state) {
@@ -321,12 +330,18 @@ void BM_NewNoteNumber(benchmark::State& state) {
         benchmark::DoNotOptimize(NextBillCodeStandalone(4));
 }
 
-// The number the big file gives at the start: the rule's, from the kept serial and from a search alike.
+// The number the big file gives after the benchmarks' saves: the rule's (one above today's greatest serial,
+// read here from the stored codes on their own terms), from the kept serial and from a search alike.
 bool bigFileNumbersByTheRule() {
     BenchData& big = bigData();
-    const QString expected = BenchData::noteCode(QDate::currentDate(), NotesPerDay + 1);
-    const QString standalone = NextBillCodeStandalone(4);
     auto c = ConnectionPool->open(DataPoolName);
+    const QString today = BenchData::noteCode(QDate::currentDate(), 0).chopped(4);
+    const qint64 greatest = c->scalar("select max(cast(substr(billcode,?) as integer)) from ss_sale where "
+                                      "substr(billcode,1,?)=?",
+                                      {today.size() + 1, today.size(), today})
+                                .toLongLong();
+    const QString expected = BenchData::noteCode(QDate::currentDate(), int(greatest) + 1);
+    const QString standalone = NextBillCodeStandalone(4);
     QString kept;
     {
         db::Transaction t(*c);
@@ -462,15 +477,11 @@ BENCHMARK(BM_NewNoteNumber)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinT
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    data();
-    const auto built = std::chrono::steady_clock::now();
-    bigData();
-    std::printf("made a file of %d notes in %.1f s\n", BigNotes,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
-    bigFileNumbersByTheRule();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (bigFile)
+        bigFileNumbersByTheRule();
     if (rawTiming.notes && saveTiming.notes) {
         std::printf("save request: %.0f notes/s, bare SQLite: %.0f notes/s\n", 1 / saveTiming.perNote(),
                     1 / rawTiming.perNote());

@@ -90,12 +90,15 @@ Statement Connection::prepare(const QString& sql) {
     return Statement(m_db, sql);
 }
 
-ReusedStatement Connection::reuse(const QString& sql) {
+std::shared_ptr<Statement> Connection::keep(const QString& sql) {
     checkThread();
-    std::shared_ptr<Statement>& slot = m_kept[sql];
-    if (!slot)
-        slot = std::make_shared<Statement>(m_db, sql);
-    return ReusedStatement(*slot);
+    if (const auto found = m_kept.constFind(sql); found != m_kept.constEnd())
+        return *found;
+    auto statement = std::make_shared<Statement>(m_db, sql);
+    if (m_kept.size() >= KeptStatementLimit)
+        m_kept.clear();
+    m_kept.insert(sql, statement);
+    return statement;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& values) {

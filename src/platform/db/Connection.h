@@ -16,15 +16,15 @@ namespace db {
 // open while the connection waits in its pool.
 class ReusedStatement {
 public:
-    explicit ReusedStatement(Statement& s) : m_s(s) {}
-    ~ReusedStatement() { m_s.reset(); }
+    explicit ReusedStatement(std::shared_ptr<Statement> s) : m_s(std::move(s)) {}
+    ~ReusedStatement() { m_s->reset(); }
     ReusedStatement(const ReusedStatement&) = delete;
     ReusedStatement& operator=(const ReusedStatement&) = delete;
-    Statement& operator*() const { return m_s; }
-    Statement* operator->() const { return &m_s; }
+    Statement& operator*() const { return *m_s; }
+    Statement* operator->() const { return m_s.get(); }
 
 private:
-    Statement& m_s;
+    std::shared_ptr<Statement> m_s;
 };
 
 // One physical SQLite connection. It belongs to the thread that opened it or last took it from the pool
@@ -43,9 +43,13 @@ public:
     // Runs one or more statements without parameters. Throws DbError.
     void exec(const QString& sql);
     Statement prepare(const QString& sql);
-    // The statement of the text, prepared on its first use and kept for the life of the connection.
-    // Throws DbError.
-    ReusedStatement reuse(const QString& sql);
+    // The statement of the text, prepared on its first use and kept with the connection (up to
+    // KeptStatementLimit texts; then the kept ones are let go, and live on only where they are in use).
+    // Whoever steps it resets it when done. Throws DbError.
+    std::shared_ptr<Statement> keep(const QString& sql);
+    // keep() for one use, reset when the use ends.
+    ReusedStatement reuse(const QString& sql) { return ReusedStatement(keep(sql)); }
+    static constexpr int KeptStatementLimit = 256;
     // Prepares, binds the values to the placeholders and runs a statement; the first column of its first
     // row, or an invalid QVariant when there is no row. Throws DbError.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
