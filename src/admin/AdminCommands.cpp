@@ -1,5 +1,6 @@
 #include "admin/AdminCommands.h"
 
+#include "admin/BackupCommands.h"
 #include "admin/Clt_UserInfo.h"
 #include "admin/CompactDatabase.h"
 #include "shell/Main.h"
@@ -28,4 +29,5 @@ void RegisterAdminCommands() {
     SetCommandHandler(QStringLiteral("B_S_ConCfg"), B_S_ConCfgClick);
     SetCommandHandler(QStringLiteral("B_T_Yssj"), B_T_YssjClick);
     MainShellHooks.companyInfoPrompt = ShowCompanyInfoPrompt;
+    RegisterBackupCommands();
 }
