@@ -222,9 +222,9 @@ private:
     db::ConnectionManager m_pool;
 };
 
+// The empty file; its pool is made the process-wide one only by use().
 BenchData& data() {
     static BenchData d;
-    d.use();
     return d;
 }
 
@@ -243,7 +243,10 @@ BenchData& bigData() {
 }
 
 BenchData& dataOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? data() : bigData();
+    data(); // made first: making it makes its pool the process-wide one
+    BenchData& d = state.range(0) == 0 ? data() : bigData();
+    d.use();
+    return d;
 }
 
 struct Timing {
@@ -296,6 +299,7 @@ SaveRequest noteRequest(const db::MemTable& rows, const QString& code) {
 }
 
 void BM_SaveRequest(benchmark::State& state) {
+    data().use();
     db::MemTable rows;
     fillRows(rows);
     int serial = 0;

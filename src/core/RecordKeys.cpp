@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -166,7 +167,20 @@ QString NextBillCodeStandalone(int billConfigId) {
         if (!ConnectionPool)
             return {};
         db::PooledConnection c = ConnectionPool->open(DataPoolName);
-        return NextBillCode(*c, billConfigId);
+        // In a write transaction a search of the codes is kept for the next number; the transaction
+        // writes nothing else. Where the write lock cannot be had, the number is searched without.
+        std::optional<db::Transaction> keeping;
+        try {
+            keeping.emplace(*c);
+        } catch (const db::DbError&) {
+        }
+        const QString code = NextBillCode(*c, billConfigId);
+        try {
+            if (keeping)
+                keeping->commit();
+        } catch (const db::DbError&) {
+        }
+        return code;
     } catch (...) {
         return {};
     }

@@ -414,6 +414,17 @@ TEST_F(KeptNumbers, TheKeptSerialIsWhatTheNumberFollows) {
     EXPECT_EQ(number(c), "SH20250330008") << "another width searches";
 }
 
+TEST_F(KeptNumbers, TheNumberOfANewNoteKeepsItsSearchAndReservesNothing) {
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    connection->execute("insert into ss_sale(saleid,billcode) values(1,?)", {"SH" + today + "0007"});
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0008");
+    EXPECT_EQ(keptRows(), 1);
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0008");
+    connection->execute("insert into ss_sale(saleid,billcode) values(2,?)", {"SH" + today + "0008"});
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0009");
+}
+
 TEST_F(Numbers, AMissingRuleGivesNone) {
     EXPECT_EQ(NextBillCode(*connection, 99), "");
 }
