@@ -294,7 +294,7 @@ void printRatios(const RatioReporter& reporter, const char* what, const std::str
         const double ratio = ours / base;
         std::printf("%s / storing 100,000 rows, amount mode %d: %5.2fx", what, mode, ratio);
         if (limit > 0) {
-            std::printf(" (target at most %.1fx) %s", limit, ratio <= limit ? "ok" : "OVER");
+            std::printf(" (target at most %.2fx) %s", limit, ratio <= limit ? "ok" : "OVER");
         }
         std::printf("\n");
     }
