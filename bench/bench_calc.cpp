@@ -294,7 +294,7 @@ void printRatios(const RatioReporter& reporter, const char* what, const std::str
         const double ratio = ours / base;
         std::printf("%s / storing 100,000 rows, amount mode %d: %5.2fx", what, mode, ratio);
         if (limit > 0) {
-            std::printf(" (target at most %.1fx) %s", limit, ratio <= limit ? "ok" : "OVER");
+            std::printf(" (target at most %.2fx) %s", limit, ratio <= limit ? "ok" : "OVER");
         }
         std::printf("\n");
     }
@@ -306,10 +306,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter, "computing", "BM_ComputeRows", {}, 1.0);
-    // For information: the same with the memory table's reads and writes of the row's 49 fields.
+    printRatios(reporter, "computing", "BM_ComputeRows", {}, 0.25);
+    // The same with the memory table's reads and writes of the row's 49 fields, as the editor's post does.
     printRatios(reporter, "computing on the rows table", "BM_ComputeTableRows",
-                "BM_EditTableRows/iterations:3", 0);
+                "BM_EditTableRows/iterations:3", 0.5);
     benchmark::Shutdown();
     return 0;
 }

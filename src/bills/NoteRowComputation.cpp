@@ -75,10 +75,33 @@ TokenValues tokenValues(const NoteRowInput& row, double price, double sizeFactor
     return values;
 }
 
+// The formula of a setting, read again only when the setting holds another text.
+const TokenFormula& compiledFormula(const QString& formula, std::span<const Token> order) {
+    struct Kept {
+        QString text;
+        const Token* order = nullptr;
+        std::shared_ptr<const TokenFormula> formula;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local std::size_t nextSlot = 0;
+    for (const Kept& k : kept) {
+        if (k.formula && k.order == order.data() && k.text.constData() == formula.constData() &&
+            k.text.size() == formula.size()) {
+            return *k.formula;
+        }
+    }
+    Kept& k = kept[nextSlot++ % kept.size()];
+    k = {formula, order.data(), TokenFormula::of(formula, order)};
+    return *k.formula;
+}
+
 // The value of a formula setting with its tokens replaced; nullopt when it does not evaluate.
 std::optional<double> evaluate(const QString& formula, std::span<const Token> order,
                                const TokenValues& values) {
-    const auto compiled = TokenFormula::of(formula, order);
+    const TokenFormula* compiled = &compiledFormula(formula, order);
+    if (const std::optional<double> value = compiled->value(values)) {
+        return value;
+    }
     if (!compiled->hasSegments()) {
         return FormulaValue(compiled->replaced(values));
     }
@@ -102,11 +125,27 @@ double rowFormula(const QString& formula, const TokenValues& values, int places)
 }
 
 // The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
+// The rows of a note mostly share a few sizes: the last ones are kept with the setting they were made with.
 double sizeFactor(const QString& goodsmodal) {
     if (goodsmodal.isEmpty()) {
         return 1.0;
     }
-    return FormulaValue(QString(modalcalc).replace(SizeWord, goodsmodal)).value_or(1.0);
+    struct Kept {
+        QString formula;
+        QString size;
+        double factor = 1.0;
+    };
+    thread_local std::array<Kept, 16> kept;
+    thread_local std::size_t nextSlot = 0;
+    for (const Kept& k : kept) {
+        if (k.size == goodsmodal && k.formula.constData() == modalcalc.constData() &&
+            k.formula.size() == modalcalc.size() && !k.size.isNull()) {
+            return k.factor;
+        }
+    }
+    Kept& k = kept[nextSlot++ % kept.size()];
+    k = {modalcalc, goodsmodal, FormulaValue(QString(modalcalc).replace(SizeWord, goodsmodal)).value_or(1.0)};
+    return k.factor;
 }
 
 struct Amounts {
@@ -147,6 +186,12 @@ Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeig
 } // namespace
 
 NoteRowResult ComputeNoteRow(const NoteRowInput& row) {
+    NoteRowResult r = ComputeNoteRowNumbers(row);
+    r.digits = AmountDigitsWithUnit(r.amt);
+    return r;
+}
+
+NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row) {
     NoteRowResult r;
     r.newprice = RoundedValue(point_price, product(row.price, row.disc));
     const TokenValues values = tokenValues(row, r.newprice, 1.0);
@@ -162,7 +207,6 @@ NoteRowResult ComputeNoteRow(const NoteRowInput& row) {
     r.d_t_fuserdef3 = RoundedValue(point_weight, total3);
     r.taxamt = amounts.base * row.taxrate;
     r.amt = amounts.base + r.taxamt;
-    r.digits = AmountDigitsWithUnit(r.amt);
     r.costamt = amounts.cost;
     r.profit = r.amt - amounts.cost;
     return r;

@@ -8,3 +8,6 @@
 // columns, cost and profit. A formula that does not evaluate gives 0 (the size factor stays 1); nothing is
 // shown and nothing throws.
 NoteRowResult ComputeNoteRow(const NoteRowInput& row);
+
+// ComputeNoteRow without the digit columns, which stay empty.
+NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row);

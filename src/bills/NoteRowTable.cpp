@@ -86,10 +86,10 @@ thread_local std::vector<int> RowFields::m_positions;
 NoteRowInput readRow(const db::MemTable& rows, RowFields& fields) {
     NoteRowInput input;
     for (const NoteRowInputColumn& column : NoteRowInputColumns) {
-        input.*column.member = rows.value(fields.next()).toDouble();
+        input.*column.member = rows.number(fields.next());
     }
     for (double& parameter : input.fuserdef) {
-        parameter = rows.value(fields.next()).toDouble();
+        parameter = rows.number(fields.next());
     }
     input.goodsmodal = rows.value(fields.next()).toString();
     return input;
@@ -99,7 +99,7 @@ template <std::size_t N>
 void writeNumbers(db::MemTable& rows, RowFields& fields, const std::array<NoteRowNumberColumn, N>& columns,
                   const NoteRowResult& result) {
     for (const NoteRowNumberColumn& column : columns) {
-        rows.setValue(fields.next(), result.*column.member);
+        rows.setNumber(fields.next(), result.*column.member);
     }
 }
 
@@ -107,10 +107,11 @@ void writeNumbers(db::MemTable& rows, RowFields& fields, const std::array<NoteRo
 
 void ComputeNoteRow(db::MemTable& rows) {
     RowFields fields(rows);
-    const NoteRowResult result = ComputeNoteRow(readRow(rows, fields));
+    const NoteRowResult result = ComputeNoteRowNumbers(readRow(rows, fields));
     writeNumbers(rows, fields, NoteRowAmountColumns, result);
-    for (const QString& digit : result.digits) {
-        rows.setValue(fields.next(), digit);
+    thread_local QString amountText;
+    for (QStringView digit : AmountDigitViewsWithUnit(result.amt, amountText)) {
+        rows.setText(fields.next(), digit);
     }
     writeNumbers(rows, fields, NoteRowCostColumns, result);
 }

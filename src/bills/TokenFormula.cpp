@@ -1,5 +1,6 @@
 #include "bills/TokenFormula.h"
 
+#include "core/ArithmeticReader.h"
 #include "core/NumberText.h"
 
 #include <QHash>
@@ -60,6 +61,136 @@ TokenFormula::TokenFormula(const QString& formula, std::span<const Token> order)
     }
     m_segments.push_back(std::move(segment));
     m_hasSegments = true;
+    readPieces();
+}
+
+namespace {
+
+constexpr double SmallestFixedValue = 1e-5;
+constexpr double FirstLargeFormValue = 1e15;
+
+// The pieces of a formula with the values of its tokens, as a source of ArithmeticReader.
+class PieceSource {
+public:
+    PieceSource(const std::vector<TokenFormula::Piece>& pieces, std::span<const double> values)
+        : m_pieces(pieces), m_values(values) {}
+
+    char peek() const {
+        if (m_at >= m_pieces.size()) {
+            return '\0';
+        }
+        const char kind = m_pieces[m_at].kind;
+        return kind == 'n' || kind == 't' ? 'n' : kind;
+    }
+    void skip() { ++m_at; }
+
+    // A negative value is written with its minus sign, which joins the signs before it.
+    int operandSign() const { return peek() == 'n' && tokenValue() < 0 ? 1 : 0; }
+
+    std::optional<double> number() {
+        if (peek() != 'n') {
+            return std::nullopt;
+        }
+        const TokenFormula::Piece& piece = m_pieces[m_at++];
+        // Right after a number the text may not go on with another number or a bracket.
+        if (m_at < m_pieces.size() && (m_pieces[m_at].kind == 'n' || m_pieces[m_at].kind == '(')) {
+            return std::nullopt;
+        }
+        if (piece.kind == 'n') {
+            return piece.number;
+        }
+        const double magnitude = std::fabs(m_values[std::size_t(piece.slot)]);
+        // Not finite or in exponent form: the text is no plain arithmetic.
+        if (!std::isfinite(magnitude) ||
+            (magnitude != 0 && (magnitude < SmallestFixedValue || magnitude >= FirstLargeFormValue))) {
+            return std::nullopt;
+        }
+        return ThroughNumberText(magnitude);
+    }
+
+private:
+    double tokenValue() const {
+        const TokenFormula::Piece& piece = m_pieces[m_at];
+        return piece.kind == 't' ? m_values[std::size_t(piece.slot)] : 0;
+    }
+
+    const std::vector<TokenFormula::Piece>& m_pieces;
+    std::span<const double> m_values;
+    std::size_t m_at = 0;
+};
+
+} // namespace
+
+// The segments as pieces, reading numbers as the character reader does. Anything the pieces could not stand
+// for leaves the formula without them: a character outside plain arithmetic, a token right before or after a
+// number or another token (its text would run into theirs), a token before "." or a bracket.
+void TokenFormula::readPieces() {
+    enum class Last { Other, Number, Token };
+    Last last = Last::Other;
+    std::vector<Piece> pieces;
+    for (const Segment& segment : m_segments) {
+        const std::string& text = segment.literal;
+        for (std::size_t i = 0; i < text.size();) {
+            const char c = text[i];
+            if (c == ' ') {
+                ++i;
+                continue;
+            }
+            if ((c >= '0' && c <= '9') || c == '.') {
+                if (last == Last::Token) {
+                    return;
+                }
+                std::string digits;
+                bool point = false;
+                for (; i < text.size(); ++i) {
+                    const char d = text[i];
+                    if (d == ' ') {
+                        continue;
+                    }
+                    if (!((d >= '0' && d <= '9') || (d == '.' && !point)) || digits.size() == 64) {
+                        break;
+                    }
+                    point = point || d == '.';
+                    digits += d;
+                }
+                const std::optional<double> number = NumberValue(std::string_view(digits));
+                if (!number || (i < text.size() && text[i] == '.') ||
+                    (i == text.size() && segment.slot >= 0)) {
+                    return;
+                }
+                pieces.push_back({'n', *number, -1});
+                last = Last::Number;
+                continue;
+            }
+            const char kind = c == '[' || c == '{' ? '(' : c == ']' || c == '}' ? ')' : c;
+            if (std::string_view("+-*/()").find(kind) == std::string_view::npos) {
+                return;
+            }
+            if (last == Last::Token && kind == '(') {
+                return;
+            }
+            pieces.push_back({kind, 0, -1});
+            last = Last::Other;
+            ++i;
+        }
+        if (segment.slot >= 0) {
+            if (last != Last::Other) {
+                return;
+            }
+            pieces.push_back({'t', 0, segment.slot});
+            last = Last::Token;
+        }
+    }
+    m_pieces = std::move(pieces);
+    m_hasPieces = true;
+}
+
+std::optional<double> TokenFormula::value(std::span<const double> values) const {
+    if (!m_hasPieces) {
+        return std::nullopt;
+    }
+    PieceSource source(m_pieces, values);
+    return ArithmeticReader<PieceSource>(source).formula();
 }
 
 void TokenFormula::write(std::span<const double> values, std::string& out) const {

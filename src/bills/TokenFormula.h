@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ public:
     void write(std::span<const double> values, std::string& out) const;
     // The formula with the values, replaced token by token.
     QString replaced(std::span<const double> values) const;
+    // The value FormulaValue gives for the written formula, computed from the formula read once into its
+    // operators, numbers and tokens; nullopt where that reading does not stand for the written text (a token
+    // next to a number or another token, a value whose text is in exponent form) or the text is no plain
+    // arithmetic: then the written text decides.
+    std::optional<double> value(std::span<const double> values) const;
 
     // The formula of this text in this order (a static table), found once per thread.
     static std::shared_ptr<const TokenFormula> of(const QString& formula, std::span<const Token> order);
@@ -37,8 +43,22 @@ private:
         int slot = -1; // the value after the literal; -1 for the last segment
     };
 
+public:
+    // One piece of the formula read for value(): an operator or bracket (as its character), a number or a
+    // token.
+    struct Piece {
+        char kind; // + - * / ( ) or 'n' number, 't' token
+        double number = 0;
+        int slot = -1;
+    };
+
+private:
+    void readPieces();
+
     QString m_formula;
     std::span<const Token> m_order;
     std::vector<Segment> m_segments;
+    std::vector<Piece> m_pieces;
     bool m_hasSegments = false;
+    bool m_hasPieces = false;
 };

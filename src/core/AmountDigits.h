@@ -16,6 +16,8 @@ QString AmountDigitWithUnit(int place, double amount);
 
 // AmountDigitWithUnit of places 0..13 at once, in the order of AmountDigitColumns.
 std::array<QString, 14> AmountDigitsWithUnit(double amount);
+// The same as views into text, which the call fills with amtunit + the amount text.
+std::array<QStringView, 14> AmountDigitViewsWithUnit(double amount, QString& text);
 
 // The digit columns of notes and rows, by place 0 to 13 (分 to 仟亿 and above).
 inline constexpr std::array<QLatin1StringView, 14> AmountDigitColumns = {

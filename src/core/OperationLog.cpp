@@ -10,10 +10,10 @@ void WriteOperationLog(db::Connection& connection, const QString& content, const
                        qint64 billId, RecordKind kind) {
     const qint64 logId = TakeTableKey(connection, QStringLiteral("xt_log"));
     connection
-        .prepare(QStringLiteral("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)"
-                                "values(?,?,?,?,?,?,?)"))
-        .bindAll({CurrentOperatorName,
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), content,
-                  billCode, billId, int(kind), logId})
+        .reuse(QStringLiteral("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)"
+                              "values(?,?,?,?,?,?,?)"))
+        ->bindAll({CurrentOperatorName,
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), content,
+                   billCode, billId, int(kind), logId})
         .execute();
 }

@@ -1,12 +1,14 @@
 #include "core/RecordKeys.h"
 
 #include "core/AppGlobals.h"
+#include "core/KeptSerial.h"
 #include "core/SqlText.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/DbError.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -23,14 +25,14 @@ struct NumberingRule {
 };
 
 NumberingRule readRule(db::Connection& c, int id) {
-    db::Statement st = c.prepare(QStringLiteral("select billmark,codetype,separator,startno,tablename,"
-                                                "dateseparator,notype,departmentlimit from xt_billconfig "
-                                                "where billconfigid=?"));
-    st.bindAll({id});
-    if (!st.step())
+    const db::ReusedStatement st = c.reuse(QStringLiteral("select billmark,codetype,separator,startno,"
+                                                          "tablename,dateseparator,notype,departmentlimit "
+                                                          "from xt_billconfig where billconfigid=?"));
+    st->bindAll({id});
+    if (!st->step())
         throw db::DbError(QStringLiteral("编号设置不存在：%1").arg(id));
-    return {st.text(0), st.text(1),       st.text(2),       st.text(3),
-            st.text(4), st.int64(5) != 0, st.int64(6) != 0, st.int64(7) != 0};
+    return {st->text(0), st->text(1),       st->text(2),       st->text(3),
+            st->text(4), st->int64(5) != 0, st->int64(6) != 0, st->int64(7) != 0};
 }
 
 // The date parts of each code type, in order: y year, m month, d day.
@@ -88,8 +90,8 @@ SqlText serialOfCode(const NumberingRule& r, const QString& codeColumn, const QS
 
 // The largest serial part of the stored codes, compared as numbers (length without leading zeros, then
 // text), so a serial that outgrew the width still counts as the largest.
-QString largestSerialPart(db::Connection& c, const NumberingRule& r, const QString& codeColumn,
-                          const QString& prefix) {
+QVariant searchLargestSerialPart(db::Connection& c, const NumberingRule& r, const QString& codeColumn,
+                                 const QString& prefix) {
     SqlCondition where;
     if (!prefix.isEmpty() && r.notype)
         where = SqlText::contains(codeColumn, prefix);
@@ -99,7 +101,18 @@ QString largestSerialPart(db::Connection& c, const NumberingRule& r, const QStri
                                        "limit 1")
                             .arg(serial.text(), r.tablename,
                                  where.isEmpty() ? QString() : QStringLiteral(" where ") + where.text());
-    return c.scalar(sql, serial.values() + where.values()).toString();
+    return c.scalar(sql, serial.values() + where.values());
+}
+
+// The search above, or what is kept of it.
+QString largestSerialPart(db::Connection& c, int id, const NumberingRule& r, const QString& codeColumn,
+                          const QString& prefix) {
+    const SerialSearch search{id, r.tablename, codeColumn, prefix, int(r.startno.size()), r.notype};
+    if (const std::optional<QVariant> kept = KeptSerial(c, search))
+        return kept->toString();
+    const QVariant found = searchLargestSerialPart(c, r, codeColumn, prefix);
+    KeepSerial(c, search, found);
+    return found.toString();
 }
 
 QString buildCode(db::Connection& c, int id, const QDate& today) {
@@ -111,7 +124,7 @@ QString buildCode(db::Connection& c, int id, const QDate& today) {
                                                                            : QStringLiteral("billcode");
     c.catalog().require(r.tablename, {codeColumn});
     const QString prefix = prefixOf(c, r, today);
-    QString m = largestSerialPart(c, r, codeColumn, prefix);
+    QString m = largestSerialPart(c, id, r, codeColumn, prefix);
     if (m.size() < width)
         m = QString(width - m.size(), QLatin1Char('0')) + m;
     const qint64 n = TrailingNumber(m, QString::number(m.size()));
@@ -128,12 +141,12 @@ QString buildCode(db::Connection& c, int id, const QDate& today) {
 
 qint64 NextTableKey(db::Connection& connection, const QString& table) {
     try {
-        db::Statement st = connection.prepare(
+        const db::ReusedStatement st = connection.reuse(
             QStringLiteral("insert into xt_tablekey(tablename,maxkey) values(?,1) "
                            "on conflict(tablename) do update set maxkey=maxkey+1 returning maxkey"));
-        st.bindAll({table});
-        const qint64 key = st.step() && !st.isNull(0) ? st.int64(0) : 0;
-        while (st.step()) {
+        st->bindAll({table});
+        const qint64 key = st->step() && !st->isNull(0) ? st->int64(0) : 0;
+        while (st->step()) {
         }
         return key;
     } catch (...) {
@@ -154,7 +167,20 @@ QString NextBillCodeStandalone(int billConfigId) {
         if (!ConnectionPool)
             return {};
         db::PooledConnection c = ConnectionPool->open(DataPoolName);
-        return NextBillCode(*c, billConfigId);
+        // In a write transaction a search of the codes is kept for the next number; the transaction
+        // writes nothing else. Where the write lock cannot be had, the number is searched without.
+        std::optional<db::Transaction> keeping;
+        try {
+            keeping.emplace(*c);
+        } catch (const db::DbError&) {
+        }
+        const QString code = NextBillCode(*c, billConfigId);
+        try {
+            if (keeping)
+                keeping->commit();
+        } catch (const db::DbError&) {
+        }
+        return code;
     } catch (...) {
         return {};
     }

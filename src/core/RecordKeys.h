@@ -18,7 +18,8 @@ qint64 NextTableKey(db::Connection& connection, const QString& table);
 // be built. Runs on the caller's connection; never throws.
 QString NextBillCode(db::Connection& connection, int billConfigId, const QDate& today = QDate::currentDate());
 
-// NextBillCode on a pooled connection of its own, outside any transaction; reserves nothing.
+// NextBillCode on a pooled connection of its own, in a transaction of its own that reserves nothing (it only
+// keeps what a search of the codes found, see KeptSerial.h).
 QString NextBillCodeStandalone(int billConfigId);
 
 // The number of the digits at the end of the last `width` characters of the code; 0 when the code is

@@ -4,8 +4,10 @@
 #include "core/NumberText.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -86,10 +88,24 @@ QString RoundAmount(double x) {
     return roundedText(point_amt, x);
 }
 
-QString AmountText(double amount) {
+int WriteAmountText(double amount, char* out) {
     const double rounded = RoundToPlaces(2, amount);
     if (!std::isfinite(rounded) || std::fabs(rounded) >= AmountTextLimit) {
-        return {};
+        return 0;
     }
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+    const double value = rounded == 0 ? 0.0 : rounded;
+    // Below 2^46 a value rounded to cents is never a tie of the third decimal, so any correctly rounding
+    // writer gives the same text (to_chars keeps to "." whatever the locale); above, Qt's writes it.
+    if (std::fabs(value) < 1e13) {
+        return int(std::to_chars(out, out + AmountTextCapacity, value, std::chars_format::fixed, 2).ptr -
+                   out);
+    }
+    const QByteArray text = QString::number(value, 'f', 2).toLatin1();
+    std::memcpy(out, text.constData(), size_t(text.size()));
+    return int(text.size());
+}
+
+QString AmountText(double amount) {
+    char text[AmountTextCapacity];
+    return QString::fromLatin1(text, WriteAmountText(amount, text));
 }

@@ -23,3 +23,6 @@ double RoundedValue(int places, double x);
 // "0.00" ("-12.50", "0.00"). Empty for an amount of 10^18 or more, or not finite: such an amount has no
 // capital text and no digits.
 QString AmountText(double amount);
+// AmountText written as Latin-1 characters into a buffer of at least AmountTextCapacity; returns the length.
+inline constexpr int AmountTextCapacity = 32;
+int WriteAmountText(double amount, char* out);

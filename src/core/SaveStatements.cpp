@@ -85,16 +85,22 @@ qint64 SaveStatements::count(const QString& table, const QString& countColumn,
 }
 
 void SaveStatements::insert(const QString& table, const QString& columns, const QVariantList& values) {
-    const QString sql =
-        QStringLiteral("insert into %1(%2)values(%3)").arg(table, columns, placeholders(int(values.size())));
-    if (!m_cache.contains(sql)) {
-        if (ColumnCount(columns) != values.size())
-            throw SaveRequestError(QStringLiteral("表 %1 的列数与值数不同").arg(table));
-        requireColumns(table, columns.split(QLatin1Char(',')), true);
+    LastInsert& last = m_lastInsert;
+    if (last.statement && last.values == values.size() && last.table == table && last.columns == columns) {
+        last.statement->reset();
+    } else {
+        last = {};
+        const QString sql = QStringLiteral("insert into %1(%2)values(%3)")
+                                .arg(table, columns, placeholders(int(values.size())));
+        if (!m_cache.contains(sql)) {
+            if (ColumnCount(columns) != values.size())
+                throw SaveRequestError(QStringLiteral("表 %1 的列数与值数不同").arg(table));
+            requireColumns(table, columns.split(QLatin1Char(',')), true);
+        }
+        last = {table, columns, values.size(), &m_cache.statement(sql)};
     }
-    db::Statement& s = m_cache.statement(sql);
-    s.bindAll(values);
-    s.execute();
+    last.statement->bindAll(values);
+    last.statement->execute();
 }
 
 void SaveStatements::update(const QString& table, const QJsonObject& set, const KeyCondition& where) {

@@ -30,6 +30,14 @@ private:
     db::Statement& prepared(const QString& sql, const QString& table, const QStringList& columns);
 
     StatementCache m_cache;
+    // The rows of a table come one after another with the same columns: their statement is taken again
+    // without building and looking up its text.
+    struct LastInsert {
+        QString table;
+        QString columns;
+        qsizetype values = -1;
+        db::Statement* statement = nullptr;
+    } m_lastInsert;
 };
 
 // A JSON value of a request as a bound value: texts as text, whole numbers as integers, other numbers as

@@ -3,14 +3,15 @@
 #include "platform/db/Connection.h"
 
 StatementCache::StatementCache(db::Connection& connection) : m_connection(connection) {}
-StatementCache::~StatementCache() = default;
+StatementCache::~StatementCache() {
+    resetAll();
+}
 
 db::Statement& StatementCache::statement(const QString& sql) {
     auto& slot = m_statements[sql];
     if (!slot)
-        slot = std::make_unique<db::Statement>(m_connection.prepare(sql));
-    else
-        slot->reset();
+        slot = m_connection.keep(sql);
+    slot->reset();
     return *slot;
 }
 

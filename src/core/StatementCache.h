@@ -10,8 +10,9 @@ class Connection;
 class Statement;
 } // namespace db
 
-// Prepared statements of one connection, kept by their text for the length of one job (a save)
-// and finalised with the cache, before the connection goes back to its pool.
+// The prepared statements one job (a save) uses on a connection, by their text. They are the connection's
+// kept statements (Connection::keep), prepared once for the connection's life; the cache resets every one
+// it used when it ends, before the connection goes back to its pool.
 class StatementCache {
 public:
     explicit StatementCache(db::Connection& connection);
@@ -28,5 +29,5 @@ public:
 
 private:
     db::Connection& m_connection;
-    std::unordered_map<QString, std::unique_ptr<db::Statement>> m_statements;
+    std::unordered_map<QString, std::shared_ptr<db::Statement>> m_statements;
 };

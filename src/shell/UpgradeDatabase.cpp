@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
+#include "shell/DataFileIndexes.h"
 #include "platform/db/DbError.h"
 
 #include <optional>
@@ -81,11 +82,15 @@ void UpgradeDatabase() {
     try {
         db::PooledConnection data = OpenDataConnection();
         const std::optional<StoredVersion> stored = ReadStoredVersion(*data);
-        if (!stored || stored->version >= SchemaVersion)
+        if (!stored)
             return;
-        db::PooledConnection scripts = ConnectionPool->open(UpdateCfgPoolName);
-        for (int version = stored->version + 1; version <= SchemaVersion; ++version)
-            UpgradeTo(*data, *scripts, *stored, version, at);
+        if (stored->version < SchemaVersion) {
+            db::PooledConnection scripts = ConnectionPool->open(UpdateCfgPoolName);
+            for (int version = stored->version + 1; version <= SchemaVersion; ++version)
+                UpgradeTo(*data, *scripts, *stored, version, at);
+        }
+        at = {};
+        EnsureDataFileIndexes(*data);
     } catch (const std::exception& e) {
         WriteErrorLog(0, int(at.recid), -1, at.code, ExceptionText(e));
     } catch (...) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -236,3 +238,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, AmountDigitWithUnitTest, testing::ValuesIn(Digit
                          [](const testing::TestParamInfo<DigitCase>& info) { return info.param.name; });
 
 } // namespace
+
+TEST(AmountTextTest, IsTheRoundedAmountWithTwoDecimalsAsQtWritesIt) {
+    std::vector<double> amounts = {0,
+                                   -0.0,
+                                   0.005,
+                                   -0.005,
+                                   0.125,
+                                   1.005,
+                                   2.675,
+                                   -12.5,
+                                   1e13,
+                                   -1e13,
+                                   9.9e12,
+                                   7e13,
+                                   123456789012345.125,
+                                   9.99e17,
+                                   1e18,
+                                   1.0 / 3,
+                                   99999.995,
+                                   0.3 + 0.6};
+    for (int i = 0; i < 20000; ++i)
+        amounts.push_back((i * 7919 % 100003) * 0.37 - 5000.0 + i * 1e-3);
+    for (double a : amounts) {
+        const double rounded = RoundToPlaces(2, a);
+        const QString expected =
+            std::fabs(rounded) >= 1e18 ? QString() : QString::number(rounded == 0 ? 0.0 : rounded, 'f', 2);
+        ASSERT_EQ(AmountText(a), expected) << a;
+    }
+}

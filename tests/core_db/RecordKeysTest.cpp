@@ -1,7 +1,9 @@
 #include "CoreDbFixture.h"
 
+#include "core/KeptSerial.h"
 #include "core/RecordKeys.h"
 
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -33,23 +35,52 @@ struct NumberCase {
 
 class Numbers : public CoreDbFixture {
 protected:
-    QString next(const NumberCase& c) {
+    void setRule(const NumberCase& c) {
         connection->exec(
             "delete from ss_sale; delete from aa_goods; delete from xt_billconfig where billconfigid=9");
         connection->execute("insert into xt_billconfig(billconfigid,billmark,codetype,separator,startno,"
                             "dateseparator,notype,departmentlimit,tablename) values(9,?,?,?,?,?,?,?,?)",
                             {c.rule.billmark, c.rule.codetype, c.rule.separator, c.rule.startno,
                              c.rule.dateseparator, c.rule.notype, c.rule.departmentlimit, c.rule.tablename});
+    }
+    void store(const NumberCase& c, const QStringList& codes, int firstKey = 1) {
         const bool goods = c.rule.tablename == "aa_goods";
-        for (int i = 0; i < c.stored.size(); ++i)
+        for (int i = 0; i < codes.size(); ++i)
             connection->execute(goods ? "insert into aa_goods(goodsid,tablecode) values(?,?)"
                                       : "insert into ss_sale(saleid,billcode) values(?,?)",
-                                {i + 1, c.stored[i]});
+                                {firstKey + i, codes[i]});
+    }
+    QString number(const NumberCase& c, bool inSave = false) {
         CurrentDepartmentName = c.department;
+        std::optional<db::Transaction> save;
+        if (inSave)
+            save.emplace(*connection);
         const QString code = NextBillCode(*connection, 9, c.today);
+        if (save)
+            save->commit();
         CurrentDepartmentName.clear();
         return code;
     }
+    QString next(const NumberCase& c) {
+        setRule(c);
+        store(c, c.stored);
+        return number(c);
+    }
+    // The number with the serial kept by a save on the empty table and every stored code weighed in by the
+    // triggers as it was inserted.
+    QString nextKept(const NumberCase& c) {
+        setRule(c);
+        number(c, true);
+        store(c, c.stored);
+        return number(c);
+    }
+    qint64 keptRows() { return count("select count(*) from xt_billserial"); }
+};
+
+// The numbers with the serials kept by the triggers.
+class KeptNumbers : public Numbers {
+protected:
+    void SetUp() override { EnsureSerialKeeping(*connection); }
 };
 
 Rule with(void (*change)(Rule&)) {
@@ -291,6 +322,12 @@ TEST_F(Numbers, FollowTheirRule) {
                      "(1,'销售部','A',0),(2,'仓库','B',1)");
     for (const NumberCase& c : cases)
         EXPECT_EQ(next(c), c.expected) << c.name;
+    // The same numbers from the serials the triggers keep, and from a search of a table that has them.
+    EnsureSerialKeeping(*connection);
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(nextKept(c), c.expected) << "kept: " << c.name;
+        EXPECT_EQ(next(c), c.expected) << "searched with triggers: " << c.name;
+    }
 }
 
 TEST_F(Numbers, StoredNumbersGoOnPastTheirWidth) {
@@ -300,6 +337,92 @@ TEST_F(Numbers, StoredNumbersGoOnPastTheirWidth) {
         EXPECT_EQ(next(c), code);
         c.stored << code;
     }
+}
+
+TEST_F(KeptNumbers, HandTypedImportedAndOutgrownCodesCountAsTheyAreStored) {
+    const NumberCase c{"",
+                       with([](Rule& r) {
+                           r.separator = "";
+                           r.codetype = "年月日";
+                           r.notype = true;
+                       }),
+                       {},
+                       March,
+                       {},
+                       ""};
+    setRule(c);
+    EXPECT_EQ(number(c, true), "SH202503090001");
+    EXPECT_EQ(keptRows(), 1);
+    const struct {
+        QStringList stored;
+        QString expected;
+    } steps[] = {
+        {{"SH202503090001", "SH202503090002"}, "SH202503090003"},
+        {{"sh202503090040"}, "SH202503090041"}, // the prefix is found without regard to case
+        {{"DR202503090077", "XSH202503090070"}, "SH202503090071"}, // imported, typed with a mark in front
+        {{"SH202503089999"}, "SH202503090071"},                    // another day
+        {{"SH202503099999"}, "SH2025030910000"},                   // past the width
+        {{"SH2025030910000", "SH2025030900123"}, "SH2025030910001"},
+        {{"SH20250309ABC"}, "SH2025030910001"}, // letters weigh less than the longer serial
+        {{"SH2025030910000A"}, ""},             // the greatest serial part ends in a letter
+    };
+    int key = 1;
+    for (const auto& step : steps) {
+        store(c, step.stored, key);
+        key += int(step.stored.size());
+        EXPECT_EQ(keptRows(), 1) << "the inserts keep the serial";
+        EXPECT_EQ(number(c), step.expected) << step.stored.join(',').toStdString();
+        connection->exec("delete from xt_billserial");
+        EXPECT_EQ(number(c, true), step.expected) << "searched: " << step.stored.join(',').toStdString();
+    }
+}
+
+TEST_F(KeptNumbers, AChangedOrDeletedCodeDropsTheKeptSerialAndTheNextSaveSearchesAgain) {
+    const NumberCase c{"", with([](Rule& r) { r.separator = ""; }), {}, March, {}, ""};
+    setRule(c);
+    store(c, {"SH2025030007", "SH2025030009"});
+    EXPECT_EQ(number(c, true), "SH2025030010");
+    EXPECT_EQ(keptRows(), 1);
+    connection->exec("update ss_sale set billcode='SH2025030003' where saleid=2");
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(number(c), "SH2025030008") << "a search outside a save keeps nothing";
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(number(c, true), "SH2025030008");
+    EXPECT_EQ(keptRows(), 1);
+    connection->exec("update ss_sale set kh_name='x'");
+    EXPECT_EQ(keptRows(), 1) << "other columns do not drop it";
+    connection->exec("delete from ss_sale where saleid=1");
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(number(c, true), "SH2025030004");
+    {
+        db::Transaction rolledBack(*connection);
+        store(c, {"SH2025030200"}, 5);
+        EXPECT_EQ(number(c), "SH2025030201");
+    }
+    EXPECT_EQ(number(c), "SH2025030004") << "a rolled-back save takes its codes back";
+}
+
+TEST_F(KeptNumbers, TheKeptSerialIsWhatTheNumberFollows) {
+    const NumberCase c{"", with([](Rule& r) { r.separator = ""; }), {}, March, {}, ""};
+    setRule(c);
+    store(c, {"SH2025030007"});
+    EXPECT_EQ(number(c, true), "SH2025030008");
+    connection->exec("update xt_billserial set serial='0500'");
+    EXPECT_EQ(number(c), "SH2025030501") << "no search while a serial is kept";
+    EXPECT_EQ(number(NumberCase{"", c.rule, {}, April, {}, ""}), "SH2025040008") << "another prefix searches";
+    connection->exec("update xt_billconfig set startno='00001' where billconfigid=9");
+    EXPECT_EQ(number(c), "SH20250330008") << "another width searches";
+}
+
+TEST_F(KeptNumbers, TheNumberOfANewNoteKeepsItsSearchAndReservesNothing) {
+    const QString today = QDate::currentDate().toString("yyyyMMdd");
+    connection->execute("insert into ss_sale(saleid,billcode) values(1,?)", {"SH" + today + "0007"});
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0008");
+    EXPECT_EQ(keptRows(), 1);
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0008");
+    connection->execute("insert into ss_sale(saleid,billcode) values(2,?)", {"SH" + today + "0008"});
+    EXPECT_EQ(NextBillCodeStandalone(4), "SH" + today + "0009");
 }
 
 TEST_F(Numbers, AMissingRuleGivesNone) {

@@ -157,4 +157,35 @@ TEST_F(UpgradeDatabaseTest, MissingUpgradeFileIsLogged) {
     EXPECT_EQ(LoggedCode(), "U_10002");
 }
 
+TEST_F(UpgradeDatabaseTest, AFileWithoutTheLookupIndexesGetsThemOnceAndTheNumberLookUpsUseThem) {
+    data()->exec("drop index ix_aa_company_name");
+    UpgradeDatabase();
+    EXPECT_TRUE(ErrorLog().isEmpty());
+    const struct {
+        const char* lookup;
+        const char* index;
+    } lookups[] = {
+        {"select companyid from aa_company where name=?", "ix_aa_company_name"},
+        {"select unitid from aa_unit where name=?", "ix_aa_unit_name"},
+        {"select 1 from aa_batchno where name=?", "ix_aa_batchno_name"},
+        {"select count(staffid) from aa_staff where tablecode=?", "ix_aa_staff_tablecode"},
+        {"select goodsid,tablecode from aa_goods where tablecode=?", "ix_aa_goods_tablecode"},
+    };
+    for (const auto& l : lookups) {
+        db::Statement plan = data()->prepare(QStringLiteral("explain query plan ") + l.lookup);
+        plan.bind(1, "x");
+        ASSERT_TRUE(plan.step());
+        EXPECT_TRUE(plan.text(3).contains(l.index)) << l.lookup << ": " << plan.text(3).toStdString();
+    }
+    EXPECT_EQ(data()
+                  ->scalar("select count(*) from sqlite_master where type='trigger' and name like "
+                           "'tr\\_%\\_serial\\_%' escape '\\'")
+                  .toInt(),
+              12);
+    const qint64 schema = data()->scalar("pragma schema_version").toLongLong();
+    UpgradeDatabase();
+    EXPECT_EQ(data()->scalar("pragma schema_version").toLongLong(), schema)
+        << "a second start writes nothing";
+}
+
 } // namespace

@@ -79,6 +79,7 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
 }
 
 Connection::~Connection() {
+    m_kept.clear();
     if (m_db) {
         if (sqlite3_get_autocommit(m_db) == 0)
             sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
@@ -106,6 +107,17 @@ Statement Connection::prepare(const QString& sql) {
     return Statement(m_db, sql);
 }
 
+std::shared_ptr<Statement> Connection::keep(const QString& sql) {
+    checkThread();
+    if (const auto found = m_kept.constFind(sql); found != m_kept.constEnd())
+        return *found;
+    auto statement = std::make_shared<Statement>(m_db, sql);
+    if (m_kept.size() >= KeptStatementLimit)
+        m_kept.clear();
+    m_kept.insert(sql, statement);
+    return statement;
+}
+
 QVariant Connection::scalar(const QString& sql, const QVariantList& values) {
     Statement st = prepare(sql);
     st.bindAll(values);
@@ -119,7 +131,11 @@ int Connection::execute(const QString& sql, const QVariantList& values) {
 }
 
 const SchemaCatalog& Connection::catalog() {
-    const qint64 version = scalar(QStringLiteral("pragma schema_version")).toLongLong();
+    qint64 version = 0;
+    {
+        const ReusedStatement st = reuse(QStringLiteral("pragma schema_version"));
+        version = st->step() ? st->int64(0) : 0;
+    }
     if (!m_catalog || version != m_catalogVersion) {
         m_catalog = std::make_unique<SchemaCatalog>(SchemaCatalog::read(*this));
         m_catalogVersion = version;
@@ -139,6 +155,9 @@ void Connection::rollback() {
 }
 bool Connection::inTransaction() const {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
+}
+bool Connection::inWriteTransaction() const {
+    return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
 }
 
 Transaction::~Transaction() {

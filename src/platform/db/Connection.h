@@ -3,6 +3,7 @@
 #include "platform/db/SchemaCatalog.h"
 #include "platform/db/Statement.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <thread>
@@ -10,6 +11,21 @@
 struct sqlite3;
 
 namespace db {
+
+// The use of a statement a connection keeps prepared: reset when the use ends, so that it never holds a read
+// open while the connection waits in its pool.
+class ReusedStatement {
+public:
+    explicit ReusedStatement(std::shared_ptr<Statement> s) : m_s(std::move(s)) {}
+    ~ReusedStatement() { m_s->reset(); }
+    ReusedStatement(const ReusedStatement&) = delete;
+    ReusedStatement& operator=(const ReusedStatement&) = delete;
+    Statement& operator*() const { return *m_s; }
+    Statement* operator->() const { return m_s.get(); }
+
+private:
+    std::shared_ptr<Statement> m_s;
+};
 
 // One physical SQLite connection. It belongs to the thread that opened it or last took it from the pool
 // (adopt()); any other thread that tries to use it gets a DbError.
@@ -31,6 +47,13 @@ public:
     // Runs one or more statements without parameters. Throws DbError.
     void exec(const QString& sql);
     Statement prepare(const QString& sql);
+    // The statement of the text, prepared on its first use and kept with the connection (up to
+    // KeptStatementLimit texts; then the kept ones are let go, and live on only where they are in use).
+    // Whoever steps it resets it when done. Throws DbError.
+    std::shared_ptr<Statement> keep(const QString& sql);
+    // keep() for one use, reset when the use ends.
+    ReusedStatement reuse(const QString& sql) { return ReusedStatement(keep(sql)); }
+    static constexpr int KeptStatementLimit = 256;
     // Prepares, binds the values to the placeholders and runs a statement; the first column of its first
     // row, or an invalid QVariant when there is no row. Throws DbError.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
@@ -48,6 +71,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // True inside a transaction that holds the write lock.
+    bool inWriteTransaction() const;
 
     static bool isDatabaseFile(const QString& path, QString* reason = nullptr);
 
@@ -57,6 +82,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     std::thread::id m_owner = std::this_thread::get_id();
+    QHash<QString, std::shared_ptr<Statement>> m_kept;
     std::unique_ptr<SchemaCatalog> m_catalog;
     qint64 m_catalogVersion = -1;
 };

@@ -210,15 +210,58 @@ void MemTable::setValue(const QString& fieldName, const QVariant& value) {
     setValue(requireField(fieldName), value);
 }
 
-void MemTable::setValue(int field, const QVariant& value) {
+void MemTable::checkWritable(int field) const {
     if (m_state != TableState::Edit && m_state != TableState::Insert)
         throw DbError(QStringLiteral("内存表不在编辑状态"));
     const FieldDef& def = m_fields[size_t(field)];
     if (def.readOnly)
         throw DbError(QStringLiteral("字段不能修改：%1").arg(def.name));
-    m_columns[size_t(field)].set(currentSlot(), convertToField(def.type, value), m_arena);
+}
+
+void MemTable::changed(int field) {
     const int row = m_current;
     notify([row, field](MemTableObserver* o) { o->rowChanged(row, field); });
+}
+
+void MemTable::setValue(int field, const QVariant& value) {
+    checkWritable(field);
+    m_columns[size_t(field)].set(currentSlot(), convertToField(m_fields[size_t(field)].type, value), m_arena);
+    changed(field);
+}
+
+double MemTable::number(int field) const {
+    if (m_current < 0 || m_fields[size_t(field)].type != FieldType::Number)
+        return value(field).toDouble();
+    const detail::Column& c = m_columns[size_t(field)];
+    return c.isNull(currentSlot()) ? 0.0 : c.number(currentSlot());
+}
+
+void MemTable::setNumber(int field, double value) {
+    if (m_fields[size_t(field)].type != FieldType::Number) {
+        setValue(field, value);
+        return;
+    }
+    checkWritable(field);
+    m_columns[size_t(field)].setNumber(currentSlot(), value);
+    changed(field);
+}
+
+void MemTable::setText(int field, QStringView text) {
+    if (m_fields[size_t(field)].type != FieldType::Text) {
+        setValue(field, text.toString());
+        return;
+    }
+    checkWritable(field);
+    char ascii[64];
+    bool plain = text.size() <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        plain = text[i].unicode() < 0x80;
+        ascii[i] = char(text[i].unicode());
+    }
+    const quint32 handle =
+        plain ? m_arena.add(std::string_view(ascii, size_t(text.size()))) : m_arena.add(text.toString());
+    m_columns[size_t(field)].setTextHandle(currentSlot(), handle);
+    changed(field);
 }
 
 // --- views ---

@@ -133,6 +133,11 @@ public:
     // Throws DbError.
     void setValue(int field, const QVariant& value);
     void setValue(const QString& fieldName, const QVariant& value);
+    // The current row's value as a number, 0 for null; a number field reads it without a QVariant.
+    double number(int field) const;
+    // setValue of a number or a text; a field of that type takes it without a QVariant.
+    void setNumber(int field, double value);
+    void setText(int field, QStringView text);
 
     // --- values of any row ---
     QVariant value(int row, int field) const;
@@ -176,6 +181,9 @@ private:
         RowStatus status = RowStatus::Unchanged;
         quint32 original = 0; // slot of the original values (modified and deleted rows)
     };
+
+    void checkWritable(int field) const;
+    void changed(int field);
 
     // storage
     quint32 newSlot();
