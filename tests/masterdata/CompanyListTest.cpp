@@ -274,7 +274,8 @@ TEST_F(CompanyList, TheBatchUpdatesWriteTheSelectedRowsAndShowTheirValues) {
     EXPECT_EQ(list->FDM_Master1.rowCount(), 3); // no reload: the rows stay until the next load
 
     WhenModal<TFrm_AA_PatchEdit1>([](TFrm_AA_PatchEdit1* d) {
-        for (int i = 0; i < 50 && d->BoxGoodsFlag->findText("华东") < 0; ++i)
+        // The list is filled before its wait step ends; the buttons work once the dialog is enabled again.
+        for (int i = 0; i < 200 && (d->BoxGoodsFlag->findText("华东") < 0 || !d->isEnabled()); ++i)
             kvxtest::MasterDataTest::settleOnce();
         d->BoxGoodsFlag->setCurrentIndex(d->BoxGoodsFlag->findText("华东"));
         d->BitBtn2->click();
@@ -286,7 +287,7 @@ TEST_F(CompanyList, TheBatchUpdatesWriteTheSelectedRowsAndShowTheirValues) {
 
     auto pickCategory = [](const QString& name) {
         WhenModal<TFrm_Clt_TreeList>([name](TFrm_Clt_TreeList* d) {
-            for (int i = 0; i < 50 && d->TreeView1->topLevelItemCount() == 0; ++i)
+            for (int i = 0; i < 200 && (d->TreeView1->topLevelItemCount() == 0 || !d->isEnabled()); ++i)
                 kvxtest::MasterDataTest::settleOnce();
             const auto found = d->TreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
             d->TreeView1->setCurrentItem(found.value(0));

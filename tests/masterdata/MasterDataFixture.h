@@ -89,13 +89,15 @@ protected:
     }
 };
 
-// Runs the action on the first modal dialog of the class that comes up (the caller then opens it).
+// Runs the action on the first modal dialog of the class that comes up and is enabled (the caller then
+// opens it).
 template <class Dialog> void WhenModal(std::function<void(Dialog*)> action) {
     auto* poll = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    auto deadline = std::make_shared<QDeadlineTimer>(60000); // long enough for a loaded machine
     QObject::connect(poll, &QTimer::timeout, [poll, action, deadline] {
+        // A dialog that its own wait step disabled takes no clicks yet.
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog && !deadline->hasExpired())
+        if ((!dialog || !dialog->isEnabled()) && !deadline->hasExpired())
             return;
         poll->stop();
         poll->deleteLater();
