@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,7 +85,8 @@ void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {
     Edit1->setText(QString::number(IdleLockMinutes));
     CheckBox1->setChecked(PrintPreviewFlag);
     CheckBox2->setChecked(PrintOnSaveDefault);
-    FocusMinutes();
+    // After the window took its focus, so that the caret stands at the end rather than selecting all.
+    QTimer::singleShot(0, this, &TFrm_Clt_MyCfg::FocusMinutes);
 }
 
 void TFrm_Clt_MyCfg::FocusMinutes() {

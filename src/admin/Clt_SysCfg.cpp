@@ -1,5 +1,6 @@
 #include "admin/Clt_SysCfg.h"
 
+#include "admin/FitColumns.h"
 #include "admin/SysCfgRows.h"
 #include "core/AppGlobals.h"
 #include "core/LoadQuery.h"
@@ -62,7 +63,7 @@ ui::GridView* settingsGrid(QWidget* parent, const char* name, db::MemTable* tabl
     view->setSortingEnabled(false);
     view->setEditable(true);
     view->horizontalHeader()->setSectionsMovable(false);
-    view->horizontalHeader()->setStretchLastSection(true);
+    FitColumnsToWidth(view);
     view->setTable(table);
     return view;
 }

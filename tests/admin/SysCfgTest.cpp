@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +57,8 @@ TEST_F(SysCfgTest, OpensWithEverySettingAndEveryNumberingRule) {
     EXPECT_FALSE(dialog.AID_Tree->isVisible());
     EXPECT_FALSE(dialog.FDM_Master1.hasChanges());
     EXPECT_FALSE(dialog.FDM_Master2.hasChanges());
+    holdForLook();
+    dialog.cxPageControl1->setCurrentIndex(1);
     holdForLook();
 }
 
