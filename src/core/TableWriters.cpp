@@ -115,6 +115,10 @@ QString InsertTableRow(ReadBack reload, db::MemTable* target, const QString& tab
         if (newKey <= 0)
             throw db::DbError(QStringLiteral("取记录编号失败：%1").arg(table));
         const QVariantList row = insertValues(*c, values, code, billConfigId) << newKey;
+        // A number the numbering made may still be one a record already has.
+        if (code == CodeColumn::NextNumber &&
+            countRows(*c, keyColumn, table, SqlText::equals(values.last().column, row[row.size() - 2])) >= 1)
+            return itemLabel + QStringLiteral("重复！");
         c->execute(QStringLiteral("insert into ") + table + QLatin1Char('(') +
                        columns.join(QLatin1Char(',')) + QStringLiteral(")values(") +
                        placeholders(row.size()) + QLatin1Char(')'),

@@ -27,7 +27,7 @@ using ColumnValues = QList<ColumnValue>;
 // Inserts one row with a new key from NextTableKey after the duplicate test (count of keyColumn under the
 // duplicate condition; an empty one counts every row): "" on success, itemLabel + "重复！", or "保存失败！"
 // (logged "A_10001"). With CodeColumn::NextNumber the last column is the code column: its value is the next
-// number of xt_billconfig row billConfigId. With ReadBack::Yes the new row is read back into the target
+// number of xt_billconfig row billConfigId, which is tested for duplicates too. With ReadBack::Yes the new row is read back into the target
 // (every row, order keyColumn asc). Table and column names must be in the schema.
 QString InsertTableRow(ReadBack reload, db::MemTable* target, const QString& table,
                        const ColumnValues& values, const SqlCondition& duplicateCondition,

@@ -96,8 +96,15 @@ db::MemTable* GridView::table() const {
 void GridView::followTableCursor(int tableRow) {
     if (tableRow < 0 || m_model->columnCount() == 0 || sourceRow(currentIndex().row()) == tableRow)
         return;
-    if (tableRow < m_model->rowCount())
-        setCurrentIndex(m_model->index(m_model->viewRow(tableRow), std::max(0, currentIndex().column())));
+    if (tableRow >= m_model->rowCount())
+        return;
+    const QModelIndex index =
+        m_model->index(m_model->viewRow(tableRow), std::max(0, currentIndex().column()));
+    // Ticked rows are the operator's choice: a move of the table's cursor leaves them as they are.
+    if (hasRowCheckBoxes())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentIndex(index);
 }
 
 void GridView::moveTableCursor(const QModelIndex& current) {

@@ -1,6 +1,8 @@
 #include "platform/ui/PopupEdit.h"
 
-#include <QScreen>
+#include "platform/ui/PopupPlacement.h"
+
+#include <QMouseEvent>
 
 namespace ui {
 
@@ -20,14 +22,7 @@ void PopupEdit::dropDown() {
     m_panel->hide();
     m_panel->setParent(this, Qt::Popup);
     emit initPopup();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (at.y() + m_panel->height() > area.bottom())
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - m_panel->height());
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() - m_panel->width())));
-    }
-    m_panel->move(at);
+    movePopupBelow(this, m_panel);
     m_panel->show();
     focusPopupPanel(m_panel);
 }
@@ -39,6 +34,21 @@ void PopupEdit::closeUp() {
 
 bool PopupEdit::isDroppedDown() const {
     return m_panel && m_panel->isVisible() && m_panel->parentWidget() == this;
+}
+
+void PopupEdit::clearValue() {
+    m_tag = 0;
+    setText(QString());
+}
+
+void PopupEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (m_clearOnDoubleClick && isEnabled() && event->button() == Qt::LeftButton) {
+        closeUp();
+        clearValue();
+        emit cleared();
+        return;
+    }
+    PopupLineEdit::mouseDoubleClickEvent(event);
 }
 
 } // namespace ui

@@ -8,7 +8,8 @@ namespace ui {
 
 // A box whose text comes from a pop-up panel (a picker): not typed into, with a drop-down button. The
 // button or the Down key opens the panel under the box; the box carries the key of what it shows (tag).
-// One panel may serve several boxes: each opening takes it over for that box.
+// One panel may serve several boxes: each opening takes it over for that box. A clearable box empties its
+// text and tag on a double click.
 class PopupEdit : public PopupLineEdit {
     Q_OBJECT
 public:
@@ -26,13 +27,25 @@ public:
     void closeUp();
     bool isDroppedDown() const;
 
+    // Whether a double click empties the box (text "" and tag 0).
+    void setClearOnDoubleClick(bool on) { m_clearOnDoubleClick = on; }
+    bool clearsOnDoubleClick() const { return m_clearOnDoubleClick; }
+    // Empties the text and the tag.
+    void clearValue();
+
 signals:
     // The panel is about to open for this box; the host prepares it.
     void initPopup();
+    // A double click emptied the box.
+    void cleared();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QPointer<QWidget> m_panel;
     qint64 m_tag = 0;
+    bool m_clearOnDoubleClick = false;
 };
 
 } // namespace ui

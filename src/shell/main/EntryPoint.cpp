@@ -1,8 +1,10 @@
-#include "shell/KVX91Clt.h"
 #include "admin/AdminCommands.h"
+#include "masterdata/MasterDataCommands.h"
+#include "shell/KVX91Clt.h"
 
 int main(int argc, char** argv) {
     // Each subsystem gives the main window the commands of the windows it builds.
     RegisterAdminCommands();
+    RegisterMasterDataCommands();
     return WinMain(argc, argv);
 }

@@ -1,0 +1,26 @@
+-- Default columns of the customer list (客户目录主项); the customer editor's labels follow them.
+-- Keys 21001 and up, clear of the keys other grids and the tests use.
+INSERT INTO xt_gridcfg (gridcfgid, gridname, s_truecolname, s_bycolname, d_colcaption, b_colcaption, e_colcaption,
+  m_colcaption, m_colwidth, m_colno, m_showflag, d_colwidth, d_colno, d_showflag, d_colproperties, d_readonly,
+  d_decimalplaces, d_coldisplayformat, d_groupfooter, d_groupfooterkind, d_groupfooterposition, d_footer,
+  d_totalfooterkind, d_totalfooterposition, d_popupcontrolflag) VALUES
+  (21001, '客户目录主项', 'tablecode', '', '客户编号', '客户编号', 'tablecode', '客户编号', 100, 0, 1, 100, 0, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21002, '客户目录主项', 'name', '', '客户名称', '客户名称', 'name', '客户名称', 180, 1, 1, 180, 1, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21003, '客户目录主项', 'namecode', '', '助记码', '助记码', 'namecode', '助记码', 90, 2, 1, 90, 2, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21004, '客户目录主项', 'by_companytype', '', '类别', '类别', 'by_companytype', '类别', 100, 3, 1, 100, 3, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21005, '客户目录主项', 'linkman', '', '联系人', '联系人', 'linkman', '联系人', 80, 4, 1, 80, 4, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21006, '客户目录主项', 'phone', '', '联系电话', '联系电话', 'phone', '联系电话', 110, 5, 1, 110, 5, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21007, '客户目录主项', 'wxcode', '', '微信', '微信', 'wxcode', '微信', 90, 6, 1, 90, 6, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21008, '客户目录主项', 'zip', '', '邮编', '邮编', 'zip', '邮编', 70, 7, 1, 70, 7, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21009, '客户目录主项', 'adr', '', '地址', '地址', 'adr', '地址', 200, 8, 1, 200, 8, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21010, '客户目录主项', 'url', '', '网址', '网址', 'url', '网址', 120, 9, 1, 120, 9, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21011, '客户目录主项', 'e_mail', '', '邮箱', '邮箱', 'e_mail', '邮箱', 120, 10, 1, 120, 10, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21012, '客户目录主项', 'qq', '', 'QQ', 'QQ', 'qq', 'QQ', 90, 11, 1, 90, 11, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21013, '客户目录主项', 'carea_name', '', '客户区域', '客户区域', 'carea_name', '客户区域', 90, 12, 1, 90, 12, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21014, '客户目录主项', 'disc', '', '折扣', '折扣', 'disc', '折扣', 60, 13, 1, 60, 13, 1, 4, 1, NULL, '#.###', 0, 4, 0, 0, 4, 0, 0),
+  (21015, '客户目录主项', 'useprice', '', '使用价格', '使用价格', 'useprice', '使用价格', 100, 14, 1, 100, 14, 1, 3, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21016, '客户目录主项', 'remark', '', '备注', '备注', 'remark', '备注', 160, 15, 1, 160, 15, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21017, '客户目录主项', 'useflag', '', '停用标志', '停用标志', 'useflag', '停用标志', 70, 16, 1, 70, 16, 1, 2, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21018, '客户目录主项', 'startdate', '', '建档日期', '建档日期', 'startdate', '建档日期', 90, 17, 1, 90, 17, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21019, '客户目录主项', 'updatetime', '', '更新时间', '更新时间', 'updatetime', '更新时间', 140, 18, 1, 140, 18, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (21020, '客户目录主项', 'updateop', '', '更新人', '更新人', 'updateop', '更新人', 80, 19, 1, 80, 19, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0);

@@ -1,0 +1,87 @@
+#include "platform/ui/NumberEdit.h"
+
+#include "platform/ui/CalculatorPanel.h"
+#include "platform/ui/PopupPlacement.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace ui {
+
+namespace {
+constexpr double Largest = 1e15;
+}
+
+NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setRange(-Largest, Largest);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setLocale(QLocale::c());
+    setKeyboardTracking(false);
+    setAccelerated(false);
+    QAction* open =
+        lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(open, &QAction::triggered, this, &NumberEdit::showCalculator);
+}
+
+NumberEdit::~NumberEdit() {
+    delete m_panel;
+}
+
+void NumberEdit::showCalculator() {
+    if (!isEnabled() || isReadOnly())
+        return;
+    if (!m_panel) {
+        m_panel = new CalculatorPanel(this);
+        m_panel->setWindowFlags(Qt::Popup);
+        connect(m_panel, &CalculatorPanel::accepted, this, [this](double value) {
+            setValue(value);
+            hideCalculator();
+        });
+        connect(m_panel, &CalculatorPanel::cancelled, this, &NumberEdit::hideCalculator);
+    }
+    interpretText();
+    m_panel->start(value());
+    m_panel->adjustSize();
+    movePopupBelow(this, m_panel);
+    m_panel->show();
+    m_panel->setFocus(Qt::PopupFocusReason);
+}
+
+void NumberEdit::hideCalculator() {
+    if (m_panel && m_panel->isVisible()) {
+        m_panel->hide();
+        setFocus(Qt::PopupFocusReason);
+        selectAll();
+    }
+}
+
+CalculatorPanel* NumberEdit::calculator() const {
+    return m_panel;
+}
+
+bool NumberEdit::isCalculatorShown() const {
+    return m_panel && m_panel->isVisible();
+}
+
+void NumberEdit::keyPressEvent(QKeyEvent* event) {
+    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    if (event->key() == Qt::Key_F4 || altDown) {
+        showCalculator();
+        return;
+    }
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+        event->key() == Qt::Key_PageDown) {
+        event->ignore();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
+void NumberEdit::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
+} // namespace ui
