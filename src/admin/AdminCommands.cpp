@@ -2,6 +2,7 @@
 
 #include "admin/Clt_MyCfg.h"
 #include "admin/Clt_SysCfg.h"
+#include "admin/Clt_SysLog.h"
 #include "admin/Clt_UpdateLog.h"
 #include "admin/Clt_UserChangePWD.h"
 #include "admin/Clt_UserInfo.h"
@@ -35,6 +36,10 @@ void B_S_SysSetClick(TFrm_Main& main) {
     ReloadWhenSaved(main, dialog.SavedFlag);
 }
 
+void B_S_SysLogClick(TFrm_Main& main) {
+    main.OpenTabWindow(QStringLiteral("系统日志"), [](TFrm_Main& m) { return new TFrm_Clt_SysLog(&m); });
+}
+
 void B_T_WdszClick(TFrm_Main& main) {
     TFrm_Clt_MyCfg dialog(&main);
     dialog.exec();
@@ -64,6 +69,7 @@ void RegisterAdminCommands() {
     SetCommandHandler(QStringLiteral("B_S_ConCfg"), B_S_ConCfgClick);
     SetCommandHandler(QStringLiteral("B_T_Yssj"), B_T_YssjClick);
     SetCommandHandler(QStringLiteral("B_S_SysSet"), B_S_SysSetClick);
+    SetCommandHandler(QStringLiteral("B_S_SysLog"), B_S_SysLogClick);
     SetCommandHandler(QStringLiteral("B_T_Wdsz"), B_T_WdszClick);
     SetCommandHandler(QStringLiteral("B_S_EditMyPWD"), B_S_EditMyPWDClick);
     SetCommandHandler(QStringLiteral("B_M_Update"), B_M_UpdateClick);
