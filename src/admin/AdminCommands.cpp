@@ -1,5 +1,6 @@
 #include "admin/AdminCommands.h"
 
+#include "admin/BackupCommands.h"
 #include "admin/Clt_MyCfg.h"
 #include "admin/Clt_SysCfg.h"
 #include "admin/Clt_SysLog.h"
@@ -76,4 +77,5 @@ void RegisterAdminCommands() {
     SetCommandHandler(QStringLiteral("B_M_Updatelog"), B_M_UpdatelogClick);
     MainShellHooks.companyInfoPrompt = ShowCompanyInfoPrompt;
     MainShellHooks.runUpgrader = [] { RunUpgrader(); };
+    RegisterBackupCommands();
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -89,4 +90,13 @@ void RemoveTmpFolder() {
         QFile::remove(folder);
     else if (info.isDir() && ClearDirectory(folder))
         QDir().rmdir(folder);
+}
+
+QString CleanFileNamePart(const QString& text) {
+    static const QRegularExpression reserved(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f\\x7f]"));
+    static const QRegularExpression ends(QStringLiteral("^[\\s.]+|[\\s.]+$"));
+    QString part = text;
+    part.replace(reserved, QStringLiteral("_"));
+    part.remove(ends);
+    return part.isEmpty() ? QStringLiteral("_") : part;
 }

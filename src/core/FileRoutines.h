@@ -17,3 +17,7 @@ bool ClearDirectory(const QString& folder);
 
 // Clears and removes the program's scratch folder AppRoot/Tmp when it exists.
 void RemoveTmpFolder();
+
+// A text made into a part of a file name: folder separators, the characters Windows reserves (: * ? " < > |)
+// and control characters become "_", blanks and dots at either end go. "_" for a text left empty.
+QString CleanFileNamePart(const QString& text);

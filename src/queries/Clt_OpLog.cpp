@@ -15,19 +15,10 @@
 
 namespace {
 
-ui::GridColumn logColumn(const char* field, const char* caption, int width) {
-    ui::GridColumn c;
-    c.field = QLatin1String(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.readOnly = true;
-    return c;
-}
-
 ui::GridColumnConfig logColumns() {
     ui::GridColumnConfig config;
-    config.columns = {logColumn("op_name", "操作员", 90), logColumn("opdate", "操作时间", 150),
-                      logColumn("billcode", "单据编号", 150), logColumn("opcontent", "事件", 400)};
+    config.columns = {ReadOnlyColumn("op_name", "操作员", 90), ReadOnlyColumn("opdate", "操作时间", 150),
+                      ReadOnlyColumn("billcode", "单据编号", 150), ReadOnlyColumn("opcontent", "事件", 400)};
     return config;
 }
 

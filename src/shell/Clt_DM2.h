@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/GridStyles.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The program's single data module: the connection manager with its three pooled definitions,
@@ -70,7 +71,7 @@ public:
     QString LastBackupFile;
     QString LastBackupAttachmentName;
     QString ManualBackupFile;
-    QString ManualBackupTime;
+    QDateTime ManualBackupTime;
 
     // The column rows of one grid between LoadGridConfig and the build of that grid.
     db::MemTable FDM_GridCfg;

@@ -35,3 +35,13 @@ void GridDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     EnforceMinSize(this);
 }
+
+ui::GridColumn ReadOnlyColumn(const char* field, const char* caption, int width, bool visible) {
+    ui::GridColumn c;
+    c.field = QLatin1String(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    c.visible = visible;
+    c.readOnly = true;
+    return c;
+}

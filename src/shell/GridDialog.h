@@ -8,7 +8,8 @@
 class TFrm_WaitLoading1;
 namespace ui {
 class GridView;
-}
+struct GridColumn;
+} // namespace ui
 
 // A modal dialog around one grid over its own memory table: shown, it takes three quarters of the main
 // window's client area and starts its load; it keeps at least 835 x 500; while a worker runs it shows a
@@ -34,3 +35,6 @@ protected:
 private:
     QPointer<TFrm_WaitLoading1> ModalWaitWindow;
 };
+
+// A read-only column of a dialog's grid.
+ui::GridColumn ReadOnlyColumn(const char* field, const char* caption, int width, bool visible = true);

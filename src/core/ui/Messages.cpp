@@ -21,3 +21,7 @@ bool AskYesNo(const QString& text) {
 ui::MessageAnswer AskYesNoCancel(const QString& text) {
     return Show(ui::MessageKind::Question, QStringLiteral("询问"), text, true);
 }
+
+bool AskOkCancel(const QString& text) {
+    return Show(ui::MessageKind::Information, QStringLiteral("提示"), text, true) == ui::MessageAnswer::Ok;
+}

@@ -10,5 +10,8 @@ void ShowInfo(const QString& text = {});
 // The Yes/No question: title "询问", question icon. True for Yes.
 bool AskYesNo(const QString& text);
 
+// The information box with OK and Cancel: title "提示". True for OK.
+bool AskOkCancel(const QString& text);
+
 // The question with Yes, No and Cancel: title "询问", question icon.
 ui::MessageAnswer AskYesNoCancel(const QString& text);

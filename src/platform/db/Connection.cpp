@@ -4,6 +4,7 @@
 #include "platform/db/SqlFunctions.h"
 
 #include <QFile>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace db {
@@ -35,12 +36,27 @@ bool Connection::isDatabaseFile(const QString& path, QString* reason) {
     return true;
 }
 
-Connection::Connection(const QString& path) : m_path(path) {
+namespace {
+
+// An examined copy is opened as immutable: SQLite takes no locks and writes no -wal or -shm beside it.
+QByteArray openName(const QString& path, Connection::Mode mode) {
+    if (mode == Connection::Mode::ReadWrite)
+        return path.toUtf8();
+    return "file:" + QUrl::fromLocalFile(path).toEncoded(QUrl::RemoveScheme) + "?immutable=1";
+}
+
+int openFlags(Connection::Mode mode) {
+    return mode == Connection::Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
+                                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+}
+
+} // namespace
+
+Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     QString reason;
     if (!isDatabaseFile(path, &reason))
         throw DbError(reason);
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(openName(path, mode).constData(), &m_db, openFlags(mode), nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(m_db);
@@ -52,7 +68,8 @@ Connection::Connection(const QString& path) : m_path(path) {
     try {
         // Reading the schema proves the file is a usable database before anything is written to it.
         exec(QStringLiteral("select count(*) from sqlite_master"));
-        exec(QStringLiteral("pragma journal_mode=wal"));
+        if (mode == Mode::ReadWrite)
+            exec(QStringLiteral("pragma journal_mode=wal"));
         registerSqlFunctions(m_db);
     } catch (...) {
         sqlite3_close_v2(m_db);

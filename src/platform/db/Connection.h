@@ -15,8 +15,12 @@ namespace db {
 // (adopt()); any other thread that tries to use it gets a DbError.
 class Connection {
 public:
+    enum class Mode {
+        ReadWrite, // the program's own connections, in WAL journal mode
+        ReadOnly,  // a copy that is only examined: nothing is written, no journal file is made
+    };
     // Opens an existing database file; never creates one. Throws DbError.
-    explicit Connection(const QString& path);
+    explicit Connection(const QString& path, Mode mode = Mode::ReadWrite);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

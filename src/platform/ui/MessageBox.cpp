@@ -43,8 +43,12 @@ MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {
         return role == QMessageBox::NoRole ? MessageAnswer::No : MessageAnswer::Cancel;
     }
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QAbstractButton* cancel =
+        r.withCancel ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole) : nullptr;
+    if (cancel)
+        box.setEscapeButton(cancel);
     box.exec();
-    return MessageAnswer::Ok;
+    return cancel && box.clickedButton() == cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
 }
 
 } // namespace

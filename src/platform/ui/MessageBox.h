@@ -14,7 +14,7 @@ struct MessageRequest {
     MessageKind kind = MessageKind::Information;
     QString title;
     QString text;
-    bool withCancel = false; // a question that also offers "Cancel"
+    bool withCancel = false; // a question, or an information box, that also offers "Cancel"
 };
 
 using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;

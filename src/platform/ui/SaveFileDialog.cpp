@@ -1,17 +1,14 @@
 #include "platform/ui/SaveFileDialog.h"
 
+#include "platform/ui/DialogHandler.h"
+
 #include <QFileDialog>
-#include <mutex>
 
 namespace ui {
 
 namespace {
 
-std::mutex handlerMutex;
-SaveFileHandler& currentHandler() {
-    static SaveFileHandler handler;
-    return handler;
-}
+DialogHandler<SaveFileHandler> installed;
 
 SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
     QFileDialog dialog(parent, request.title);
@@ -29,17 +26,12 @@ SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
 } // namespace
 
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent) {
-    SaveFileHandler handler;
-    {
-        std::lock_guard lock(handlerMutex);
-        handler = currentHandler();
-    }
-    return handler ? handler(request) : showDialog(request, parent);
+    const SaveFileHandler answer = installed.get();
+    return answer ? answer(request) : showDialog(request, parent);
 }
 
 SaveFileHandler setSaveFileHandler(SaveFileHandler handler) {
-    std::lock_guard lock(handlerMutex);
-    return std::exchange(currentHandler(), std::move(handler));
+    return installed.exchange(std::move(handler));
 }
 
 } // namespace ui

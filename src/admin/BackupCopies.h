@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class TClt_DM1;
+
+// Modes of the copies: 1 sends the last backup, 0 tests the target with a message of its own.
+constexpr int CopyBackupMode = 1;
+constexpr int CopyTestMode = 0;
+
+// Sends the last backup (mode 1, attached as LastBackupAttachmentName) or a test mail (mode 0) through the
+// mailbox of the E_ values on the calling thread. "" on success, else "验证失败！详细信息：" + the reason,
+// which is also logged ("E_10000").
+QString MailBackup(TClt_DM1& dm, int mode);
+
+// Uploads the last backup (mode 1) or a test file (mode 0) into F_folder of the FTP server of the F_ values
+// on the calling thread. "" on success, else "验证失败！详细信息：" + the reason, also logged ("E_10001").
+QString FtpBackup(TClt_DM1& dm, int mode);
+
+// Deletes the backups older than B_retentiondays days (0 or below keeps every backup): their xt_baklog
+// rows in one transaction, then their archives, but only regular .zip files inside the backup folders
+// that no remaining row names. Failures are logged ("L_10000"), never shown.
+void PruneBackups(const TClt_DM1& dm);
+
+// True for a file that a backup may delete: a regular .zip file, not a link.
+bool IsBackupArchive(const QString& path);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Where the passwords of the backup copies are kept: a secret store (the desktop keyring), never
+// config.ini. Keys name the setting the password belongs to.
+inline const QString MailPasswordKey = QStringLiteral("Email_Cfg/E_password");
+inline const QString FtpPasswordKey = QStringLiteral("Ftp_Cfg/F_password");
+
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    // The stored secret, "" when there is none.
+    virtual QString read(const QString& key) = 0;
+    // Stores the secret (an empty one removes it): "" on success, else the reason.
+    virtual QString write(const QString& key, const QString& secret) = 0;
+    // False when the secrets last only as long as the running program.
+    virtual bool persistent() const = 0;
+};
+
+// The store of the run. Until the keyring store is set at start-up, secrets are kept in memory for the
+// running program (so tests never reach the desktop keyring).
+SecretStore& BackupSecretStore();
+// Sets the store of the run (null: the memory store again).
+void SetBackupSecretStore(SecretStore* store);
+// The desktop keyring; while no keyring service answers, secrets are kept in memory for the running program
+// and persistent() is false.
+SecretStore& KeyringSecretStore();

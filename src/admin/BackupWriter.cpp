@@ -1,0 +1,174 @@
+#include "admin/BackupWriter.h"
+
+#include "admin/BackupCopies.h"
+#include "admin/BackupSecrets.h"
+#include "core/AppGlobals.h"
+#include "core/DataAccess.h"
+#include "core/ErrorLog.h"
+#include "core/FileRoutines.h"
+#include "core/MyAnonymousProcedure.h"
+#include "core/ui/WorkerInfo.h"
+#include "platform/db/DatabaseCopy.h"
+#include "platform/db/DbError.h"
+#include "platform/office/ZipArchive.h"
+#include "platform/os/IniFile.h"
+#include "platform/ui/SaveFileDialog.h"
+#include "shell/Clt_DM2.h"
+#include "shell/WaitLoading1.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char* const KindTexts[] = {"退出备份", "软件定时备份", "数据库定时备份", "手动备份"};
+constexpr int ManualKind = 3;
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QString stagingFolder() {
+    return AppPath(QStringLiteral("T_Zip"));
+}
+
+// Steps 2 to 6: the staged copies and the archive; throws db::DbError with the reason.
+void writeArchive(const TClt_DM1& dm, int kind, const QDateTime& time, const QString& archive) {
+    const QString staging = stagingFolder();
+    if (!QDir().mkpath(staging))
+        throw db::DbError(QStringLiteral("无法建立文件夹：") + staging);
+    db::copyDatabase(AppPath(DataFileName()),
+                     staging + QLatin1Char('/') + BackupBaseName(kind, time) + QStringLiteral("_data.bak"));
+    if (dm.B_print0 == 1 &&
+        !CopyDirectory(AppPath(QStringLiteral("Print")), staging + QStringLiteral("/Print")))
+        throw db::DbError(QStringLiteral("复制打印样式失败"));
+    if (archive.isEmpty())
+        throw db::DbError(QStringLiteral("备份文件名无效"));
+    const QString failed = office::zipFolder(staging, archive);
+    if (!failed.isEmpty())
+        throw db::DbError(failed);
+}
+
+QString insertLogRow(int kind, const QDateTime& time, const QString& archive) {
+    return InsertTableRow(ReadBack::No, nullptr, QStringLiteral("xt_baklog"),
+                          {{QStringLiteral("accountname"), BackupKindText(kind)},
+                           {QStringLiteral("bakdate"), time.toString(DateTimeFormat)},
+                           {QStringLiteral("bakfile"), archive},
+                           {QStringLiteral("operator"), CurrentOperatorName}},
+                          SqlText::equals(QStringLiteral("baklogid"), 0), QStringLiteral("备份日志"),
+                          QStringLiteral("baklogid"), CodeColumn::AsGiven, 0, {}, {});
+}
+
+bool mailReady(const TClt_DM1& dm) {
+    return dm.E_flag == 1 && !dm.E_host.isEmpty() && !dm.E_username.isEmpty() && !dm.E_password.isEmpty() &&
+           !dm.E_rcvname.isEmpty() && dm.E_port != 0;
+}
+
+bool ftpReady(const TClt_DM1& dm) {
+    return dm.F_flag == 1 && !dm.F_host.isEmpty() && !dm.F_username.isEmpty() && !dm.F_password.isEmpty() &&
+           !dm.F_folder.isEmpty() && dm.F_port != 0;
+}
+
+void sendCopies(TClt_DM1& dm, const QString& archive) {
+    if (!QFileInfo(archive).isFile())
+        return;
+    dm.LastBackupFile = archive;
+    dm.LastBackupAttachmentName = VersionText() + QStringLiteral(".zip");
+    dm.E_password = BackupSecretStore().read(MailPasswordKey);
+    dm.F_password = BackupSecretStore().read(FtpPasswordKey);
+    if (mailReady(dm))
+        MailBackup(dm, 1);
+    if (ftpReady(dm))
+        FtpBackup(dm, 1);
+}
+
+void writeDateKeys(const TClt_DM1& dm, int kind) {
+    os::IniFile ini(AppPath(QStringLiteral("config.ini")));
+    const QString section = QStringLiteral("Bak_Cfg");
+    if (kind == 0) {
+        ini.writeString(section, QStringLiteral("B_lastdate0"),
+                        QDateTime::currentDateTime().toString(DateTimeFormat));
+    } else if (kind == 1 && !dm.B_nextdate1.isEmpty()) {
+        const QDate today = QDate::currentDate();
+        const QString time = QLatin1Char(' ') + dm.BackupTimeOfDay;
+        ini.writeString(section, QStringLiteral("B_lastdate1"), today.toString(Qt::ISODate) + time);
+        ini.writeString(section, QStringLiteral("B_nextdate1"),
+                        today.addDays(dm.B_intervaldays).toString(Qt::ISODate) + time);
+    }
+}
+
+QString archivePath(const TClt_DM1& dm, int kind, const QDateTime& time, const QString& target) {
+    if (kind == ManualKind)
+        return target;
+    const QString folder = BackupFolder(dm);
+    return folder.isEmpty() ? QString() : folder + BackupBaseName(kind, time) + QStringLiteral(".zip");
+}
+
+} // namespace
+
+QString BackupKindText(int kind) {
+    return kind >= 0 && kind < int(std::size(KindTexts)) ? QString::fromUtf8(KindTexts[kind]) : QString();
+}
+
+QString BackupBaseName(int kind, const QDateTime& time) {
+    return VersionText() + QLatin1Char('_') + CleanFileNamePart(CurrentOperatorName) + QLatin1Char('_') +
+           BackupKindText(kind) + QLatin1Char('_') + time.toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QString BackupFolder(const TClt_DM1& dm) {
+    QString folder = dm.B_path.trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = AppPath(QStringLiteral("自动备份数据"));
+        if (!QDir().mkpath(folder))
+            return {};
+    }
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString& target) {
+    const QString archive = archivePath(dm, kind, time, target);
+    QString result;
+    try {
+        writeArchive(dm, kind, time, archive);
+        result = insertLogRow(kind, time, archive);
+    } catch (const std::exception& e) {
+        result = QString::fromUtf8(e.what());
+        WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
+                      BackupKindText(kind) + QStringLiteral("：") + result);
+    }
+    ClearDirectory(stagingFolder());
+    if (result.isEmpty()) {
+        sendCopies(dm, archive);
+        PruneBackups(dm);
+        writeDateKeys(dm, kind);
+    }
+    if (kind != ManualKind)
+        return result;
+    return result.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！详细信息：") + result;
+}
+
+void ExitBackup() {
+    if (Clt_DM1 && Clt_DM1->B_flag0 == 1)
+        BackupData(*Clt_DM1, 0, QDateTime::currentDateTime(), QString());
+}
+
+void ManualBackup(QWidget* mainWindow) {
+    if (!Clt_DM1)
+        return;
+    TClt_DM1& dm = *Clt_DM1;
+    dm.ManualBackupTime = QDateTime::currentDateTime();
+    ui::SaveFileRequest request;
+    request.title = QStringLiteral("备份文件");
+    request.fileName = BackupBaseName(ManualKind, dm.ManualBackupTime) + QStringLiteral(".zip");
+    request.defaultSuffix = QStringLiteral("zip");
+    request.filters = {QStringLiteral("备份文件 (*.zip *.ZIP)")};
+    const QString file = ui::askSaveFile(request, mainWindow).path;
+    if (file.isEmpty())
+        return;
+    dm.ManualBackupFile = file;
+    StartWorker(mainWindow, [&dm, file, time = dm.ManualBackupTime](Worker<QWidget>& w) {
+        QString result;
+        {
+            const auto wait = SharedWaitScope(w, QStringLiteral("正在备份数据，请稍候......"));
+            result = BackupData(dm, ManualKind, time, file);
+        }
+        ShowInfo(w, result);
+    });
+}

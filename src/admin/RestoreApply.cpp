@@ -1,0 +1,84 @@
+#include "admin/RestoreApply.h"
+
+#include "core/AppGlobals.h"
+#include "core/FileRoutines.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/DatabaseCopy.h"
+#include "platform/db/DbError.h"
+#include "platform/office/AtomicSave.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void restoreTemplate(const RestoreEntry& entry) {
+    const QString target = AppPath(QStringLiteral("Print/")) + QFileInfo(entry.path).fileName();
+    QFile source(entry.path);
+    if (!source.open(QIODevice::ReadOnly))
+        throw db::DbError(source.errorString() + QStringLiteral("：") + entry.name);
+    const QString failed = office::saveAtomically(target, [&source](QIODevice& out) {
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 16);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+                return false;
+        }
+        return true;
+    });
+    if (!failed.isEmpty())
+        throw db::DbError(failed);
+}
+
+// Closes the pool for the swap and opens it again afterwards, also after a failure.
+class PoolPause {
+public:
+    PoolPause() {
+        if (ConnectionPool)
+            ConnectionPool->setActive(false);
+    }
+    ~PoolPause() {
+        if (ConnectionPool)
+            ConnectionPool->setActive(true);
+    }
+};
+
+void restoreData(const RestoreEntry& entry) {
+    if (!QDir().mkpath(AppPath(QStringLiteral("自动备份数据"))))
+        throw db::DbError(QStringLiteral("无法建立文件夹：") + AppPath(QStringLiteral("自动备份数据")));
+    const PoolPause pause;
+    db::replaceDatabaseFile(AppPath(DataFileName()), entry.path,
+                            ReplacedDataCopyPath(QDateTime::currentDateTime()));
+}
+
+} // namespace
+
+QString ReplacedDataCopyPath(const QDateTime& time) {
+    const QString base = AppPath(QStringLiteral("自动备份数据/")) + VersionText() + QLatin1Char('_') +
+                         CleanFileNamePart(CurrentOperatorName) + QStringLiteral("_恢复前_") +
+                         time.toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString path = base + QStringLiteral("_data.bak");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral("(%1)_data.bak").arg(n);
+    return path;
+}
+
+QString RestoreFiles(const QList<RestoreEntry>& ticked) {
+    try {
+        if (!QDir().mkpath(AppPath(QStringLiteral("Print"))))
+            throw db::DbError(QStringLiteral("无法建立文件夹：") + AppPath(QStringLiteral("Print")));
+        const RestoreEntry* data = nullptr;
+        for (const RestoreEntry& entry : ticked) {
+            if (entry.kindFlag == QLatin1String("0"))
+                data = &entry;
+            else
+                restoreTemplate(entry);
+        }
+        if (data)
+            restoreData(*data);
+        return {};
+    } catch (const std::exception& e) {
+        return QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what());
+    }
+}

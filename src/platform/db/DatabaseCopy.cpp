@@ -1,0 +1,149 @@
+#include "platform/db/DatabaseCopy.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+const char* const SideFiles[] = {"-wal", "-shm", "-journal"};
+
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close_v2(db); }
+    QString error() const {
+        return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    }
+};
+
+void openHandle(Handle& handle, const QString& path, int flags) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        throw DbError(handle.error());
+    sqlite3_busy_timeout(handle.db, BusyTimeoutMs);
+}
+
+void removeWithSideFiles(const QString& path) {
+    QFile::remove(path);
+    for (const char* suffix : SideFiles)
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+bool hasSideFiles(const QString& path) {
+    for (const char* suffix : SideFiles)
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
+void runBackup(const QString& source, const QString& target) {
+    Handle from, to;
+    openHandle(from, source, SQLITE_OPEN_READWRITE);
+    openHandle(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
+    if (!backup)
+        throw DbError(to.error());
+    // One step copies everything under one read transaction: a consistent snapshot, while writers in
+    // WAL mode go on.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished)));
+}
+
+// Writes the live file's log back into it and proves that no other connection has it open: closing the
+// last connection of a WAL database removes its -wal and -shm files.
+void settleLiveFile(const QString& live) {
+    {
+        Handle handle;
+        openHandle(handle, live, SQLITE_OPEN_READWRITE);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(handle.db, "pragma wal_checkpoint(TRUNCATE)", -1, &statement, nullptr) !=
+            SQLITE_OK)
+            throw DbError(handle.error());
+        const bool busy = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
+        sqlite3_finalize(statement);
+        if (busy)
+            throw DbError(QStringLiteral("数据文件正在使用中"));
+    }
+    if (hasSideFiles(live))
+        throw DbError(QStringLiteral("数据文件仍被其他连接打开"));
+}
+
+// True when the replacement was renamed, false when it had to be copied.
+bool moveInto(const QString& replacement, const QString& live) {
+    if (QFile::rename(replacement, live))
+        return true;
+    QFile source(replacement);
+    if (!source.copy(live))
+        throw DbError(QStringLiteral("无法写入数据文件：") + source.errorString());
+    if (QFileInfo(live).size() != QFileInfo(replacement).size())
+        throw DbError(QStringLiteral("数据文件写入不完整"));
+    return false;
+}
+
+// Opening reads the schema; a copied file is checked again as a whole.
+void openReplacement(const QString& live, bool renamed) {
+    Connection connection(live);
+    if (renamed)
+        return;
+    const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
+    if (check != QLatin1String("ok"))
+        throw DbError(check);
+}
+
+} // namespace
+
+void copyDatabase(const QString& source, const QString& target) {
+    QString reason;
+    if (!Connection::isDatabaseFile(source, &reason))
+        throw DbError(reason);
+    removeWithSideFiles(target);
+    try {
+        runBackup(source, target);
+    } catch (...) {
+        removeWithSideFiles(target);
+        throw;
+    }
+}
+
+QString checkDatabaseIntegrity(const QString& path) {
+    try {
+        Connection connection(path, Connection::Mode::ReadOnly);
+        // The structural check of every page and record; index contents are not compared with their tables.
+        const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
+        return check == QLatin1String("ok") ? QString() : check;
+    } catch (const DbError& e) {
+        return e.message();
+    }
+}
+
+void replaceDatabaseFile(const QString& live, const QString& replacement, const QString& keepOldAs) {
+    if (!QFileInfo(replacement).isFile())
+        throw DbError(QStringLiteral("文件不存在：") + replacement);
+    if (QFileInfo::exists(keepOldAs))
+        throw DbError(QStringLiteral("文件已存在：") + keepOldAs);
+    const bool hadLive = QFileInfo::exists(live);
+    if (hadLive) {
+        settleLiveFile(live);
+        QFile file(live);
+        if (!file.rename(keepOldAs))
+            throw DbError(QStringLiteral("无法移走当前数据文件：") + file.errorString());
+    }
+    try {
+        openReplacement(live, moveInto(replacement, live));
+    } catch (...) {
+        removeWithSideFiles(live);
+        if (hadLive)
+            QFile::rename(keepOldAs, live);
+        throw;
+    }
+}
+
+} // namespace db

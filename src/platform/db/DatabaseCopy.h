@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+// Copies a database file through the SQLite backup API: the copy holds exactly what was committed when
+// it began, also while other connections go on writing. An existing target is replaced. A failed copy
+// leaves no target behind. Throws DbError.
+void copyDatabase(const QString& source, const QString& target);
+
+// "" when the file is a sound SQLite database (its header, and SQLite's quick check of every page and
+// record), else the reason. The file is only read.
+QString checkDatabaseIntegrity(const QString& path);
+
+// Puts a database file that the program uses in WAL mode in place of another: the live file's log is
+// written back into it first, and it is refused while any other connection still has it open. The live
+// file is moved to keepOldAs (same file system) before the replacement takes its name, and comes back
+// when the replacement cannot be moved in or does not open as a sound database. Throws DbError with the
+// reason; the live file is then as it was.
+void replaceDatabaseFile(const QString& live, const QString& replacement, const QString& keepOldAs);
+
+} // namespace db

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+typedef void CURL;
+struct curl_slist;
+
+namespace net {
+
+// A server reached with a user name and password (SMTP, FTP).
+struct ServerAccount {
+    QString host;
+    int port = 0;
+    QString username;
+    QString password;
+    int connectTimeoutMs = 5000;
+    int responseTimeoutMs = 5000; // the longest wait for a reply or for the next byte
+    // PEM certificates trusted instead of the system's ones; empty for the system's.
+    QString caFile;
+    // Implicit TLS from the first byte (SMTP: always on port 465); otherwise TLS when the server offers it.
+    bool implicitTls = false;
+};
+
+// Whether a transfer succeeded, and why not. The reason never holds the password.
+struct TransferResult {
+    bool ok = false;
+    QString error;
+};
+
+// True for a host name, an IPv4 address or an IPv6 address: nothing that could change the address the
+// client builds from it.
+bool isValidHost(const QString& host);
+// "scheme://host:port/" with an IPv6 address in brackets.
+QByteArray serverUrl(const char* scheme, const ServerAccount& account);
+
+// One libcurl transfer: the account's credentials, time-outs and certificate checks, and the lists that
+// must live until the transfer ends.
+class CurlTransfer {
+public:
+    CurlTransfer();
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    CURL* handle() const { return m_curl; }
+    // Credentials go in their own options, never into the address; TLS peers are verified.
+    void setAccount(const ServerAccount& account, const char* protocols);
+    // Keeps a list option alive until the transfer ends.
+    curl_slist* keepList(const QList<QByteArray>& lines);
+    TransferResult perform();
+
+private:
+    CURL* m_curl;
+    QList<curl_slist*> m_lists;
+    char m_error[256] = {};
+};
+
+} // namespace net

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/net/CurlTransfer.h"
+
+#include <QString>
+
+class QIODevice;
+
+namespace net {
+
+// Uploads the data under the file name into the remote folder on the calling thread, replacing a
+// remote file of that name: passive mode, binary transfer, TLS on the control and data channels whenever
+// the server offers it (certificates verified), names in UTF-8. A folder that begins with "/" is taken
+// from the server's root, any other from the login folder; a missing folder is not created and fails the
+// upload. Never throws.
+TransferResult uploadFile(const ServerAccount& account, const QString& folder, const QString& fileName,
+                          QIODevice& data);
+
+} // namespace net

@@ -1,0 +1,38 @@
+#include "platform/ui/OpenFileDialog.h"
+
+#include "platform/ui/DialogHandler.h"
+
+#include <QFileDialog>
+
+namespace ui {
+
+namespace {
+
+DialogHandler<OpenFileHandler> installed;
+
+QString showDialog(const OpenFileRequest& request, QWidget* parent) {
+    QFileDialog dialog(parent, request.title, request.folder);
+    if (request.chooseFolder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(request.filters);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString askOpenFile(const OpenFileRequest& request, QWidget* parent) {
+    const OpenFileHandler answer = installed.get();
+    return answer ? answer(request) : showDialog(request, parent);
+}
+
+OpenFileHandler setOpenFileHandler(OpenFileHandler handler) {
+    return installed.exchange(std::move(handler));
+}
+
+} // namespace ui

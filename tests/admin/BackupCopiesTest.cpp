@@ -1,0 +1,195 @@
+#include "admin/BackupCopies.h"
+#include "admin/BackupFixture.h"
+#include "admin/BackupSecrets.h"
+#include "admin/BackupWriter.h"
+#include "core/MailHeader.h"
+#include "support/MailParts.h"
+#include "support/PythonServers.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using kvxtest::FtpTestServer;
+using kvxtest::SmtpTestServer;
+
+const QDateTime BackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
+
+class BackupCopiesTest : public BackupFixture {
+protected:
+    BackupCopiesTest() { CompanyName = QStringLiteral("华东五金商行"); }
+    ~BackupCopiesTest() override {
+        BackupSecretStore().write(MailPasswordKey, {});
+        BackupSecretStore().write(FtpPasswordKey, {});
+        CompanyName.clear();
+    }
+    void useMail(const SmtpTestServer& server) {
+        dm->E_flag = 1;
+        dm->E_host = QStringLiteral("127.0.0.1");
+        dm->E_port = server.port();
+        dm->E_username = QStringLiteral("shop@example.com");
+        dm->E_rcvname = QStringLiteral("boss@example.com;clerk@example.com");
+        BackupSecretStore().write(MailPasswordKey, QStringLiteral("code-1"));
+    }
+    void useFtp(const FtpTestServer& server) {
+        dm->F_flag = 1;
+        dm->F_host = QStringLiteral("127.0.0.1");
+        dm->F_port = server.port();
+        dm->F_username = QStringLiteral("backup");
+        dm->F_folder = QStringLiteral("/shop");
+        QDir().mkpath(server.root() + QStringLiteral("/shop"));
+        BackupSecretStore().write(FtpPasswordKey, QStringLiteral("secret"));
+    }
+    QString archive() const { return file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip"); }
+};
+
+TEST_F(BackupCopiesTest, AnExitBackupArrivesByMailAndByFtpIntact) {
+    SmtpTestServer smtp;
+    FtpTestServer ftp;
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    const QByteArray bytes = readFile(archive());
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(dm->LastBackupFile, archive());
+    EXPECT_EQ(dm->LastBackupAttachmentName, QStringLiteral("9.1.zip"));
+
+    const QList<QByteArray> mails = smtp.messages();
+    ASSERT_EQ(mails.size(), 1);
+    const QByteArray headers = MailHeaderBlock(mails[0]);
+    EXPECT_TRUE(headers.contains(
+        ("Subject: " + EncodeMailHeader("Tolvane数据备份_9.1_" + QDate::currentDate().toString(Qt::ISODate)))
+            .toUtf8()));
+    const QList<MailPart> parts = MailParts(mails[0]);
+    ASSERT_EQ(parts.size(), 2);
+    const QString body = QString::fromUtf8(parts[0].body);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("华东五金商行，您好：\r\n以下是备份文件说明。\r\n") +
+                                QString(140, '-')));
+    EXPECT_TRUE(body.contains(QStringLiteral("备份名称：9.1_管理员_退出备份_20230829183005.zip")));
+    EXPECT_TRUE(body.contains(QStringLiteral("附件名称：9.1.zip")));
+    EXPECT_TRUE(parts[1].headers.contains("=?UTF-8?B?OS4xLnppcA==?="));
+    EXPECT_EQ(parts[1].body, bytes);
+
+    EXPECT_EQ(readFile(ftp.root() + QStringLiteral("/shop/9.1_管理员_退出备份_20230829183005.zip")), bytes);
+}
+
+TEST_F(BackupCopiesTest, TheTestsSendATestMailAndATestFileWithoutAttachment) {
+    SmtpTestServer smtp;
+    FtpTestServer ftp;
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    dm->E_password = QStringLiteral("code-1");
+    dm->F_password = QStringLiteral("secret");
+    EXPECT_EQ(MailBackup(*dm, CopyTestMode), QString());
+    EXPECT_EQ(FtpBackup(*dm, CopyTestMode), QString());
+    const QList<QByteArray> mails = smtp.messages();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(MailHeaderBlock(mails[0]).contains(
+        ("Subject: " + EncodeMailHeader("Tolvane数据备份_验证邮件")).toUtf8()));
+    const QList<MailPart> parts = MailParts(mails[0]);
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(parts[0].body).contains(QStringLiteral("这是一封来自Tolvane软件数据备份测试")));
+    const QString text =
+        QString::fromUtf8(readFile(ftp.root() + QStringLiteral("/shop/Tolvane数据备份_验证文件.txt")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("华东五金商行，您好：\r\n这是一份来自Tolvane软件数据备份测试")));
+}
+
+TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) {
+    SmtpTestServer smtp;
+    FtpTestServer ftp;
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    dm->E_port = kvxtest::FreeTcpPort(); // nobody listens
+    dm->F_folder = QStringLiteral("/no/such/folder");
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    EXPECT_EQ(logRows().size(), 1);
+    const QString ftpResult = FtpBackup(*dm, CopyTestMode);
+    EXPECT_TRUE(ftpResult.startsWith(QStringLiteral("验证失败！详细信息："))) << ftpResult.toStdString();
+    EXPECT_FALSE(ftpResult.contains(QStringLiteral("secret")));
+    const QString mailResult = MailBackup(*dm, CopyTestMode);
+    EXPECT_TRUE(mailResult.startsWith(QStringLiteral("验证失败！详细信息："))) << mailResult.toStdString();
+    const QStringList logs = QDir(file("ErrorLog")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = readFile(file("ErrorLog/" + logs[0]));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
+    EXPECT_TRUE(text.contains("[E_10000]"));
+    EXPECT_TRUE(text.contains("[E_10001]"));
+    EXPECT_FALSE(text.contains("secret"));
+    EXPECT_FALSE(text.contains("code-1"));
+}
+
+TEST_F(BackupCopiesTest, AMailTargetWithAnEmptyRecipientSendsNothing) {
+    SmtpTestServer smtp;
+    ASSERT_TRUE(smtp.ready());
+    useMail(smtp);
+    dm->E_rcvname.clear();
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    EXPECT_TRUE(smtp.messages(1, 300).isEmpty());
+    EXPECT_FALSE(QDir(file("ErrorLog")).exists());
+}
+
+class PruneBackupsTest : public BackupFixture {
+protected:
+    QString archive(const QString& name) {
+        const QString path = file("自动备份数据/" + name);
+        writeFile(path, "zip");
+        return path;
+    }
+};
+
+TEST_F(PruneBackupsTest, BackupsOlderThanTheRetentionGoWithTheirFilesAndTheNewerStay) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString old31 = archive("31.zip"), kept30 = archive("30.zip"), shared = archive("shared.zip");
+    const QString outside = file("Print/outside.zip");
+    writeFile(outside, "not a backup folder");
+    const QString notZip = file("自动备份数据/notes.txt");
+    writeFile(notZip, "text");
+    addLogRow("退出备份", now.addDays(-31), old31);
+    addLogRow("退出备份", now.addDays(-30), kept30);
+    addLogRow("手动备份", now.addDays(-40), shared);
+    addLogRow("手动备份", now.addDays(-1), shared);
+    addLogRow("退出备份", now.addDays(-50), outside);
+    addLogRow("退出备份", now.addDays(-50), notZip);
+    addLogRow("退出备份", now.addDays(-60), file("自动备份数据/removed-by-hand.zip"));
+    dm->B_retentiondays = 30;
+    PruneBackups(*dm);
+    EXPECT_FALSE(QFile::exists(old31));
+    EXPECT_TRUE(QFile::exists(kept30));
+    EXPECT_TRUE(QFile::exists(shared));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(notZip));
+    const QStringList rows = logRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].contains(kept30));
+    EXPECT_TRUE(rows[1].contains(shared));
+}
+
+TEST_F(PruneBackupsTest, ARetentionOfZeroOrBelowKeepsEverything) {
+    const QString old = archive("old.zip");
+    addLogRow("退出备份", QDateTime::currentDateTime().addDays(-400), old);
+    for (int days : {0, -5}) {
+        dm->B_retentiondays = days;
+        PruneBackups(*dm);
+        EXPECT_TRUE(QFile::exists(old)) << days;
+        EXPECT_EQ(logRows().size(), 1) << days;
+    }
+}
+
+TEST_F(PruneBackupsTest, APruningAfterABackupKeepsTheNewestArchive) {
+    dm->B_retentiondays = 30;
+    const QString old = archive("old.zip");
+    addLogRow("退出备份", QDateTime::currentDateTime().addDays(-45), old);
+    ASSERT_EQ(BackupData(*dm, 0, QDateTime::currentDateTime(), {}), QString());
+    EXPECT_FALSE(QFile::exists(old));
+    ASSERT_EQ(logRows().size(), 1);
+    EXPECT_TRUE(QFile::exists(logRows()[0].split('|')[2]));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "admin/BackupWriter.h"
+#include "admin/BackupFixture.h"
+#include "platform/os/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QDateTime ExitTime(QDate(2023, 8, 29), QTime(18, 30, 5));
+
+class BackupWriterTest : public BackupFixture {};
+
+TEST_F(BackupWriterTest, AnExitBackupHoldsTheDataCopyAndEveryTemplateAndIsLogged) {
+    writeFile(file("Print/sub/extra.fr3"), templateText());
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}).toStdString(), "");
+    const QString archive = file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip");
+    const QMap<QString, QByteArray> entries = archiveEntries(archive);
+    ASSERT_TRUE(entries.contains("9.1_管理员_退出备份_20230829183005_data.bak"))
+        << entries.keys().join(",").toStdString();
+    QStringList templates;
+    for (const QString& name : entries.keys())
+        if (name != "9.1_管理员_退出备份_20230829183005_data.bak")
+            templates << name;
+    QStringList expected;
+    for (const QString& name : folderFiles(file("Print")).keys())
+        expected << "Print/" + name;
+    EXPECT_EQ(templates, expected);
+    EXPECT_TRUE(templates.contains("Print/sub/extra.fr3"));
+    EXPECT_EQ(logRows(), QStringList{"退出备份|2023-08-29 18:30:05|" + archive + "|管理员"});
+    EXPECT_TRUE(stagingEmpty());
+    EXPECT_FALSE(os::IniFile(file("config.ini")).readString("Bak_Cfg", "B_lastdate0").isEmpty());
+}
+
+TEST_F(BackupWriterTest, WithoutTemplatesTheArchiveHoldsOnlyTheDataCopy) {
+    dm->B_print0 = 0;
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}), QString());
+    EXPECT_EQ(archiveEntries(file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip")).keys(),
+              QStringList{"9.1_管理员_退出备份_20230829183005_data.bak"});
+}
+
+TEST_F(BackupWriterTest, TheArchiveGoesToTheConfiguredFolderOnlyWhenItExists) {
+    QDir().mkpath(file("elsewhere"));
+    const struct {
+        const char* name;
+        QString path;
+        QString expectedFolder;
+    } cases[] = {
+        {"existing folder with separator", file("elsewhere/"), file("elsewhere/")},
+        {"existing folder without separator", file("elsewhere"), file("elsewhere/")},
+        {"missing folder", file("gone/"), file("自动备份数据/")},
+        {"empty", QString(), file("自动备份数据/")},
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        dm->B_path = c.path;
+        const QDateTime time = ExitTime.addSecs(++second);
+        ASSERT_EQ(BackupData(*dm, 0, time, {}), QString()) << c.name;
+        EXPECT_TRUE(QFile::exists(c.expectedFolder + BackupBaseName(0, time) + ".zip")) << c.name;
+    }
+}
+
+TEST_F(BackupWriterTest, AManualBackupReplacesTheChosenFile) {
+    const QString target = file("mine.zip");
+    writeFile(target, "old contents");
+    EXPECT_EQ(BackupData(*dm, 3, ExitTime, target), QStringLiteral("备份成功！"));
+    EXPECT_TRUE(archiveEntries(target).contains("9.1_管理员_手动备份_20230829183005_data.bak"));
+    EXPECT_EQ(logRows(), QStringList{"手动备份|2023-08-29 18:30:05|" + target + "|管理员"});
+}
+
+TEST_F(BackupWriterTest, AnOperatorNameWithQuotesAndSeparatorsIsCleanedInFileNamesAndStoredAsItIs) {
+    CurrentOperatorName = QStringLiteral("王'五/店:1");
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}), QString());
+    const QString archive = file("自动备份数据/9.1_王'五_店_1_退出备份_20230829183005.zip");
+    EXPECT_TRUE(archiveEntries(archive).contains("9.1_王'五_店_1_退出备份_20230829183005_data.bak"));
+    EXPECT_EQ(logRows(), QStringList{"退出备份|2023-08-29 18:30:05|" + archive + "|王'五/店:1"});
+}
+
+TEST_F(BackupWriterTest, AFolderThatCannotBeWrittenFailsTheBackupAndLeavesNoTrace) {
+    dm->B_path = QStringLiteral("/proc/");
+    EXPECT_FALSE(BackupData(*dm, 0, ExitTime, {}).isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(stagingEmpty());
+    EXPECT_FALSE(os::IniFile(file("config.ini")).hasKey("Bak_Cfg", "B_lastdate0"));
+    const QString manual = BackupData(*dm, 3, ExitTime, QStringLiteral("/proc/mine.zip"));
+    EXPECT_TRUE(manual.startsWith(QStringLiteral("备份失败！"))) << manual.toStdString();
+}
+
+TEST_F(BackupWriterTest, TheExitBackupRunsOnlyWhenSwitchedOn) {
+    dm->B_flag0 = 0;
+    TClt_DM1* old = Clt_DM1;
+    Clt_DM1 = dm.get();
+    ExitBackup();
+    EXPECT_TRUE(logRows().isEmpty());
+    dm->B_flag0 = 1;
+    ExitBackup();
+    Clt_DM1 = old;
+    ASSERT_EQ(logRows().size(), 1);
+    EXPECT_TRUE(logRows()[0].startsWith(QStringLiteral("退出备份|")));
+}
+
+TEST_F(BackupWriterTest, ABackupTakenWhileAnotherThreadWritesIsConsistentWithEveryNoteCommittedBefore) {
+    addNotes(200);
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{200};
+    std::thread writer([&] {
+        db::Connection c(folder.dataFile());
+        for (qint64 id = 1000; !stop; ++id) {
+            db::Transaction t(c);
+            c.execute("insert into ss_sale(saleid,billcode) values(?,?)", {id, "W" + QString::number(id)});
+            for (int row = 1; row <= 2; ++row)
+                c.execute("insert into ss_saledetail(saledetailid,saleid,qty) values(?,?,?)",
+                          {id * 10 + row, id, row});
+            t.commit();
+            ++committed;
+        }
+    });
+    while (committed < 400)
+        std::this_thread::yield();
+    const int before = committed;
+    dm->B_print0 = 0;
+    const QString result = BackupData(*dm, 0, ExitTime, {});
+    stop = true;
+    writer.join();
+    ASSERT_EQ(result, QString());
+    const QString copy = file("copy.bak");
+    writeFile(copy, archiveEntries(file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip"))
+                        .value("9.1_管理员_退出备份_20230829183005_data.bak"));
+    db::Connection c(copy, db::Connection::Mode::ReadOnly);
+    EXPECT_EQ(c.scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_GE(c.scalar("select count(*) from ss_sale").toInt(), before);
+    EXPECT_EQ(c.scalar("select count(*) from ss_sale a where (select count(*) from ss_saledetail b where "
+                       "b.saleid=a.saleid)<>2")
+                  .toInt(),
+              0);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "admin/BackupFixture.h"
+#include "admin/Clt_BakLog.h"
+#include "core/ListPager.h"
+#include "core/MyAnonymousProcedure.h"
+#include "platform/ui/GridView.h"
+#include "support/MessageRecorder.h"
+
+#include <QFile>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class BakLogTest : public BackupFixture {
+protected:
+    void open() {
+        window.show();
+        WaitForWorkers();
+    }
+    void clickNode(int child) {
+        QTreeWidgetItem* root = window.TreeView1->topLevelItem(0);
+        window.TreeView1->setCurrentItem(child < 0 ? root : root->child(child));
+        window.TreeView1Click();
+        WaitForWorkers();
+    }
+    QStringList shownFiles() const {
+        QStringList files;
+        for (int row = 0; row < window.FDM_Master1.rowCount(); ++row)
+            files << window.FDM_Master1.rowValues(row).value("bakfile").toString();
+        return files;
+    }
+    kvxtest::MessageRecorder messages;
+    TFrm_Clt_BakLog window;
+};
+
+TEST_F(BakLogTest, OpensOnTodaysBackupsNewestFirstAndTheRootShowsEveryBackup) {
+    const QDateTime now = QDateTime::currentDateTime();
+    addLogRow("退出备份", now.addDays(-3), "/b/old.zip");
+    addLogRow("退出备份", now, "/b/today1.zip");
+    addLogRow("手动备份", now, "/b/today2.zip");
+    open();
+    EXPECT_EQ(window.TreeView1->currentItem()->text(0), QStringLiteral("今日"));
+    EXPECT_EQ(shownFiles(), (QStringList{"/b/today2.zip", "/b/today1.zip"}));
+    clickNode(-1);
+    EXPECT_EQ(shownFiles(), (QStringList{"/b/today2.zip", "/b/today1.zip", "/b/old.zip"}));
+    EXPECT_FALSE(window.SpBtNext->isEnabled());
+    EXPECT_FALSE(window.SpBtLast->isEnabled());
+    EXPECT_FALSE(window.SpBtAll->isEnabled());
+}
+
+TEST_F(BakLogTest, PagesThroughTheRowsAndAllLoadsEveryRowWithThePagingOff) {
+    const int oldSize = ListPageSize;
+    ListPageSize = 2;
+    for (int i = 0; i < 5; ++i)
+        addLogRow("退出备份", QDateTime::currentDateTime(), QStringLiteral("/b/%1.zip").arg(i));
+    open();
+    EXPECT_EQ(window.FDM_Master1.rowCount(), 2);
+    EXPECT_FALSE(window.SpBtFirst->isEnabled());
+    EXPECT_TRUE(window.SpBtNext->isEnabled());
+    EXPECT_TRUE(window.SpBtAll->isEnabled());
+    window.SpBtLast->click();
+    WaitForWorkers();
+    EXPECT_EQ(shownFiles(), QStringList{"/b/0.zip"});
+    EXPECT_TRUE(window.SpBtPrior->isEnabled());
+    EXPECT_FALSE(window.SpBtNext->isEnabled());
+    window.SpBtAll->click();
+    WaitForWorkers();
+    EXPECT_EQ(window.FDM_Master1.rowCount(), 5);
+    for (QToolButton* b :
+         {window.SpBtFirst, window.SpBtPrior, window.SpBtNext, window.SpBtLast, window.SpBtAll})
+        EXPECT_FALSE(b->isEnabled());
+    ListPageSize = oldSize;
+}
+
+TEST_F(BakLogTest, DeletingTickedRowsAsksThenDeletesTheRowsAndTheirArchives) {
+    const QString a = file("自动备份数据/a.zip"), b = file("自动备份数据/b.zip");
+    writeFile(a, "a");
+    writeFile(b, "b");
+    addLogRow("退出备份", QDateTime::currentDateTime(), a);
+    addLogRow("退出备份", QDateTime::currentDateTime(), b);
+    open();
+    window.cxGDBTV_M->clearSelection();
+    window.SpBtDelClick(); // nothing ticked
+    WaitForWorkers();
+    EXPECT_EQ(logRows().size(), 2);
+    window.cxGDBTV_M->selectRow(1); // a.zip, the older one
+    window.SpBtDelClick();
+    WaitForWorkers();
+    EXPECT_EQ(messages.texts().value(0), QStringLiteral("是否确定删除？备份文件将同时被删除，请慎重！"));
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(logRows().size(), 1);
+    EXPECT_EQ(shownFiles(), QStringList{b});
+}
+
+TEST(BakLogDeletion, AFileThatAnotherRowStillNamesOrThatIsNoArchiveStays) {
+    kvxtest::TempAppFolder folder;
+    kvxtest::TestPool pool(folder);
+    const QString shared = folder.file("shared.zip"), text = folder.file("notes.txt");
+    for (const QString& f : {shared, text}) {
+        QFile out(f);
+        out.open(QIODevice::WriteOnly);
+        out.write("x");
+    }
+    {
+        db::Connection c(folder.dataFile());
+        c.execute("insert into xt_baklog(baklogid,bakfile) values(1,?),(2,?),(3,?)", {shared, shared, text});
+    }
+    const BakLogDeletion deletion = DeleteSelectedBakLogs({{1, 1, shared}, {2, 3, text}});
+    EXPECT_EQ(deletion.deleted, (QList<qint64>{3, 1}));
+    EXPECT_TRUE(deletion.failures.isEmpty());
+    EXPECT_TRUE(QFile::exists(shared));
+    EXPECT_TRUE(QFile::exists(text));
+}
+
+TEST(ListPagerRule, ButtonsFollowThePageAndTheLastAction) {
+    ListPager pager;
+    EXPECT_FALSE(pager.afterLoad(1).next);
+    EXPECT_FALSE(pager.afterLoad(1).all);
+    EXPECT_FALSE(pager.afterLoad(0).first);
+    pager.restart();
+    ListPager::Buttons b = pager.afterLoad(3);
+    EXPECT_TRUE(!b.first && b.next && b.all);
+    pager.go(ListPager::Next);
+    b = pager.afterLoad(3);
+    EXPECT_TRUE(b.first && b.next && pager.page == 2);
+    pager.go(ListPager::Last);
+    b = pager.afterLoad(3);
+    EXPECT_TRUE(b.first && !b.next && pager.page == 3);
+    pager.go(ListPager::Next);
+    b = pager.afterLoad(2); // rows went meanwhile
+    EXPECT_EQ(pager.page, 2);
+    EXPECT_FALSE(b.next);
+    pager.go(ListPager::All);
+    EXPECT_EQ(pager.mode, QueryMode::AllRows);
+    b = pager.afterLoad(1);
+    EXPECT_TRUE(!b.first && !b.next && !b.all);
+}
+
+} // namespace
