@@ -2,6 +2,7 @@
 #include "admin/Clt_UpdateLog.h"
 #include "admin/PC_UpdateVer.h"
 #include "admin/UpdateCheck.h"
+#include "core/UpdateSite.h"
 #include "platform/os/IniFile.h"
 #include "support/LocalServers.h"
 
@@ -278,6 +279,28 @@ TEST(ReadUpdateLog, MarkedAndUnmarkedFilesReadAlike) {
         EXPECT_EQ(ReadUpdateLog(f.fileName()), text) << name;
     }
     EXPECT_EQ(ReadUpdateLog(dir.filePath(QStringLiteral("missing"))), QString());
+}
+
+} // namespace
+
+namespace {
+
+class UpdateSiteTest : public kvxtest::AdminFixture {};
+
+TEST_F(UpdateSiteTest, SiteAndKeyComeFromTheSettingsFile) {
+    os::IniFile ini(folder.file(QStringLiteral("config.ini")));
+    EXPECT_EQ(UpdateSiteAddress(), WebSiteAddress);
+    EXPECT_TRUE(UpdatePublicKey().isEmpty());
+    ini.writeString(QStringLiteral("Update"), QStringLiteral("SiteAddress"),
+                    QStringLiteral("https://up.example/"));
+    ini.writeString(QStringLiteral("Update"), QStringLiteral("PublicKey"), QStringLiteral("bm90IGEga2V5"));
+    EXPECT_EQ(UpdateSiteAddress(), QStringLiteral("https://up.example"));
+    EXPECT_TRUE(UpdatePublicKey().isEmpty()); // Base64, but not 32 bytes
+    ini.writeString(QStringLiteral("Update"), QStringLiteral("PublicKey"),
+                    QString(QByteArray(32, 'k').toBase64()));
+    EXPECT_EQ(UpdatePublicKey(), QByteArray(32, 'k'));
+    CreateDataModule();
+    EXPECT_EQ(UpdateInfoUrl, QStringLiteral("https://up.example/down/upload/soft/x86/9.1/c/clt.ini"));
 }
 
 } // namespace
