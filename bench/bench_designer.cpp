@@ -1,11 +1,12 @@
 // The report designer: opening the delivery-note template and drawing its canvas, against preparing the same
-// template with 30 rows; and one step of dragging an object on a page of 300 objects, against drawing that
-// whole page.
+// template with 30 rows (and, for a look, the time of opening the whole window); and one step of dragging an
+// object on a page of 300 objects, against drawing that whole page.
 
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TextObject.h"
 #include "platform/report/designer/DesignCanvas.h"
 #include "platform/report/designer/DesignDocument.h"
+#include "platform/report/designer/DesignerWindow.h"
 #include "report/NoteFixture.h"
 
 #include "RatioReporter.h"
@@ -47,6 +48,21 @@ void BM_OpenNoteInDesignerAndDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenNoteInDesignerAndDraw)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The whole window as the operator gets it: menus, tool bar, data tree, property panel and the canvas in
+// its view, shown and painted once.
+void BM_OpenNoteInDesignerWindow(benchmark::State& state) {
+    reporttest::NoteData data(0);
+    const report::FunctionRegistry functions;
+    for (auto _ : state) {
+        report::designer::DesignerWindow window({&data.headerSet, &data.detailSet}, functions);
+        window.open(notePath());
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(&window);
+    }
+}
+BENCHMARK(BM_OpenNoteInDesignerWindow)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // A page of 300 texts open on a shown canvas.
 struct CrowdedPage {

@@ -3,8 +3,8 @@
 // 96-dpi PNG with QImage.
 
 #include "BenchMain.h"
+#include "PrintBenchFolder.h"
 #include "RawStrings.h"
-#include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
 #include "core/PrintDataContract.h"
 #include "platform/report/ReportExport.h"
@@ -27,21 +27,10 @@ constexpr int SaleId = 1;
 constexpr int NoteStyle = 1;
 
 // A program folder with the note stored and the data module of the run.
-struct PrintSetup {
-    QTemporaryDir dir;
-    std::unique_ptr<TClt_DM1> dm;
+struct PrintSetup : PrintBenchFolder {
     std::vector<RawPage> raw;
 
     PrintSetup() {
-        appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), dir.path());
-        AppRoot = dir.path();
-        DataPoolName = QStringLiteral("{BENCH}_Pool_Clt_DBName");
-        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg");
-        UpdateCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_UpdateCfg");
-        BuildPrintDataContract();
-        dm = std::make_unique<TClt_DM1>();
-        Clt_DM1 = dm.get();
-        CompanyName = QStringLiteral("华南五金");
         auto c = ConnectionPool->open(DataPoolName);
         printtest::storeNote(*c, SaleId, Rows);
         fill();

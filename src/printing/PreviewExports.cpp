@@ -4,9 +4,9 @@
 #include "core/ui/Messages.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportExport.h"
+#include "printing/ExportFileName.h"
 
 #include <QMenu>
-#include <QRegularExpression>
 
 namespace {
 
@@ -22,8 +22,9 @@ const struct {
 
 // The proposed file name: the note number, cleaned of separators and reserved characters.
 QString proposedName(report::ExportFormat format) {
-    QString name = PrintedBillCode.isEmpty() ? QStringLiteral("报表") : PrintedBillCode;
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]")), QStringLiteral("_"));
+    QString name = CleanFileNamePart(PrintedBillCode);
+    if (name.isEmpty())
+        name = QStringLiteral("报表");
     return name + QLatin1Char('.') + report::exportSuffix(format);
 }
 

@@ -4,11 +4,10 @@
 #include "core/DataAccess.h"
 #include "core/ui/Messages.h"
 #include "platform/db/MemTable.h"
-#include "platform/report/PreviewDialog.h"
 #include "platform/report/Report.h"
-#include "platform/report/TextObject.h"
-#include "printing/PreviewExports.h"
 #include "printing/PrintData.h"
+#include "printing/PrintFill.h"
+#include "printing/PrintOutput.h"
 #include "printing/PrintStyleKind.h"
 #include "printing/ReportDesigner.h"
 #include "shell/Clt_DM2.h"
@@ -27,7 +26,6 @@ public:
 
 private:
     QString fill();
-    QString loadTemplate();
     QString fillNote();
     QString fillLabels();
     QString prepareLabels(const QList<std::pair<int, int>>& labels);
@@ -46,13 +44,6 @@ private:
     PrintBillResult m_result;
     bool m_labelsPrepared = false;
 };
-
-// The note number of the header loaded into FDM_PrintData1; "" without a row.
-QString loadedBillCode() {
-    const db::MemTable& header = Clt_DM1->FDM_PrintData1;
-    return header.rowCount() > 0 ? header.value(0, header.fieldIndex(QStringLiteral("单据编号"))).toString()
-                                 : QString();
-}
 
 // ss_sale.billcode of the note, read into the label work list.
 QString storedBillCode(int saleid) {
@@ -88,7 +79,7 @@ QString BillPrint::fill() {
         return error;
     if (!m_result.style.found)
         return QStringLiteral("打印样式不存在，请在打印配置中重新选择！");
-    if (const QString error = loadTemplate(); !error.isEmpty())
+    if (const QString error = LoadStyleTemplate(m_report, m_result.style); !error.isEmpty())
         return error;
     switch (m_result.style.flag) {
     case PrintKindStatement:
@@ -100,29 +91,8 @@ QString BillPrint::fill() {
     }
 }
 
-QString BillPrint::loadTemplate() {
-    QString error;
-    const QString path = PrintTemplatePath(m_result.style.printFile, &error);
-    if (path.isEmpty()) {
-        m_report.clear();
-        return error;
-    }
-    error = m_report.loadFromFile(path);
-    if (!error.isEmpty())
-        return QStringLiteral("打印模板无法读取：") + error;
-    if (m_report.reportTemplate().isEmpty())
-        return QStringLiteral("打印模板“%1”没有页面！").arg(m_result.style.printFile);
-    return {};
-}
-
 QString BillPrint::fillNote() {
-    const int id = std::max(0, m_request.saleid);
-    QString error = LoadPrintData(PrintDataHeader, id);
-    if (!error.isEmpty())
-        return error;
-    PrintedBillCode = loadedBillCode();
-    m_result.billCode = PrintedBillCode;
-    return LoadPrintData(PrintDataRows, id);
+    return FillNoteData(m_request.saleid, m_result.billCode);
 }
 
 QString BillPrint::fillLabels() {
@@ -143,10 +113,8 @@ QString BillPrint::fillLabels() {
         m_result.billCode = PrintedBillCode;
         return error;
     }
-    if (const QString error = LoadPrintData(PrintDataHeader, m_request.saleid); !error.isEmpty())
+    if (const QString error = FillNoteHeader(m_request.saleid, m_result.billCode); !error.isEmpty())
         return error;
-    PrintedBillCode = loadedBillCode();
-    m_result.billCode = PrintedBillCode;
     return prepareLabels(labels);
 }
 
@@ -166,10 +134,7 @@ QString BillPrint::prepareLabels(const QList<std::pair<int, int>>& labels) {
 }
 
 void BillPrint::setTitle() {
-    if (auto* title = m_report.find<report::TextObject>(QStringLiteral("Title"))) {
-        title->visible = true;
-        title->text = CompanyName + m_result.style.mydefineName;
-    }
+    SetReportTitle(m_report, m_result.style);
 }
 
 void BillPrint::prepareUnlessDone() {
@@ -179,44 +144,22 @@ void BillPrint::prepareUnlessDone() {
 
 void BillPrint::printDirectly() {
     prepareUnlessDone();
-    const bool dialog = std::exchange(m_report.printOptions().showDialog, false);
-    const report::PrintResult outcome = m_report.print(m_parent);
-    m_report.printOptions().showDialog = dialog;
-    switch (outcome.status) {
-    case report::PrintResult::Status::Printed:
-        printed();
-        if (!m_result.error.isEmpty())
-            ShowInfo(m_result.error);
-        break;
-    case report::PrintResult::Status::NoPages:
-        fail(Status::Failed, QStringLiteral("报表没有可打印的页面！"));
-        break;
-    case report::PrintResult::Status::Cancelled:
-        fail(Status::Cancelled, QStringLiteral("打印已取消。"));
-        break;
-    case report::PrintResult::Status::Failed:
-        fail(Status::Failed, QStringLiteral("打印失败：") + outcome.error);
-        break;
+    const PrintOutcome outcome = PrintPreparedPages(m_report, m_parent);
+    if (outcome.status != PrintOutcome::Status::Printed) {
+        fail(outcome.status == PrintOutcome::Status::Cancelled ? Status::Cancelled : Status::Failed,
+             outcome.error);
+        return;
     }
+    printed();
+    if (!m_result.error.isEmpty())
+        ShowInfo(m_result.error);
 }
 
 // The preview; a stored note is counted when it is first printed from there.
 void BillPrint::preview() {
     prepareUnlessDone();
     m_result.status = Status::Shown;
-    auto previous = m_report.previewHook();
-    m_report.setPreviewHook([&](report::PreviewDialog& dialog) {
-        AddPreviewExports(dialog);
-        if (previous)
-            previous(dialog);
-        QObject::connect(&dialog, &report::PreviewDialog::printed, &dialog,
-                         [this](const report::PrintResult& outcome) {
-                             if (outcome.printed() && m_result.status != Status::Printed)
-                                 printed();
-                         });
-    });
-    m_report.showPreparedReport(m_parent);
-    m_report.setPreviewHook(previous);
+    PreviewPreparedPages(m_report, m_parent, [this] { printed(); });
     if (!m_result.error.isEmpty())
         ShowInfo(m_result.error);
 }

@@ -43,6 +43,13 @@ QString findIgnoringCase(const QDir& folder, const QString& name) {
     return {};
 }
 
+// "" for a path, with the reason in `error`.
+QString refuse(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return {};
+}
+
 bool staysInside(const QDir& folder, const QString& path) {
     const QString real = QFileInfo(path).canonicalFilePath();
     return !real.isEmpty() && QFileInfo(real).absolutePath() == folder.canonicalPath();
@@ -69,23 +76,41 @@ QString ReadPrintStyle(int printcfgid, PrintStyle& style) {
     return {};
 }
 
-QString PrintTemplatePath(const QString& printFile, QString* error) {
-    const auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        return QString();
-    };
+bool PrintTemplateMissing(const QString& printFile) {
     if (!isBareFileName(printFile))
-        return fail(QStringLiteral("打印模板文件名“%1”无效！").arg(printFile));
+        return false;
+    const QDir folder(AppPath(PrintFolderName));
+    return !QFileInfo::exists(folder.filePath(printFile)) && findIgnoringCase(folder, printFile).isEmpty();
+}
+
+QString WritablePrintTemplatePath(const QString& printFile, QString* error) {
+    if (!isBareFileName(printFile))
+        return refuse(error, QStringLiteral("打印模板文件名“%1”无效！").arg(printFile));
+    const QDir folder(AppPath(PrintFolderName));
+    QString name = findIgnoringCase(folder, printFile);
+    if (name.isEmpty() || QFileInfo::exists(folder.filePath(printFile)))
+        name = printFile;
+    const QString path = folder.filePath(name);
+    const QFileInfo entry(path);
+    if ((entry.exists() || entry.isSymLink()) && (entry.isSymLink() || !staysInside(folder, path)))
+        return refuse(error, QStringLiteral("打印模板文件“%1”不在打印模板目录中！").arg(printFile));
+    if (error)
+        error->clear();
+    return path;
+}
+
+QString PrintTemplatePath(const QString& printFile, QString* error) {
+    if (!isBareFileName(printFile))
+        return refuse(error, QStringLiteral("打印模板文件名“%1”无效！").arg(printFile));
     const QDir folder(AppPath(PrintFolderName));
     QString name = printFile;
     if (!QFileInfo::exists(folder.filePath(name)))
         name = findIgnoringCase(folder, printFile);
     if (name.isEmpty())
-        return fail(QStringLiteral("打印模板文件“%1”不存在！").arg(printFile));
+        return refuse(error, QStringLiteral("打印模板文件“%1”不存在！").arg(printFile));
     const QString path = folder.filePath(name);
     if (!staysInside(folder, path))
-        return fail(QStringLiteral("打印模板文件“%1”不在打印模板目录中！").arg(printFile));
+        return refuse(error, QStringLiteral("打印模板文件“%1”不在打印模板目录中！").arg(printFile));
     if (error)
         error->clear();
     return path;

@@ -28,6 +28,14 @@ QString ReadPrintStyle(int printcfgid, PrintStyle& style);
 // no such file exists.
 QString PrintTemplatePath(const QString& printFile, QString* error = nullptr);
 
+// Whether the style's file is missing from Print/: a bare name without a file of that name (in any case).
+bool PrintTemplateMissing(const QString& printFile);
+
+// The path a style's template is written to or removed from: AppRoot/Print/ + the stored name (or the file
+// whose name differs only in case). Refused, "" with the reason, when the name is not a bare file name or the
+// entry is a link. The file need not exist.
+QString WritablePrintTemplatePath(const QString& printFile, QString* error = nullptr);
+
 // The style lists of the program's windows, each with its condition and order (default styles first).
 enum class PrintStyleList {
     NoteEditor,     // note and label styles, for the editor's print-style box

@@ -32,7 +32,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
     QPointer<TFrm_WaitLoading1> ModalWaitWindow;
 };
 

@@ -114,7 +114,7 @@ TEST_F(DesignerEditing, UndoAndRedoWorkFromTheKeyboard) {
 
 TEST_F(DesignerEditing, ABarcodeIsPlacedByAClickAndALineIsDrawnByADrag) {
     trigger("条码");
-    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at(QStringLiteral("Summary1"), 120.2, 3.4));
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at(QStringLiteral("Summary1"), 120.2, 3.2));
     ASSERT_EQ(doc().selection().size(), 1);
     const ReportObject* barcode = doc().selection().front();
     ASSERT_EQ(barcode->kind(), ObjectKind::Barcode);
@@ -237,6 +237,41 @@ TEST_F(DesignerEditing, TheBandPanelSetsTheDataSetOfAMasterBand) {
     dataSet->setFocus();
     QTest::keyClick(dataSet, Qt::Key_Up); // frxDBDataset1
     EXPECT_EQ(band(QStringLiteral("MasterData1")).dataSet, QStringLiteral("frxDBDataset1"));
+}
+
+TEST_F(DesignerEditing, PagesAreAddedAndRemovedAsUndoStepsAndSurviveSaveAndReload) {
+    const QPageLayout::Orientation orientation = doc().page().orientation;
+    EXPECT_FALSE(window->action(QStringLiteral("删除页"))->isEnabled()); // the only page stays
+    trigger("添加页");
+    auto& pages = doc().reportTemplate().pages;
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(doc().currentPageIndex(), 1);
+    EXPECT_EQ(pages[1].name, QStringLiteral("Page2"));
+    EXPECT_EQ(pages[1].paperSize, pages[0].paperSize); // the paper of the page it follows
+    EXPECT_EQ(pages[1].orientation, orientation);
+    EXPECT_TRUE(pages[1].bands.empty());
+    EXPECT_TRUE(window->action(QStringLiteral("删除页"))->isEnabled());
+    trigger("主数据");
+    ASSERT_EQ(doc().page().bands.size(), 1u);
+
+    // The first page goes, and with it the objects of the note; undo brings them back in place.
+    doc().setCurrentPage(0);
+    trigger("删除页");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].name, QStringLiteral("Page2"));
+    EXPECT_FALSE(doc().reportTemplate().findObject(QStringLiteral("Customer")));
+    doc().undoStack().undo();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].name, QStringLiteral("Page1"));
+    EXPECT_TRUE(doc().reportTemplate().findObject(QStringLiteral("Customer")));
+
+    ASSERT_TRUE(window->save());
+    window->close();
+    openWindow();
+    ASSERT_EQ(doc().reportTemplate().pages.size(), 2u);
+    EXPECT_EQ(doc().reportTemplate().pages[1].bands.size(), 1u);
+    doc().undoStack().undo(); // a fresh window has nothing to undo
+    EXPECT_EQ(doc().reportTemplate().pages.size(), 2u);
 }
 
 } // namespace

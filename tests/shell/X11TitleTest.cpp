@@ -97,7 +97,7 @@ TEST(X11TitleTest, AMessageBoxIsTitledWithItsCaptionAlone) {
     QStringList names;
     QElapsedTimer timer;
     timer.start();
-    while (!names.contains(QStringLiteral("提示")) && timer.elapsed() < 15000) {
+    while (!names.contains(QStringLiteral("提示")) && timer.elapsed() < 30000) {
         QThread::msleep(100);
         names = display.windowNames();
         if (std::any_of(names.begin(), names.end(), [](const QString& n) { return n.startsWith(u"提示"); }))

@@ -1,5 +1,8 @@
 #include "core/ui/WindowRoutines.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+
 #include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
 
@@ -41,4 +44,14 @@ void OpenManual() {
         }
     }
     ShowInfo(QStringLiteral("使用说明文件不存在！"));
+}
+
+QHBoxLayout* NewButtonRow(const QList<QPushButton*>& buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* button : buttons) {
+        button->setAutoDefault(false);
+        row->addWidget(button);
+    }
+    return row;
 }

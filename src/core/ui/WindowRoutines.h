@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+
+class QHBoxLayout;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 // Keeps the widget at least 835 wide and 500 high; for the resize handlers.
@@ -19,3 +23,6 @@ void PopupBelow(QWidget* widget, QMenu* menu);
 // Opens the user manual "使用说明.CHM", else "使用说明.doc", of the program folder; without either
 // it says "使用说明文件不存在！".
 void OpenManual();
+
+// A row of dialog buttons at the right end, none of them taking Enter as the default button.
+QHBoxLayout* NewButtonRow(const QList<QPushButton*>& buttons);

@@ -90,11 +90,10 @@ bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& ob
         sx = sy = std::min(sx, sy);
     const QPointF origin(rect.center().x() - v.width * sx / 2, rect.center().y() - v.height * sy / 2);
     painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
+    // Bars are filled rectangles: far cheaper to draw than outlined shapes.
     for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
-        painter.drawRect(
-            QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy));
+        painter.fillRect(
+            QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy), Qt::black);
     painter.setPen(Qt::black);
     paintStrings(painter, v, origin, sx, sy);
     painter.restore();

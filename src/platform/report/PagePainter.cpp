@@ -62,22 +62,23 @@ void PagePainter::paintFill(const ReportObject& o, const QRectF& r) {
 void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
     if (!o.frame.sides)
         return;
-    m_painter.setPen(QPen(o.frame.color, pointsToPixels(o.frame.width), Qt::SolidLine, Qt::SquareCap));
-    if (o.frame.sides == Frame::All) {
-        m_painter.setBrush(Qt::NoBrush);
-        m_painter.drawRect(r);
-        return;
-    }
+    // Each side is a line with square ends, filled as the rectangle it covers: the same picture as a stroked
+    // line, at a fraction of the cost of stroking. Left and right fit between top and bottom, so that no
+    // corner is covered twice.
+    const double w = pointsToPixels(o.frame.width), h = w / 2;
+    const int sides = o.frame.sides;
+    const double top = sides & Frame::Top ? r.top() + h : r.top() - h;
+    const double bottom = sides & Frame::Bottom ? r.bottom() - h : r.bottom() + h;
     const struct {
         int side;
-        QLineF line;
-    } sides[] = {{Frame::Left, {r.topLeft(), r.bottomLeft()}},
-                 {Frame::Top, {r.topLeft(), r.topRight()}},
-                 {Frame::Right, {r.topRight(), r.bottomRight()}},
-                 {Frame::Bottom, {r.bottomLeft(), r.bottomRight()}}};
-    for (const auto& s : sides)
-        if (o.frame.sides & s.side)
-            m_painter.drawLine(s.line);
+        QRectF area;
+    } areas[] = {{Frame::Top, QRectF(r.left() - h, r.top() - h, r.width() + w, w)},
+                 {Frame::Bottom, QRectF(r.left() - h, r.bottom() - h, r.width() + w, w)},
+                 {Frame::Left, QRectF(r.left() - h, top, w, bottom - top)},
+                 {Frame::Right, QRectF(r.right() - h, top, w, bottom - top)}};
+    for (const auto& a : areas)
+        if ((sides & a.side) && a.area.height() > 0)
+            m_painter.fillRect(a.area, o.frame.color);
 }
 
 void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {

@@ -20,6 +20,8 @@ class DesignCanvas : public QWidget {
 public:
     static constexpr double MinZoom = 0.25;
     static constexpr double MaxZoom = 4.0;
+    // The ground around the paper, which the view around the canvas shares.
+    static inline const QColor GroundColor{0x80, 0x86, 0x8c};
     // The drag data of a field: "data set\nfield" in UTF-8.
     static inline const QString FieldMimeType = QStringLiteral("application/x-kvx-report-field");
 

@@ -10,7 +10,6 @@ namespace report::designer {
 
 namespace {
 
-const QColor CanvasColor(0x80, 0x86, 0x8c);
 const QColor MarginColor(0xb8, 0xc4, 0xd0);
 const QColor GridColor(0xc8, 0xcc, 0xd0);
 const QColor OutlineColor(0xc4, 0xcc, 0xd4);
@@ -66,6 +65,17 @@ QString designContent(const ReportObject& o) {
     }
 }
 
+// A rectangle's outline one pixel wide, as four filled strips: a solid fill of whole pixels is the cheapest
+// thing the raster engine draws, where a stroked rectangle costs as much as a short text.
+void drawHairline(QPainter& p, const QRect& r, const QColor& color) {
+    if (r.isEmpty())
+        return;
+    p.fillRect(r.left(), r.top(), r.width(), 1, color);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, color);
+    p.fillRect(r.left(), r.top() + 1, 1, r.height() - 2, color);
+    p.fillRect(r.right(), r.top() + 1, 1, r.height() - 2, color);
+}
+
 // A shared pointer that does not own the object, for the painter.
 std::shared_ptr<const ReportObject> borrowed(const ReportObject& o) {
     return std::shared_ptr<const ReportObject>(std::shared_ptr<const ReportObject>(), &o);
@@ -78,7 +88,7 @@ void DesignCanvas::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     // The ground around the paper, then the paper: each pixel is filled once.
     for (const QRect& r : QRegion(exposed).subtracted(QRegion(m_layout.paper().toAlignedRect())))
-        p.fillRect(r, CanvasColor);
+        p.fillRect(r, GroundColor);
     paintPaper(p, exposed);
     for (int i = 0; i < int(m_layout.bands().size()); ++i)
         paintBand(p, i, exposed);
@@ -107,9 +117,7 @@ void DesignCanvas::paintPaper(QPainter& p, const QRect& exposed) const {
     const double px = m_layout.pxPerMm();
     const QRectF printable = paper.adjusted(page.margins.left() * px, page.margins.top() * px,
                                             -page.margins.right() * px, -page.margins.bottom() * px);
-    p.setPen(QPen(MarginColor, 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(printable);
+    drawHairline(p, printable.toRect(), MarginColor);
 }
 
 void DesignCanvas::paintBand(QPainter& p, int index, const QRect& exposed) const {
@@ -124,8 +132,8 @@ void DesignCanvas::paintBand(QPainter& p, int index, const QRect& exposed) const
     }
     if (box.body.adjusted(0, 0, 0, 1).intersects(exposed)) {
         paintGrid(p, box.body, exposed);
-        p.setPen(QPen(MarginColor, 1, Qt::DotLine));
-        p.drawLine(box.body.bottomLeft(), box.body.bottomRight());
+        const QRect body = box.body.toRect();
+        p.fillRect(body.left(), body.bottom(), body.width(), 1, MarginColor);
     }
 }
 
@@ -154,6 +162,7 @@ int DesignCanvas::paintObjects(QPainter& p, const QRect& exposed) {
     // object, which would drop the painter's font).
     PagePainter painter(p, m_layout.pxPerMm());
     int painted = 0;
+    std::vector<QRect> outlines;
     const auto& bands = m_doc.page().bands;
     for (int b = 0; b < int(bands.size()); ++b) {
         const QPointF origin = m_layout.bands()[size_t(b)].body.topLeft();
@@ -166,18 +175,15 @@ int DesignCanvas::paintObjects(QPainter& p, const QRect& exposed) {
             ++painted;
             p.setOpacity(o->visible ? 1.0 : 0.45);
             painter.paintItem({borrowed(*o), o->rect, designContent(*o)});
-            if (!o->frame.sides && o->kind() != ObjectKind::Line) {
-                // A plain light hairline: dots or antialiasing would cost more than the object itself.
-                p.setRenderHint(QPainter::Antialiasing, false);
-                p.setPen(QPen(OutlineColor, 0));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(objectCanvasRect(b, *o).translated(-origin).adjusted(0, 0, -1, -1));
-                p.setRenderHint(QPainter::Antialiasing, true);
-            }
+            // An object without a frame shows its bounds as a light hairline.
+            if (!o->frame.sides && o->kind() != ObjectKind::Line)
+                outlines.push_back(objectCanvasRect(b, *o).toRect());
         }
         p.translate(-origin);
     }
     p.setOpacity(1.0);
+    for (const QRect& r : outlines)
+        drawHairline(p, r, OutlineColor);
     return painted;
 }
 

@@ -129,7 +129,7 @@ void ReparentCommand::undo() {
 
 BandPresenceCommand::BandPresenceCommand(DesignDocument& doc, const QString& label, int page, int index,
                                          std::optional<Band> band)
-    : QUndoCommand(label), m_doc(doc), m_insert(band.has_value()), m_page(page), m_index(index),
+    : PresenceCommand(label, band.has_value()), m_doc(doc), m_page(page), m_index(index),
       m_held(std::move(band)) {}
 
 void BandPresenceCommand::putIn() {
@@ -150,12 +150,24 @@ void BandPresenceCommand::takeOut() {
     m_doc.notifyStructureChanged();
 }
 
-void BandPresenceCommand::redo() {
-    m_insert ? putIn() : takeOut();
+// --- PagePresenceCommand ---
+
+PagePresenceCommand::PagePresenceCommand(DesignDocument& doc, const QString& label, int index,
+                                         std::optional<ReportPage> page)
+    : PresenceCommand(label, page.has_value()), m_doc(doc), m_index(index), m_held(std::move(page)) {}
+
+void PagePresenceCommand::putIn() {
+    auto& pages = m_doc.reportTemplate().pages;
+    pages.insert(pages.begin() + m_index, std::move(*m_held));
+    m_held.reset();
+    m_doc.showPage(m_index);
 }
 
-void BandPresenceCommand::undo() {
-    m_insert ? takeOut() : putIn();
+void PagePresenceCommand::takeOut() {
+    auto& pages = m_doc.reportTemplate().pages;
+    m_held = std::move(pages[size_t(m_index)]);
+    pages.erase(pages.begin() + m_index);
+    m_doc.showPage(std::min(m_index, int(pages.size()) - 1));
 }
 
 // --- BandStateCommand, PageStateCommand ---

@@ -76,24 +76,51 @@ private:
     ObjectPlace m_from, m_to;
 };
 
+// Something put into the template or taken out of it: redo does the one, undo the other.
+class PresenceCommand : public QUndoCommand {
+public:
+    PresenceCommand(const QString& label, bool insert) : QUndoCommand(label), m_insert(insert) {}
+
+    void redo() override { m_insert ? putIn() : takeOut(); }
+    void undo() override { m_insert ? takeOut() : putIn(); }
+
+protected:
+    virtual void putIn() = 0;
+    virtual void takeOut() = 0;
+
+private:
+    bool m_insert;
+};
+
 // A band put into a page or taken out of it, with its objects.
-class BandPresenceCommand : public QUndoCommand {
+class BandPresenceCommand : public PresenceCommand {
 public:
     // Insert: `band` goes in at `index`. Remove: the band at `index` comes out.
     BandPresenceCommand(DesignDocument& doc, const QString& label, int page, int index,
                         std::optional<Band> band);
 
-    void redo() override;
-    void undo() override;
-
 private:
-    void putIn();
-    void takeOut();
+    void putIn() override;
+    void takeOut() override;
 
     DesignDocument& m_doc;
-    bool m_insert;
     int m_page, m_index;
     std::optional<Band> m_held;
+};
+
+// A page put into the template or taken out of it, with its bands.
+class PagePresenceCommand : public PresenceCommand {
+public:
+    // Insert: `page` goes in at `index`. Remove: the page at `index` comes out.
+    PagePresenceCommand(DesignDocument& doc, const QString& label, int index, std::optional<ReportPage> page);
+
+private:
+    void putIn() override;
+    void takeOut() override;
+
+    DesignDocument& m_doc;
+    int m_index;
+    std::optional<ReportPage> m_held;
 };
 
 class BandStateCommand : public QUndoCommand {

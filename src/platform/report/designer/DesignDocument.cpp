@@ -74,12 +74,7 @@ QString DesignDocument::save() {
 void DesignDocument::setCurrentPage(int index) {
     if (index < 0 || index >= int(m_template.pages.size()) || index == m_page)
         return;
-    m_page = index;
-    m_selection.clear();
-    m_selectedBand = -1;
-    emit pageChanged();
-    emit structureChanged();
-    emit selectionChanged();
+    showPage(index);
 }
 
 QSizeF DesignDocument::printableSize() const {
@@ -189,6 +184,19 @@ void DesignDocument::changePage(const QString& label, const std::function<void(P
         m_undo.push(new PageStateCommand(*this, label, m_page, before, after));
 }
 
+void DesignDocument::insertPage() {
+    ReportPage next;
+    PageProperties::of(page()).applyTo(next);
+    next.name = freePageName();
+    m_undo.push(new PagePresenceCommand(*this, QStringLiteral("添加页"), m_page + 1, std::move(next)));
+}
+
+void DesignDocument::removePage(int index) {
+    if (index < 0 || index >= int(m_template.pages.size()) || m_template.pages.size() < 2)
+        return;
+    m_undo.push(new PagePresenceCommand(*this, QStringLiteral("删除页"), index, std::nullopt));
+}
+
 QString DesignDocument::freeObjectName(const QString& prefix) const {
     for (int n = 1;; ++n) {
         const QString name = prefix + QString::number(n);
@@ -207,6 +215,26 @@ QString DesignDocument::freeBandName(const QString& prefix) const {
         if (!used)
             return name;
     }
+}
+
+QString DesignDocument::freePageName() const {
+    for (int n = int(m_template.pages.size()) + 1;; ++n) {
+        const QString name = QStringLiteral("Page%1").arg(n);
+        bool used = false;
+        for (const ReportPage& p : m_template.pages)
+            used = used || p.name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!used)
+            return name;
+    }
+}
+
+void DesignDocument::showPage(int index) {
+    m_page = std::clamp(index, 0, int(m_template.pages.size()) - 1);
+    m_selection.clear();
+    m_selectedBand = -1;
+    emit pageChanged();
+    emit structureChanged();
+    emit selectionChanged();
 }
 
 void DesignDocument::notifyObjectsChanged(const QList<const ReportObject*>& objects) {

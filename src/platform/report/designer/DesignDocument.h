@@ -101,15 +101,22 @@ public:
     void removeBand(int index);
     void changeBand(const QString& label, int index, const std::function<void(BandProperties&)>& change);
     void changePage(const QString& label, const std::function<void(PageProperties&)>& change);
+    // A new empty page after the current one, with its paper and margins, becomes the current page.
+    void insertPage();
+    // Takes the page out of the template; the last page stays.
+    void removePage(int index);
 
     // Names not yet used in the template: prefix + the first free number.
     QString freeObjectName(const QString& prefix) const;
     QString freeBandName(const QString& prefix) const;
+    QString freePageName() const;
 
     // --- called by the undo commands ---
     void notifyObjectsChanged(const QList<const ReportObject*>& objects);
     void notifyStructureChanged();
     void forget(const ReportObject* object);
+    // The pages changed: shows this one, with nothing selected.
+    void showPage(int index);
 
 signals:
     // Properties (position, size, look) of these objects changed.

@@ -14,7 +14,10 @@ DesignView::DesignView(DesignCanvas* canvas, QWidget* parent)
     setWidget(canvas);
     setWidgetResizable(false);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setBackgroundRole(QPalette::Dark);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, DesignCanvas::GroundColor);
+    viewport()->setPalette(ground);
+    viewport()->setBackgroundRole(QPalette::Window);
     setViewportMargins(RulerSize, RulerSize, 0, 0);
     connect(canvas, &DesignCanvas::zoomChanged, this, [this] { placeRulers(); });
     placeRulers();

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -38,6 +39,16 @@ const struct {
                    {"200%", 2.0}, {"300%", 3.0}, {"400%", 4.0}, {"页宽", FitWidthZoom}};
 const double GridSteps[] = {0.5, 1, 2, 2.5, 5};
 constexpr double PasteOffset = 2; // millimetres between pasted copies
+constexpr double LeastReadableZoom = 0.75;
+
+// The style's icons read several image files each; the designer takes them once per program run.
+QIcon styleIcon(QStyle::StandardPixmap which) {
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(which);
+    if (it == icons.end())
+        it = icons.insert(which, QApplication::style()->standardIcon(which));
+    return *it;
+}
 
 } // namespace
 
@@ -74,10 +85,11 @@ DesignerWindow::DesignerWindow(const QList<const DataSet*>& dataSets, const Func
     split->addWidget(centre);
     split->addWidget(m_panel);
     split->setStretchFactor(1, 1);
-    split->setSizes({200, 760, 320});
+    split->setSizes({170, 790, 320});
     split->setChildrenCollapsible(false);
     auto* statusBar = new QStatusBar(this);
     statusBar->addWidget(m_status, 1);
+    buildZoomBox(statusBar);
     statusBar->setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -88,6 +100,8 @@ DesignerWindow::DesignerWindow(const QList<const DataSet*>& dataSets, const Func
     layout->addWidget(split, 1);
     layout->addWidget(statusBar);
     buildMenus();
+    m_pages->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_pages->addActions({action(QStringLiteral("添加页")), action(QStringLiteral("删除页"))});
 
     connect(m_canvas, &DesignCanvas::statusText, m_status, &QLabel::setText);
     connect(m_canvas, &DesignCanvas::insertDone, this, [this] {
@@ -117,10 +131,11 @@ void DesignerWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (std::exchange(m_shownOnce, true))
         return;
-    // A page wider than the view opens at the width of the view, so that it is seen whole across.
+    // A page wider than the view opens at the width of the view, so that it is seen whole across, unless its
+    // texts would become too small to read; then it scrolls.
     const double fit = m_canvas->zoomForWidth(m_view->viewport()->width());
     if (fit < m_canvas->zoom())
-        m_view->fitWidth();
+        fit >= LeastReadableZoom ? m_view->fitWidth() : m_canvas->setZoom(LeastReadableZoom);
 }
 
 // --- actions ---
@@ -142,22 +157,21 @@ QAction* DesignerWindow::action(const QString& caption) const {
 }
 
 void DesignerWindow::buildActions() {
-    QStyle* s = style();
     addAction(QStringLiteral("保存"), QKeySequence::Save, [this] {
         save();
-    })->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    })->setIcon(styleIcon(QStyle::SP_DialogSaveButton));
     addAction(QStringLiteral("预览"), QKeySequence(Qt::Key_F5), [this] {
         preview();
-    })->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    })->setIcon(styleIcon(QStyle::SP_FileDialogContentsView));
     addAction(QStringLiteral("页面设置"), {}, [this] { pageSetup(); });
     addAction(QStringLiteral("关闭"), {}, [this] { reject(); });
 
     QAction* undo = m_doc.undoStack().createUndoAction(this, QStringLiteral("撤销"));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    undo->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+    undo->setIcon(styleIcon(QStyle::SP_ArrowBack));
     QAction* redo = m_doc.undoStack().createRedoAction(this, QStringLiteral("重做"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    redo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    redo->setIcon(styleIcon(QStyle::SP_ArrowForward));
     for (QAction* a : {undo, redo}) {
         a->setShortcutContext(Qt::WindowShortcut);
         QDialog::addAction(a);
@@ -169,9 +183,11 @@ void DesignerWindow::buildActions() {
                        << addAction(QStringLiteral("复制"), QKeySequence::Copy, [this] { copy(); });
     addAction(QStringLiteral("粘贴"), QKeySequence::Paste, [this] { paste(); });
     m_selectionActions << addAction(QStringLiteral("删除"), QKeySequence::Delete, [this] { remove(); });
-    m_selectionActions.back()->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    m_selectionActions.back()->setIcon(styleIcon(QStyle::SP_TrashIcon));
     addAction(QStringLiteral("全选"), QKeySequence::SelectAll, [this] { selectAll(); });
     addAction(QStringLiteral("删除栏"), {}, [this] { removeBand(); });
+    addAction(QStringLiteral("添加页"), {}, [this] { m_doc.insertPage(); });
+    addAction(QStringLiteral("删除页"), {}, [this] { m_doc.removePage(m_doc.currentPageIndex()); });
 
     for (const ObjectKindInfo& k : objectKinds()) {
         const ObjectKind kind = k.kind;
@@ -221,6 +237,9 @@ void DesignerWindow::buildMenus() {
     for (const BandKindInfo& b : bandKinds())
         insertBandAction(bands, b.type);
     insert->addAction(action(QStringLiteral("删除栏")));
+    insert->addSeparator();
+    insert->addAction(action(QStringLiteral("添加页")));
+    insert->addAction(action(QStringLiteral("删除页")));
     QMenu* arrange = m_menuBar->addMenu(QStringLiteral("排列(&A)"));
     for (QAction* a : m_arrangeActions)
         arrange->addAction(a);
@@ -263,12 +282,10 @@ void DesignerWindow::buildToolBar() {
     menuButton(QStringLiteral("对齐"), m_arrangeActions);
     m_toolBar->addAction(action(QStringLiteral("页面设置")));
     m_toolBar->addAction(action(QStringLiteral("对齐网格")));
-    m_toolBar->addSeparator();
-    buildZoomBox();
 }
 
-void DesignerWindow::buildZoomBox() {
-    m_zoomBox = new QComboBox(m_toolBar);
+void DesignerWindow::buildZoomBox(QStatusBar* bar) {
+    m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(QStringLiteral("zoom"));
     for (const auto& z : ZoomChoices)
         m_zoomBox->addItem(QString::fromUtf8(z.caption), z.zoom);
@@ -292,8 +309,8 @@ void DesignerWindow::buildZoomBox() {
         m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(zoom * 100)));
         m_status->setText(QStringLiteral("缩放 %1%").arg(qRound(zoom * 100)));
     });
-    m_toolBar->addWidget(new QLabel(QStringLiteral(" 缩放 "), m_toolBar));
-    m_toolBar->addWidget(m_zoomBox);
+    bar->addPermanentWidget(new QLabel(QStringLiteral("缩放"), bar));
+    bar->addPermanentWidget(m_zoomBox);
 }
 
 void DesignerWindow::updateTitle() {
@@ -310,6 +327,7 @@ void DesignerWindow::updateActions() {
     for (QAction* a : m_arrangeActions)
         a->setEnabled(selected > 1);
     action(QStringLiteral("删除栏"))->setEnabled(m_doc.selectedBand() >= 0);
+    action(QStringLiteral("删除页"))->setEnabled(m_doc.reportTemplate().pages.size() > 1);
 }
 
 void DesignerWindow::updatePages() {
@@ -319,7 +337,7 @@ void DesignerWindow::updatePages() {
     for (const ReportPage& p : m_doc.reportTemplate().pages)
         m_pages->addTab(p.name.isEmpty() ? QStringLiteral("页面") : p.name);
     m_pages->setCurrentIndex(m_doc.currentPageIndex());
-    m_pages->setVisible(m_pages->count() > 1);
+    m_pages->updateGeometry();
 }
 
 void DesignerWindow::refreshScope() {

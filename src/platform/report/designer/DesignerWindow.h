@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QTabBar;
+class QStatusBar;
 class QToolBar;
 
 namespace report::designer {
@@ -64,7 +65,7 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolBar();
-    void buildZoomBox();
+    void buildZoomBox(QStatusBar* bar);
     QAction* addAction(const QString& caption, const QKeySequence& key, const std::function<void()>& run);
     void insertBandAction(QMenu* menu, BandType type);
     void updateTitle();

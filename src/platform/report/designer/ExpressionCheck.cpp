@@ -110,6 +110,13 @@ std::span<const NamedHelp> builtinFunctions() {
     return Builtins;
 }
 
+QString ExpressionProblem::text() const {
+    if (isNone())
+        return {};
+    return position >= 0 ? QStringLiteral("表达式有误（第 %1 个字符）：%2").arg(position + 1).arg(message)
+                         : QStringLiteral("表达式有误：%1").arg(message);
+}
+
 ExpressionProblem checkExpression(const QString& text, const ExpressionScope& scope) {
     if (text.trimmed().isEmpty())
         return {QStringLiteral("请输入表达式"), 0};

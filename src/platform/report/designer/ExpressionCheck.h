@@ -31,6 +31,8 @@ struct ExpressionProblem {
     QString message;
     int position = -1;
     bool isNone() const { return message.isEmpty(); }
+    // What the operator is told, with the place counted from 1 as characters are counted.
+    QString text() const;
 };
 
 // Parses the expression and checks that every data set, field, variable, function and data band it names

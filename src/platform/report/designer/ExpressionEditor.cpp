@@ -130,11 +130,7 @@ void ExpressionEditor::accept() {
         QDialog::accept();
         return;
     }
-    // The place is shown counted from 1, as the operator counts characters.
-    m_problem->setText(
-        problem.position >= 0
-            ? QStringLiteral("表达式有误（第 %1 个字符）：%2").arg(problem.position + 1).arg(problem.message)
-            : QStringLiteral("表达式有误：%1").arg(problem.message));
+    m_problem->setText(problem.text());
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(std::clamp(problem.position, 0, int(text.size())));
     m_edit->setTextCursor(cursor);

@@ -1,6 +1,7 @@
 #include "platform/report/designer/PropertyEditors.h"
 
 #include "platform/report/designer/ExpressionEditor.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -71,13 +72,28 @@ ExpressionField::ExpressionField(const ExpressionScope& scope, bool bracketed, Q
     layout->setSpacing(2);
     layout->addWidget(m_edit, 1);
     layout->addWidget(button);
-    connect(m_edit, &QLineEdit::editingFinished, this, [this] {
-        if (m_edit->isModified()) {
-            m_edit->setModified(false);
-            emit edited(m_edit->text());
-        }
-    });
+    connect(m_edit, &QLineEdit::editingFinished, this, &ExpressionField::finishTyping);
     connect(button, &QToolButton::clicked, this, &ExpressionField::openEditor);
+}
+
+void ExpressionField::finishTyping() {
+    if (!m_edit->isModified())
+        return;
+    m_edit->setModified(false);
+    // A bracketed field holds plain text unless its whole text is in brackets.
+    const QString typed = m_edit->text().trimmed();
+    const bool isExpression =
+        !m_bracketed || (typed.startsWith(QLatin1Char('[')) && typed.endsWith(QLatin1Char(']')));
+    const ExpressionProblem problem = isExpression && !expression().isEmpty()
+                                          ? checkExpression(expression(), m_scope)
+                                          : ExpressionProblem{};
+    if (!problem.isNone()) {
+        m_edit->setText(m_accepted);
+        ui::showMessage({ui::MessageKind::Warning, QStringLiteral("提示"), problem.text()}, this);
+        return;
+    }
+    m_accepted = m_edit->text();
+    emit edited(m_accepted);
 }
 
 QString ExpressionField::text() const {
@@ -87,6 +103,7 @@ QString ExpressionField::text() const {
 void ExpressionField::setText(const QString& text) {
     m_edit->setText(text);
     m_edit->setModified(false);
+    m_accepted = text;
 }
 
 QString ExpressionField::expression() const {

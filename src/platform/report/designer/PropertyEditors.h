@@ -49,11 +49,14 @@ signals:
     void edited(const QString& text);
 
 private:
+    // Typing ended: an expression that does not check is refused with its place, and the text goes back.
+    void finishTyping();
     void openEditor();
 
     const ExpressionScope& m_scope;
     bool m_bracketed;
     QLineEdit* m_edit;
+    QString m_accepted; // the text last set or accepted
 };
 
 // A spin box of millimetres (or points) with one decimal, which reports only finished values.

@@ -96,16 +96,18 @@ PropertyPanel::PropertyPanel(DesignDocument& doc, const ExpressionScope& scope, 
     auto* layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(8);
-    buildObjectSection();
-    buildTextSection();
-    buildFrameSection();
-    buildLineSection();
-    buildBarcodeSection();
-    buildPictureSection();
-    buildCheckBoxSection();
-    buildRichTextSection();
-    buildBandSection();
-    buildPageSection();
+    const auto bandSelected = [this] { return m_doc.selection().isEmpty() && m_doc.selectedBand() >= 0; };
+    const auto nothingSelected = [this] { return m_doc.selection().isEmpty() && m_doc.selectedBand() < 0; };
+    m_pending = {{selects<ReportObject>(), &PropertyPanel::buildObjectSection},
+                 {selects<TextObject>(), &PropertyPanel::buildTextSection},
+                 {selects<ReportObject>(), &PropertyPanel::buildFrameSection},
+                 {selects<LineObject>(), &PropertyPanel::buildLineSection},
+                 {selects<BarcodeObject>(), &PropertyPanel::buildBarcodeSection},
+                 {selects<PictureObject>(), &PropertyPanel::buildPictureSection},
+                 {selects<CheckBoxObject>(), &PropertyPanel::buildCheckBoxSection},
+                 {selects<RichTextObject>(), &PropertyPanel::buildRichTextSection},
+                 {bandSelected, &PropertyPanel::buildBandSection},
+                 {nothingSelected, &PropertyPanel::buildPageSection}};
     layout->addStretch();
     setWidget(m_body);
     connect(&m_doc, &DesignDocument::selectionChanged, this, &PropertyPanel::refresh);
@@ -139,14 +141,36 @@ void PropertyPanel::apply(const QString& label, const std::function<void(T&)>& c
         label, targets<T>(), [&change](ReportObject& o) { change(static_cast<T&>(o)); }, merge);
 }
 
-template <typename T> QFormLayout* PropertyPanel::addSection(const QString& title) {
+template <typename T> std::function<bool()> PropertyPanel::selects() {
+    return [this] { return primary<T>() != nullptr; };
+}
+
+QFormLayout* PropertyPanel::addSection(const QString& title) {
     auto* box = new QGroupBox(title, m_body);
     auto* form = new QFormLayout(box);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_body->layout()->addWidget(box);
-    m_sections.push_back({box, [this] { return primary<T>() != nullptr; }});
+    placeSection(box);
     return form;
+}
+
+void PropertyPanel::placeSection(QGroupBox* box) {
+    // After the sections built so far that come before it.
+    int index = 0;
+    for (const Section& s : m_sections)
+        index += s.order < m_building ? 1 : 0;
+    static_cast<QVBoxLayout*>(m_body->layout())->insertWidget(index, box);
+    m_sections.push_back({box, m_pending[m_building].shown, m_building});
+}
+
+void PropertyPanel::buildShownSections() {
+    for (m_building = 0; m_building < m_pending.size(); ++m_building) {
+        PendingSection& p = m_pending[m_building];
+        if (!p.built && p.shown()) {
+            p.built = true;
+            (this->*p.build)();
+        }
+    }
 }
 
 template <typename T, typename V>
@@ -220,7 +244,7 @@ template <typename T> void PropertyPanel::bindContentEdit(QPlainTextEdit* edit, 
 // --- sections ---
 
 void PropertyPanel::buildObjectSection() {
-    QFormLayout* form = addSection<ReportObject>(QStringLiteral("位置与大小"));
+    QFormLayout* form = addSection(QStringLiteral("位置与大小"));
     auto* name = named(new QLineEdit(m_body), "name");
     form->addRow(QStringLiteral("名称："), name);
     connect(name, &QLineEdit::editingFinished, this, [this, name] { renameObject(name); });
@@ -259,10 +283,10 @@ void PropertyPanel::buildObjectSection() {
 }
 
 void PropertyPanel::buildTextSection() {
-    QFormLayout* form = addSection<TextObject>(QStringLiteral("文本"));
+    QFormLayout* form = addSection(QStringLiteral("文本"));
     auto* content = named(new QPlainTextEdit(m_body), "content");
     content->setTabChangesFocus(true);
-    content->setFixedHeight(64);
+    content->setFixedHeight(content->fontMetrics().lineSpacing() * 4 + 12); // four lines
     bindContentEdit<TextObject>(content, QStringLiteral("修改文本"));
     auto* insert = named(new QPushButton(QStringLiteral("插入表达式…"), m_body), "insertExpression");
     connect(insert, &QPushButton::clicked, this, [this, content] { insertExpressionInto(content); });
@@ -367,7 +391,7 @@ void PropertyPanel::buildTextSection() {
 }
 
 void PropertyPanel::buildFrameSection() {
-    QFormLayout* form = addSection<ReportObject>(QStringLiteral("边框与填充"));
+    QFormLayout* form = addSection(QStringLiteral("边框与填充"));
     auto* sides = new QHBoxLayout;
     for (const auto& side : FrameSides) {
         auto* box = new QCheckBox(QString::fromUtf8(side.caption), m_body);
@@ -419,7 +443,7 @@ void PropertyPanel::buildFrameSection() {
 }
 
 void PropertyPanel::buildLineSection() {
-    QFormLayout* form = addSection<LineObject>(QStringLiteral("线条"));
+    QFormLayout* form = addSection(QStringLiteral("线条"));
     auto* width = named(newLengthBox(QStringLiteral(" 磅"), 0.1, 20, m_body), "lineWidth");
     bindSpin<LineObject, double>(
         width, QStringLiteral("修改线宽"), [](const LineObject& o) { return o.lineWidth; },
@@ -433,7 +457,7 @@ void PropertyPanel::buildLineSection() {
 }
 
 void PropertyPanel::buildBarcodeSection() {
-    QFormLayout* form = addSection<BarcodeObject>(QStringLiteral("条码"));
+    QFormLayout* form = addSection(QStringLiteral("条码"));
     auto* symbology = named(new QComboBox(m_body), "symbology");
     symbology->addItems(barcodeSymbologyNames());
     connect(symbology, &QComboBox::textActivated, this, [this](const QString& s) {
@@ -457,7 +481,7 @@ void PropertyPanel::buildBarcodeSection() {
 }
 
 void PropertyPanel::buildPictureSection() {
-    QFormLayout* form = addSection<PictureObject>(QStringLiteral("图片"));
+    QFormLayout* form = addSection(QStringLiteral("图片"));
     auto* buttons = new QHBoxLayout;
     auto* choose = named(new QPushButton(QStringLiteral("选择图片…"), m_body), "choosePicture");
     connect(choose, &QPushButton::clicked, this, &PropertyPanel::choosePicture);
@@ -485,7 +509,7 @@ void PropertyPanel::buildPictureSection() {
 }
 
 void PropertyPanel::buildCheckBoxSection() {
-    QFormLayout* form = addSection<CheckBoxObject>(QStringLiteral("复选框"));
+    QFormLayout* form = addSection(QStringLiteral("复选框"));
     auto* state = named(new ExpressionField(m_scope, true, m_body), "checkState");
     bindExpression<CheckBoxObject>(
         state, QStringLiteral("修改复选框"), [](const CheckBoxObject& o) { return o.text; },
@@ -505,7 +529,7 @@ void PropertyPanel::buildCheckBoxSection() {
 }
 
 void PropertyPanel::buildRichTextSection() {
-    QFormLayout* form = addSection<RichTextObject>(QStringLiteral("富文本"));
+    QFormLayout* form = addSection(QStringLiteral("富文本"));
     auto* content = named(new QPlainTextEdit(m_body), "richContent");
     content->setTabChangesFocus(true);
     content->setFixedHeight(96);
@@ -513,18 +537,8 @@ void PropertyPanel::buildRichTextSection() {
     form->addRow(QStringLiteral("HTML："), content);
 }
 
-QFormLayout* PropertyPanel::addBandSection() {
-    auto* box = new QGroupBox(QStringLiteral("栏"), m_body);
-    auto* form = new QFormLayout(box);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_body->layout()->addWidget(box);
-    m_sections.push_back({box, [this] { return m_doc.selection().isEmpty() && m_doc.selectedBand() >= 0; }});
-    return form;
-}
-
 void PropertyPanel::buildBandSection() {
-    QFormLayout* form = addBandSection();
+    QFormLayout* form = addSection(QStringLiteral("栏"));
     const auto band = [this]() -> const Band* {
         const int i = m_doc.selectedBand();
         return i >= 0 && i < int(m_doc.page().bands.size()) ? &m_doc.page().bands[size_t(i)] : nullptr;
@@ -607,8 +621,7 @@ void PropertyPanel::buildPageSection() {
     connect(setup, &QPushButton::clicked, this, &PropertyPanel::pageSetupRequested);
     layout->addWidget(m_pageSummary);
     layout->addWidget(setup);
-    m_body->layout()->addWidget(box);
-    m_sections.push_back({box, [this] { return m_doc.selection().isEmpty() && m_doc.selectedBand() < 0; }});
+    placeSection(box);
     m_refreshers.push_back([this] {
         const ReportPage& p = m_doc.page();
         const QSizeF s = p.orientedSize();
@@ -670,6 +683,7 @@ void PropertyPanel::insertExpressionInto(QPlainTextEdit* edit) {
 
 void PropertyPanel::refresh() {
     m_refreshing = true;
+    buildShownSections();
     for (const Section& s : m_sections)
         s.box->setVisible(s.shown());
     for (const auto& r : m_refreshers)

@@ -42,14 +42,24 @@ private:
     struct Section {
         QGroupBox* box;
         std::function<bool()> shown;
+        size_t order; // its place among all sections
     };
+    // A section is built when it is first shown: most selections need two or three of them.
+    struct PendingSection {
+        std::function<bool()> shown;
+        void (PropertyPanel::*build)();
+        bool built = false;
+    };
+    template <typename T> std::function<bool()> selects();
 
     template <typename T> QList<ReportObject*> targets() const;
     template <typename T> const T* primary() const;
     template <typename T>
     void apply(const QString& label, const std::function<void(T&)>& change, int merge = -1);
-    template <typename T> QFormLayout* addSection(const QString& title);
-    QFormLayout* addBandSection();
+    QFormLayout* addSection(const QString& title);
+    // Puts the box of the section being built in its place.
+    void placeSection(QGroupBox* box);
+    void buildShownSections();
 
     template <typename T, typename V>
     void bindSpin(QDoubleSpinBox* box, const QString& label, V (*get)(const T&), void (*set)(T&, V));
@@ -84,6 +94,8 @@ private:
     DesignDocument& m_doc;
     const ExpressionScope& m_scope;
     QWidget* m_body;
+    std::vector<PendingSection> m_pending;
+    size_t m_building = 0;
     std::vector<Section> m_sections;
     std::vector<std::function<void()>> m_refreshers;
     bool m_refreshing = false;

@@ -1,0 +1,48 @@
+#include "printing/PrintOutput.h"
+
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/Report.h"
+#include "printing/PreviewExports.h"
+
+#include <utility>
+
+using Status = PrintOutcome::Status;
+
+PrintOutcome PrintPreparedPages(report::Report& report, QWidget* parent) {
+    const bool dialog = std::exchange(report.printOptions().showDialog, false);
+    const report::PrintResult outcome = report.print(parent);
+    report.printOptions().showDialog = dialog;
+    switch (outcome.status) {
+    case report::PrintResult::Status::Printed:
+        return {Status::Printed, {}};
+    case report::PrintResult::Status::NoPages:
+        return {Status::Failed, QStringLiteral("报表没有可打印的页面！")};
+    case report::PrintResult::Status::Cancelled:
+        return {Status::Cancelled, QStringLiteral("打印已取消。")};
+    case report::PrintResult::Status::Failed:
+        break;
+    }
+    return {Status::Failed, QStringLiteral("打印失败：") + outcome.error};
+}
+
+PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
+                                  const std::function<void()>& printed) {
+    PrintOutcome result{Status::Shown, {}};
+    auto previous = report.previewHook();
+    report.setPreviewHook([&](report::PreviewDialog& dialog) {
+        AddPreviewExports(dialog);
+        if (previous)
+            previous(dialog);
+        QObject::connect(&dialog, &report::PreviewDialog::printed, &dialog,
+                         [&](const report::PrintResult& outcome) {
+                             if (!outcome.printed() || result.status == Status::Printed)
+                                 return;
+                             result.status = Status::Printed;
+                             if (printed)
+                                 printed();
+                         });
+    });
+    report.showPreparedReport(parent);
+    report.setPreviewHook(previous);
+    return result;
+}
