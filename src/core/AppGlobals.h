@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <atomic>
 
 namespace db {
 class ConnectionManager;
@@ -68,11 +69,16 @@ inline QString AppRoot;
 inline QString AppTitle;
 
 // --- data module ---
-inline bool UpdateCancelled = true;
+// Written on the UI thread, read by the download.
+inline std::atomic<bool> UpdateCancelled = true;
 inline QString UpgraderPath;
 inline int UpdateBuildNumber = 0;
 inline QString UpdateDownloadUrl;
 inline QString UpdateInfoUrl;
+// The members "version", "title" and "content" of the last usable version information.
+inline QString RemoteVersion;
+inline QString RemoteTitle;
+inline QString RemoteContent;
 // The data module's connection manager; every database operation opens its connection through it.
 inline db::ConnectionManager* ConnectionPool = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/KeptSerial.h"
+#include "core/NumberingRule.h"
 #include "core/SqlText.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/DbError.h"
@@ -12,17 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-struct NumberingRule {
-    QString billmark;
-    QString codetype;
-    QString separator;
-    QString startno;
-    QString tablename;
-    bool dateseparator = false;
-    bool notype = false;
-    bool departmentlimit = false;
-};
 
 NumberingRule readRule(db::Connection& c, int id) {
     const db::ReusedStatement st = c.reuse(QStringLiteral("select billmark,codetype,separator,startno,"
@@ -35,30 +25,6 @@ NumberingRule readRule(db::Connection& c, int id) {
             st->text(4), st->int64(5) != 0, st->int64(6) != 0, st->int64(7) != 0};
 }
 
-// The date parts of each code type, in order: y year, m month, d day.
-struct DateParts {
-    const char* codetype;
-    const char* parts;
-};
-constexpr DateParts CodeTypes[] = {
-    {"年", "y"}, {"年月", "ym"}, {"月年", "my"}, {"年月日", "ymd"}, {"月日年", "mdy"},
-};
-
-QString datePart(const NumberingRule& r, const QDate& today, const QString& dsep) {
-    for (const DateParts& t : CodeTypes) {
-        if (r.codetype != QString::fromUtf8(t.codetype))
-            continue;
-        QStringList parts;
-        for (const char* p = t.parts; *p; ++p) {
-            parts << (*p == 'y'   ? today.toString(QStringLiteral("yyyy"))
-                      : *p == 'm' ? today.toString(QStringLiteral("MM"))
-                                  : today.toString(QStringLiteral("dd")));
-        }
-        return parts.join(dsep) + r.separator;
-    }
-    return {};
-}
-
 QString departmentPrefix(db::Connection& c, const QString& dsep) {
     const QVariant mark =
         c.scalar(QStringLiteral("select billmark from aa_department where useflag=0 and name=?"),
@@ -67,10 +33,9 @@ QString departmentPrefix(db::Connection& c, const QString& dsep) {
 }
 
 QString prefixOf(db::Connection& c, const NumberingRule& r, const QDate& today) {
-    const QString dsep = r.dateseparator ? r.separator : QString();
-    QString prefix = r.billmark + r.separator + datePart(r, today, dsep);
+    QString prefix = NumberingPrefix(r, today);
     if (r.departmentlimit && !CurrentDepartmentName.isEmpty())
-        prefix = departmentPrefix(c, dsep) + prefix;
+        prefix = departmentPrefix(c, r.dateseparator ? r.separator : QString()) + prefix;
     return prefix;
 }
 
@@ -131,10 +96,7 @@ QString buildCode(db::Connection& c, int id, const QDate& today) {
     if (n == std::numeric_limits<qint64>::max())
         throw std::invalid_argument("serial too large");
     const qint64 serial = n > 0 ? n + 1 : 1;
-    const QString digits = QString::number(serial);
-    if (digits.size() > width)
-        return prefix + digits;
-    return prefix + ZeroPadNumber(QStringLiteral("000000000000000"), serial).right(width);
+    return prefix + NumberingSerial(serial, width);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
 #include "core/FileRoutines.h"
+#include "core/UpdateSite.h"
 #include "platform/os/IniFile.h"
 #include "platform/report/Value.h"
 
@@ -71,7 +72,7 @@ TClt_DM1::TClt_DM1() {
     UpgraderPath = AppPath(QStringLiteral("KvxUpgrader.exe"));
     RemoveLeftovers();
     UpdateBuildNumber = 27;
-    const QString base = WebSiteAddress + QStringLiteral("/down/upload/soft/x86/") + VersionText();
+    const QString base = UpdateSiteAddress() + QStringLiteral("/down/upload/soft/x86/") + VersionText();
     UpdateDownloadUrl = base + QStringLiteral("/c/cltupdate.exe");
     UpdateInfoUrl = base + QStringLiteral("/c/clt.ini");
     BuildConnectionPool();

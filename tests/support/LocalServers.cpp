@@ -110,9 +110,10 @@ void HttpServer::answer(QTcpSocket& socket) {
     const QByteArray path = request.split(' ').value(1);
     const Reply reply = m_replies.value(
         path, Reply{404, "Content-Type: text/html\r\n", "<html><body>404 Not Found</body></html>"});
-    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers +
-                      "Content-Length: " + QByteArray::number(reply.body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + reply.body;
+    QByteArray text =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers + "Content-Length: " +
+        QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) +
+        "\r\nConnection: close\r\n\r\n" + reply.body;
     socket.write(text);
     socket.waitForBytesWritten(2000);
     socket.disconnectFromHost();

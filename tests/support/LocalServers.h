@@ -44,6 +44,7 @@ public:
         int status = 200;
         QByteArray headers; // extra header lines, each ending in "\r\n"
         QByteArray body;
+        qint64 declaredLength = -1; // the Content-Length sent, when not the body's own (a cut-off reply)
     };
     explicit HttpServer(QMap<QByteArray, Reply> replies);
     ~HttpServer();

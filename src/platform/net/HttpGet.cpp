@@ -19,6 +19,11 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+int reportProgress(void* request, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+    const auto& progress = static_cast<const HttpRequest*>(request)->progress;
+    return progress(qint64(total), qint64(received)) ? 0 : 1;
+}
+
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -72,9 +77,15 @@ HttpReply httpGet(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply.body);
+    if (request.progress) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
         reply.body.clear();
+        reply.aborted = rc == CURLE_ABORTED_BY_CALLBACK;
         reply.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
         return reply;
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace net {
 
@@ -14,13 +15,17 @@ struct HttpRequest {
     int responseTimeoutMs = 10000; // the longest pause in the reply
     bool followRedirects = true;
     bool acceptCookies = true;
+    // Told of the transfer as it goes (the expected size, 0 while unknown, and the bytes received so far), on
+    // the calling thread; false ends the transfer as aborted.
+    std::function<bool(qint64 total, qint64 received)> progress;
 };
 
 struct HttpReply {
     bool ok = false; // a reply arrived, whatever its status
     long status = 0; // the final HTTP status
     QByteArray body;
-    QString error; // why no reply arrived
+    QString error;        // why no reply arrived
+    bool aborted = false; // the progress function ended the transfer
 };
 
 // Sends the request and waits for the whole reply on the calling thread. Only http and https are used,

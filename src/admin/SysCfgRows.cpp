@@ -1,0 +1,59 @@
+#include "admin/SysCfgRows.h"
+
+#include "core/ChangeSet.h"
+#include "core/SaveEngine.h"
+#include "platform/db/MemTable.h"
+
+void NormalizeSettingRow(db::MemTable& row) {
+    if (row.text(QStringLiteral("remark")) != QString::fromUtf8(SwitchRemark))
+        return;
+    const QString value = row.text(QStringLiteral("cfgvalues"));
+    if (value != u"0" && value != u"1")
+        row.setValue(QStringLiteral("cfgvalues"), QStringLiteral("1"));
+}
+
+NumberingRule NumberingRuleOfRow(const db::MemTable& row) {
+    NumberingRule rule;
+    rule.billmark = row.text(QStringLiteral("billmark"));
+    rule.codetype = row.text(QStringLiteral("codetype"));
+    rule.separator = row.text(QStringLiteral("separator"));
+    rule.startno = row.text(QStringLiteral("startno"));
+    rule.tablename = row.text(QStringLiteral("tablename"));
+    rule.dateseparator = row.boolean(QStringLiteral("dateseparator"));
+    rule.notype = row.boolean(QStringLiteral("notype"));
+    rule.departmentlimit = row.boolean(QStringLiteral("departmentlimit"));
+    return rule;
+}
+
+void NormalizeNumberingRow(db::MemTable& row, const QDate& today) {
+    if (!NumberingCodeTypes().contains(row.text(QStringLiteral("codetype"))))
+        row.setValue(QStringLiteral("codetype"), QStringLiteral("自定义"));
+    if (!NumberingStartNumbers().contains(row.text(QStringLiteral("startno"))))
+        row.setValue(QStringLiteral("startno"), QStringLiteral("0001"));
+    row.setValue(QStringLiteral("example"), NumberingExample(NumberingRuleOfRow(row), today));
+}
+
+SaveRequest SysCfgSaveRequest(const db::MemTable& settings, const db::MemTable& numbering) {
+    SaveRequest request;
+    AddSaveFlags(request, RecordClass::Document, RecordKind::SystemSettings, MasterRowWrite::Keep);
+    for (const char* key : {"m_tbname", "m_fldname", "m_content", "m_pkname"})
+        AddTextPair(request, QString::fromLatin1(key), {});
+    AddTextPair(request, QStringLiteral("m_pkid"), QStringLiteral("0"));
+    AddTextPair(request, QStringLiteral("m_billcodde"), {});
+    AddTextPair(request, QStringLiteral("m_billid"), QStringLiteral("0"));
+    AddTextPair(request, QStringLiteral("d_tbcnt"), QStringLiteral("2"));
+    AddTextPair(request, QStringLiteral("m_checkfld"), {});
+    AppendDetailChangeSet(settings, request, 0, QStringLiteral("xt_accountset"),
+                          QStringLiteral("accountsetid"));
+    AppendDetailChangeSet(numbering, request, 1, QStringLiteral("xt_billconfig"),
+                          QStringLiteral("billconfigid"));
+    return request;
+}
+
+QString SaveSysCfg(const SaveRequest& request) {
+    try {
+        return ExecuteSaveRequest(request).msg;
+    } catch (...) {
+        return QStringLiteral("保存失败！");
+    }
+}

@@ -1,0 +1,59 @@
+#include "core/NumberingRule.h"
+
+#include "core/RecordKeys.h"
+
+namespace {
+
+// The date parts of each code type, in order: y year, m month, d day.
+struct DateParts {
+    const char* codetype;
+    const char* parts;
+};
+constexpr DateParts CodeTypes[] = {
+    {"年", "y"}, {"年月", "ym"}, {"月年", "my"}, {"年月日", "ymd"}, {"月日年", "mdy"},
+};
+
+QString datePart(const NumberingRule& r, const QDate& today) {
+    const QString dsep = r.dateseparator ? r.separator : QString();
+    for (const DateParts& t : CodeTypes) {
+        if (r.codetype != QString::fromUtf8(t.codetype))
+            continue;
+        QStringList parts;
+        for (const char* p = t.parts; *p; ++p) {
+            parts << (*p == 'y'   ? today.toString(QStringLiteral("yyyy"))
+                      : *p == 'm' ? today.toString(QStringLiteral("MM"))
+                                  : today.toString(QStringLiteral("dd")));
+        }
+        return parts.join(dsep) + r.separator;
+    }
+    return {};
+}
+
+} // namespace
+
+const QStringList& NumberingCodeTypes() {
+    static const QStringList types = {QStringLiteral("年"),     QStringLiteral("年月"),
+                                      QStringLiteral("月年"),   QStringLiteral("年月日"),
+                                      QStringLiteral("月日年"), QStringLiteral("自定义")};
+    return types;
+}
+
+const QStringList& NumberingStartNumbers() {
+    static const QStringList numbers = {"01", "001", "0001", "00001", "000001", "0000001", "00000001"};
+    return numbers;
+}
+
+QString NumberingPrefix(const NumberingRule& rule, const QDate& today) {
+    return rule.billmark + rule.separator + datePart(rule, today);
+}
+
+QString NumberingSerial(qint64 serial, int width) {
+    const QString digits = QString::number(serial);
+    if (digits.size() > width)
+        return digits;
+    return ZeroPadNumber(QStringLiteral("000000000000000"), serial).right(width);
+}
+
+QString NumberingExample(const NumberingRule& rule, const QDate& today) {
+    return NumberingPrefix(rule, today) + NumberingSerial(1, int(rule.startno.size()));
+}
