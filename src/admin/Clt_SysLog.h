@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/ListPager.h"
+#include "masterdata/PagerButtons.h"
 #include "masterdata/MasterListFrame.h"
 
 #include <memory>
