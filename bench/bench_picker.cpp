@@ -169,8 +169,7 @@ void BM_LoadWholeTable(benchmark::State& state) {
     fixture();
     db::MemTable all;
     for (auto _ : state)
-        LoadQuery(all, 0, QStringLiteral("aa_company a"), QStringLiteral("*"),
-                  QStringLiteral("companyid asc"), 1, SqlText(QStringLiteral("a.useflag=0")));
+        LoadQuery(all, QueryMode::AllRows, "aa_company a", "*", "companyid asc", 1, SqlText("a.useflag=0"));
     if (all.rowCount() < Customers / 2)
         state.SkipWithError("the table did not load");
 }
