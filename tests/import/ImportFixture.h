@@ -3,8 +3,8 @@
 // A program folder, workbooks written through libxlsxwriter, an import run on them and look-ups.
 
 #include "core_save/SaveFixture.h"
-#include "import/fields/ImportFields.h"
 #include "import/RunImport.h"
+#include "import/fields/ImportFields.h"
 #include "support/QtPrinters.h"
 
 #include <QVariant>
@@ -13,20 +13,20 @@
 namespace kvxtest {
 
 // One sheet: a heading row and data rows; a cell that holds a double is written as a number.
-struct SheetSpec {
+struct SheetContent {
     QStringList headings;
     QList<QVariantList> rows;
     QString name = "Sheet1";
 };
 
-inline QString WriteWorkbook(const QString& path, const SheetSpec& spec) {
+inline QString WriteWorkbook(const QString& path, const SheetContent& content) {
     lxw_workbook* book = workbook_new(path.toUtf8().constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, spec.name.toUtf8().constData());
-    for (int c = 0; c < spec.headings.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), spec.headings[c].toUtf8().constData(), nullptr);
-    for (int r = 0; r < spec.rows.size(); ++r) {
-        for (int c = 0; c < spec.rows[r].size(); ++c) {
-            const QVariant& v = spec.rows[r][c];
+    lxw_worksheet* sheet = workbook_add_worksheet(book, content.name.toUtf8().constData());
+    for (int c = 0; c < content.headings.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), content.headings[c].toUtf8().constData(), nullptr);
+    for (int r = 0; r < content.rows.size(); ++r) {
+        for (int c = 0; c < content.rows[r].size(); ++c) {
+            const QVariant& v = content.rows[r][c];
             if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             else if (!v.toString().isEmpty())
@@ -52,11 +52,11 @@ struct RecordingSink : ImportSink {
 class ImportFixture : public SaveFixture {
 protected:
     // Writes the sheet as a workbook, reads it back as the wizard does and imports it auto-matched.
-    RecordingSink import(int kind, const SheetSpec& spec) {
-        const QString path = WriteWorkbook(folder.file("in.xlsx"), spec);
+    RecordingSink import(int kind, const SheetContent& content) {
+        const QString path = WriteWorkbook(folder.file("in.xlsx"), content);
         ImportJob job;
         job.kind = kind;
-        EXPECT_EQ(office::readWorkbookSheet(path, spec.name, job.sheet), "");
+        EXPECT_EQ(office::readWorkbookSheet(path, content.name, job.sheet), "");
         job.mapped = AutoMatchFields(ImportFieldsOf(kind), job.sheet.fields);
         RecordingSink sink;
         sink.kind = kind;

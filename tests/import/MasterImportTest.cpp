@@ -10,12 +10,13 @@ class MasterImportTest : public ImportFixture {};
 
 TEST_F(MasterImportTest, GoodsRowsAreConvertedNumberedAndReportedRowByRow) {
     exec("insert into aa_goodstype(goodstypeid,name) values(5,'五金')");
-    const SheetSpec sheet{{"产品编号", "*产品名称", "规格型号", "类别", "单价1", "参数1", "备注", "保质期"},
-                          {{"A0009", "螺丝", "M6", "五金", 12.5, "1.5e1", "it's", "12"},
-                           {"", "  张三牌\t", "", "木材", "abc", "inf", "", ""},
-                           {"A0009", "重复", "", "", "", "", "", ""},
-                           {"G2", "", "", "", "", "", "", ""},
-                           {"", "负价", "", "", -3.25, "nan", "", ""}}};
+    const SheetContent sheet{
+        {"产品编号", "*产品名称", "规格型号", "类别", "单价1", "参数1", "备注", "保质期"},
+        {{"A0009", "螺丝", "M6", "五金", 12.5, "1.5e1", "it's", "12"},
+         {"", "  张三牌\t", "", "木材", "abc", "inf", "", ""},
+         {"A0009", "重复", "", "", "", "", "", ""},
+         {"G2", "", "", "", "", "", "", ""},
+         {"", "负价", "", "", -3.25, "nan", "", ""}}};
     const RecordingSink sink = import(ImportGoods, sheet);
     EXPECT_EQ(sink.successes, (QStringList{"导入成功！行(2)", "导入成功！行(3)", "导入成功！行(6)"}));
     EXPECT_EQ(sink.errors, (QStringList{"导入失败！行(4)产品编号重复！", "导入失败！行(5)产品名称为空！"}));
@@ -41,10 +42,10 @@ TEST_F(MasterImportTest, AnEmptyCodeIsNeverRefusedBecauseAStoredRowHasOne) {
 TEST_F(MasterImportTest, CustomersAreUpperCasedAndTheirPriceRuleAndDiscountConverted) {
     lower2upper = false;
     exec("insert into aa_companytype(companytypeid,name) values(3,'批发')");
-    const SheetSpec sheet{{"客户编号", "客户名称", "类别", "折扣", "使用价格", "联系电话"},
-                          {{"", "abc shop", "批发", "", "单价3", "0755-1"},
-                           {"K9", "乙", "无此类", 0.85, "单价9", ""},
-                           {"", "丙", "", "x", "客户最新历史价", ""}}};
+    const SheetContent sheet{{"客户编号", "客户名称", "类别", "折扣", "使用价格", "联系电话"},
+                             {{"", "abc shop", "批发", "", "单价3", "0755-1"},
+                              {"K9", "乙", "无此类", 0.85, "单价9", ""},
+                              {"", "丙", "", "x", "客户最新历史价", ""}}};
     const RecordingSink sink = import(ImportCustomers, sheet);
     EXPECT_EQ(sink.successes.size(), 3) << sink.errors.join("\n").toStdString();
     EXPECT_EQ(rows("select tablecode,name,namecode,companytypeid,disc,useprice,phone from aa_company "

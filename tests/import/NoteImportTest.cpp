@@ -54,11 +54,11 @@ TEST_F(NoteImportTest, NotesSpanTheirRowsAndAreSavedWithTheirTotals) {
     exec("insert into aa_goods(goodsid,tablecode,name,costprice) values(1,'A1','甲',2)");
     exec("insert into xt_tablekey(tablename,maxkey) values('aa_goods',1)");
     lower2upper = true;
-    const SheetSpec sheet{LineHeadings,
-                          {{3, "", "2025-03-01", "", "acme", "王", "A1", "", 2, 10.5, "", "2025-01-02"},
-                           {"", "X", "", "", "ignored", "", "", "新货", "x", 3, 0.5, ""},
-                           {"", "", "", "", "", "", "", "", "", "", "", ""},
-                           {1, "N-7", "", "李四", "乙", "", "", "甲", 1, 4, "", ""}}};
+    const SheetContent sheet{LineHeadings,
+                             {{3, "", "2025-03-01", "", "acme", "王", "A1", "", 2, 10.5, "", "2025-01-02"},
+                              {"", "X", "", "", "ignored", "", "", "新货", "x", 3, 0.5, ""},
+                              {"", "", "", "", "", "", "", "", "", "", "", ""},
+                              {1, "N-7", "", "李四", "乙", "", "", "甲", 1, 4, "", ""}}};
     const RecordingSink sink = import(ImportNotesByLine, sheet);
     EXPECT_EQ(sink.successes, (QStringList{"导入成功！第(1)笔送货单！", "导入成功！第(2)笔送货单！"}))
         << sink.errors.join("\n").toStdString();
@@ -84,13 +84,13 @@ TEST_F(NoteImportTest, NotesSpanTheirRowsAndAreSavedWithTheirTotals) {
 }
 
 TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
-    const SheetSpec sheet{LineHeadings,
-                          {{"abc", "", "", "", "甲", "", "", "货", "", "", "", ""},
-                           {0, "", "", "", "甲", "", "", "货", "", "", "", ""},
-                           {1, "", "", "", "", "", "", "货", "", "", "", ""},
-                           {1, "", "", "", "丙", "", "", "", "", "", "", ""},
-                           {1, "", "", "", "丁", "", "", "负", "", -5, "", ""},
-                           {3, "", "", "", "戊", "", "", "货", "", "", "", ""}}};
+    const SheetContent sheet{LineHeadings,
+                             {{"abc", "", "", "", "甲", "", "", "货", "", "", "", ""},
+                              {0, "", "", "", "甲", "", "", "货", "", "", "", ""},
+                              {1, "", "", "", "", "", "", "货", "", "", "", ""},
+                              {1, "", "", "", "丙", "", "", "", "", "", "", ""},
+                              {1, "", "", "", "丁", "", "", "负", "", -5, "", ""},
+                              {3, "", "", "", "戊", "", "", "货", "", "", "", ""}}};
     const RecordingSink sink = import(ImportNotesByLine, sheet);
     EXPECT_TRUE(sink.successes.isEmpty());
     EXPECT_EQ(
@@ -104,8 +104,8 @@ TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
 }
 
 TEST_F(NoteImportTest, ItemColumnsBecomeRowsNamedByTheirHeading) {
-    const SheetSpec sheet{{"*明细行数", "*客户名称", "运费", "装卸费", "说明"},
-                          {{1, "甲", 50, "", "三月"}, {1, "乙", 0, 12.5, ""}}};
+    const SheetContent sheet{{"*明细行数", "*客户名称", "运费", "装卸费", "说明"},
+                             {{1, "甲", 50, "", "三月"}, {1, "乙", 0, 12.5, ""}}};
     // The items are not auto-matched (their captions name no column): unmapped they give no rows.
     const RecordingSink sink = import(ImportNotesByItem, sheet);
     EXPECT_EQ(sink.errors, (QStringList{"导入失败！第(1)笔送货单！产品明细为空！",
