@@ -1,0 +1,3 @@
+#include "goods/AA_GoodsEdit1.h"
+
+void OpenGoodsEditor(QWidget*, ui::GridView*, int, const QString&, qint64, const QString&) {}

@@ -1,0 +1,3 @@
+#include "goods/AA_GoodsList.h"
+
+void ShowGoodsList() {}

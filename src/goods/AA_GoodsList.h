@@ -1,0 +1,4 @@
+#pragma once
+
+// The tab "产品目录" of the main window.
+void ShowGoodsList();

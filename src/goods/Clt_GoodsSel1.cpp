@@ -1,0 +1,3 @@
+#include "goods/Clt_GoodsSel1.h"
+
+void ShowGoodsSelection(TFrm_SS_SaleInfo1&) {}

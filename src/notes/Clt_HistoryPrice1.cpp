@@ -1,0 +1,3 @@
+#include "notes/Clt_HistoryPrice1.h"
+
+void ShowHistoryPrice(TFrm_SS_SaleInfo1&) {}

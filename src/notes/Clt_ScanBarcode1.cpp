@@ -1,0 +1,3 @@
+#include "notes/Clt_ScanBarcode1.h"
+
+void ShowScanBarcode(TFrm_SS_SaleInfo1&) {}

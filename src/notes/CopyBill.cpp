@@ -1,0 +1,3 @@
+#include "notes/CopyBill.h"
+
+void CopyBillIntoNewNote(int) {}

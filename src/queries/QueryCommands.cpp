@@ -1,0 +1,5 @@
+#include "queries/QueryCommands.h"
+
+#include "shell/MainCommands.h"
+
+void RegisterQueryCommands() {}
