@@ -18,6 +18,7 @@
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -486,9 +487,17 @@ GoodsValues TFrm_AA_GoodsEdit1::BoxValues() const {
     return v;
 }
 
-bool TFrm_AA_GoodsEdit1::CheckBeforeSave() {
+void TFrm_AA_GoodsEdit1::PostPriceRow() {
+    // An open cell writes its text when it loses the focus.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && cxGDBTV_D1->viewport()->isAncestorOf(focused))
+        cxGDBTV_D1->setFocus(Qt::OtherFocusReason);
     if (FDM_Detail1.isActive() && FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         FDM_Detail1.cancel();
+}
+
+bool TFrm_AA_GoodsEdit1::CheckBeforeSave() {
+    PostPriceRow();
     for (const auto& [column, box] : m_numberBoxes) {
         box->interpretText();
         if (ClampedGoodsColumns().contains(column))
@@ -567,9 +576,9 @@ void TFrm_AA_GoodsEdit1::SpBtCloseClick() {
 void TFrm_AA_GoodsEdit1::SpeedButton1Click() {
     if (!FDM_Detail1.isActive())
         return;
-    if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
+    PostPriceRow();
+    if (FDM_Detail1.state() != db::TableState::Browse || !FDM_Detail1.append())
         return;
-    FDM_Detail1.append();
     FDM_Detail1.setValue(QStringLiteral("price"), 0.0);
     if (!FDM_Detail1.post()) {
         FDM_Detail1.cancel();

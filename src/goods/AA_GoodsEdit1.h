@@ -133,6 +133,9 @@ private:
     void buildPopups();
     void startTreeLoad();
     void startPriceLoad();
+    // Ends an edit of the price grid: an open cell is written and the row posted (a row the table refuses
+    // is dropped).
+    void PostPriceRow();
     // The text boxes by column (the drop-down boxes among them) and the number boxes by column.
     QList<std::pair<QString, QLineEdit*>> m_textBoxes;
     QList<std::pair<QString, ui::NumberEdit*>> m_numberBoxes;
