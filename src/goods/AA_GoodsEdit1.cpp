@@ -535,7 +535,6 @@ void TFrm_AA_GoodsEdit1::RecordSaved() {
         FDM_Detail1.remove();
     }
     FDM_Detail1.mergeChangeLog();
-    PageControl1->setCurrentWidget(TabSheet1);
 }
 
 void TFrm_AA_GoodsEdit1::Edit1Exit() {
@@ -621,7 +620,7 @@ bool TFrm_AA_GoodsEdit1::eventFilter(QObject* watched, QEvent* event) {
     return TMasterEditFrame::eventFilter(watched, event);
 }
 
-void OpenGoodsEditor(QWidget* owner, ui::GridView* opener, int openMode, const QString& presetName,
+bool OpenGoodsEditor(QWidget* owner, ui::GridView* opener, int openMode, const QString& presetName,
                      qint64 presetCategoryId, const QString& presetCategoryName) {
     TFrm_AA_GoodsEdit1 editor(owner);
     editor.OpenMode = openMode;
@@ -632,4 +631,5 @@ void OpenGoodsEditor(QWidget* owner, ui::GridView* opener, int openMode, const Q
     if (openMode == 1)
         editor.BitBtn1->hide();
     editor.exec();
+    return editor.SavedFlag == 1;
 }

@@ -142,6 +142,8 @@ private:
 };
 
 // Opens the goods editor "产品资料" modally: openMode 0 for a new goods (the list's and the picker's "新增"),
-// 1 for the opener's focused row. What it saves is merged into the opener's rows.
-void OpenGoodsEditor(QWidget* owner, ui::GridView* opener, int openMode, const QString& presetName,
+// 1 for the opener's focused row, without "保存新增(&S)". What it saves is merged into the opener's rows.
+// True when at least one save succeeded, also when the operator cancelled afterwards. The opener tests its
+// right.
+bool OpenGoodsEditor(QWidget* owner, ui::GridView* opener, int openMode, const QString& presetName,
                      qint64 presetCategoryId = 0, const QString& presetCategoryName = {});

@@ -426,6 +426,25 @@ TEST_F(GoodsEditor, ThePickersNewOpensTheEditorWithTheSearchTextAndAddsToThePick
     EXPECT_EQ(rows.text("tablecode"), "CP0001");
 }
 
+TEST_F(GoodsEditor, TheOpenerLearnsWhetherAnythingWasSaved) {
+    addGoods(1, "CP0001", "甲");
+    loadRows();
+    rows.first();
+    kvxtest::WhenModal<TFrm_AA_GoodsEdit1>([](TFrm_AA_GoodsEdit1* e) {
+        kvxtest::MasterDataTest::settleOnce();
+        EXPECT_TRUE(e->BitBtn1->isHidden()); // a change is only saved and closed
+        e->reject();
+    });
+    EXPECT_FALSE(OpenGoodsEditor(&opener, view, 1, {}));
+    kvxtest::WhenModal<TFrm_AA_GoodsEdit1>([](TFrm_AA_GoodsEdit1* e) {
+        kvxtest::MasterDataTest::settleOnce();
+        e->Edit4->setText("DN25");
+        e->BitBtn2->click();
+    });
+    EXPECT_TRUE(OpenGoodsEditor(&opener, view, 1, {}));
+    EXPECT_EQ(stored(1, "goodsmodal").toString(), "DN25");
+}
+
 TEST_F(GoodsEditor, TheEditorAsAShopSeesIt) {
     // every caption of the goods list, as its default configuration gives them
     data().execute("delete from aa_stafflvcfg");
