@@ -429,6 +429,9 @@ void TFrm_AA_GoodsEdit1::SetTreeBusy(bool busy) {
 
 void TFrm_AA_GoodsEdit1::SetPriceBusy(bool busy) {
     ShowActivityIndicator(AID_Price, busy);
+    // The loaded prices replace the grid's rows: no row may be typed before they are there.
+    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton3, cxGDBTV_D1})
+        w->setEnabled(!busy);
 }
 
 void TFrm_AA_GoodsEdit1::ShowCategoryTree(const std::shared_ptr<db::MemTable>& rows) {
