@@ -13,7 +13,7 @@
 #include "shell/GridConfigStore.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"
-#include "shell/TableCopy.h"
+#include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,8 @@ void LoadHistoryPrices(db::MemTable& target, const QString& goodsCode, qint64 cu
               HistoryColumns, "b.billdate desc,a.tablecode asc", 1, where);
 }
 
-TFrm_Clt_HistoryPrice1::TFrm_Clt_HistoryPrice1(QWidget* owner) : GridDialog(owner) {
+TFrm_Clt_HistoryPrice1::TFrm_Clt_HistoryPrice1(QWidget* owner)
+    : GridDialog(owner), m_rows(std::make_shared<db::MemTable>()) {
     setObjectName(QStringLiteral("Frm_Clt_HistoryPrice1"));
     setWindowTitle(QStringLiteral("历史价格"));
     resize(808, 401);
@@ -90,6 +92,11 @@ TFrm_Clt_HistoryPrice1::TFrm_Clt_HistoryPrice1(QWidget* owner) : GridDialog(owne
         ->setObjectName(QStringLiteral("N5"));
     connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { AutoResfreshPop1->popup(cxGDBTV_M->viewport()->mapToGlobal(at)); });
+    cxGDBTV_M->setTable(m_rows.get());
+    m_waitDelay.setSingleShot(true);
+    m_waitDelay.setInterval(300);
+    connect(&m_waitDelay, &QTimer::timeout, this,
+            [this] { SetModalWaitVisible(this, ModalWaitWindow, true, m_waitText); });
     connect(CheckBox1, &QCheckBox::toggled, this, &TFrm_Clt_HistoryPrice1::CheckBox1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrm_Clt_HistoryPrice1::SpeedButton2Click);
     connect(SpBtClose, &QToolButton::clicked, this, &TFrm_Clt_HistoryPrice1::SpBtCloseClick);
@@ -122,19 +129,48 @@ void TFrm_Clt_HistoryPrice1::StartColumnsLoad() {
 
 void TFrm_Clt_HistoryPrice1::StartRowsLoad() {
     const qint64 customer = CheckBox1->isChecked() ? -1 : CustomerId;
+    SetWaitVisible(true, WaitTextLoading);
     StartWorker(this, [code = GoodsCode, customer](Worker<TFrm_Clt_HistoryPrice1>& w) {
-        const auto wait = w.waitStep(&TFrm_Clt_HistoryPrice1::SetWaitVisible, WaitTextLoading);
         auto rows = std::make_shared<db::MemTable>();
         try {
             LoadHistoryPrices(*rows, code, customer);
         } catch (...) {
         }
-        w.sync(&TFrm_Clt_HistoryPrice1::ApplyLoadedRows, rows);
+        // The rows shown and the wait ended in one step.
+        w.sync([rows](TFrm_Clt_HistoryPrice1& window) {
+            try {
+                window.ApplyLoadedRows(rows);
+            } catch (...) {
+            }
+            window.SetWaitVisible(false, QString());
+            ++window.m_loadCount;
+        });
     });
 }
 
+TFrm_Clt_HistoryPrice1::~TFrm_Clt_HistoryPrice1() {
+    cxGDBTV_M->setTable(nullptr);
+}
+
+void TFrm_Clt_HistoryPrice1::SetWaitVisible(bool show, const QString& text) {
+    if (show) {
+        m_waitText = text;
+        m_busy = true;
+        m_waitDelay.start();
+        return;
+    }
+    m_waitDelay.stop();
+    m_busy = false;
+    if (!isEnabled())
+        GridDialog::SetWaitVisible(false, QString());
+    else if (cxGDBTV_M->model()->rowCount() > 0)
+        FocusFirstGridRow(cxGDBTV_M);
+    if (std::exchange(m_reloadWanted, false))
+        StartRowsLoad();
+}
+
 void TFrm_Clt_HistoryPrice1::BuildHistoryGrid(const std::shared_ptr<db::MemTable>& config) {
-    FDM_Master1.close();
+    m_rows->close();
     ui::GridColumnConfig columns = GridColumnsFromConfig(*config, 0);
     cxGDBTV_M->setColumnConfig(columns);
     for (const ui::GridColumn& c : columns.columns)
@@ -145,22 +181,26 @@ void TFrm_Clt_HistoryPrice1::BuildHistoryGrid(const std::shared_ptr<db::MemTable
 }
 
 void TFrm_Clt_HistoryPrice1::ApplyLoadedRows(const std::shared_ptr<db::MemTable>& rows) {
-    CopyMemTable(*rows, FDM_Master1);
+    cxGDBTV_M->setTable(rows.get());
+    m_rows = rows;
     ClearGridSortOrder(cxGDBTV_M);
     m_loaded = true;
 }
 
 void TFrm_Clt_HistoryPrice1::CheckBox1Click() {
     if (m_loaded)
-        StartRowsLoad();
+        Refresh1Click();
 }
 
 void TFrm_Clt_HistoryPrice1::Refresh1Click() {
-    StartRowsLoad();
+    if (m_busy)
+        m_reloadWanted = true; // once the running load has ended
+    else
+        StartRowsLoad();
 }
 
 void TFrm_Clt_HistoryPrice1::N5Click() {
-    if (ShowGridConfigDialog(HistoryGridName))
+    if (!m_busy && ShowGridConfigDialog(HistoryGridName))
         StartColumnsLoad();
 }
 
@@ -173,7 +213,7 @@ void TFrm_Clt_HistoryPrice1::SpBtCloseClick() {
 }
 
 void TFrm_Clt_HistoryPrice1::done(int result) {
-    FDM_Master1.close();
+    cxGDBTV_M->setTable(nullptr);
     QDialog::done(result);
 }
 

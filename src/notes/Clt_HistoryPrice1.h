@@ -3,6 +3,7 @@
 #include "core/SqlText.h"
 #include "shell/GridDialog.h"
 
+#include <QTimer>
 #include <memory>
 
 class QCheckBox;
@@ -17,6 +18,7 @@ class TFrm_Clt_HistoryPrice1 : public GridDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_HistoryPrice1(QWidget* owner = nullptr);
+    ~TFrm_Clt_HistoryPrice1() override;
 
     // Set by the opener before the window is shown.
     qint64 CustomerId = 0;
@@ -36,6 +38,15 @@ public:
     void SpeedButton2Click();
     void SpBtCloseClick();
     bool Loaded() const { return m_loaded; }
+    // The number of finished loads of the rows.
+    int LoadCount() const { return m_loadCount; }
+    // The listed rows (the grid's table).
+    const db::MemTable& Rows() const { return *m_rows; }
+
+    // The wait step of the window's workers. Work that takes longer than a moment shows the wait window
+    // and disables the window; a quick list flashes neither. Meanwhile a reload asked for waits until the
+    // running one has ended.
+    void SetWaitVisible(bool show, const QString& text);
 
     // The steps the workers hand to the UI thread.
     void BuildHistoryGrid(const std::shared_ptr<db::MemTable>& config);
@@ -50,6 +61,12 @@ private:
     void StartColumnsLoad();
 
     bool m_loaded = false;
+    int m_loadCount = 0;
+    bool m_busy = false;
+    bool m_reloadWanted = false;
+    std::shared_ptr<db::MemTable> m_rows;
+    QTimer m_waitDelay;
+    QString m_waitText;
 };
 
 // The stored rows of the product to the customer (all customers when customerId < 0), newest note first.

@@ -1,10 +1,12 @@
 #include "notes/Clt_ScanBarcode1.h"
 
+#include "core/DataConnection.h"
+#include "core/ErrorLog.h"
 #include "core/GoodsNoteRow.h"
-#include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "notes/SS_SaleInfo1.h"
+#include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -44,12 +46,61 @@ QLabel* boxLabel(QWidget* parent, const char* name, const char* caption) {
     return label;
 }
 
+// The codes of one look-up statement, well below the limit of bound values.
+constexpr int CodesPerStatement = 200;
+
+// Codes compare as the NOCASE columns compare them: ASCII letters without regard to case.
+QString asciiFolded(const QString& text) {
+    QString folded = text;
+    for (QChar& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+// The goods in use whose tablecode or barcode is one of the codes, lowest goodsid first.
+void loadGoodsOfCodes(db::Connection& c, db::MemTable& target, const QStringList& codes) {
+    const QString marks = QStringList(codes.size(), QStringLiteral("?")).join(u',');
+    const QString select =
+        QStringLiteral("select * from aa_goods a where (a.tablecode in (%1) or a.barcode in "
+                       "(%1)) and a.useflag=0 order by goodsid asc")
+            .arg(marks);
+    db::Statement st = c.prepare(select);
+    QVariantList values;
+    for (const QString& code : codes)
+        values << code;
+    st.bindAll(values + values);
+    target.load(st);
+}
+
 } // namespace
 
-QString FindGoodsByCode(db::MemTable& target, const QString& code) {
-    LoadQuery(target, QueryMode::AllRows, "aa_goods a", "*", "goodsid asc", 1,
-              SqlText(QStringLiteral("(a.tablecode=? or a.barcode=?) and a.useflag=0"), {code, code}));
-    return target.isActive() && !target.isEmpty() ? QString() : NotFoundText;
+TFrm_Clt_ScanBarcode1::FoundGoods FindGoodsByCodes(const QStringList& codes) {
+    TFrm_Clt_ScanBarcode1::FoundGoods found(size_t(codes.size()));
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        for (int from = 0; from < codes.size(); from += CodesPerStatement) {
+            const QStringList part = codes.mid(from, CodesPerStatement);
+            auto goods = std::make_shared<db::MemTable>();
+            loadGoodsOfCodes(*c, *goods, part);
+            // Each code takes the first row (lowest goodsid) with its code or barcode.
+            QHash<QString, int> first;
+            const int code = goods->fieldIndex(QStringLiteral("tablecode"));
+            const int barcode = goods->fieldIndex(QStringLiteral("barcode"));
+            for (int r = goods->rowCount() - 1; r >= 0; --r)
+                for (int f : {code, barcode})
+                    if (f >= 0 && !goods->isNull(r, f))
+                        first.insert(asciiFolded(goods->value(r, f).toString()), r);
+            for (int i = 0; i < part.size(); ++i) {
+                const int row = first.value(asciiFolded(part[i]), -1);
+                if (row >= 0)
+                    found[size_t(from + i)] = {goods, row};
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"), ExceptionText(e));
+    }
+    return found;
 }
 
 TFrm_Clt_ScanBarcode1::TFrm_Clt_ScanBarcode1(QWidget* owner) : QDialog(owner) {
@@ -163,37 +214,37 @@ void TFrm_Clt_ScanBarcode1::StartLookups() {
     // The note's grid repaints once the scans made meanwhile are all on the note.
     if (DetailTable)
         DetailTable->suspendViews();
-    StartWorker(this, [](Worker<TFrm_Clt_ScanBarcode1>& w) {
-        for (;;) {
-            Scan scan;
-            bool taken = false;
-            if (!w.sync([&](TFrm_Clt_ScanBarcode1& window) { taken = window.TakeNextScan(scan); }) || !taken)
+    // One step puts a batch on the note and takes the scans made meanwhile as the next one.
+    StartWorker(this, [first = TakeScans()](Worker<TFrm_Clt_ScanBarcode1>& w) {
+        std::vector<Scan> scans = first;
+        while (!scans.empty()) {
+            QStringList codes;
+            for (const Scan& scan : scans)
+                codes << scan.code;
+            const FoundGoods found = FindGoodsByCodes(codes);
+            if (!w.sync([&](TFrm_Clt_ScanBarcode1& window) {
+                    try {
+                        window.ScansLookedUp(scans, found);
+                    } catch (...) {
+                    }
+                    scans = window.TakeScans();
+                }))
                 return;
-            auto goods = std::make_shared<db::MemTable>();
-            QString message;
-            try {
-                message = FindGoodsByCode(*goods, scan.code);
-            } catch (...) {
-                message.clear();
-            }
-            w.sync(&TFrm_Clt_ScanBarcode1::ScanLookedUp, goods, scan, message);
         }
     });
 }
 
-bool TFrm_Clt_ScanBarcode1::TakeNextScan(Scan& scan) {
-    if (m_queue.empty()) {
+std::vector<TFrm_Clt_ScanBarcode1::Scan> TFrm_Clt_ScanBarcode1::TakeScans() {
+    std::vector<Scan> scans(m_queue.begin(), m_queue.end());
+    m_queue.clear();
+    m_lookingUp = int(scans.size());
+    if (scans.empty())
         EndLookups();
-        return false;
-    }
-    scan = m_queue.front();
-    m_queue.pop_front();
-    m_lookingUp = true;
-    return true;
+    return scans;
 }
 
 void TFrm_Clt_ScanBarcode1::EndLookups() {
-    m_lookingUp = false;
+    m_lookingUp = 0;
     m_workerRunning = false;
     if (DetailTable)
         DetailTable->resumeViews();
@@ -203,37 +254,74 @@ void TFrm_Clt_ScanBarcode1::EndLookups() {
         QDialog::done(*std::exchange(m_closeResult, std::nullopt));
 }
 
-void TFrm_Clt_ScanBarcode1::ScanLookedUp(const std::shared_ptr<db::MemTable>& goods, const Scan& scan,
-                                         const QString& message) {
-    m_lookingUp = false;
-    if (message.isEmpty()) {
-        AddScannedGoods(*goods, scan.quantity);
-        return;
+void TFrm_Clt_ScanBarcode1::ScansLookedUp(const std::vector<Scan>& scans, const FoundGoods& goods) {
+    IndexRows();
+    for (size_t i = 0; i < scans.size(); ++i) {
+        --m_lookingUp;
+        if (const GoodsHit& hit = goods[i]; hit.row >= 0) {
+            hit.table->moveTo(hit.row);
+            AddScannedGoods(*hit.table, scans[i].quantity);
+            continue;
+        }
+        ShowInfo(NotFoundText);
+        // The code stays for correction, unless the next one is being typed already.
+        if (Edit1->text().isEmpty())
+            Edit1->setText(scans[i].code);
+        Edit1->setFocus();
+        Edit1->end(false);
     }
-    ShowInfo(message);
-    // The code stays for correction, unless the next one is being typed already.
-    if (Edit1->text().isEmpty())
-        Edit1->setText(scan.code);
-    Edit1->setFocus();
-    Edit1->end(false);
+}
+
+void TFrm_Clt_ScanBarcode1::IndexRows() {
+    m_rowOfCode.clear();
+    if (!DetailTable || !DetailTable->isActive())
+        return;
+    const int code = DetailTable->fieldIndex(QStringLiteral("tablecode"));
+    for (int r = 0; code >= 0 && r < DetailTable->rowCount(); ++r) {
+        const QString key = DetailTable->value(r, code).toString().toCaseFolded();
+        if (!key.isEmpty() && !m_rowOfCode.contains(key))
+            m_rowOfCode.insert(key, r);
+    }
+}
+
+int TFrm_Clt_ScanBarcode1::RowOfCode(const QString& code) {
+    const db::MemTable& rows = *DetailTable;
+    const int field = rows.fieldIndex(QStringLiteral("tablecode"));
+    const auto matches = [&](int r) {
+        return r >= 0 && r < rows.rowCount() &&
+               rows.value(r, field).toString().compare(code, Qt::CaseInsensitive) == 0;
+    };
+    const QString key = code.toCaseFolded();
+    if (key.isEmpty())
+        return -1;
+    int row = m_rowOfCode.value(key, -1);
+    if (row < 0 || matches(row))
+        return row;
+    // The rows moved since they were indexed: index them again.
+    IndexRows();
+    row = m_rowOfCode.value(key, -1);
+    return matches(row) ? row : -1;
 }
 
 void TFrm_Clt_ScanBarcode1::AddScannedGoods(const db::MemTable& goods, double quantity) {
-    if (!DetailTable || !DetailTable->isActive() || !goods.isActive() || goods.isEmpty())
+    if (!DetailTable || !DetailTable->isActive() || !goods.isActive() || goods.currentRow() < 0)
         return;
     db::MemTable& rows = *DetailTable;
     rows.suspendViews();
     try {
         if (rows.state() != db::TableState::Browse)
             rows.post();
-        const QString code = goods.value(0, goods.fieldIndex(QStringLiteral("tablecode"))).toString();
-        if (rows.locate(QStringLiteral("tablecode"), code)) {
+        const QString code = goods.text(QStringLiteral("tablecode"));
+        const int row = RowOfCode(code);
+        if (row >= 0) {
+            rows.moveTo(row);
             rows.edit();
             rows.setValue(QStringLiteral("qty"), rows.number(QStringLiteral("qty")) + quantity);
         } else {
             rows.append();
             PutGoodsOnNoteRow(rows, goods, Pricing, CustomerId);
             rows.setValue(QStringLiteral("qty"), quantity);
+            m_rowOfCode.insert(code.toCaseFolded(), rows.currentRow());
         }
         rows.post();
     } catch (...) {

@@ -3,9 +3,11 @@
 #include "core/CustomerPricePolicy.h"
 
 #include <QDialog>
+#include <QHash>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -44,19 +46,27 @@ public:
     // A quantity that does not read as a number becomes "1".
     void Edit2Exit();
     void BitBtn3Click();
-    // Puts the found goods row on the note: raises the quantity of the row with its code (without regard
-    // to case) or appends a priced row; the row is posted.
+    // Puts the goods table's current row on the note: raises the quantity of the row with its code
+    // (without regard to case) or appends a priced row; the row is posted.
     void AddScannedGoods(const db::MemTable& goods, double quantity);
     // Scans made and not yet put on the note.
-    int PendingScans() const { return int(m_queue.size()) + (m_lookingUp ? 1 : 0); }
+    int PendingScans() const { return int(m_queue.size()) + m_lookingUp; }
 
     struct Scan {
         QString code;
         double quantity = 1;
     };
-    // The steps the look-up worker hands to the UI thread.
-    bool TakeNextScan(Scan& scan);
-    void ScanLookedUp(const std::shared_ptr<db::MemTable>& goods, const Scan& scan, const QString& message);
+    // The goods row found for a scan: a row of a table that holds the goods of several scans; row -1 when
+    // nothing was found.
+    struct GoodsHit {
+        std::shared_ptr<db::MemTable> table;
+        int row = -1;
+    };
+    using FoundGoods = std::vector<GoodsHit>;
+    // The steps the look-up worker hands to the UI thread: the scans made so far, and their goods rows
+    // (an empty table where nothing was found), put on the note in their order.
+    std::vector<Scan> TakeScans();
+    void ScansLookedUp(const std::vector<Scan>& scans, const FoundGoods& goods);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,15 +78,21 @@ private:
     void EndLookups();
     double Quantity();
 
+    // The first row of each product code on the note (case-folded), so that a long note is not searched
+    // row by row for every scan.
+    int RowOfCode(const QString& code);
+    void IndexRows();
+
     std::deque<Scan> m_queue;
-    bool m_lookingUp = false; // a scan is with the worker
+    int m_lookingUp = 0; // scans with the worker
+    QHash<QString, int> m_rowOfCode;
     bool m_workerRunning = false;
     std::optional<int> m_closeResult;
 };
 
-// The goods in use whose tablecode or barcode is the code (as typed), the lowest goodsid first, into the
-// table. "" when one was found, else the not-found message.
-QString FindGoodsByCode(db::MemTable& target, const QString& code);
+// For each code (as typed) the goods in use whose tablecode or barcode is the code, of several the lowest
+// goodsid; row -1 where none is, or after a failed look-up, which is logged "A_10000".
+TFrm_Clt_ScanBarcode1::FoundGoods FindGoodsByCodes(const QStringList& codes);
 
 // The row menu's "扫描编号条码": the scan window over the editor's note, shown modally.
 void ShowScanBarcode(TFrm_SS_SaleInfo1& editor);

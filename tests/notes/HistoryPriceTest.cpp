@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return history->Loaded() && RunningWorkerCount() == 0; }, 10000));
         QApplication::processEvents();
     }
-    QStringList listed(const char* field) { return column(history->FDM_Master1, field); }
+    QStringList listed(const char* field) { return column(history->Rows(), field); }
 };
 
 TEST_F(HistoryPriceTest, ACustomersEarlierPricesAreListedNewestFirst) {
@@ -128,7 +128,7 @@ TEST_F(HistoryPriceTest, TheRowMenuEntryOpensTheWindowForTheCurrentRow) {
         auto* modal = qobject_cast<TFrm_Clt_HistoryPrice1*>(QApplication::activeModalWidget());
         ASSERT_TRUE(modal);
         QTest::qWaitFor([&] { return modal->Loaded() && RunningWorkerCount() == 0; }, 10000);
-        seen = column(modal->FDM_Master1, "billcode");
+        seen = column(modal->Rows(), "billcode");
         modal->SpBtClose->click();
     });
     ShowHistoryPrice(*frame);
