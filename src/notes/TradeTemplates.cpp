@@ -29,7 +29,7 @@ const QList<C> ShownAsDefault = {{"tablecode", ""}, {"name", ""}, {"goodsmodal",
 const QString TextileSum = QStringLiteral("(参数1+参数2+参数3+参数4+参数5+参数6+参数7+参数8+参数9+参数10)");
 const QString ClothesSum = QStringLiteral("(参数1+参数2+参数3+参数4+参数5+参数6+参数7)");
 
-// A column set's head, products and their specification.
+// A column set's head: the products and their model.
 QList<C> goodsHead(const QString& modalCaption) {
     return {{"tablecode", "产品编号"}, {"name", "产品名称"}, {"goodsmodal", modalCaption}};
 }
