@@ -73,6 +73,8 @@ StatConditionPanel::StatConditionPanel(int typeCount, QWidget* parent)
     setObjectName(QStringLiteral("Panel5"));
     setFixedWidth(PanelWidth);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // The three tabs fit the panel's width.
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     const char* tabNames[] = {"Panel7", "Panel1", "Panel8"};
     const char* tabCaptions[] = {"统计条件1", "统计条件2", "统计条件3"};
     for (int t = 0; t < 3; ++t) {

@@ -177,6 +177,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == RowKindRole)
         return int(rowKind(index.row()));
+    if (role == RowNumberRole)
+        return isGrouped() ? m_rowNumbers[size_t(index.row())] : index.row();
     if (rowKind(index.row()) != RowKind::Data)
         return groupData(index, role);
     const QModelIndex source = mapToSource(index);
@@ -398,6 +400,7 @@ void GridModel::resetGrouping() {
     m_groupColumn = -1;
     m_groups.clear();
     m_rows.clear();
+    m_rowNumbers.clear();
     m_groupedInverse.clear();
     m_groupCache.clear();
     if (m_groupField.isEmpty())
@@ -441,6 +444,7 @@ void GridModel::buildGroups() {
 
 void GridModel::buildGroupRows() {
     m_rows.clear();
+    m_rowNumbers.clear();
     m_groupedInverse.assign(sourceModel() ? size_t(sourceModel()->rowCount()) : 0, -1);
     for (size_t g = 0; g < m_groups.size(); ++g) {
         Group& group = m_groups[g];
@@ -455,6 +459,9 @@ void GridModel::buildGroupRows() {
         if (m_groupFooters)
             m_rows.push_back({RowKind::GroupFooter, int(g), -1});
     }
+    int number = 0;
+    for (const ViewRow& row : m_rows)
+        m_rowNumbers.push_back(row.kind == RowKind::Data ? number++ : -1);
 }
 
 GridModel::RowKind GridModel::rowKind(int row) const {

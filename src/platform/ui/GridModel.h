@@ -50,6 +50,8 @@ public:
     // What a view row shows (the value of RowKindRole).
     enum class RowKind { Data = 0, GroupHeader, GroupFooter };
     static constexpr int RowKindRole = Qt::UserRole + 40;
+    // The number of a data row among the data rows shown, from 0; -1 for a group row.
+    static constexpr int RowNumberRole = Qt::UserRole + 41;
     // Groups the rows by the shown column of the field; "" or a field that is not shown: no groups.
     void setGroupField(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
     bool isGrouped() const { return m_groupColumn >= 0; }
@@ -131,6 +133,7 @@ private:
     std::vector<Group> m_groups;
     std::vector<ViewRow> m_rows;       // the view rows while grouped
     std::vector<int> m_groupedInverse; // source row -> view row while grouped (-1 collapsed)
+    std::vector<int> m_rowNumbers;     // view row -> data row number while grouped
     mutable QHash<qint64, QString> m_groupCache;
     QList<QMetaObject::Connection> m_sourceConnections;
 };
