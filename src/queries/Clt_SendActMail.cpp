@@ -182,8 +182,7 @@ void TFrm_Clt_SendActMail::BitBtn4Click() {
     PrintRequest request;
     request.condition = StatementWhere;
     request.printcfgid = BoxPrintStyle->currentData().toInt();
-    SetSharedWaitVisible(this, true, QStringLiteral("正在加载打印报表，请稍候......"));
-    SetSharedWaitVisible(this, false);
+    // The preview is modal: it shows once the statement is filled.
     PrintBill(request, this);
 }
 
