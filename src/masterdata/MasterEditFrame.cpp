@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/Pinyin.h"
 #include "core/Rights.h"
 #include "core/TextRoutines.h"
 #include "core/ui/Messages.h"
@@ -148,7 +149,8 @@ void TMasterEditFrame::BitBtn3Click() {
 }
 
 bool TMasterEditFrame::RequireText(QLineEdit* box, QLabel* label) {
-    if (!box->text().trimmed().isEmpty())
+    const bool blankTaken = box == NameBox() && AcceptsBlankName();
+    if (!(blankTaken ? box->text() : box->text().trimmed()).isEmpty())
         return true;
     ShowInfo(DropLastChar(label ? label->text() : QString()) + QStringLiteral("不能为空，请重新输入！"));
     box->setFocus(Qt::OtherFocusReason);
@@ -239,13 +241,32 @@ bool TMasterEditFrame::eventFilter(QObject* watched, QEvent* event) {
         // The last box keeps its Enter (a new line of a memo).
         if (box && !(combo && combo->view() && combo->view()->isVisible()) && FocusNext(box))
             return true;
+        if (box && LastBoxMovesToButtons() && FocusOrder().indexOf(box) >= 0)
+            for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
+                if (button->isEnabled()) {
+                    button->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TMasterEditFrame::keyPressEvent(QKeyEvent* event) {
-    // Enter never presses a button by itself; Esc closes without saving.
-    if (isEnter(event))
+    // Enter presses only the button that has the focus; Esc closes without saving.
+    if (isEnter(event)) {
+        for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
+            if (button->hasFocus() && button->isEnabled())
+                button->click();
         return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void TMasterEditFrame::FillMnemonicFromName(QLineEdit* nameBox, QLineEdit* mnemonicBox) {
+    const auto fill = [nameBox, mnemonicBox] {
+        if (mnemonicBox->text().isEmpty() && !nameBox->text().isEmpty())
+            mnemonicBox->setText(PinyinInitials(nameBox->text()));
+    };
+    connect(nameBox, &QLineEdit::editingFinished, this, fill);
+    connect(mnemonicBox, &QLineEdit::editingFinished, this, fill);
 }
