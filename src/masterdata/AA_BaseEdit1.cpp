@@ -14,20 +14,6 @@
 
 namespace {
 
-QLabel* newLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 QCheckBox* newCheckBox(QWidget* parent, const char* name, const char* caption) {
     auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
     box->setObjectName(QLatin1String(name));
@@ -44,10 +30,10 @@ TFrm_AA_BaseEdit1::TFrm_AA_BaseEdit1(const DictionaryKind& kind, QWidget* owner)
     setWindowTitle(EntryItemCaption);
     auto* fields = new QWidget(this);
     const int maxLength = kind.isRemark() ? 255 : 50;
-    Label4 = newLabel(fields, "Label4", EntryItemCaption + QStringLiteral("："));
-    Edit1 = newEdit(fields, "Edit1", maxLength);
-    Label1 = newLabel(fields, "Label1", QStringLiteral("助记码："));
-    Edit2 = newEdit(fields, "Edit2", maxLength);
+    Label4 = NewBoxLabel(fields, "Label4", EntryItemCaption + QStringLiteral("："));
+    Edit1 = NewTextBox(fields, "Edit1", maxLength);
+    Label1 = NewBoxLabel(fields, "Label1", QStringLiteral("助记码："));
+    Edit2 = NewTextBox(fields, "Edit2", maxLength);
     CheckBox2 = newCheckBox(fields, "CheckBox2", "默认标志");
     CheckBox1 = newCheckBox(fields, "CheckBox1", "停用标志");
 
@@ -66,7 +52,7 @@ TFrm_AA_BaseEdit1::TFrm_AA_BaseEdit1(const DictionaryKind& kind, QWidget* owner)
     auto* root = new QHBoxLayout(this);
     root->addWidget(fields, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(460, 170);
+    setFixedSize(460, 150);
     FillMnemonicFromName(Edit1, Edit2);
 }
 

@@ -27,36 +27,22 @@ constexpr TextBox TextBoxes[] = {{"name", &TFrm_Clt_DepartmentEdit1::Edit1},
                                  {"billmark", &TFrm_Clt_DepartmentEdit1::Edit4},
                                  {"remark", &TFrm_Clt_DepartmentEdit1::Edit3}};
 
-QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 } // namespace
 
 TFrm_Clt_DepartmentEdit1::TFrm_Clt_DepartmentEdit1(QWidget* owner) : TMasterEditFrame("002", Key, owner) {
     setObjectName(QStringLiteral("Frm_Clt_DepartmentEdit1"));
     setWindowTitle(QStringLiteral("部门资料"));
     auto* fields = new QWidget(this);
-    Label1 = newLabel(fields, "Label1", "名称：");
-    Edit1 = newEdit(fields, "Edit1", 200);
-    Label5 = newLabel(fields, "Label5", "助记码：");
-    Edit5 = newEdit(fields, "Edit5", 200);
-    Label2 = newLabel(fields, "Label2", "负责人：");
-    Edit2 = newEdit(fields, "Edit2", 50);
-    Label4 = newLabel(fields, "Label4", "单据代号：");
-    Edit4 = newEdit(fields, "Edit4", 10);
-    Label3 = newLabel(fields, "Label3", "备注：");
-    Edit3 = newEdit(fields, "Edit3", 255);
+    Label1 = NewBoxLabel(fields, "Label1", "名称：");
+    Edit1 = NewTextBox(fields, "Edit1", 200);
+    Label5 = NewBoxLabel(fields, "Label5", "助记码：");
+    Edit5 = NewTextBox(fields, "Edit5", 200);
+    Label2 = NewBoxLabel(fields, "Label2", "负责人：");
+    Edit2 = NewTextBox(fields, "Edit2", 50);
+    Label4 = NewBoxLabel(fields, "Label4", "单据代号：");
+    Edit4 = NewTextBox(fields, "Edit4", 10);
+    Label3 = NewBoxLabel(fields, "Label3", "备注：");
+    Edit3 = NewTextBox(fields, "Edit3", 255);
     CheckBox1 = new QCheckBox(QStringLiteral("停用标志"), fields);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
 
@@ -73,7 +59,7 @@ TFrm_Clt_DepartmentEdit1::TFrm_Clt_DepartmentEdit1(QWidget* owner) : TMasterEdit
     auto* root = new QHBoxLayout(this);
     root->addWidget(fields, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(520, 260);
+    setFixedSize(520, 235);
     FillMnemonicFromName(Edit1, Edit5);
 }
 

@@ -1,6 +1,7 @@
 #include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_DepartmentList.h"
 
+#include "CodeListHosts.h"
 #include "MasterDataFixture.h"
 #include "masterdata/MasterDataCommands.h"
 #include "notes/AA_ModalAdd1.h"
@@ -66,15 +67,7 @@ protected:
         return names;
     }
     // The number the new-note window proposes for the operator's department.
-    QString newNoteNumber() {
-        TFrm_AA_ModalAdd1 note;
-        note.resize(1100, 650);
-        note.show();
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !note.BillFrame->IsBusy() && RunningWorkerCount() == 0; }, 10000));
-        QApplication::processEvents();
-        return note.BillFrame->Edit1->text();
-    }
+    QString newNoteNumber() { return kvxtest::OpenNewNote()->BillFrame->Edit1->text(); }
 };
 
 TEST_F(Department, TheListShowsEveryDepartmentByNameInItsFixedColumns) {
@@ -223,27 +216,18 @@ TEST_F(Department, TheBillmarkOfTheOperatorsDepartmentLeadsTheNewNoteNumber) {
 
 TEST_F(Department, ThePickersAddOpensTheEditorWithTheTypedName) {
     RegisterMasterDataCommands();
-    QWidget host;
-    auto* box = new ui::PopupEdit(&host);
-    auto* panel = new QWidget(&host);
-    auto* picker = new TFrm_AA_OneQuery(panel);
-    (new QVBoxLayout(panel))->addWidget(picker);
-    box->setPopupPanel(panel);
-    host.show();
-    picker->InitPicker(0, nullptr, nullptr, {}, panel, box, "aa_department", "departmentid", "*", {});
-    settle();
-    picker->Edit1->setText("售后部");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RunningWorkerCount() == 0 && !picker->IsLoading(); }, 5000));
+    kvxtest::OneQueryHost host;
+    host.search("aa_department", "departmentid", "售后部");
     QString shown;
     kvxtest::WhenModal<TFrm_Clt_DepartmentEdit1>([&](TFrm_Clt_DepartmentEdit1* e) {
         shown = e->Edit1->text();
         e->BitBtn2->click();
     });
-    picker->SpBtAdd->click();
+    host.picker->SpBtAdd->click();
     settle();
     EXPECT_EQ(shown, "售后部");
     EXPECT_EQ(departments("name='售后部'"), 1);
-    EXPECT_TRUE(picker->FDM_Pop.locate("name", "售后部")); // listed in the picker at once
+    EXPECT_TRUE(host.picker->FDM_Pop.locate("name", "售后部")); // listed in the picker at once
     RegisterPickerEditor("aa_department", {});
 }
 

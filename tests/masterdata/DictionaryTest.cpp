@@ -1,6 +1,7 @@
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_BaseList.h"
 
+#include "CodeListHosts.h"
 #include "MasterDataFixture.h"
 #include "masterdata/MasterDataCommands.h"
 #include "notes/AA_ModalAdd1.h"
@@ -246,22 +247,13 @@ TEST_F(Dictionary, DeletingARemarkLeavesTheOtherRemarkList) {
 TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
     RegisterMasterDataCommands();
     addEntry(kindNamed("收款方式"), 1, "现金");
-    QWidget host;
-    auto* box = new ui::PopupEdit(&host);
-    auto* panel = new QWidget(&host);
-    auto* picker = new TFrm_AA_OneQuery(panel);
-    (new QVBoxLayout(panel))->addWidget(picker);
-    box->setPopupPanel(panel);
-    host.show();
+    kvxtest::OneQueryHost host;
     for (const auto& [table, key, typed, refusal] :
          std::vector<std::tuple<QString, QString, QString, QString>>{
              {"aa_unit", "unitid", "吨", ""}, {"aa_chargetype", "chargetypeid", "现金", "方式重复！"}}) {
         SCOPED_TRACE(table.toStdString());
         messages.clear();
-        picker->InitPicker(0, nullptr, nullptr, {}, panel, box, table, key, "*", {});
-        settle();
-        picker->Edit1->setText(typed);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RunningWorkerCount() == 0 && !picker->IsLoading(); }, 5000));
+        host.search(table, key, typed);
         QString caption, name, mnemonic;
         kvxtest::WhenModal<TFrm_AA_BaseEdit1>([&](TFrm_AA_BaseEdit1* e) {
             caption = e->windowTitle();
@@ -272,7 +264,7 @@ TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
             if (e->isVisible())
                 e->BitBtn3->click();
         });
-        picker->SpBtAdd->click();
+        host.picker->SpBtAdd->click();
         settle();
         EXPECT_EQ(name, typed);
         EXPECT_TRUE(mnemonic.isEmpty());
@@ -280,7 +272,7 @@ TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
         EXPECT_EQ(scalar(QString("select count(*) from %1 where name=?").arg(table), {typed}).toInt(), 1);
         if (refusal.isEmpty()) {
             EXPECT_EQ(caption, "单位");
-            EXPECT_TRUE(picker->FDM_Pop.locate("name", typed));
+            EXPECT_TRUE(host.picker->FDM_Pop.locate("name", typed));
         }
     }
     for (const DictionaryKind& kind : DictionaryKinds())
@@ -328,13 +320,8 @@ TEST_F(Dictionary, DefaultsChangedInTheWindowPrefillTheNextNewNote) {
     EXPECT_FALSE(main.findChild<TFrm_AA_BaseList*>()); // freed with its dialog
     Frm_Main = nullptr;
 
-    TFrm_AA_ModalAdd1 note;
-    note.resize(1100, 650);
-    note.show();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !note.BillFrame->IsBusy() && RunningWorkerCount() == 0; }, 10000));
-    QApplication::processEvents();
-    TFrm_SS_SaleInfo1* f = note.BillFrame;
+    const auto note = kvxtest::OpenNewNote();
+    TFrm_SS_SaleInfo1* f = note->BillFrame;
     EXPECT_EQ(f->Box_Batchno->text(), "B批");
     EXPECT_EQ(f->Box_Deliverytype->text(), "送货上门");
     EXPECT_EQ(f->Box_Carno->text(), "沪A1234");
