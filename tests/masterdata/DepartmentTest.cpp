@@ -220,6 +220,7 @@ TEST_F(Department, ThePickersAddOpensTheEditorWithTheTypedName) {
     host.search("aa_department", "departmentid", "售后部");
     QString shown;
     kvxtest::WhenModal<TFrm_Clt_DepartmentEdit1>([&](TFrm_Clt_DepartmentEdit1* e) {
+        settle(); // its load may not have started when it comes up
         shown = e->Edit1->text();
         e->BitBtn2->click();
     });

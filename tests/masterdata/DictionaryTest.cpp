@@ -256,6 +256,7 @@ TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
         host.search(table, key, typed);
         QString caption, name, mnemonic;
         kvxtest::WhenModal<TFrm_AA_BaseEdit1>([&](TFrm_AA_BaseEdit1* e) {
+            settle(); // its load may not have started when it comes up
             caption = e->windowTitle();
             name = e->Edit1->text();
             mnemonic = e->Edit2->text();
@@ -306,6 +307,7 @@ TEST_F(Dictionary, DefaultsChangedInTheWindowPrefillTheNextNewNote) {
         settle();
         ASSERT_TRUE(window->FDM_Master1.locate("name", "月结"));
         kvxtest::WhenModal<TFrm_AA_BaseEdit1>([&](TFrm_AA_BaseEdit1* e) {
+            settle(); // its load may not have started when it comes up
             e->CheckBox2->setChecked(true);
             e->BitBtn2->click();
         });
