@@ -176,6 +176,8 @@ void TMasterEditFrame::Save() {
         return;
     if (SaveMode == 2 && CodeBox() && !RequireText(CodeBox(), CodeLabel()))
         return;
+    if (!CheckBeforeSave())
+        return;
     StartWorker(this, [job = BuildSave()](Worker<TMasterEditFrame>& w) {
         auto stored = std::make_shared<db::MemTable>();
         QString result;
@@ -195,6 +197,7 @@ void TMasterEditFrame::SaveFinished(const QString& result, const std::shared_ptr
     }
     CopyMemTable(*stored, FDM_Edit1);
     MergeIntoOpener();
+    RecordSaved();
     if (SaveMode != 0) {
         accept();
         return;
