@@ -1,6 +1,5 @@
 #include "admin/Clt_SysCfg.h"
 
-#include "admin/FitColumns.h"
 #include "admin/SysCfgRows.h"
 #include "core/AppGlobals.h"
 #include "core/LoadQuery.h"
@@ -9,6 +8,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
+#include "shell/FitColumns.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
 #include "shell/WaitLoading1.h"

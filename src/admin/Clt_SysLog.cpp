@@ -1,11 +1,11 @@
 #include "admin/Clt_SysLog.h"
 
-#include "admin/FitColumns.h"
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
+#include "shell/FitColumns.h"
 #include "shell/FlatButton.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"

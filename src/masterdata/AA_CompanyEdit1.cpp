@@ -32,20 +32,6 @@ namespace {
 const QString GridName = QStringLiteral("客户目录主项");
 const QString PopupHint = QStringLiteral("下拉选择或双击删除");
 
-QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 ui::PopupEdit* newPopupBox(QWidget* parent, const char* name) {
     auto* box = new ui::PopupEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -66,23 +52,24 @@ void addPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pair
 
 TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     : TMasterEditFrame("005", QStringLiteral("companyid"), owner), Panel_Top(new QWidget(this)),
-      Label11(newLabel(Panel_Top, "Label11", "客户名称：")), Edit1(newEdit(Panel_Top, "Edit1", 200)),
-      Label14(newLabel(Panel_Top, "Label14", "助记码：")), Edit2(newEdit(Panel_Top, "Edit2", 200)),
-      Label1(newLabel(Panel_Top, "Label1", "客户编号：")), Edit3(newEdit(Panel_Top, "Edit3", 50)),
-      Label2(newLabel(Panel_Top, "Label2", "联系电话：")), Edit4(newEdit(Panel_Top, "Edit4", 100)),
+      Label11(NewBoxLabel(Panel_Top, "Label11", "客户名称：")), Edit1(NewTextBox(Panel_Top, "Edit1", 200)),
+      Label14(NewBoxLabel(Panel_Top, "Label14", "助记码：")), Edit2(NewTextBox(Panel_Top, "Edit2", 200)),
+      Label1(NewBoxLabel(Panel_Top, "Label1", "客户编号：")), Edit3(NewTextBox(Panel_Top, "Edit3", 50)),
+      Label2(NewBoxLabel(Panel_Top, "Label2", "联系电话：")), Edit4(NewTextBox(Panel_Top, "Edit4", 100)),
       PageControl1(new QTabWidget(this)), TabSheet1(new QWidget),
-      Label3(newLabel(TabSheet1, "Label3", "类别：")), Box_Goodstype(newPopupBox(TabSheet1, "Box_Goodstype")),
-      Label4(newLabel(TabSheet1, "Label4", "联系人：")), Edit5(newEdit(TabSheet1, "Edit5", 50)),
-      Label5(newLabel(TabSheet1, "Label5", "微信：")), Edit6(newEdit(TabSheet1, "Edit6", 50)),
-      Label6(newLabel(TabSheet1, "Label6", "邮编：")), Edit7(newEdit(TabSheet1, "Edit7", 10)),
-      Label7(newLabel(TabSheet1, "Label7", "地址：")), Edit8(newEdit(TabSheet1, "Edit8", 100)),
-      Label9(newLabel(TabSheet1, "Label9", "网址：")), Edit9(newEdit(TabSheet1, "Edit9", 50)),
-      Label10(newLabel(TabSheet1, "Label10", "邮箱：")), Edit10(newEdit(TabSheet1, "Edit10", 50)),
-      Label12(newLabel(TabSheet1, "Label12", "QQ：")), Edit11(newEdit(TabSheet1, "Edit11", 50)),
-      Label8(newLabel(TabSheet1, "Label8", "客户区域：")), Box_Carea(newPopupBox(TabSheet1, "Box_Carea")),
-      Label13(newLabel(TabSheet1, "Label13", "折扣：")), Edit12(new ui::NumberEdit(TabSheet1)),
-      Label15(newLabel(TabSheet1, "Label15", "使用价格：")), Box_Useprice(new QComboBox(TabSheet1)),
-      Label21(newLabel(TabSheet1, "Label21", "备注：")), Memo1(new ui::MemoEdit(TabSheet1)),
+      Label3(NewBoxLabel(TabSheet1, "Label3", "类别：")),
+      Box_Goodstype(newPopupBox(TabSheet1, "Box_Goodstype")),
+      Label4(NewBoxLabel(TabSheet1, "Label4", "联系人：")), Edit5(NewTextBox(TabSheet1, "Edit5", 50)),
+      Label5(NewBoxLabel(TabSheet1, "Label5", "微信：")), Edit6(NewTextBox(TabSheet1, "Edit6", 50)),
+      Label6(NewBoxLabel(TabSheet1, "Label6", "邮编：")), Edit7(NewTextBox(TabSheet1, "Edit7", 10)),
+      Label7(NewBoxLabel(TabSheet1, "Label7", "地址：")), Edit8(NewTextBox(TabSheet1, "Edit8", 100)),
+      Label9(NewBoxLabel(TabSheet1, "Label9", "网址：")), Edit9(NewTextBox(TabSheet1, "Edit9", 50)),
+      Label10(NewBoxLabel(TabSheet1, "Label10", "邮箱：")), Edit10(NewTextBox(TabSheet1, "Edit10", 50)),
+      Label12(NewBoxLabel(TabSheet1, "Label12", "QQ：")), Edit11(NewTextBox(TabSheet1, "Edit11", 50)),
+      Label8(NewBoxLabel(TabSheet1, "Label8", "客户区域：")), Box_Carea(newPopupBox(TabSheet1, "Box_Carea")),
+      Label13(NewBoxLabel(TabSheet1, "Label13", "折扣：")), Edit12(new ui::NumberEdit(TabSheet1)),
+      Label15(NewBoxLabel(TabSheet1, "Label15", "使用价格：")), Box_Useprice(new QComboBox(TabSheet1)),
+      Label21(NewBoxLabel(TabSheet1, "Label21", "备注：")), Memo1(new ui::MemoEdit(TabSheet1)),
       CheckBox1(new QCheckBox(QStringLiteral("停用标志："), TabSheet1)), LB_UpdateLog(new QLabel(TabSheet1)),
       AID_Tree(new ui::ActivityIndicator(Panel_Right)), PL_TreeView(new QWidget(this)),
       TreeView1(new QTreeWidget(PL_TreeView)), SpBtClear(NewFlatButton(PL_TreeView, "SpBtClear", "清空数据")),

@@ -1,8 +1,13 @@
 #include "masterdata/MasterDataCommands.h"
 
 #include "core/AppGlobals.h"
+#include "masterdata/AA_BaseEdit1.h"
+#include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_CompanyList.h"
+#include "masterdata/Clt_DepartmentEdit1.h"
+#include "masterdata/Clt_DepartmentList.h"
+#include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/PickerEditors.h"
 
@@ -13,4 +18,21 @@ void RegisterMasterDataCommands() {
     };
     RegisterPickerEditor(QStringLiteral("aa_company"), customerEditor);
     RegisterPickerEditor(QString::fromUtf8(CustomerJoinFrom), customerEditor);
+
+    SetCommandHandler(QStringLiteral("B_B_DepartmentList"),
+                      [](TFrm_Main& main) { ShowDepartmentList(&main); });
+    RegisterPickerEditor(QStringLiteral("aa_department"), [](const PickerAddRequest& request) {
+        OpenDepartmentEditor(request.owner, request.targetView, 0, request.proposedName);
+    });
+    SetCommandHandler(QStringLiteral("B_B_BaseList"), [](TFrm_Main& main) { ShowDictionaryList(&main); });
+    // The code lists' pickers hand in their table, key and captions; the remark lists have no picker.
+    const PickerEditor entryEditor = [](const PickerAddRequest& request) {
+        OpenDictionaryEntryEditor(
+            request.owner, request.targetView, 0,
+            DictionaryKindOf(request.tableName, request.idField, request.shortCaption, request.longCaption),
+            request.proposedName);
+    };
+    for (const DictionaryKind& kind : DictionaryKinds())
+        if (!kind.isRemark())
+            RegisterPickerEditor(kind.table, entryEditor);
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/Pinyin.h"
 #include "core/Rights.h"
 #include "core/TextRoutines.h"
 #include "core/ui/Messages.h"
@@ -37,6 +38,20 @@ bool isEnter(const QKeyEvent* key) {
 }
 
 } // namespace
+
+QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
 
 TMasterEditFrame::TMasterEditFrame(const char* functionNumber, const QString& keyColumn, QWidget* owner)
     : QDialog(owner), Panel_Right(new QWidget(this)),
@@ -148,7 +163,8 @@ void TMasterEditFrame::BitBtn3Click() {
 }
 
 bool TMasterEditFrame::RequireText(QLineEdit* box, QLabel* label) {
-    if (!box->text().trimmed().isEmpty())
+    const bool blankTaken = box == NameBox() && AcceptsBlankName();
+    if (!(blankTaken ? box->text() : box->text().trimmed()).isEmpty())
         return true;
     ShowInfo(DropLastChar(label ? label->text() : QString()) + QStringLiteral("不能为空，请重新输入！"));
     box->setFocus(Qt::OtherFocusReason);
@@ -242,13 +258,32 @@ bool TMasterEditFrame::eventFilter(QObject* watched, QEvent* event) {
         // The last box keeps its Enter (a new line of a memo).
         if (box && !(combo && combo->view() && combo->view()->isVisible()) && FocusNext(box))
             return true;
+        if (box && LastBoxMovesToButtons() && FocusOrder().indexOf(box) >= 0)
+            for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
+                if (button->isEnabled()) {
+                    button->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TMasterEditFrame::keyPressEvent(QKeyEvent* event) {
-    // Enter never presses a button by itself; Esc closes without saving.
-    if (isEnter(event))
+    // Enter presses only the button that has the focus; Esc closes without saving.
+    if (isEnter(event)) {
+        for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
+            if (button->hasFocus() && button->isEnabled())
+                button->click();
         return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void TMasterEditFrame::FillMnemonicFromName(QLineEdit* nameBox, QLineEdit* mnemonicBox) {
+    const auto fill = [nameBox, mnemonicBox] {
+        if (mnemonicBox->text().isEmpty() && !nameBox->text().isEmpty())
+            mnemonicBox->setText(PinyinInitials(nameBox->text()));
+    };
+    connect(nameBox, &QLineEdit::editingFinished, this, fill);
+    connect(mnemonicBox, &QLineEdit::editingFinished, this, fill);
 }

@@ -28,6 +28,10 @@ class GridView;
 //
 // An editor gives its function number, table and key, the source of its record, its boxes (FocusOrder,
 // NameBox/NameLabel, CodeBox/CodeLabel), how it shows a record and what its save does.
+// A label of an editor's box, its caption right-aligned, and a text box of at most maxLength characters.
+QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength);
+
 class TMasterEditFrame : public QDialog {
     Q_OBJECT
 public:
@@ -90,6 +94,14 @@ protected:
     // The code box and its label; null when the editor has no code.
     virtual QLineEdit* CodeBox() const { return nullptr; }
     virtual QLabel* CodeLabel() const { return nullptr; }
+    // Whether a name of blanks only is taken as typed (only the empty name is refused); else it is refused
+    // like the empty one.
+    virtual bool AcceptsBlankName() const { return false; }
+    // Whether Enter in the last box moves on to the first enabled of the three buttons (else the last box
+    // keeps its Enter, as a memo does for a new line).
+    virtual bool LastBoxMovesToButtons() const { return false; }
+    // The mnemonic box takes the name's pinyin initials when it is still empty as either box is left.
+    void FillMnemonicFromName(QLineEdit* nameBox, QLineEdit* mnemonicBox);
     // Makes a box that Enter moves to visible (its page of a page control).
     virtual void RevealBox(QWidget*) {}
     // Further loads of the editor, started when it is shown.

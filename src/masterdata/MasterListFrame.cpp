@@ -190,11 +190,18 @@ void TMasterListFrame::closeEvent(QCloseEvent* event) {
 
 void TMasterListFrame::SetWaitVisible(bool show, const QString& text) {
     // The window paints once, after the work: not when it is disabled, nor as the rows change.
+    auto* dialog = qobject_cast<QDialog*>(window());
     if (show) {
         setUpdatesEnabled(false);
-        SetSharedWaitVisible(this, true, text);
+        if (dialog)
+            SetModalWaitVisible(dialog, ModalWaitWindow, true, text);
+        else
+            SetSharedWaitVisible(this, true, text);
     } else {
-        SetSharedWaitVisible(this, false);
+        if (dialog)
+            SetModalWaitVisible(dialog, ModalWaitWindow, false);
+        else
+            SetSharedWaitVisible(this, false);
         setUpdatesEnabled(true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -9,6 +10,7 @@ class QAction;
 class QBoxLayout;
 class QMenu;
 class QToolButton;
+class TFrm_WaitLoading1;
 namespace ui {
 class GridView;
 }
@@ -54,8 +56,10 @@ public:
     QAction* N8; // 导出数据
 
     const QString FunctionNumber;
-    const QString TableName;
-    const QString KeyColumn;
+    // The table the rows come from and are deleted in; a window that shows several tables in turn (the
+    // system dictionary) sets them with the table it shows.
+    QString TableName;
+    QString KeyColumn;
 
     void N6Click() { ReloadRows(); }
     void N8Click();
@@ -70,8 +74,9 @@ public:
     // The key of the focused row; 0 when there is none.
     qint64 FocusedKey() const;
 
-    // Worker steps: the window stops painting, the shared wait window shows the text and the window is
-    // disabled; hidden again, the window is enabled and focused and paints once.
+    // Worker steps: the window stops painting, the wait window shows the text and the window is
+    // disabled; hidden again, the window is enabled and focused and paints once. In a modal dialog the
+    // dialog has a wait window of its own (the shared one would stand behind it).
     void SetWaitVisible(bool show, const QString& text);
     // Removes the row of the key from FDM_Master1 (the deletion of one selected row succeeded).
     void RemoveRowOfKey(qint64 key);
@@ -106,6 +111,9 @@ protected:
     QString RefusalOf(const char* operation) const;
 
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<TFrm_WaitLoading1> ModalWaitWindow;
 };
 
 // A menu item with its object name.

@@ -1,4 +1,4 @@
-#include "admin/FitColumns.h"
+#include "shell/FitColumns.h"
 
 #include "platform/ui/GridView.h"
 
