@@ -145,7 +145,7 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
     }
     QString failed;
     view->setUpdatesEnabled(false);
-    m_editor.cxGDBTV_D1->setUpdatesEnabled(false);
+    NoteRows.suspendViews();
     for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
         const SelectedRecord& row = ticked[i];
         try {
@@ -159,7 +159,7 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
         view->selectionModel()->select(view->model()->index(row.viewRow, 0),
                                        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     }
-    m_editor.cxGDBTV_D1->setUpdatesEnabled(true);
+    NoteRows.resumeViews();
     view->setUpdatesEnabled(true);
     if (!failed.isEmpty())
         ShowFailedRecords(this, failed);
