@@ -3,7 +3,6 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "goods/GoodsDelete.h"
-#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "shell/AA_PatchEdit1.h"
 #include "shell/Clt_TreeList.h"
@@ -12,7 +11,6 @@
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
 #include "shell/PickerFrame.h"
-#include "shell/TableCopy.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -67,7 +65,7 @@ constexpr BatchItem CodeListBatches[] = {
 
 TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget* parent)
     : TGoodsPagedList(GoodsListSetup(QStringLiteral("产品目录主项"), searchItems()), parent),
-      PageControl2(new QTabWidget(this)), cxGDBTV_D1(new ui::GridView), AID_Detail1(new ui::ActivityIndicator) {
+      PageControl2(new QTabWidget(this)), cxGDBTV_D1(new ui::GridView) {
     setObjectName(QStringLiteral("Frm_AA_GoodsList"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -82,8 +80,6 @@ TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget* parent)
     ApplyGridStyles(cxGDBTV_D1);
     cxGDBTV_D1->setTable(&FDM_Detail1);
     cxGDBTV_D1->setEditable(false);
-    AID_Detail1->setParent(cxGDBTV_D1);
-    AID_Detail1->hide();
     PageControl2->addTab(cxGDBTV_D1, QStringLiteral("客户价格"));
     auto* split = new QSplitter(Qt::Vertical, this);
     layout()->replaceWidget(cxGDBTV_M, split);
@@ -187,38 +183,21 @@ void TFrm_AA_GoodsList::ApplyPriceColumns(const std::shared_ptr<db::MemTable>& c
     cxGDBTV_D1->setColumnConfig(GridColumnsFromConfig(*config, -1));
 }
 
+// One indexed look-up of a few rows: it runs on the UI thread, so the prices always belong to the focused
+// goods and come at once.
 void TFrm_AA_GoodsList::LoadFocusedPrices() {
     if (FocusedGoodsId <= 0) {
         FDM_Detail1.close();
         return;
     }
-    StartWorker(this, [id = FocusedGoodsId](Worker<TFrm_AA_GoodsList>& w) {
-        const auto busy = w.during([](TFrm_AA_GoodsList& l) { l.SetPricesBusy(true); },
-                                   [](TFrm_AA_GoodsList& l) { l.SetPricesBusy(false); });
-        auto rows = std::make_shared<db::MemTable>();
-        try {
-            LoadQuery(*rows, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields, "b.tablecode asc", 1,
-                      SqlText::equals(QStringLiteral("a.goodsid"), id));
-        } catch (const std::exception&) {
-            rows->close();
-        }
-        w.sync(&TFrm_AA_GoodsList::ShowPrices, rows, id);
-    });
-}
-
-void TFrm_AA_GoodsList::SetPricesBusy(bool busy) {
-    AID_Detail1->move((cxGDBTV_D1->width() - AID_Detail1->width()) / 2,
-                      (cxGDBTV_D1->height() - AID_Detail1->height()) / 3);
-    AID_Detail1->setVisible(busy);
-    ShowActivityIndicator(AID_Detail1, busy);
-    cxGDBTV_D1->setUpdatesEnabled(!busy);
-}
-
-void TFrm_AA_GoodsList::ShowPrices(const std::shared_ptr<db::MemTable>& rows, qint64 goodsId) {
-    // A quicker move of the focus has asked for the prices of another goods meanwhile.
-    if (goodsId != FocusedGoodsId)
-        return;
-    CopyMemTable(*rows, FDM_Detail1);
+    FDM_Detail1.suspendViews();
+    try {
+        LoadQuery(FDM_Detail1, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields, "b.tablecode asc", 1,
+                  SqlText::equals(QStringLiteral("a.goodsid"), FocusedGoodsId));
+    } catch (const std::exception&) {
+        FDM_Detail1.close();
+    }
+    FDM_Detail1.resumeViews();
 }
 
 void TFrm_AA_GoodsList::BatchUpdateColumn(int kind, const QString& keyColumn) {

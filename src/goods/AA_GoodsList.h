@@ -16,7 +16,6 @@ public:
 
     QTabWidget* PageControl2;
     ui::GridView* cxGDBTV_D1;
-    ui::ActivityIndicator* AID_Detail1;
     db::MemTable FDM_Detail1;
     QMenu* BatchMenu; // 批量更新
     QAction* N20;     // 更新产品类别
@@ -37,12 +36,10 @@ public:
     // The batch dialog of a kind (0 .. 7 code lists, -10 the stopped flag), then the update of the ticked
     // goods.
     void BatchUpdateColumn(int kind, const QString& keyColumn);
-    // The customer prices of the focused goods, loaded on a worker.
+    // The customer prices of the focused goods, by customer code.
     void LoadFocusedPrices();
 
-    // Worker steps.
-    void SetPricesBusy(bool busy);
-    void ShowPrices(const std::shared_ptr<db::MemTable>& rows, qint64 goodsId);
+    // Worker step.
     void ApplyPriceColumns(const std::shared_ptr<db::MemTable>& config);
 
 protected:

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSet>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -40,10 +41,20 @@ QToolButton* toolButton(QToolBar* bar, const char* objectName, const char* text)
     return button;
 }
 
-// The row of the rows table with the product code, letter case aside; -1 when none has it.
-int rowOfCode(const db::MemTable& rows, const QString& code) {
+// The codes on the note, letter case aside: a goods whose code is not among them needs no search.
+QSet<QString> codesOnNote(const db::MemTable& rows) {
+    QSet<QString> codes;
     const int field = rows.fieldIndex(QStringLiteral("tablecode"));
-    if (code.isEmpty() || field < 0)
+    for (int r = 0; field >= 0 && r < rows.rowCount(); ++r)
+        codes.insert(rows.value(r, field).toString().toCaseFolded());
+    return codes;
+}
+
+// The row of the rows table with the product code, letter case aside; -1 when none has it. An empty code
+// matches nothing.
+int rowOfCode(const db::MemTable& rows, const QSet<QString>& codes, const QString& code) {
+    const int field = rows.fieldIndex(QStringLiteral("tablecode"));
+    if (code.isEmpty() || field < 0 || !codes.contains(code.toCaseFolded()))
         return -1;
     for (int r = 0; r < rows.rowCount(); ++r)
         if (rows.value(r, field).toString().compare(code, Qt::CaseInsensitive) == 0)
@@ -121,8 +132,9 @@ void TFrm_Clt_GoodsSel1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFrm_Clt_GoodsSel1::PutOnNote(const db::MemTable& goods) {
-    const int present = rowOfCode(NoteRows, goods.text(QStringLiteral("tablecode")));
+void TFrm_Clt_GoodsSel1::PutOnNote(const db::MemTable& goods, QSet<QString>& codes) {
+    const QString code = goods.text(QStringLiteral("tablecode"));
+    const int present = rowOfCode(NoteRows, codes, code);
     if (present >= 0) {
         if (!NoteRows.moveTo(present) || !NoteRows.edit())
             return;
@@ -132,7 +144,9 @@ void TFrm_Clt_GoodsSel1::PutOnNote(const db::MemTable& goods) {
             return;
         PutGoodsOnNoteRow(NoteRows, goods, m_editor.Pricing, CustomerId);
     }
-    if (!NoteRows.post())
+    if (NoteRows.post())
+        codes.insert(NoteRows.text(QStringLiteral("tablecode")).toCaseFolded());
+    else
         NoteRows.cancel();
 }
 
@@ -144,13 +158,14 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
         return;
     }
     QString failed;
+    QSet<QString> codes = codesOnNote(NoteRows);
     view->setUpdatesEnabled(false);
     NoteRows.suspendViews();
     for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
         const SelectedRecord& row = ticked[i];
         try {
             if (List->FDM_Master1.locate(List->KeyColumn, row.key))
-                PutOnNote(List->FDM_Master1);
+                PutOnNote(List->FDM_Master1, codes);
         } catch (const std::exception& e) {
             NoteRows.cancel();
             failed = QStringLiteral("操作失败：") + QString::fromUtf8(e.what()) + QStringLiteral("！");

@@ -3,6 +3,7 @@
 #include "goods/GoodsPagedList.h"
 
 #include <QDialog>
+#include <QSet>
 
 class QCheckBox;
 class QToolBar;
@@ -50,7 +51,8 @@ protected:
 
 private:
     // Puts one goods (the current row of the goods) onto the note: raises a row of its code or inserts one.
-    void PutOnNote(const db::MemTable& goods);
+    // codes: those on the note, letter case folded; the goods' code joins them.
+    void PutOnNote(const db::MemTable& goods, QSet<QString>& codes);
 
     TFrm_SS_SaleInfo1& m_editor;
 };
