@@ -265,6 +265,19 @@ void BM_ListPrices(benchmark::State& state) {
         state.SkipWithError("the prices did not load");
 }
 
+// The same prices into the price grid's table and model, without painting the window.
+void BM_ListPricesLoaded(benchmark::State& state) {
+    fixture();
+    ListWindow w;
+    for (auto _ : state) {
+        w.list.FocusedGoodsId = FocusedGoods;
+        w.list.LoadFocusedPrices();
+    }
+    settle();
+    if (w.list.FDM_Detail1.rowCount() != 2)
+        state.SkipWithError("the prices did not load");
+}
+
 // The bare look-ups of the customer prices of the goods on the selection's page.
 void BM_RawSelectionPrices(benchmark::State& state) {
     raw(state, [](sqlite3* db) {
@@ -327,6 +340,7 @@ BENCHMARK(BM_RawAnySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAnySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPrices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListPrices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListPricesLoaded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSelectionPrices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionIntoNote)->Unit(benchmark::kMillisecond);
 
@@ -349,6 +363,8 @@ int main(int argc, char** argv) {
                "BM_RawAnySearch", 1.5);
     printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices", "BM_RawPrices",
                1.5);
+    printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite", "BM_ListPricesLoaded",
+               "BM_RawPrices", 1.5);
     printRatio(reporter, "500 goods selected into a note / bare price look-ups", "BM_SelectionIntoNote",
                "BM_RawSelectionPrices", 3.0);
     WaitForWorkers();

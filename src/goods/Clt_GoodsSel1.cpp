@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,21 +160,30 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
     }
     QString failed;
     QSet<QString> codes = codesOnNote(NoteRows);
+    // The goods rows by key, found once for the whole walk.
+    QHash<qint64, int> goodsRows;
+    const int keyField = List->FDM_Master1.fieldIndex(List->KeyColumn);
+    for (int r = 0; keyField >= 0 && r < List->FDM_Master1.rowCount(); ++r)
+        goodsRows.insert(List->FDM_Master1.value(r, keyField).toLongLong(), r);
+    QItemSelection done;
     view->setUpdatesEnabled(false);
     NoteRows.suspendViews();
     for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
         const SelectedRecord& row = ticked[i];
         try {
-            if (List->FDM_Master1.locate(List->KeyColumn, row.key))
+            if (const auto goods = goodsRows.constFind(row.key);
+                goods != goodsRows.cend() && List->FDM_Master1.moveTo(goods.value()))
                 PutOnNote(List->FDM_Master1, codes);
         } catch (const std::exception& e) {
             NoteRows.cancel();
             failed = QStringLiteral("操作失败：") + QString::fromUtf8(e.what()) + QStringLiteral("！");
             break;
         }
-        view->selectionModel()->select(view->model()->index(row.viewRow, 0),
-                                       QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        const QModelIndex cell = view->model()->index(row.viewRow, 0);
+        done.select(cell, cell);
     }
+    // The rows walked are unticked together.
+    view->selectionModel()->select(done, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     NoteRows.resumeViews();
     view->setUpdatesEnabled(true);
     if (!failed.isEmpty())
