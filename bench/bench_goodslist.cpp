@@ -57,7 +57,8 @@ void fill(db::Connection& c) {
                                  "values(?,?,?,1,7,0)"));
     for (int i = 1; i <= Customers; ++i) {
         customers.reset();
-        customers.bindAll({i, QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i)});
+        customers.bindAll(
+            {i, QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i)});
         customers.execute();
     }
     db::Statement goods = c.prepare(QStringLiteral(
@@ -71,8 +72,9 @@ void fill(db::Connection& c) {
         goods.reset();
         goods.bindAll({i, QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0')), name, QStringLiteral("LS"),
                        QStringLiteral("M%1*%2").arg(i % 12).arg(i % 50), QStringLiteral("YC%1").arg(i % 3000),
-                       i % (Categories + 1), material, QStringLiteral("个"), QStringLiteral("品牌%1").arg(i % 20),
-                       1.5 + i % 100, 2 + i % 100, QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                       i % (Categories + 1), material, QStringLiteral("个"),
+                       QStringLiteral("品牌%1").arg(i % 20), 1.5 + i % 100, 2 + i % 100,
+                       QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
                        QStringLiteral("备注%1").arg(i % 7), i % 50 == 0 ? 1 : 0});
         goods.execute();
         for (int k = 0; k < 2; ++k) {
@@ -113,7 +115,8 @@ void settle() {
 
 constexpr char JoinFrom[] = "(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)";
 const QString AnyColumns = QStringLiteral(
-    "(a.tablecode like ?1 or a.name like ?1 or a.namecode like ?1 or a.goodsmodal like ?1 or a.providerno like "
+    "(a.tablecode like ?1 or a.name like ?1 or a.namecode like ?1 or a.goodsmodal like ?1 or a.providerno "
+    "like "
     "?1 or a.texture_name like ?1 or a.parea_name like ?1 or a.unit_name like ?1 or a.brand_name like ?1 or "
     "a.color_name like ?1 or a.barcode like ?1 or a.remark like ?1) and a.useflag=0");
 
@@ -140,7 +143,8 @@ void rawPage(sqlite3* db, const QString& condition, const QStringList& texts, bo
     for (const QString& t : texts)
         bound << t.toUtf8();
     const QByteArray countSql =
-        (QStringLiteral("select count(1) as iCnt from ") + QLatin1String(JoinFrom) + " where " + condition).toUtf8();
+        (QStringLiteral("select count(1) as iCnt from ") + QLatin1String(JoinFrom) + " where " + condition)
+            .toUtf8();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, countSql.constData(), -1, &st, nullptr);
     bindTexts(st, bound);
@@ -149,10 +153,10 @@ void rawPage(sqlite3* db, const QString& condition, const QStringList& texts, bo
     sqlite3_finalize(st);
     const qint64 pages = (records + PageSize - 1) / PageSize;
     const qint64 offset = lastPage ? (pages - 1) * PageSize : 0;
-    const QByteArray pageSql = (QStringLiteral("select a.*,b.name as by_goodstype from ") + QLatin1String(JoinFrom) +
-                                " where " + condition +
-                                QStringLiteral(" order by goodsid asc limit %1 offset %2").arg(PageSize).arg(offset))
-                                   .toUtf8();
+    const QByteArray pageSql =
+        (QStringLiteral("select a.*,b.name as by_goodstype from ") + QLatin1String(JoinFrom) + " where " +
+         condition + QStringLiteral(" order by goodsid asc limit %1 offset %2").arg(PageSize).arg(offset))
+            .toUtf8();
     sqlite3_prepare_v2(db, pageSql.constData(), -1, &st, nullptr);
     bindTexts(st, bound);
     readRows(st);
@@ -181,8 +185,8 @@ void BM_RawLastPage(benchmark::State& state) {
 }
 void BM_RawNameSearch(benchmark::State& state) {
     raw(state, [](sqlite3* db) {
-        rawPage(db, QStringLiteral("(a.name like ?1 or a.namecode like ?1) and a.useflag=0"), {contains(NameText)},
-                false);
+        rawPage(db, QStringLiteral("(a.name like ?1 or a.namecode like ?1) and a.useflag=0"),
+                {contains(NameText)}, false);
     });
 }
 void BM_RawAnySearch(benchmark::State& state) {
@@ -191,10 +195,11 @@ void BM_RawAnySearch(benchmark::State& state) {
 void BM_RawPrices(benchmark::State& state) {
     raw(state, [](sqlite3* db) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
-                           "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
+            "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc",
+            -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, FocusedGoods);
         readRows(st);
         sqlite3_finalize(st);
@@ -282,10 +287,11 @@ void BM_ListPricesLoaded(benchmark::State& state) {
 void BM_RawSelectionPrices(benchmark::State& state) {
     raw(state, [](sqlite3* db) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "select price from aa_goodsprice where goodsid=? and companyid=? order by goodspriceid "
-                           "asc limit 1",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "select price from aa_goodsprice where goodsid=? and companyid=? order by goodspriceid "
+            "asc limit 1",
+            -1, &st, nullptr);
         for (qint64 id = 1, found = 0; found < Selected; ++id) {
             if (id % 50 == 0)
                 continue; // stopped goods are not listed
@@ -355,16 +361,18 @@ int main(int argc, char** argv) {
     fixture();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "goods list, first page shown / bare SQLite", "BM_ListFirstPage", "BM_RawFirstPage", 1.5);
-    printRatio(reporter, "goods list, last page shown / bare SQLite", "BM_ListLastPage", "BM_RawLastPage", 1.5);
-    printRatio(reporter, "goods list, name search shown / bare SQLite", "BM_ListNameSearch", "BM_RawNameSearch",
+    printRatio(reporter, "goods list, first page shown / bare SQLite", "BM_ListFirstPage", "BM_RawFirstPage",
                1.5);
+    printRatio(reporter, "goods list, last page shown / bare SQLite", "BM_ListLastPage", "BM_RawLastPage",
+               1.5);
+    printRatio(reporter, "goods list, name search shown / bare SQLite", "BM_ListNameSearch",
+               "BM_RawNameSearch", 1.5);
     printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
                "BM_RawAnySearch", 1.5);
-    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices", "BM_RawPrices",
-               1.5);
-    printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite", "BM_ListPricesLoaded",
+    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
                "BM_RawPrices", 1.5);
+    printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",
+               "BM_ListPricesLoaded", "BM_RawPrices", 1.5);
     printRatio(reporter, "500 goods selected into a note / bare price look-ups", "BM_SelectionIntoNote",
                "BM_RawSelectionPrices", 3.0);
     WaitForWorkers();

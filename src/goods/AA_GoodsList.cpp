@@ -192,8 +192,8 @@ void TFrm_AA_GoodsList::LoadFocusedPrices() {
     }
     FDM_Detail1.suspendViews();
     try {
-        LoadQuery(FDM_Detail1, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields, "b.tablecode asc", 1,
-                  SqlText::equals(QStringLiteral("a.goodsid"), FocusedGoodsId));
+        LoadQuery(FDM_Detail1, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields,
+                  "b.tablecode asc", 1, SqlText::equals(QStringLiteral("a.goodsid"), FocusedGoodsId));
     } catch (const std::exception&) {
         FDM_Detail1.close();
     }
@@ -221,8 +221,8 @@ void TFrm_AA_GoodsList::N20Click() {
         return;
     // The root "全部" stands for no category.
     const bool none = picked.node.id <= 0;
-    StartBatchUpdate({QStringLiteral("goodstypeid"), none ? 0 : picked.node.id, QStringLiteral("by_goodstype"),
-                      none ? QString() : picked.node.name, false});
+    StartBatchUpdate({QStringLiteral("goodstypeid"), none ? 0 : picked.node.id,
+                      QStringLiteral("by_goodstype"), none ? QString() : picked.node.name, false});
 }
 
 void ShowGoodsList() {

@@ -13,8 +13,8 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QHash>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,7 +71,8 @@ TGoodsSelectionList::TGoodsSelectionList(QWidget* parent)
     setObjectName(QStringLiteral("GoodsSelectionList"));
     // Only goods in use, whatever the tree node: "正常" stays ticked, the state buttons and the search
     // choice are not offered.
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, Label6, ComboBox1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, Label6, ComboBox1})
         w->hide();
     Label7->setText(QStringLiteral("请输入查询关键词："));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

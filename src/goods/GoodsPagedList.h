@@ -26,4 +26,5 @@ protected:
 
 // The setup of a goods window on the list frame: rights of "产品目录", the goods table and its key, the tree
 // "类别", the state buttons and the captions of the search items.
-TMasterPagedList::Setup GoodsListSetup(const QString& gridName, const QList<TGoodsPagedList::SearchItem>& items);
+TMasterPagedList::Setup GoodsListSetup(const QString& gridName,
+                                       const QList<TGoodsPagedList::SearchItem>& items);

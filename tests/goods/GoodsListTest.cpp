@@ -7,7 +7,6 @@
 #include "shell/Clt_TreeList.h"
 
 #include <QComboBox>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -87,26 +87,16 @@ TEST_F(GoodsList, EachSearchModeSeeksItsColumns) {
     ASSERT_EQ(list->ComboBox1->count(), 13);
     EXPECT_EQ(list->ComboBox1->currentText(), "模糊查询");
     const SearchCase cases[] = {{0, "螺丝", {"G01"}}, // the stopped one stays hidden under "正常"
-                                {0, "01", {"G01", "X01"}},
-                                {0, "hy", {"X01"}},
-                                {0, "温州", {"G01"}},
-                                {0, "新品", {"G02"}},
-                                {1, "G0", {"G01", "G02"}},
-                                {1, "螺丝", {}},
-                                {2, "'Neil", {"G02"}},
-                                {2, "bxg", {"G01"}},
-                                {3, "100%", {"G02"}},
-                                {4, "C:\\", {"G02"}},
-                                {4, "YC", {"G01"}},
-                                {5, "锌", {"G02"}},
-                                {6, "温州", {"G01"}},
-                                {7, "盒", {"G01"}},
-                                {8, "大象", {"G02"}},
-                                {9, "银", {"G01"}},
-                                {10, "7777", {"G02"}},
-                                {11, "新品_", {"G02"}},
-                                {11, "畅", {"G01"}},
-                                {5, "", {"G01", "G02", "X01"}}};
+                                {0, "01", {"G01", "X01"}}, {0, "hy", {"X01"}},
+                                {0, "温州", {"G01"}},      {0, "新品", {"G02"}},
+                                {1, "G0", {"G01", "G02"}}, {1, "螺丝", {}},
+                                {2, "'Neil", {"G02"}},     {2, "bxg", {"G01"}},
+                                {3, "100%", {"G02"}},      {4, "C:\\", {"G02"}},
+                                {4, "YC", {"G01"}},        {5, "锌", {"G02"}},
+                                {6, "温州", {"G01"}},      {7, "盒", {"G01"}},
+                                {8, "大象", {"G02"}},      {9, "银", {"G01"}},
+                                {10, "7777", {"G02"}},     {11, "新品_", {"G02"}},
+                                {11, "畅", {"G01"}},       {5, "", {"G01", "G02", "X01"}}};
     for (const SearchCase& c : cases) {
         search(c.item, QString::fromUtf8(c.text));
         EXPECT_EQ(codes(), c.codes) << c.item << " " << c.text;
@@ -216,10 +206,14 @@ struct BatchCase {
 
 TEST_F(GoodsList, EachCodeListBatchUpdateWritesTheNameOfTheTickedGoods) {
     const BatchCase cases[] = {
-        {"N4", "aa_texture", "texture_name"},         {"N3", "aa_parea", "parea_name"},
-        {"N9", "aa_unit", "unit_name"},               {"N23", "aa_brand", "brand_name"},
-        {"N14", "aa_color", "color_name"},            {"N5", "aa_store", "store_name"},
-        {"N11", "aa_packingtype", "packingtype_name"}, {"N12", "aa_approvalno", "approvalno_name"},
+        {"N4", "aa_texture", "texture_name"},
+        {"N3", "aa_parea", "parea_name"},
+        {"N9", "aa_unit", "unit_name"},
+        {"N23", "aa_brand", "brand_name"},
+        {"N14", "aa_color", "color_name"},
+        {"N5", "aa_store", "store_name"},
+        {"N11", "aa_packingtype", "packingtype_name"},
+        {"N12", "aa_approvalno", "approvalno_name"},
     };
     for (const BatchCase& c : cases)
         data().execute(QStringLiteral("insert into %1(name,useflag) values('O''Brien 值',0)").arg(c.table));
@@ -231,8 +225,9 @@ TEST_F(GoodsList, EachCodeListBatchUpdateWritesTheNameOfTheTickedGoods) {
     for (QAction* a : list->BatchMenu->actions())
         if (!a->isSeparator())
             items << a->text();
-    EXPECT_EQ(items, (QStringList{"更新产品类别", "更新产品材质", "更新产品产地", "更新产品单位", "更新产品品牌",
-                                  "更新产品颜色", "更新存放仓库", "更新包装方式", "更新批准文号", "更新产品标志"}));
+    EXPECT_EQ(items,
+              (QStringList{"更新产品类别", "更新产品材质", "更新产品产地", "更新产品单位", "更新产品品牌",
+                           "更新产品颜色", "更新存放仓库", "更新包装方式", "更新批准文号", "更新产品标志"}));
     selectRows({0, 2});
     for (const BatchCase& c : cases) {
         WhenModal<TFrm_AA_PatchEdit1>([](TFrm_AA_PatchEdit1* d) {
@@ -246,7 +241,8 @@ TEST_F(GoodsList, EachCodeListBatchUpdateWritesTheNameOfTheTickedGoods) {
         const QString where = QStringLiteral("%1='O''Brien 值'").arg(c.column);
         EXPECT_EQ(goodsCount(where), 2) << c.item;
         EXPECT_EQ(goodsCount(where + " and goodsid=2"), 0) << c.item;
-        EXPECT_EQ(column(list->FDM_Master1, c.column), (QStringList{"O'Brien 值", "", "O'Brien 值"})) << c.item;
+        EXPECT_EQ(column(list->FDM_Master1, c.column), (QStringList{"O'Brien 值", "", "O'Brien 值"}))
+            << c.item;
     }
     EXPECT_EQ(scalar("select updateop from aa_goods where goodsid=3").toString(), "管理员");
     EXPECT_TRUE(messages.texts().isEmpty());
@@ -322,8 +318,8 @@ TEST_F(GoodsList, RefusalsNameTheGoodsList) {
     const QString head =
         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->员工资料->产品目录中添加【";
     EXPECT_EQ(messages.texts(),
-              (QStringList{head + "新增】权限！", head + "修改】权限！", head + "删除】权限！", head + "导出】权限！",
-                           head + "修改】权限！", head + "修改】权限！"}));
+              (QStringList{head + "新增】权限！", head + "修改】权限！", head + "删除】权限！",
+                           head + "导出】权限！", head + "修改】权限！", head + "修改】权限！"}));
     EXPECT_EQ(goodsCount("1=1"), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "GoodsListFixture.h"
 #include "core/SystemSettings.h"
+#include "goods/GoodsCommands.h"
 #include "notes/SS_SaleInfo1.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -31,8 +32,15 @@ protected:
         addCustomer(1, "KH01", "甲客户");
         addCustomer(2, "KH02", "乙客户");
         addGoods(1, "CP01", "螺丝",
-                 {{"price", 10}, {"price2", 20}, {"price3", 30}, {"price4", 40}, {"price5", 50}, {"price6", 60},
-                  {"unit_name", "盒"}, {"weight", 2.5}, {"remark", "不抄"}});
+                 {{"price", 10},
+                  {"price2", 20},
+                  {"price3", 30},
+                  {"price4", 40},
+                  {"price5", 50},
+                  {"price6", 60},
+                  {"unit_name", "盒"},
+                  {"weight", 2.5},
+                  {"remark", "不抄"}});
         addGoods(2, "CP02", "螺母", {{"price", 1}});
         addGoods(3, "", "无编号", {{"price", 3}});
         addGoods(4, "CP04", "停用的", {{"useflag", 1}});
@@ -161,6 +169,21 @@ TEST_F(GoodsSelection, ANewRowCarriesTheGoodsTextsAndNumbers) {
     EXPECT_EQ(noteRows().text("name"), "螺丝");
 }
 
+TEST_F(GoodsSelection, TheEditorsRowMenuOpensTheSelection) {
+    RegisterGoodsCommands();
+    QString caption;
+    kvxtest::WhenModal<TFrm_Clt_GoodsSel1>([&](TFrm_Clt_GoodsSel1* d) {
+        for (int i = 0; i < 200 && (d->List->FDM_Master1.isEmpty() || !d->isEnabled()); ++i)
+            settleOnce();
+        caption = d->windowTitle();
+        d->ToolButton1->click();
+    });
+    editor->DetailPop1->findChild<QAction*>("N11")->trigger();
+    settle();
+    EXPECT_EQ(caption, "批量选择产品");
+    EXPECT_EQ(column(noteRows(), "name"), QStringList{"螺丝"});
+}
+
 struct PolicyCase {
     int level;
     qint64 customer;
@@ -168,10 +191,9 @@ struct PolicyCase {
 };
 
 TEST_F(GoodsSelection, EachPricePolicyPricesTheNewRow) {
-    const PolicyCase cases[] = {{0, 1, 10},  {1, 1, 20},  {2, 1, 30},         {3, 1, 40},
-                                {4, 1, 50},  {5, 1, 60},  {6, 1, 90},         {7, 1, 80},
-                                {7, 2, 0},  {8, 1, 70},  {8, 2, 90},         {8, 0, 0},
-                                {9, 1, 0},   {-1, 1, 0}};
+    const PolicyCase cases[] = {{0, 1, 10}, {1, 1, 20}, {2, 1, 30}, {3, 1, 40}, {4, 1, 50},
+                                {5, 1, 60}, {6, 1, 90}, {7, 1, 80}, {7, 2, 0},  {8, 1, 70},
+                                {8, 2, 90}, {8, 0, 0},  {9, 1, 0},  {-1, 1, 0}};
     for (const PolicyCase& c : cases) {
         while (noteRows().first())
             noteRows().remove();
