@@ -135,7 +135,8 @@ TMasterListFrame::RowWrite TFrm_AA_GoodsList::RecordDeleter() const {
 }
 
 void TFrm_AA_GoodsList::OpenEditor(int openMode) {
-    TGoodsPagedList::OpenEditor(openMode);
+    if (!EditGoods(openMode))
+        return;
     // The editor merged what it saved into the focused row: its prices are shown again.
     FocusedGoodsId = FocusedKey();
     LoadFocusedPrices();

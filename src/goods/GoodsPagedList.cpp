@@ -37,7 +37,7 @@ void TGoodsPagedList::BuildTree(const db::MemTable& rows) {
     BuildCategoryTree(rows, true, TreeView1, QStringLiteral("goodstypeid"));
 }
 
-void TGoodsPagedList::OpenEditor(int openMode) {
+bool TGoodsPagedList::EditGoods(int openMode) {
     qint64 categoryId = 0;
     QString categoryName;
     if (openMode == 0)
@@ -46,5 +46,5 @@ void TGoodsPagedList::OpenEditor(int openMode) {
             categoryId = data.id;
             categoryName = data.name;
         }
-    OpenGoodsEditor(this, cxGDBTV_M, openMode, {}, categoryId, categoryName);
+    return OpenGoodsEditor(this, cxGDBTV_M, openMode, {}, categoryId, categoryName);
 }

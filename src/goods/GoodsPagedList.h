@@ -17,7 +17,9 @@ public:
     };
 
 protected:
-    void OpenEditor(int openMode) override;
+    void OpenEditor(int openMode) override { EditGoods(openMode); }
+    // The goods editor over the grid; true when it saved.
+    bool EditGoods(int openMode);
     ListSource RowSource() const override;
     SqlCondition TreeCondition(const NODEDATA& node) const override;
     std::function<void(db::MemTable&)> TreeLoader() const override;

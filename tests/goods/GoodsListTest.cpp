@@ -1,7 +1,9 @@
 #include "goods/AA_GoodsList.h"
 
 #include "GoodsListFixture.h"
+#include "goods/AA_GoodsEdit1.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/PopupEdit.h"
 #include "shell/AA_PatchEdit1.h"
 #include "shell/Clt_ShowBillInfo.h"
 #include "shell/Clt_TreeList.h"
@@ -195,6 +197,26 @@ TEST_F(GoodsList, DeletingTakesTheCustomerPricesAlongAndKeepsTheNotes) {
     EXPECT_EQ(scalar("select name from ss_saledetail where saledetailid=1").toString(), "螺母");
     EXPECT_EQ(list->FocusedGoodsId, 1); // the prices follow the focus onto the goods left
     EXPECT_EQ(column(list->FDM_Detail1, "price"), QStringList{"8"});
+}
+
+TEST_F(GoodsList, AGoodsAddedInTheEditorIsAppendedWithItsCategory) {
+    addGoodsCategory(1, -1, "五金", "01");
+    addGoods(1, "G1", "螺丝");
+    data().execute("insert or replace into xt_tablekey(tablename,maxkey) values('aa_goods',1)");
+    open();
+    list->TreeView1->setCurrentItem(list->TreeView1->topLevelItem(0)->child(0));
+    kvxtest::WhenModal<TFrm_AA_GoodsEdit1>([](TFrm_AA_GoodsEdit1* e) {
+        for (int i = 0; i < 200 && !e->isEnabled(); ++i)
+            settleOnce();
+        EXPECT_EQ(e->Box_Goodstype->text(), "五金");
+        e->Edit1->setText("新螺母");
+        e->BitBtn2->click();
+    });
+    list->SpBtAdd->click();
+    settle();
+    EXPECT_EQ(column(list->FDM_Master1, "name"), (QStringList{"螺丝", "新螺母"}));
+    EXPECT_EQ(column(list->FDM_Master1, "by_goodstype").value(1), "五金");
+    EXPECT_EQ(goodsCount("name='新螺母' and goodstypeid=1"), 1);
 }
 
 // One batch update from the menu: the item, what the dialog picks and what the goods then hold.
