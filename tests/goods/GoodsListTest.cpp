@@ -206,8 +206,10 @@ TEST_F(GoodsList, AGoodsAddedInTheEditorIsAppendedWithItsCategory) {
     open();
     list->TreeView1->setCurrentItem(list->TreeView1->topLevelItem(0)->child(0));
     kvxtest::WhenModal<TFrm_AA_GoodsEdit1>([](TFrm_AA_GoodsEdit1* e) {
-        for (int i = 0; i < 200 && !e->isEnabled(); ++i)
+        // the preset category shows once the editor's loads have ended
+        for (int i = 0; i < 200 && (e->Box_Goodstype->text().isEmpty() || !e->isEnabled()); ++i)
             settleOnce();
+        settle();
         EXPECT_EQ(e->Box_Goodstype->text(), "五金");
         e->Edit1->setText("新螺母");
         e->BitBtn2->click();
