@@ -14,9 +14,10 @@ bool LoadFirstRows(db::MemTable& target, const SqlText& table, const QString& co
                            where + QStringLiteral(" order by ") + order + QStringLiteral(" limit ?");
     try {
         db::PooledConnection c = OpenDataConnection();
-        db::Statement st = c->prepare(select);
-        st.bindAll(table.values() + condition.values() + QVariantList{std::max(rows, 0)});
-        target.load(st);
+        // Look-ups repeat the same statement row after row (the price policies): it is prepared once.
+        const db::ReusedStatement st = c->reuse(select);
+        st->bindAll(table.values() + condition.values() + QVariantList{std::max(rows, 0)});
+        target.load(*st);
         return true;
     } catch (const std::exception& e) {
         target.close();

@@ -1,3 +1,199 @@
 #include "goods/Clt_GoodsSel1.h"
 
-void ShowGoodsSelection(TFrm_SS_SaleInfo1&) {}
+#include "core/GoodsNoteRow.h"
+#include "core/ui/Messages.h"
+#include "core/ui/WindowRoutines.h"
+#include "notes/SS_SaleInfo1.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PopupEdit.h"
+#include "shell/Clt_ShowBillInfo.h"
+#include "shell/PickerFrame.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSet>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QList<TGoodsPagedList::SearchItem>& searchItems() {
+    static const QList<TGoodsPagedList::SearchItem> items = {
+        {"模糊查询",
+         {"a.tablecode", "a.name", "a.namecode", "a.goodsmodal", "a.providerno", "a.barcode", "a.remark"}}};
+    return items;
+}
+
+QToolButton* toolButton(QToolBar* bar, const char* objectName, const char* text) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(objectName));
+    button->setText(QString::fromUtf8(text));
+    button->setMinimumSize(63, 37);
+    bar->addWidget(button);
+    return button;
+}
+
+// The codes on the note, letter case aside: a goods whose code is not among them needs no search.
+QSet<QString> codesOnNote(const db::MemTable& rows) {
+    QSet<QString> codes;
+    const int field = rows.fieldIndex(QStringLiteral("tablecode"));
+    for (int r = 0; field >= 0 && r < rows.rowCount(); ++r)
+        codes.insert(rows.value(r, field).toString().toCaseFolded());
+    return codes;
+}
+
+// The row of the rows table with the product code, letter case aside; -1 when none has it. An empty code
+// matches nothing.
+int rowOfCode(const db::MemTable& rows, const QSet<QString>& codes, const QString& code) {
+    const int field = rows.fieldIndex(QStringLiteral("tablecode"));
+    if (code.isEmpty() || field < 0 || !codes.contains(code.toCaseFolded()))
+        return -1;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.value(r, field).toString().compare(code, Qt::CaseInsensitive) == 0)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TGoodsSelectionList::TGoodsSelectionList(QWidget* parent)
+    : TGoodsPagedList(GoodsListSetup(QStringLiteral("选择产品主项"), searchItems()), parent),
+      CheckBox1(new QCheckBox(QStringLiteral("连续选择"), Panel_Top)) {
+    setObjectName(QStringLiteral("GoodsSelectionList"));
+    // Only goods in use, whatever the tree node: "正常" stays ticked, the state buttons and the search
+    // choice are not offered.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, Label6, ComboBox1})
+        w->hide();
+    Label7->setText(QStringLiteral("请输入查询关键词："));
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    TopLayout()->insertWidget(TopLayout()->count() - 1, CheckBox1);
+    Panel_Buttons->hide();
+
+    // The pop-up menu: "刷新", "新增", "修改", "表格列配置"; no export here.
+    N3 = new QAction(QStringLiteral("新增"), this);
+    N3->setObjectName(QStringLiteral("N3"));
+    N4 = new QAction(QStringLiteral("修改"), this);
+    N4->setObjectName(QStringLiteral("N4"));
+    AutoResfreshPop1->insertActions(N8, {N3, N4});
+    AutoResfreshPop1->removeAction(N8);
+    connect(N3, &QAction::triggered, this, &TMasterListFrame::SpBtAddClick);
+    connect(N4, &QAction::triggered, this, &TMasterListFrame::SpBtEditClick);
+    disconnect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, nullptr);
+}
+
+SqlCondition TGoodsSelectionList::SearchCondition(int item, const QString& text) const {
+    if (item != 0)
+        return {};
+    return AnyColumnContains(searchItems()[0].columns, text);
+}
+
+TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(TFrm_SS_SaleInfo1& editor, QWidget* parent)
+    : QDialog(parent), ToolBar1(new QToolBar(this)), ToolButton7(toolButton(ToolBar1, "ToolButton7", "新增")),
+      ToolButton8(toolButton(ToolBar1, "ToolButton8", "修改")),
+      ToolButton1(toolButton(ToolBar1, "ToolButton1", "选择")),
+      ToolButton4(toolButton(ToolBar1, "ToolButton4", "    退出    ")), List(new TGoodsSelectionList(this)),
+      NoteRows(editor.FDM_Detail1), m_editor(editor) {
+    setObjectName(QStringLiteral("Frm_Clt_GoodsSel1"));
+    setWindowTitle(QStringLiteral("批量选择产品"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton7->hide();
+    ToolButton8->hide();
+    // A QToolBar hides a widget through its action.
+    for (QAction* action : ToolBar1->actions())
+        if (QWidget* w = ToolBar1->widgetForAction(action); w == ToolButton7 || w == ToolButton8)
+            action->setVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(List, 1);
+    CustomerId = editor.Box_Company->tag();
+
+    connect(ToolButton7, &QToolButton::clicked, List, &TMasterListFrame::SpBtAddClick);
+    connect(ToolButton8, &QToolButton::clicked, List, &TMasterListFrame::SpBtEditClick);
+    connect(ToolButton1, &QToolButton::clicked, this, &TFrm_Clt_GoodsSel1::ToolButton1Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_Clt_GoodsSel1::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        SizeToMainArea(this);
+        EnforceMinSize(this);
+    }
+    QDialog::showEvent(event);
+}
+
+void TFrm_Clt_GoodsSel1::PutOnNote(const db::MemTable& goods, QSet<QString>& codes) {
+    const QString code = goods.text(QStringLiteral("tablecode"));
+    const int present = rowOfCode(NoteRows, codes, code);
+    if (present >= 0) {
+        if (!NoteRows.moveTo(present) || !NoteRows.edit())
+            return;
+        NoteRows.setValue(QStringLiteral("qty"), NoteRows.value(QStringLiteral("qty")).toDouble() + 1);
+    } else {
+        if (!NoteRows.insert())
+            return;
+        PutGoodsOnNoteRow(NoteRows, goods, m_editor.Pricing, CustomerId);
+    }
+    if (NoteRows.post())
+        codes.insert(NoteRows.text(QStringLiteral("tablecode")).toCaseFolded());
+    else
+        NoteRows.cancel();
+}
+
+void TFrm_Clt_GoodsSel1::ToolButton1Click() {
+    ui::GridView* view = List->cxGDBTV_M;
+    const QList<SelectedRecord> ticked = SelectedRecords(view, List->FDM_Master1, List->KeyColumn);
+    if (ticked.isEmpty()) {
+        ShowInfo(QStringLiteral("请先勾选！"));
+        return;
+    }
+    QString failed;
+    QSet<QString> codes = codesOnNote(NoteRows);
+    // The goods rows by key, found once for the whole walk.
+    QHash<qint64, int> goodsRows;
+    const int keyField = List->FDM_Master1.fieldIndex(List->KeyColumn);
+    for (int r = 0; keyField >= 0 && r < List->FDM_Master1.rowCount(); ++r)
+        goodsRows.insert(List->FDM_Master1.value(r, keyField).toLongLong(), r);
+    QItemSelection done;
+    view->setUpdatesEnabled(false);
+    NoteRows.suspendViews();
+    for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
+        const SelectedRecord& row = ticked[i];
+        try {
+            if (const auto goods = goodsRows.constFind(row.key);
+                goods != goodsRows.cend() && List->FDM_Master1.moveTo(goods.value()))
+                PutOnNote(List->FDM_Master1, codes);
+        } catch (const std::exception& e) {
+            NoteRows.cancel();
+            failed = QStringLiteral("操作失败：") + QString::fromUtf8(e.what()) + QStringLiteral("！");
+            break;
+        }
+        const QModelIndex cell = view->model()->index(row.viewRow, 0);
+        done.select(cell, cell);
+    }
+    // The rows walked are unticked together.
+    view->selectionModel()->select(done, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    NoteRows.resumeViews();
+    view->setUpdatesEnabled(true);
+    if (!failed.isEmpty())
+        ShowFailedRecords(this, failed);
+    if (!List->CheckBox1->isChecked())
+        accept();
+}
+
+void ShowGoodsSelection(TFrm_SS_SaleInfo1& editor) {
+    TFrm_Clt_GoodsSel1 dialog(editor, &editor);
+    dialog.exec();
+}

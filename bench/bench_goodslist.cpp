@@ -1,0 +1,381 @@
+// The goods list over 200,000 goods with categories and 400,000 customer prices: page 1, the last page, a
+// name search and the search over every column, each until the page is shown with its counts, against the
+// bare SQLite C API running the count and the page statements of the same page on the same file; the
+// customer prices of a focused goods against their bare select; and 500 ticked goods put onto a note by the
+// batch selection under the customer-price policy against the bare look-ups of their 500 prices.
+
+#include "BenchPool.h"
+#include "RatioReporter.h"
+#include "core/AppGlobals.h"
+#include "core/MyAnonymousProcedure.h"
+#include "goods/AA_GoodsList.h"
+#include "goods/Clt_GoodsSel1.h"
+#include "notes/SS_SaleInfo1.h"
+#include "platform/db/Connection.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PopupEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Goods = 200000;
+constexpr int Customers = 1000;
+constexpr int Categories = 40;
+constexpr int PageSize = 30;
+constexpr int Selected = 500;
+constexpr qint64 FocusedGoods = 123457;
+constexpr qint64 Customer = 7;
+const QString NameText = QStringLiteral("不锈钢螺丝7");
+const QString AnyText = QStringLiteral("M8*3");
+const QStringList Materials = {"不锈钢", "碳钢", "黄铜", "尼龙", "铝合金"};
+const QStringList Kinds = {"螺丝", "螺母", "垫片", "铆钉", "膨胀管", "合页", "拉手"};
+
+void fill(db::Connection& c) {
+    db::Transaction t(c);
+    db::Statement types = c.prepare(QStringLiteral(
+        "insert into aa_goodstype(goodstypeid,parentid,name,tablecode,levelcode) values(?,?,?,?,?)"));
+    for (int i = 1; i <= Categories; ++i) {
+        const bool top = i <= 10;
+        const QString code = top ? QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))
+                                 : QStringLiteral("%1%2")
+                                       .arg(i % 10 + 1, 2, 10, QLatin1Char('0'))
+                                       .arg(i, 2, 10, QLatin1Char('0'));
+        types.reset();
+        types.bindAll({i, top ? -1 : i % 10 + 1, QStringLiteral("类别%1").arg(i), code, code});
+        types.execute();
+    }
+    db::Statement customers =
+        c.prepare(QStringLiteral("insert into aa_company(companyid,tablecode,name,disc,useprice,useflag) "
+                                 "values(?,?,?,1,7,0)"));
+    for (int i = 1; i <= Customers; ++i) {
+        customers.reset();
+        customers.bindAll(
+            {i, QStringLiteral("KH%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("客户%1").arg(i)});
+        customers.execute();
+    }
+    db::Statement goods = c.prepare(QStringLiteral(
+        "insert into aa_goods(goodsid,tablecode,name,namecode,goodsmodal,providerno,goodstypeid,texture_name,"
+        "unit_name,brand_name,price,price2,barcode,remark,useflag) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    db::Statement prices = c.prepare(
+        QStringLiteral("insert into aa_goodsprice(goodspriceid,goodsid,companyid,price) values(?,?,?,?)"));
+    for (int i = 1; i <= Goods; ++i) {
+        const QString material = Materials[i % Materials.size()];
+        const QString name = material + Kinds[(i / 5) % Kinds.size()] + QString::number(i % 97);
+        goods.reset();
+        goods.bindAll({i, QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0')), name, QStringLiteral("LS"),
+                       QStringLiteral("M%1*%2").arg(i % 12).arg(i % 50), QStringLiteral("YC%1").arg(i % 3000),
+                       i % (Categories + 1), material, QStringLiteral("个"),
+                       QStringLiteral("品牌%1").arg(i % 20), 1.5 + i % 100, 2 + i % 100,
+                       QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                       QStringLiteral("备注%1").arg(i % 7), i % 50 == 0 ? 1 : 0});
+        goods.execute();
+        for (int k = 0; k < 2; ++k) {
+            prices.reset();
+            prices.bindAll({i * 2 + k, i, (i * 7 + k * 13) % Customers + 1, 1.0 + (i + k) % 90});
+            prices.execute();
+        }
+    }
+    t.commit();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    db::ConnectionManager pool;
+
+    Fixture() {
+        openBenchFolder(pool, dir.path(), PageSize);
+        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
+        pool.addDefinition(
+            {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
+        CurrentRoleText = QStringLiteral("管理员权限");
+        db::PooledConnection c = pool.open(DataPoolName);
+        fill(*c);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void settle() {
+    for (int i = 0; i < 2; ++i) {
+        WaitForWorkers();
+        QApplication::processEvents();
+    }
+}
+
+constexpr char JoinFrom[] = "(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)";
+const QString AnyColumns = QStringLiteral(
+    "(a.tablecode like ?1 or a.name like ?1 or a.namecode like ?1 or a.goodsmodal like ?1 or a.providerno "
+    "like "
+    "?1 or a.texture_name like ?1 or a.parea_name like ?1 or a.unit_name like ?1 or a.brand_name like ?1 or "
+    "a.color_name like ?1 or a.barcode like ?1 or a.remark like ?1) and a.useflag=0");
+
+void readRows(sqlite3_stmt* st) {
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < columns; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
+                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, i));
+            } else {
+                benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+            }
+        }
+}
+
+void bindTexts(sqlite3_stmt* st, const QList<QByteArray>& bound) {
+    for (int i = 0; i < bound.size(); ++i)
+        sqlite3_bind_text(st, i + 1, bound[i].constData(), int(bound[i].size()), SQLITE_STATIC);
+}
+
+void rawPage(sqlite3* db, const QString& condition, const QStringList& texts, bool lastPage) {
+    QList<QByteArray> bound;
+    for (const QString& t : texts)
+        bound << t.toUtf8();
+    const QByteArray countSql =
+        (QStringLiteral("select count(1) as iCnt from ") + QLatin1String(JoinFrom) + " where " + condition)
+            .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, countSql.constData(), -1, &st, nullptr);
+    bindTexts(st, bound);
+    sqlite3_step(st);
+    const qint64 records = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    const qint64 pages = (records + PageSize - 1) / PageSize;
+    const qint64 offset = lastPage ? (pages - 1) * PageSize : 0;
+    const QByteArray pageSql =
+        (QStringLiteral("select a.*,b.name as by_goodstype from ") + QLatin1String(JoinFrom) + " where " +
+         condition + QStringLiteral(" order by goodsid asc limit %1 offset %2").arg(PageSize).arg(offset))
+            .toUtf8();
+    sqlite3_prepare_v2(db, pageSql.constData(), -1, &st, nullptr);
+    bindTexts(st, bound);
+    readRows(st);
+    sqlite3_finalize(st);
+}
+
+template <class Body> void raw(benchmark::State& state, Body body) {
+    fixture();
+    const QByteArray file = AppPath(DataFileName()).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    for (auto _ : state)
+        body(db);
+    sqlite3_close(db);
+}
+
+QString contains(const QString& text) {
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+void BM_RawFirstPage(benchmark::State& state) {
+    raw(state, [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, false); });
+}
+void BM_RawLastPage(benchmark::State& state) {
+    raw(state, [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, true); });
+}
+void BM_RawNameSearch(benchmark::State& state) {
+    raw(state, [](sqlite3* db) {
+        rawPage(db, QStringLiteral("(a.name like ?1 or a.namecode like ?1) and a.useflag=0"),
+                {contains(NameText)}, false);
+    });
+}
+void BM_RawAnySearch(benchmark::State& state) {
+    raw(state, [](sqlite3* db) { rawPage(db, AnyColumns, {contains(AnyText)}, false); });
+}
+void BM_RawPrices(benchmark::State& state) {
+    raw(state, [](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
+            "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc",
+            -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, FocusedGoods);
+        readRows(st);
+        sqlite3_finalize(st);
+    });
+}
+
+// The list as the main window shows it, its columns and first page loaded.
+struct ListWindow {
+    TFrm_AA_GoodsList list;
+    ListWindow() {
+        list.resize(1200, 700);
+        list.show();
+        settle();
+    }
+};
+
+void BM_ListFirstPage(benchmark::State& state) {
+    fixture();
+    ListWindow w;
+    for (auto _ : state) {
+        w.list.SpBtFirstClick();
+        settle();
+    }
+    if (w.list.FDM_Master1.rowCount() != PageSize || w.list.RecordCount == 0)
+        state.SkipWithError("the first page did not load");
+}
+
+void BM_ListLastPage(benchmark::State& state) {
+    fixture();
+    ListWindow w;
+    for (auto _ : state) {
+        w.list.SpBtLastClick();
+        settle();
+    }
+    if (w.list.CurrentPage != w.list.PageCount || w.list.FDM_Master1.isEmpty())
+        state.SkipWithError("the last page did not load");
+}
+
+void listSearch(benchmark::State& state, int item, const QString& text) {
+    fixture();
+    ListWindow w;
+    w.list.ComboBox1->setCurrentIndex(item);
+    w.list.Edit1->setText(text);
+    for (auto _ : state) {
+        w.list.SpeedButton3Click();
+        settle();
+    }
+    if (w.list.FDM_Master1.rowCount() != PageSize)
+        state.SkipWithError("the search did not fill a page");
+}
+
+void BM_ListNameSearch(benchmark::State& state) {
+    listSearch(state, 2, NameText);
+}
+void BM_ListAnySearch(benchmark::State& state) {
+    listSearch(state, 0, AnyText);
+}
+
+void BM_ListPrices(benchmark::State& state) {
+    fixture();
+    ListWindow w;
+    for (auto _ : state) {
+        w.list.FocusedGoodsId = FocusedGoods;
+        w.list.LoadFocusedPrices();
+        settle();
+    }
+    if (w.list.FDM_Detail1.rowCount() != 2)
+        state.SkipWithError("the prices did not load");
+}
+
+// The same prices into the price grid's table and model, without painting the window.
+void BM_ListPricesLoaded(benchmark::State& state) {
+    fixture();
+    ListWindow w;
+    for (auto _ : state) {
+        w.list.FocusedGoodsId = FocusedGoods;
+        w.list.LoadFocusedPrices();
+    }
+    settle();
+    if (w.list.FDM_Detail1.rowCount() != 2)
+        state.SkipWithError("the prices did not load");
+}
+
+// The bare look-ups of the customer prices of the goods on the selection's page.
+void BM_RawSelectionPrices(benchmark::State& state) {
+    raw(state, [](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            "select price from aa_goodsprice where goodsid=? and companyid=? order by goodspriceid "
+            "asc limit 1",
+            -1, &st, nullptr);
+        for (qint64 id = 1, found = 0; found < Selected; ++id) {
+            if (id % 50 == 0)
+                continue; // stopped goods are not listed
+            ++found;
+            sqlite3_reset(st);
+            sqlite3_bind_int64(st, 1, id);
+            sqlite3_bind_int64(st, 2, Customer);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
+        }
+        sqlite3_finalize(st);
+    });
+}
+
+void BM_SelectionIntoNote(benchmark::State& state) {
+    fixture();
+    ListPageSize = Selected;
+    TFrm_SS_SaleInfo1 editor(nullptr);
+    editor.resize(1100, 650);
+    editor.PrepareBill();
+    editor.show();
+    settle();
+    while (editor.IsBusy())
+        settle();
+    editor.Box_Company->setTag(Customer);
+    editor.Pricing.priceLevel = 7;
+    TFrm_Clt_GoodsSel1 window(editor);
+    window.List->CheckBox1->setChecked(true);
+    window.show();
+    settle();
+    db::MemTable& rows = editor.FDM_Detail1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (rows.first())
+            rows.remove();
+        window.List->cxGDBTV_M->selectAll();
+        state.ResumeTiming();
+        window.ToolButton1Click();
+    }
+    if (rows.rowCount() != Selected)
+        state.SkipWithError("the goods did not reach the note");
+    ListPageSize = PageSize;
+}
+
+BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLastPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListLastPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawNameSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNameSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawAnySearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListAnySearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawPrices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListPrices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListPricesLoaded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSelectionPrices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionIntoNote)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "goods list, first page shown / bare SQLite", "BM_ListFirstPage", "BM_RawFirstPage",
+               1.5);
+    printRatio(reporter, "goods list, last page shown / bare SQLite", "BM_ListLastPage", "BM_RawLastPage",
+               1.5);
+    printRatio(reporter, "goods list, name search shown / bare SQLite", "BM_ListNameSearch",
+               "BM_RawNameSearch", 1.5);
+    printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
+               "BM_RawAnySearch", 1.5);
+    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
+               "BM_RawPrices", 1.5);
+    printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",
+               "BM_ListPricesLoaded", "BM_RawPrices", 1.5);
+    printRatio(reporter, "500 goods selected into a note / bare price look-ups", "BM_SelectionIntoNote",
+               "BM_RawSelectionPrices", 3.0);
+    WaitForWorkers();
+    benchmark::Shutdown();
+    return 0;
+}
