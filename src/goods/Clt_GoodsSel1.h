@@ -10,7 +10,7 @@ class QToolBar;
 class TFrm_SS_SaleInfo1;
 
 // The goods in use of the batch goods selection, page by page, by category and one search over code, name,
-// initials, specification, maker's number, bar code and remark; "新增" and "修改" in its pop-up menu.
+// initials, model, maker's number, bar code and remark; "新增" and "修改" in its pop-up menu.
 class TGoodsSelectionList : public TGoodsPagedList {
     Q_OBJECT
 public:
