@@ -5,12 +5,11 @@
 #include "shell/MainCommands.h"
 
 void OpenNewNoteWindow(TFrm_Main& main, int copySaleId) {
-    main.NewBillAlreadyOpen =
-        main.OpenTabWindow(QStringLiteral("送货开单"), [copySaleId](TFrm_Main& m) {
-            auto* window = new TFrm_AA_ModalAdd1(&m);
-            window->CopySaleId = copySaleId;
-            return window;
-        });
+    main.NewBillAlreadyOpen = main.OpenTabWindow(QStringLiteral("送货开单"), [copySaleId](TFrm_Main& m) {
+        auto* window = new TFrm_AA_ModalAdd1(&m);
+        window->CopySaleId = copySaleId;
+        return window;
+    });
     if (!main.NewBillAlreadyOpen || copySaleId <= 0)
         return;
     for (QWidget* child : main.ChildWindows())

@@ -466,6 +466,8 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
 
 void TFrm_SS_SaleInfo1::ConnectKeys() {
     EnterMovesFocus(m_enterOrder);
+    // Keys reach the remark box itself or, typed into it, its line edit.
+    Edit2->installEventFilter(this);
     Edit2->lineEdit()->installEventFilter(this);
     cxGDBTV_D1->installEventFilter(this);
 }
@@ -500,7 +502,7 @@ bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // Enter in the remark box goes on to "保存(&S)", or to "退出(&C)" when the note cannot be saved.
-    if (enter && watched == Edit2->lineEdit()) {
+    if (enter && (watched == Edit2 || watched == Edit2->lineEdit())) {
         (BitBtn1->isEnabled() && BitBtn1->isVisible() ? BitBtn1 : BitBtn3)->setFocus();
         return true;
     }

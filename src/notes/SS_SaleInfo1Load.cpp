@@ -21,8 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,7 +151,7 @@ void Frame::StartEditLoad() {
 
 void Frame::ReloadBillGrid() {
     ReloadBillGrid(FDM_Detail1.isActive() &&
-                   (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse),
+                       (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse),
                    0);
 }
 

@@ -37,11 +37,11 @@ struct RowMenuItem {
 };
 
 const RowMenuItem RowMenuItems[] = {
-    {"N1", &Frame::N1Click, nullptr},        {"N12", &Frame::N12Click, nullptr},
-    {"N3", &Frame::N3Click, "Ctrl+A"},       {"N4", &Frame::N4Click, "Ctrl+I"},
-    {"N5", &Frame::N5Click, "Ctrl+D"},       {"N13", &Frame::N13Click, "Ctrl+Alt+D"},
-    {"N11", &Frame::N11Click, "F2"},         {"N10", &Frame::N10Click, "F3"},
-    {"N7", &Frame::N7Click, nullptr},        {"N8", &Frame::N8Click, nullptr},
+    {"N1", &Frame::N1Click, nullptr},  {"N12", &Frame::N12Click, nullptr},
+    {"N3", &Frame::N3Click, "Ctrl+A"}, {"N4", &Frame::N4Click, "Ctrl+I"},
+    {"N5", &Frame::N5Click, "Ctrl+D"}, {"N13", &Frame::N13Click, "Ctrl+Alt+D"},
+    {"N11", &Frame::N11Click, "F2"},   {"N10", &Frame::N10Click, "F3"},
+    {"N7", &Frame::N7Click, nullptr},  {"N8", &Frame::N8Click, nullptr},
 };
 
 // The plain text of a row's field; a null or a missing field gives nothing.
@@ -160,12 +160,13 @@ QString Frame::BuildShippingInfoText() const {
                          QStringLiteral("{")};
     const int qty = FDM_Detail1.fieldIndex(QStringLiteral("qty"));
     for (int r = 0; FDM_Detail1.isActive() && r < FDM_Detail1.rowCount(); ++r) {
-        const QString qtyText =
-            qty < 0 || FDM_Detail1.isNull(r, qty) ? QString() : NumberText(FDM_Detail1.value(r, qty).toDouble());
+        const QString qtyText = qty < 0 || FDM_Detail1.isNull(r, qty)
+                                    ? QString()
+                                    : NumberText(FDM_Detail1.value(r, qty).toDouble());
         lines << QStringLiteral("      #") + QString::number(r + 1) + u'、' +
                      fieldText(FDM_Detail1, r, QStringLiteral("name")) + u' ' +
-                     fieldText(FDM_Detail1, r, QStringLiteral("goodsmodal")) + QStringLiteral(" X ") + qtyText +
-                     fieldText(FDM_Detail1, r, QStringLiteral("unit_name")) + u';';
+                     fieldText(FDM_Detail1, r, QStringLiteral("goodsmodal")) + QStringLiteral(" X ") +
+                     qtyText + fieldText(FDM_Detail1, r, QStringLiteral("unit_name")) + u';';
     }
     lines << QStringLiteral("}") << stars << QString() << QStringLiteral("【备注】：") + Edit2->currentText()
           << QString() << stars << dashes;
