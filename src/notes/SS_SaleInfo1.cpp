@@ -475,12 +475,13 @@ void TFrm_SS_SaleInfo1::ConnectKeys() {
 bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The windows they open run after the click has been handled.
         if (watched == Label10) {
-            Label10Click();
+            QTimer::singleShot(0, this, &TFrm_SS_SaleInfo1::Label10Click);
             return true;
         }
         if (watched == LB_Hint) {
-            LB_HintClick();
+            QTimer::singleShot(0, this, &TFrm_SS_SaleInfo1::LB_HintClick);
             return true;
         }
     }

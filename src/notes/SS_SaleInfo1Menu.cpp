@@ -138,8 +138,9 @@ void Frame::SpdOperatorClick() {
 }
 
 void Frame::Label10Click() {
-    TFrm_Clt_ShowMyDefineCalc help(this);
-    help.exec();
+    // The help frees itself when it closes.
+    auto* help = new TFrm_Clt_ShowMyDefineCalc(this);
+    help->exec();
 }
 
 QString Frame::BuildShippingInfoText() const {
