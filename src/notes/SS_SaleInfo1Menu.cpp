@@ -66,6 +66,7 @@ void Frame::ConnectRowMenu() {
     }
     connect(SpdOperator, &QToolButton::clicked, this, &Frame::SpdOperatorClick);
     for (QLabel* label : {Label10, LB_Hint}) {
+        label->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
     }
