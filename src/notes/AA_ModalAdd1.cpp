@@ -4,6 +4,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "notes/SS_SaleInfo1.h"
+#include "notes/TradeTemplates.h"
 #include "shell/MainTabs.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ void TFrm_AA_ModalAdd1::showEvent(QShowEvent* event) {
     setWindowTitle(QStringLiteral("送货开单"));
     BillFrame = new TFrm_SS_SaleInfo1(this);
     layout()->addWidget(BillFrame);
+    ConnectTradeTemplates(*BillFrame);
     BillFrame->BillMode = 0;
     BillFrame->SaleId = 0;
     BillFrame->CopySaleId = std::exchange(CopySaleId, 0);
