@@ -1,6 +1,7 @@
 #include "notes/AA_ModalAdd1.h"
 
 #include "core/AppGlobals.h"
+#include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "notes/SS_SaleInfo1.h"
 #include "notes/TradeTemplates.h"
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFrm_AA_ModalAdd1::TFrm_AA_ModalAdd1(QWidget* owner) : QWidget(owner), m_main(owner) {
@@ -36,12 +38,29 @@ void TFrm_AA_ModalAdd1::showEvent(QShowEvent* event) {
     ConnectTradeTemplates(*BillFrame);
     BillFrame->BillMode = 0;
     BillFrame->SaleId = 0;
+    BillFrame->CopySaleId = std::exchange(CopySaleId, 0);
     BillFrame->PrepareBill();
 }
 
 void TFrm_AA_ModalAdd1::N1Click() {
-    if (BillFrame)
-        BillFrame->PrepareBill();
+    if (!BillFrame || CopySaleId <= 0)
+        return;
+    if (BillFrame->IsBusy()) {
+        // Two loads of one editor may not overlap: the copy waits for the running one.
+        QTimer::singleShot(50, this, &TFrm_AA_ModalAdd1::N1Click);
+        return;
+    }
+    const int saleId = std::exchange(CopySaleId, 0);
+    if (BillFrame->HasUnsavedChanges() &&
+        !AskYesNo(QStringLiteral("当前单据尚未保存，是否确定放弃并复制单据？")))
+        return;
+    BillFrame->CopySaleId = saleId;
+    BillFrame->PrepareBill();
+}
+
+void TFrm_AA_ModalAdd1::CopyBill(int saleId) {
+    CopySaleId = saleId;
+    N1Click();
 }
 
 void TFrm_AA_ModalAdd1::resizeEvent(QResizeEvent* event) {

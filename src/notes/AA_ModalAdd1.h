@@ -13,11 +13,16 @@ public:
     // Sized to the main window's client area.
     explicit TFrm_AA_ModalAdd1(QWidget* owner = nullptr);
 
-    // Its only item "复制单据" prepares the editor again, which takes the note the copy values name.
+    // Its only item "复制单据" prepares the editor again as a copy of the note CopySaleId.
     QMenu* Pop_CopyData;
     TFrm_SS_SaleInfo1* BillFrame = nullptr;
+    // The stored note the editor copies next: by its first preparation, or by "复制单据".
+    int CopySaleId = 0;
 
     void N1Click();
+    // Makes the editor a new note copied from the stored note saleId; asks first when that would drop a
+    // note not saved yet. An editor still loading takes the copy when its load has ended.
+    void CopyBill(int saleId);
 
 protected:
     void showEvent(QShowEvent* event) override;

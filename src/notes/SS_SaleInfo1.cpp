@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -101,6 +102,7 @@ TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(QWidget* owner)
     layout->addWidget(Panel8);
     ConnectPickers();
     ConnectKeys();
+    ConnectRowMenu();
 
     FDM_Detail1.setBeforePost([this](db::MemTable& rows) {
         if (rows.state() == db::TableState::Insert)
@@ -404,7 +406,7 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
         if (input_companyname)
             return;
         TwoQuery()->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, Box_Company, Edit5, Edit3, Edit4,
-                               nullptr, QStringLiteral("aa_company"), QStringLiteral("companyid"),
+                               Box_Department, QStringLiteral("aa_company"), QStringLiteral("companyid"),
                                QStringLiteral("*"), {});
     });
     struct StaffBox {
@@ -416,8 +418,8 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
         s.box->setPopupPanel(PL_TwoQuery);
         connect(
             s.box, &ui::PopupEdit::initPopup, this, [this, box = s.box, flag = QString::fromLatin1(s.flag)] {
-                TwoQuery()->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, box, nullptr, nullptr, nullptr,
-                                       nullptr, QStringLiteral("aa_staff"), QStringLiteral("staffid"),
+                TwoQuery()->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, box, Edit5, Edit3, Edit4,
+                                       Box_Department, QStringLiteral("aa_staff"), QStringLiteral("staffid"),
                                        QStringLiteral("staffid,tablecode,name,namecode,department_name"),
                                        SqlText(flag));
             });
@@ -467,11 +469,25 @@ void TFrm_SS_SaleInfo1::ConnectPickers() {
 
 void TFrm_SS_SaleInfo1::ConnectKeys() {
     EnterMovesFocus(m_enterOrder);
+    // Keys reach the remark box itself or, typed into it, its line edit.
+    Edit2->installEventFilter(this);
     Edit2->lineEdit()->installEventFilter(this);
     cxGDBTV_D1->installEventFilter(this);
 }
 
 bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The windows they open run after the click has been handled.
+        if (watched == Label10) {
+            QTimer::singleShot(0, this, &TFrm_SS_SaleInfo1::Label10Click);
+            return true;
+        }
+        if (watched == LB_Hint) {
+            QTimer::singleShot(0, this, &TFrm_SS_SaleInfo1::LB_HintClick);
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -490,7 +506,7 @@ bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // Enter in the remark box goes on to "保存(&S)", or to "退出(&C)" when the note cannot be saved.
-    if (enter && watched == Edit2->lineEdit()) {
+    if (enter && (watched == Edit2 || watched == Edit2->lineEdit())) {
         (BitBtn1->isEnabled() && BitBtn1->isVisible() ? BitBtn1 : BitBtn3)->setFocus();
         return true;
     }
@@ -523,26 +539,32 @@ void TFrm_SS_SaleInfo1::SpBtDeleteClick() {
         FDM_Detail1.remove();
 }
 
-void TFrm_SS_SaleInfo1::AppendDefaultRow() {
+bool TFrm_SS_SaleInfo1::AppendDefaultRow(bool insertHere) {
     // While a worker fills the rows (views suspended) the table is not the UI thread's.
     if (!FDM_Detail1.isActive() || FDM_Detail1.viewsSuspended())
-        return;
+        return false;
     if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
-        return;
-    FDM_Detail1.append();
+        return false;
+    if (!(insertHere ? FDM_Detail1.insert() : FDM_Detail1.append()))
+        return false;
     FillRowDefaults(FDM_Detail1, Pricing);
-    if (!FDM_Detail1.post())
-        FDM_Detail1.cancel();
+    if (FDM_Detail1.post())
+        return true;
+    FDM_Detail1.cancel();
+    return false;
 }
 
-void TFrm_SS_SaleInfo1::SpBtAddClick() {
-    AppendDefaultRow();
-    if (cxGDBTV_D1->model()->columnCount() == 0 || FDM_Detail1.isEmpty())
+void TFrm_SS_SaleInfo1::AddRowAndEdit(bool insertHere) {
+    if (!AppendDefaultRow(insertHere) || cxGDBTV_D1->model()->columnCount() == 0)
         return;
-    const QModelIndex first = cxGDBTV_D1->model()->index(FDM_Detail1.rowCount() - 1, 0);
+    const QModelIndex first = cxGDBTV_D1->model()->index(FDM_Detail1.currentRow(), 0);
     cxGDBTV_D1->setFocus();
     cxGDBTV_D1->setCurrentIndex(first);
     cxGDBTV_D1->edit(first);
+}
+
+void TFrm_SS_SaleInfo1::SpBtAddClick() {
+    AddRowAndEdit(false);
 }
 
 BillHeader TFrm_SS_SaleInfo1::HeaderFromBoxes() const {

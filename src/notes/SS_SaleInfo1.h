@@ -127,6 +127,8 @@ public:
     std::optional<StoredBill> FDM_Master1; // the stored header as loaded (mode 1)
 
     int SaleId = 0;
+    // The stored note the next preparation of a new note copies, header and rows; taken by PrepareBill.
+    int CopySaleId = 0;
     int Saved = 0;
     int BillMode = 0;
     BillTotals Totals{};
@@ -138,7 +140,6 @@ public:
 
     // Prepares a new note (mode 0) or loads the stored note SaleId (mode 1).
     void PrepareBill();
-    void StartNewBillLoad();
     void StartEditLoad();
     // Builds the grid from the column configuration and loads the rows. Rows not saved yet are kept: then
     // only the columns are built again.
@@ -163,14 +164,31 @@ public:
     void BitBtn3Click();    // "退出(&C)"
     void SpBtAddClick();    // "添加(&A)": a row with the row defaults, its first cell opened
     void SpBtDeleteClick(); // "删除(&D)": the current row, after "是否确定删除数据？"
+
+    // --- the row menu DetailPop1 and the small controls of the rows area ---
+    void N1Click();          // "表格列配置"
+    void LB_HintClick();     // the column configuration of the rows grid; the grid is built again on a change
+    void N12Click();         // "产品历史价格", only with rows
+    void N3Click();          // "新增一行"
+    void N4Click();          // "插入一行": SpBtAddClick's row, inserted before the current one
+    void N5Click();          // "删除一行"
+    void N13Click();         // "删除全部行", after "是否确定删除数据？"
+    void N11Click();         // "批量选择产品"
+    void N10Click();         // "扫描编号条码"
+    void N7Click();          // "导出明细到文件"
+    void N8Click();          // "导出发货信息到粘贴板"
+    void SpdOperatorClick(); // "其它操作": the row menu under the button
+    void Label10Click();     // the calculation help, modal
+    // The plain-text shipping note of the open note: sender, receiver, rows and remark.
+    QString BuildShippingInfoText() const;
     void ValidateAndSaveBill();
     void SaveFinished(const BillSaveResult& result);
     void PrintSavedBill();
     void CloseHostWindow();
 
-    // Appends a row with the defaults of a new row (goodsid 0, qty 1, price 0, the customer's discount, the
-    // tax rate) and posts it.
-    void AppendDefaultRow();
+    // Appends (or inserts before the current row) a row with the defaults of a new row (goodsid 0, qty 1,
+    // price 0, the customer's discount, the tax rate) and posts it. False when no row was added.
+    bool AppendDefaultRow(bool insertHere = false);
     // The header boxes as values.
     BillHeader HeaderFromBoxes() const;
     // Whether closing would lose something typed: a new note with a customer or rows, a stored note whose
@@ -185,7 +203,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ReloadBillGrid(bool keepRows);
+    void StartNewBillLoad(int copyId);
+    void ReloadBillGrid(bool keepRows, int copyId);
+    // Adds a default row and opens the editor of its first column.
+    void AddRowAndEdit(bool insertHere);
+    void ConnectRowMenu();
     // Whether an in-place editor of the rows grid is open.
     bool CellEditorOpen() const;
     // Whether the last row has neither product code nor name (Down does not add a second one).

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,8 @@ void Frame::PrepareBill() {
     Edit1->setReadOnly(!editbillcode);
     ShowEnabled(Label30, Edit1, editbillcode);
     const bool newBill = BillMode == 0;
+    // A copy is taken once, by this preparation only.
+    const int copyId = newBill ? std::exchange(CopySaleId, 0) : (CopySaleId = 0);
     for (QWidget* w :
          std::initializer_list<QWidget*>{Label29, BoxPrintStyle, CheckBox1, BitBtn4, SpdSelTradeFlag})
         w->setVisible(newBill);
@@ -82,11 +85,11 @@ void Frame::PrepareBill() {
         FDM_Master1.reset();
         BitBtn1->setEnabled(true);
         SetLocked(false);
-        StartNewBillLoad();
+        StartNewBillLoad(copyId);
     } else {
         StartEditLoad();
     }
-    ReloadBillGrid(false);
+    ReloadBillGrid(false, copyId);
 }
 
 namespace {
@@ -109,8 +112,7 @@ struct GridFound {
 
 } // namespace
 
-void Frame::StartNewBillLoad() {
-    const int copyId = std::exchange(CopyBillHeaderSaleId, 0);
+void Frame::StartNewBillLoad(int copyId) {
     SetLoadIndicator(true);
     BeginWork();
     StartWorker(this, [copyId](Worker<Frame>& w) {
@@ -149,15 +151,15 @@ void Frame::StartEditLoad() {
 
 void Frame::ReloadBillGrid() {
     ReloadBillGrid(FDM_Detail1.isActive() &&
-                   (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse));
+                       (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse),
+                   0);
 }
 
 // The rows are read while the grid's views are suspended under the wait window; the columns are built
 // and the copied rows added in the one step that ends the load.
-void Frame::ReloadBillGrid(bool keepRows) {
+void Frame::ReloadBillGrid(bool keepRows, int copyId) {
     if (keepRows && FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         FDM_Detail1.cancel();
-    const int copyId = std::exchange(CopyBillRowsSaleId, 0);
     const qint64 saleId = BillMode == 0 ? 0 : SaleId;
     SetWaitVisible(true, WaitTextGridConfig, 0);
     BeginWork();
@@ -271,21 +273,54 @@ void Frame::BuildBillGrid(const std::shared_ptr<db::MemTable>& config) {
         cxGDBTV_D1->setComboItems(QStringLiteral("d_remark"), RemarkTexts(1));
 }
 
+namespace {
+
+// A copied value as the target field takes it: dates keep their day, date-times their whole seconds;
+// a null stays null, so the new row's defaults fill it.
+QVariant CopiedValue(db::FieldType type, const QVariant& value) {
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+        return {};
+    switch (type) {
+    case db::FieldType::Text:
+        return value.toString();
+    case db::FieldType::Date:
+        return value.toDate();
+    case db::FieldType::DateTime: {
+        QDateTime at = value.toDateTime();
+        return at.addMSecs(-at.time().msec());
+    }
+    case db::FieldType::Boolean:
+        return value.toBool();
+    case db::FieldType::Integer:
+    case db::FieldType::Number:
+        return value.toDouble();
+    }
+    return value;
+}
+
+} // namespace
+
+// Each source row becomes a new row of the note: every field but the keys, then the row computation.
+// A value that does not fit ends the copy; the rows copied so far stay.
 void Frame::ApplyCopiedRows(const std::shared_ptr<db::MemTable>& source) {
     if (!source->isActive() || !FDM_Detail1.isActive())
         return;
-    for (int r = 0; r < source->rowCount(); ++r) {
-        FDM_Detail1.append();
-        for (int f = 0; f < FDM_Detail1.fieldCount(); ++f) {
-            const db::FieldDef& field = FDM_Detail1.field(f);
-            const int from = source->fieldIndex(field.name);
-            if (from < 0 || field.name.compare(QStringLiteral("saleid"), Qt::CaseInsensitive) == 0 ||
-                field.name.compare(QStringLiteral("saledetailid"), Qt::CaseInsensitive) == 0)
-                continue;
-            FDM_Detail1.setValue(f, source->value(r, from));
+    try {
+        for (int r = 0; r < source->rowCount(); ++r) {
+            FDM_Detail1.append();
+            for (int f = 0; f < FDM_Detail1.fieldCount(); ++f) {
+                const db::FieldDef& field = FDM_Detail1.field(f);
+                const int from = source->fieldIndex(field.name);
+                if (from < 0 || field.name == QLatin1String("saleid") ||
+                    field.name == QLatin1String("saledetailid"))
+                    continue;
+                FDM_Detail1.setValue(f, CopiedValue(field.type, source->value(r, from)));
+            }
+            if (!FDM_Detail1.post())
+                FDM_Detail1.cancel();
         }
-        if (!FDM_Detail1.post())
-            FDM_Detail1.cancel();
+    } catch (const std::exception&) {
+        FDM_Detail1.cancel();
     }
     FDM_Detail1.first();
 }

@@ -37,8 +37,6 @@ void AssignStartValues() {
     UserInfoWindowUnowned = true;
     CurrentCustomerDiscount = 1.0;
     CurrentCustomerPriceLevel = 0;
-    CopyBillHeaderSaleId = 0;
-    CopyBillRowsSaleId = 0;
 }
 
 void AssignNamesAndJoins(const QString& appRoot) {

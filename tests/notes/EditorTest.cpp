@@ -189,12 +189,11 @@ TEST_F(EditorTest, CopyingANoteTakesItsHeaderAndRowsUnderANewNumber) {
     storeNote(7, "SH-007");
     exec("update ss_sale set companyid=1,linkman='王五',m_remark='加急' where saleid=7");
     const QString number = frame->Edit1->text();
-    CopyBillHeaderSaleId = 7;
-    CopyBillRowsSaleId = 7;
+    window->CopySaleId = 7;
     window->Pop_CopyData->actions().first()->trigger();
     waitReady(frame);
-    EXPECT_EQ(CopyBillHeaderSaleId, 0);
-    EXPECT_EQ(CopyBillRowsSaleId, 0);
+    EXPECT_EQ(window->CopySaleId, 0);
+    EXPECT_EQ(frame->CopySaleId, 0);
     EXPECT_EQ(frame->Box_Company->text(), "张三五金");
     EXPECT_EQ(frame->Edit5->text(), "王五");
     EXPECT_EQ(frame->Edit2->currentText(), "加急");
