@@ -5,7 +5,6 @@
 #include "core/CapitalAmount.h"
 #include "core/ui/EnterMovesFocus.h"
 #include "core/ui/Messages.h"
-#include "notes/BatchGoodsSelection.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
@@ -319,8 +318,6 @@ void TFrm_SS_SaleInfo1::BuildRowsArea() {
     }
     connect(cxGDBTV_D1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { DetailPop1->popup(cxGDBTV_D1->viewport()->mapToGlobal(at)); });
-    connect(DetailPop1->findChild<QAction*>(QStringLiteral("N11")), &QAction::triggered, this,
-            [this] { ShowBatchGoodsSelection(*this); });
     connect(SpdSelTradeFlag, &QToolButton::clicked, this, [this] {
         PopSelTradeFlag->popup(SpdSelTradeFlag->mapToGlobal(QPoint(0, SpdSelTradeFlag->height())));
     });
