@@ -364,6 +364,34 @@ TEST_F(SaleQueryWindowTest, theOperationLogOfANoteListsItsPrintAndVoid) {
     EXPECT_TRUE(events[2].startsWith(QStringLiteral("【作废】单据")));
 }
 
+// Thirty notes of the day as a shop has them (a few voided, some printed, one without amount); with
+// KVX_HOLD_MS set the window stays on the screen for a look.
+TEST_F(SaleQueryWindowTest, showsADayOfNotes) {
+    const QStringList customers = {
+        "深圳市华南五金贸易有限公司", "李记建材",    "王氏电器商行", "广州恒发塑料厂",
+        "东莞市长安镇宏达钢材",       "陈师傅装修队"};
+    const QStringList goods = {"不锈钢螺丝M6", "铜合页", "门锁", "滑轨"};
+    db::Transaction writes(*connection);
+    for (int id = 1; id <= 30; ++id) {
+        addNote(id, QDate::currentDate(), customers[id % customers.size()], id % 9 == 0 ? 2 : 0,
+                id % 4 == 0 ? 0 : 1, goods[id % goods.size()]);
+        exec("update ss_sale set totalamt=?,totalqty=?,totalprofit=? where saleid=?",
+             {id == 5 ? 0.0 : id * 37.5, id == 5 ? 0 : id * 3, id * 6.25, id});
+    }
+    writes.commit();
+    TFrm_SS_SaleQuery1 q;
+    q.resize(1300, 720);
+    open(q);
+    EXPECT_EQ(listed(q).size(), 30);
+    EXPECT_EQ(status(q), QStringLiteral("总记录：30|总页数：1|当前页：1"));
+    EXPECT_TRUE(q.updatesEnabled());
+    EXPECT_TRUE(q.isEnabled());
+    if (const int ms = qEnvironmentVariableIntValue("KVX_HOLD_MS"); ms > 0) {
+        q.repaint();
+        QTest::qWait(ms);
+    }
+}
+
 TEST(SaleQueryColours, followTheRulesOfTheHeaderCells) {
     struct Case {
         const char* field;
