@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -47,7 +48,9 @@ const QString CustomerText = QStringLiteral("商行12345");
 const QString ProductText = QStringLiteral("合页23453型");
 
 void fill(db::Connection& c) {
-    db::Transaction t(c);
+    // A cache that holds the growing indexes, and a commit every so many notes, keep the log small.
+    c.exec(QStringLiteral("pragma cache_size=-1000000"));
+    auto t = std::make_unique<db::Transaction>(c);
     db::Statement header = c.prepare(QStringLiteral(
         "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,op_name,companyid,kh_name,linkman,"
         "phone,adr,m_remark,totalqty,totalamt,totalprofit,printqty) "
@@ -75,8 +78,13 @@ void fill(db::Connection& c) {
                          QStringLiteral("M%1").arg(product % 300), 2, 5.0});
             row.execute();
         }
+        if (id % 50000 == 0) {
+            t->commit();
+            t = std::make_unique<db::Transaction>(c);
+        }
     }
-    t.commit();
+    t->commit();
+    t.reset();
     EnsureDataFileIndexes(c); // the text indexes, as the start-up gives them to a file
     c.exec(QStringLiteral("analyze"));
 }

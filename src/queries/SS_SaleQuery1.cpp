@@ -260,6 +260,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+    connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close); // as the other lists do
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_SS_SaleQuery1::TreeView1Click);
     connect(ComboBox1, &QComboBox::activated, this, &TFrm_SS_SaleQuery1::ComboBox1Change);
     new EnterMovesOn(ComboBox1, Edit1);

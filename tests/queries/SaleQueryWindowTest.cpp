@@ -1,17 +1,20 @@
 #include "SaleQueryFixture.h"
 #include "notes/AA_ModalEdit1.h"
 #include "platform/ui/GridView.h"
+#include "printing/Clt_FrxExport1.h"
 #include "queries/Clt_OpLog.h"
 #include "queries/SS_SaleQuery1.h"
 #include "queries/SaleSearch.h"
 #include "shell/Clt_ShowBillInfo.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -333,6 +336,34 @@ TEST_F(SaleQueryWindowTest, printsTheSelectedNotesInOneReportWithPrintfixed) {
     EXPECT_EQ(listValue(q, 3, "printqty").toInt(), 1);
     EXPECT_EQ(scalar("select count(*) from xt_log where opcontent like '【打印】单据%'"), 2);
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("printed.pdf"))));
+}
+
+TEST_F(SaleQueryWindowTest, exportsThePrintPicturesOfTheSelectedNotes) {
+    for (int id = 1; id <= 3; ++id)
+        addNote(id);
+    TFrm_SS_SaleQuery1 q;
+    open(q);
+    selectViewRows(q, {0, 2});
+    const QString target = folder.file(QStringLiteral("图片"));
+    querytest::WhenModal<TFrm_Clt_FrxExport1>([&](TFrm_Clt_FrxExport1* d) {
+        QTest::qWaitFor([d] { return d->BoxPrintStyle->count() > 0 && d->isEnabled(); });
+        d->BoxExportStyle->setCurrentIndex(2); // PNG
+        d->Edit_OldPath->setText(target + u'/');
+        d->BitBtn2->click();
+    });
+    q.N11->trigger();
+    WaitForWorkers();
+    const QStringList files = QDir(target).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    for (const QString& f : files) {
+        EXPECT_TRUE(f.startsWith(QStringLiteral("1_"))) << f.toStdString(); // the current page
+        EXPECT_TRUE(f.endsWith(QStringLiteral(".png"))) << f.toStdString();
+    }
+    EXPECT_EQ(printCount(1), 1);
+    EXPECT_EQ(printCount(2), 0);
+    EXPECT_EQ(printCount(3), 1);
+    EXPECT_EQ(listValue(q, 1, "printqty").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from xt_log where opcontent like '【导出打印图片】单据%'"), 2);
 }
 
 TEST_F(SaleQueryWindowTest, theOperationLogOfANoteListsItsPrintAndVoid) {
