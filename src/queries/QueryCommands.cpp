@@ -1,11 +1,13 @@
 #include "queries/QueryCommands.h"
 
 #include "queries/SS_SaleDetail1.h"
+#include "queries/SS_SaleQuery1.h"
 #include "queries/SS_SaleTotal1.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 
 void RegisterQueryCommands() {
+    SetCommandHandler(QStringLiteral("B_Y_BillCx"), [](TFrm_Main&) { ShowSaleQuery(); });
     SetCommandHandler(QStringLiteral("B_Y_BillMxTj"), [](TFrm_Main& main) {
         main.OpenTabWindow(QStringLiteral("单据明细统计"),
                            [](TFrm_Main& m) { return new TFrm_SS_SaleDetail1(&m); });

@@ -2,6 +2,7 @@
 
 #include "core/KeptSerial.h"
 #include "platform/db/Connection.h"
+#include "shell/SaleTextIndex.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr IndexDefinition Indexes[] = {
     {"ix_ss_saledetail_tablecode", "ss_saledetail", "tablecode"},
     {"ix_aa_staff_tablecode", "aa_staff", "tablecode"},
     {"ix_ss_sale_billcode", "ss_sale", "billcode"},
+    {"ix_ss_sale_billstate", "ss_sale", "billstate"}, // the voided notes of the note query
     {"ix_aa_texture_name", "aa_texture", "name"},
     {"ix_aa_parea_name", "aa_parea", "name"},
     {"ix_aa_unit_name", "aa_unit", "name"},
@@ -61,4 +63,5 @@ void EnsureDataFileIndexes(db::Connection& data) {
         t.commit();
     }
     EnsureSerialKeeping(data);
+    EnsureSaleTextIndex(data);
 }

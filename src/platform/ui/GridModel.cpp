@@ -111,6 +111,12 @@ void GridModel::setCellStyler(CellStyler styler) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void GridModel::setRowStyler(RowStyler styler) {
+    m_rowStyler = std::move(styler);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 QModelIndex GridModel::mapToSource(const QModelIndex& proxy) const {
     if (!proxy.isValid() || !sourceModel() || sourceColumn(proxy.column()) < 0)
         return {};
@@ -209,6 +215,8 @@ QVariant GridModel::styleData(const QModelIndex& index, int role) const {
         style.foreground = band.foreground;
     if (m_styler)
         m_styler(m_columns[index.column()].field, mapToSource(index).data(Qt::EditRole), style);
+    if (m_rowStyler)
+        m_rowStyler(sourceRow(index.row()), style);
     if (role == Qt::BackgroundRole)
         return style.background.isValid() ? QVariant(style.background) : QVariant();
     if (role == Qt::ForegroundRole)

@@ -37,6 +37,7 @@ public:
 
     void setStyles(const GridStyles& styles);
     void setCellStyler(CellStyler styler);
+    void setRowStyler(RowStyler styler);
     void setEditable(bool editable) { m_editable = editable; }
     bool isEditable() const { return m_editable; }
 
@@ -113,6 +114,7 @@ private:
     std::vector<int> m_inverse; // source row -> proxy row while sorted
     GridStyles m_styles;
     CellStyler m_styler;
+    RowStyler m_rowStyler;
     bool m_editable = true;
     mutable QHash<int, QString> m_footerCache;
     struct Group {

@@ -30,5 +30,7 @@ struct GridStyles {
 
 // Changes the style of one data cell from its column's field and its value, before it is drawn.
 using CellStyler = std::function<void(const QString& field, const QVariant& value, CellStyle& style)>;
+// Styles every cell of a row by the row's data (its row in the data), after the cell styler.
+using RowStyler = std::function<void(int sourceRow, CellStyle& style)>;
 
 } // namespace ui

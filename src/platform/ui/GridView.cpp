@@ -211,6 +211,10 @@ void GridView::setCellStyler(CellStyler styler) {
     m_model->setCellStyler(std::move(styler));
 }
 
+void GridView::setRowStyler(RowStyler styler) {
+    m_model->setRowStyler(std::move(styler));
+}
+
 void GridView::setIndicatorPainter(IndicatorPainter painter) {
     m_indicator->setPainter(std::move(painter));
     m_footer->update();

@@ -52,6 +52,7 @@ public:
     void setGridStyles(const GridStyles& styles);
     const GridStyles& gridStyles() const { return m_styles; }
     void setCellStyler(CellStyler styler);
+    void setRowStyler(RowStyler styler);
     void setIndicatorPainter(IndicatorPainter painter);
     const IndicatorPainter& indicatorPainter() const;
     void setNoDataText(const QString& text);
