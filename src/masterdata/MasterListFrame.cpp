@@ -216,12 +216,14 @@ void TMasterListFrame::SpBtDeleteClick() {
     if (!AskYesNo(QStringLiteral("是否确定删除？")))
         return;
     RunOnSelectedRows(
-        WaitTextDeleting,
-        [table = TableName, key = KeyColumn](qint64 id) {
-            return DeleteTableRows(table, SqlText::equals(key, id));
-        },
-        [](TMasterListFrame& list, qint64 id) { list.RemoveRowOfKey(id); }, QStringLiteral("序号"),
-        QStringLiteral("操作失败："));
+        WaitTextDeleting, DeleteRow(), [](TMasterListFrame& list, qint64 id) { list.RemoveRowOfKey(id); },
+        QStringLiteral("序号"), QStringLiteral("操作失败："));
+}
+
+TMasterListFrame::RowWrite TMasterListFrame::DeleteRow() const {
+    return [table = TableName, key = KeyColumn](qint64 id) {
+        return DeleteTableRows(table, SqlText::equals(key, id));
+    };
 }
 
 void TMasterListFrame::StartBatchUpdate(const BatchUpdate& batch) {

@@ -102,6 +102,8 @@ protected:
     using RowDone = std::function<void(TMasterListFrame& list, qint64 key)>;
     void RunOnSelectedRows(const QString& waitText, RowWrite write, RowDone done, const QString& linePrefix,
                            const QString& errorPrefix);
+    // The deletion of one selected row ("" or the row's message); by default DeleteTableRows on the key.
+    virtual RowWrite DeleteRow() const;
     // The refusal text of the window's operation; the master-data lists name "基础数据->员工资料->".
     QString RefusalOf(const char* operation) const;
 
