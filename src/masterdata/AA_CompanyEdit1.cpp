@@ -5,6 +5,7 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Pinyin.h"
+#include "masterdata/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
@@ -32,20 +33,6 @@ namespace {
 const QString GridName = QStringLiteral("客户目录主项");
 const QString PopupHint = QStringLiteral("下拉选择或双击删除");
 
-QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 ui::PopupEdit* newPopupBox(QWidget* parent, const char* name) {
     auto* box = new ui::PopupEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -54,38 +41,34 @@ ui::PopupEdit* newPopupBox(QWidget* parent, const char* name) {
     return box;
 }
 
-// Label and box pairs, two pairs a row.
-void addPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs) {
-    for (int i = 0; i < pairs.size(); ++i) {
-        grid->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
-        grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-}
-
 } // namespace
 
 TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     : TMasterEditFrame("005", QStringLiteral("companyid"), owner), Panel_Top(new QWidget(this)),
-      Label11(newLabel(Panel_Top, "Label11", "客户名称：")), Edit1(newEdit(Panel_Top, "Edit1", 200)),
-      Label14(newLabel(Panel_Top, "Label14", "助记码：")), Edit2(newEdit(Panel_Top, "Edit2", 200)),
-      Label1(newLabel(Panel_Top, "Label1", "客户编号：")), Edit3(newEdit(Panel_Top, "Edit3", 50)),
-      Label2(newLabel(Panel_Top, "Label2", "联系电话：")), Edit4(newEdit(Panel_Top, "Edit4", 100)),
-      PageControl1(new QTabWidget(this)), TabSheet1(new QWidget),
-      Label3(newLabel(TabSheet1, "Label3", "类别：")), Box_Goodstype(newPopupBox(TabSheet1, "Box_Goodstype")),
-      Label4(newLabel(TabSheet1, "Label4", "联系人：")), Edit5(newEdit(TabSheet1, "Edit5", 50)),
-      Label5(newLabel(TabSheet1, "Label5", "微信：")), Edit6(newEdit(TabSheet1, "Edit6", 50)),
-      Label6(newLabel(TabSheet1, "Label6", "邮编：")), Edit7(newEdit(TabSheet1, "Edit7", 10)),
-      Label7(newLabel(TabSheet1, "Label7", "地址：")), Edit8(newEdit(TabSheet1, "Edit8", 100)),
-      Label9(newLabel(TabSheet1, "Label9", "网址：")), Edit9(newEdit(TabSheet1, "Edit9", 50)),
-      Label10(newLabel(TabSheet1, "Label10", "邮箱：")), Edit10(newEdit(TabSheet1, "Edit10", 50)),
-      Label12(newLabel(TabSheet1, "Label12", "QQ：")), Edit11(newEdit(TabSheet1, "Edit11", 50)),
-      Label8(newLabel(TabSheet1, "Label8", "客户区域：")), Box_Carea(newPopupBox(TabSheet1, "Box_Carea")),
-      Label13(newLabel(TabSheet1, "Label13", "折扣：")), Edit12(new ui::NumberEdit(TabSheet1)),
-      Label15(newLabel(TabSheet1, "Label15", "使用价格：")), Box_Useprice(new QComboBox(TabSheet1)),
-      Label21(newLabel(TabSheet1, "Label21", "备注：")), Memo1(new ui::MemoEdit(TabSheet1)),
-      CheckBox1(new QCheckBox(QStringLiteral("停用标志："), TabSheet1)), LB_UpdateLog(new QLabel(TabSheet1)),
-      AID_Tree(new ui::ActivityIndicator(Panel_Right)), PL_TreeView(new QWidget(this)),
-      TreeView1(new QTreeWidget(PL_TreeView)), SpBtClear(NewFlatButton(PL_TreeView, "SpBtClear", "清空数据")),
+      Label11(NewEditorLabel(Panel_Top, "Label11", "客户名称：")),
+      Edit1(NewEditorEdit(Panel_Top, "Edit1", 200)),
+      Label14(NewEditorLabel(Panel_Top, "Label14", "助记码：")),
+      Edit2(NewEditorEdit(Panel_Top, "Edit2", 200)),
+      Label1(NewEditorLabel(Panel_Top, "Label1", "客户编号：")), Edit3(NewEditorEdit(Panel_Top, "Edit3", 50)),
+      Label2(NewEditorLabel(Panel_Top, "Label2", "联系电话：")),
+      Edit4(NewEditorEdit(Panel_Top, "Edit4", 100)), PageControl1(new QTabWidget(this)),
+      TabSheet1(new QWidget), Label3(NewEditorLabel(TabSheet1, "Label3", "类别：")),
+      Box_Goodstype(newPopupBox(TabSheet1, "Box_Goodstype")),
+      Label4(NewEditorLabel(TabSheet1, "Label4", "联系人：")), Edit5(NewEditorEdit(TabSheet1, "Edit5", 50)),
+      Label5(NewEditorLabel(TabSheet1, "Label5", "微信：")), Edit6(NewEditorEdit(TabSheet1, "Edit6", 50)),
+      Label6(NewEditorLabel(TabSheet1, "Label6", "邮编：")), Edit7(NewEditorEdit(TabSheet1, "Edit7", 10)),
+      Label7(NewEditorLabel(TabSheet1, "Label7", "地址：")), Edit8(NewEditorEdit(TabSheet1, "Edit8", 100)),
+      Label9(NewEditorLabel(TabSheet1, "Label9", "网址：")), Edit9(NewEditorEdit(TabSheet1, "Edit9", 50)),
+      Label10(NewEditorLabel(TabSheet1, "Label10", "邮箱：")), Edit10(NewEditorEdit(TabSheet1, "Edit10", 50)),
+      Label12(NewEditorLabel(TabSheet1, "Label12", "QQ：")), Edit11(NewEditorEdit(TabSheet1, "Edit11", 50)),
+      Label8(NewEditorLabel(TabSheet1, "Label8", "客户区域：")),
+      Box_Carea(newPopupBox(TabSheet1, "Box_Carea")), Label13(NewEditorLabel(TabSheet1, "Label13", "折扣：")),
+      Edit12(new ui::NumberEdit(TabSheet1)), Label15(NewEditorLabel(TabSheet1, "Label15", "使用价格：")),
+      Box_Useprice(new QComboBox(TabSheet1)), Label21(NewEditorLabel(TabSheet1, "Label21", "备注：")),
+      Memo1(new ui::MemoEdit(TabSheet1)), CheckBox1(new QCheckBox(QStringLiteral("停用标志："), TabSheet1)),
+      LB_UpdateLog(new QLabel(TabSheet1)), AID_Tree(new ui::ActivityIndicator(Panel_Right)),
+      PL_TreeView(new QWidget(this)), TreeView1(new QTreeWidget(PL_TreeView)),
+      SpBtClear(NewFlatButton(PL_TreeView, "SpBtClear", "清空数据")),
       SpBtClose(NewFlatButton(PL_TreeView, "SpBtClose", "退出")), PL_OneQuery(new QWidget(this)),
       Frm_AA_OneQuery1(new TFrm_AA_OneQuery(PL_OneQuery)) {
     setObjectName(QStringLiteral("Frm_AA_CompanyEdit1"));
@@ -106,19 +89,19 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
 
     auto* top = new QGridLayout(Panel_Top);
     top->setContentsMargins(0, 0, 0, 0);
-    addPairs(top, {{Label11, Edit1}, {Label14, Edit2}, {Label1, Edit3}, {Label2, Edit4}});
+    AddLabelPairs(top, {{Label11, Edit1}, {Label14, Edit2}, {Label1, Edit3}, {Label2, Edit4}});
     auto* page = new QGridLayout(TabSheet1);
-    addPairs(page, {{Label3, Box_Goodstype},
-                    {Label4, Edit5},
-                    {Label5, Edit6},
-                    {Label6, Edit7},
-                    {Label7, Edit8},
-                    {Label9, Edit9},
-                    {Label10, Edit10},
-                    {Label12, Edit11},
-                    {Label8, Box_Carea},
-                    {Label13, Edit12},
-                    {Label15, Box_Useprice}});
+    AddLabelPairs(page, {{Label3, Box_Goodstype},
+                         {Label4, Edit5},
+                         {Label5, Edit6},
+                         {Label6, Edit7},
+                         {Label7, Edit8},
+                         {Label9, Edit9},
+                         {Label10, Edit10},
+                         {Label12, Edit11},
+                         {Label8, Box_Carea},
+                         {Label13, Edit12},
+                         {Label15, Box_Useprice}});
     const int memoRow = page->rowCount();
     page->addWidget(Label21, memoRow, 0, Qt::AlignRight | Qt::AlignTop);
     page->addWidget(Memo1, memoRow, 1, 1, 3);

@@ -6,6 +6,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/Pinyin.h"
 #include "core/Rights.h"
+#include "masterdata/EditorBoxes.h"
 #include "masterdata/RightsGrid.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/DateBox.h"
@@ -30,20 +31,6 @@ namespace {
 
 const QString GridName = QStringLiteral("员工目录主项");
 const QString RightsTabRight = QStringLiteral("0102003");
-
-QLabel* newLabel(QWidget* parent, const char* name, const char* caption) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
 
 ui::DateBox* newDate(QWidget* parent, const char* name) {
     auto* box = new ui::DateBox(parent);
@@ -74,45 +61,41 @@ const QStringList& educationItems() {
     return items;
 }
 
-// Label and box pairs, two pairs a row.
-void addPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs) {
-    for (int i = 0; i < pairs.size(); ++i) {
-        grid->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
-        grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-}
-
 } // namespace
 
 TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
     : TMasterEditFrame("003", QStringLiteral("staffid"), owner), Panel_Top(new QWidget(this)),
-      Label1(newLabel(Panel_Top, "Label1", "员工姓名：")), Edit1(newEdit(Panel_Top, "Edit1", 200)),
-      Label2(newLabel(Panel_Top, "Label2", "助记码：")), Edit2(newEdit(Panel_Top, "Edit2", 200)),
-      Label3(newLabel(Panel_Top, "Label3", "员工编号：")), Edit3(newEdit(Panel_Top, "Edit3", 50)),
-      Label4(newLabel(Panel_Top, "Label4", "联系电话：")), Edit4(newEdit(Panel_Top, "Edit4", 100)),
-      PageControl1(new QTabWidget(this)), TabSheet1(new QWidget), TabSheet2(new QWidget),
-      Label5(newLabel(TabSheet1, "Label5", "出生日期：")), Edit_D1(newDate(TabSheet1, "Edit_D1")),
-      Label6(newLabel(TabSheet1, "Label6", "性别：")),
+      Label1(NewEditorLabel(Panel_Top, "Label1", "员工姓名：")),
+      Edit1(NewEditorEdit(Panel_Top, "Edit1", 200)), Label2(NewEditorLabel(Panel_Top, "Label2", "助记码：")),
+      Edit2(NewEditorEdit(Panel_Top, "Edit2", 200)),
+      Label3(NewEditorLabel(Panel_Top, "Label3", "员工编号：")), Edit3(NewEditorEdit(Panel_Top, "Edit3", 50)),
+      Label4(NewEditorLabel(Panel_Top, "Label4", "联系电话：")),
+      Edit4(NewEditorEdit(Panel_Top, "Edit4", 100)), PageControl1(new QTabWidget(this)),
+      TabSheet1(new QWidget), TabSheet2(new QWidget),
+      Label5(NewEditorLabel(TabSheet1, "Label5", "出生日期：")), Edit_D1(newDate(TabSheet1, "Edit_D1")),
+      Label6(NewEditorLabel(TabSheet1, "Label6", "性别：")),
       Box_Sex(newCombo(TabSheet1, "Box_Sex",
                        {QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("未知")})),
-      Label7(newLabel(TabSheet1, "Label7", "籍贯：")), Edit5(newEdit(TabSheet1, "Edit5", 50)),
-      Label8(newLabel(TabSheet1, "Label8", "学历：")), Box_EDU(newCombo(TabSheet1, "Box_EDU", {})),
-      Label9(newLabel(TabSheet1, "Label9", "专业：")), Edit6(newEdit(TabSheet1, "Edit6", 50)),
-      Label10(newLabel(TabSheet1, "Label10", "毕业院校：")), Edit7(newEdit(TabSheet1, "Edit7", 50)),
-      Label11(newLabel(TabSheet1, "Label11", "职务：")), Edit8(newEdit(TabSheet1, "Edit8", 50)),
-      Label12(newLabel(TabSheet1, "Label12", "部门：")), Box_Department(new ui::PopupEdit(TabSheet1)),
-      Label13(newLabel(TabSheet1, "Label13", "入职日期：")), Edit_D2(newDate(TabSheet1, "Edit_D2")),
-      Label14(newLabel(TabSheet1, "Label14", "离职日期：")), Edit_D3(newDate(TabSheet1, "Edit_D3")),
-      Label15(newLabel(TabSheet1, "Label15", "身份证号：")), Edit9(newEdit(TabSheet1, "Edit9", 50)),
-      Label16(newLabel(TabSheet1, "Label16", "邮编：")), Edit10(newEdit(TabSheet1, "Edit10", 50)),
-      Label17(newLabel(TabSheet1, "Label17", "地址：")), Edit11(newEdit(TabSheet1, "Edit11", 50)),
-      Label18(newLabel(TabSheet1, "Label18", "微信：")), Edit12(newEdit(TabSheet1, "Edit12", 50)),
-      Label19(newLabel(TabSheet1, "Label19", "邮箱：")), Edit13(newEdit(TabSheet1, "Edit13", 50)),
-      Label20(newLabel(TabSheet1, "Label20", "QQ：")), Edit14(newEdit(TabSheet1, "Edit14", 50)),
-      Label21(newLabel(TabSheet1, "Label21", "备注：")), Memo1(new ui::MemoEdit(TabSheet1)),
-      CB_LZ(newFlag(TabSheet1, "CB_LZ", "离职标志")), CB_DL(newFlag(Panel_Right, "CB_DL", "登陆标志", true)),
-      CB_ZG(newFlag(TabSheet1, "CB_ZG", "主管标志")), CB_KJ(newFlag(TabSheet1, "CB_KJ", "会计标志")),
-      CB_SKR(newFlag(TabSheet1, "CB_SKR", "收款人标志")), CB_YWY(newFlag(TabSheet1, "CB_YWY", "业务员标志")),
+      Label7(NewEditorLabel(TabSheet1, "Label7", "籍贯：")), Edit5(NewEditorEdit(TabSheet1, "Edit5", 50)),
+      Label8(NewEditorLabel(TabSheet1, "Label8", "学历：")), Box_EDU(newCombo(TabSheet1, "Box_EDU", {})),
+      Label9(NewEditorLabel(TabSheet1, "Label9", "专业：")), Edit6(NewEditorEdit(TabSheet1, "Edit6", 50)),
+      Label10(NewEditorLabel(TabSheet1, "Label10", "毕业院校：")),
+      Edit7(NewEditorEdit(TabSheet1, "Edit7", 50)), Label11(NewEditorLabel(TabSheet1, "Label11", "职务：")),
+      Edit8(NewEditorEdit(TabSheet1, "Edit8", 50)), Label12(NewEditorLabel(TabSheet1, "Label12", "部门：")),
+      Box_Department(new ui::PopupEdit(TabSheet1)),
+      Label13(NewEditorLabel(TabSheet1, "Label13", "入职日期：")), Edit_D2(newDate(TabSheet1, "Edit_D2")),
+      Label14(NewEditorLabel(TabSheet1, "Label14", "离职日期：")), Edit_D3(newDate(TabSheet1, "Edit_D3")),
+      Label15(NewEditorLabel(TabSheet1, "Label15", "身份证号：")),
+      Edit9(NewEditorEdit(TabSheet1, "Edit9", 50)), Label16(NewEditorLabel(TabSheet1, "Label16", "邮编：")),
+      Edit10(NewEditorEdit(TabSheet1, "Edit10", 50)), Label17(NewEditorLabel(TabSheet1, "Label17", "地址：")),
+      Edit11(NewEditorEdit(TabSheet1, "Edit11", 50)), Label18(NewEditorLabel(TabSheet1, "Label18", "微信：")),
+      Edit12(NewEditorEdit(TabSheet1, "Edit12", 50)), Label19(NewEditorLabel(TabSheet1, "Label19", "邮箱：")),
+      Edit13(NewEditorEdit(TabSheet1, "Edit13", 50)), Label20(NewEditorLabel(TabSheet1, "Label20", "QQ：")),
+      Edit14(NewEditorEdit(TabSheet1, "Edit14", 50)), Label21(NewEditorLabel(TabSheet1, "Label21", "备注：")),
+      Memo1(new ui::MemoEdit(TabSheet1)), CB_LZ(newFlag(TabSheet1, "CB_LZ", "离职标志")),
+      CB_DL(newFlag(Panel_Right, "CB_DL", "登陆标志", true)), CB_ZG(newFlag(TabSheet1, "CB_ZG", "主管标志")),
+      CB_KJ(newFlag(TabSheet1, "CB_KJ", "会计标志")), CB_SKR(newFlag(TabSheet1, "CB_SKR", "收款人标志")),
+      CB_YWY(newFlag(TabSheet1, "CB_YWY", "业务员标志")),
       CB_GLY(newFlag(TabSheet1, "CB_GLY", "管理员标志", true)), LB_UpdateLog(new QLabel(TabSheet1)),
       StringGrid1(new TRightsGrid(TabSheet2)), AID_Right(new ui::ActivityIndicator(TabSheet2)),
       PL_OneQuery(new QWidget(this)), Frm_AA_OneQuery1(new TFrm_AA_OneQuery(PL_OneQuery)) {
@@ -130,24 +113,24 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
 
     auto* top = new QGridLayout(Panel_Top);
     top->setContentsMargins(0, 0, 0, 0);
-    addPairs(top, {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4}});
+    AddLabelPairs(top, {{Label1, Edit1}, {Label2, Edit2}, {Label3, Edit3}, {Label4, Edit4}});
     auto* page = new QGridLayout(TabSheet1);
-    addPairs(page, {{Label5, Edit_D1},
-                    {Label6, Box_Sex},
-                    {Label7, Edit5},
-                    {Label8, Box_EDU},
-                    {Label9, Edit6},
-                    {Label10, Edit7},
-                    {Label11, Edit8},
-                    {Label12, Box_Department},
-                    {Label13, Edit_D2},
-                    {Label14, Edit_D3},
-                    {Label15, Edit9},
-                    {Label16, Edit10},
-                    {Label17, Edit11},
-                    {Label18, Edit12},
-                    {Label19, Edit13},
-                    {Label20, Edit14}});
+    AddLabelPairs(page, {{Label5, Edit_D1},
+                         {Label6, Box_Sex},
+                         {Label7, Edit5},
+                         {Label8, Box_EDU},
+                         {Label9, Edit6},
+                         {Label10, Edit7},
+                         {Label11, Edit8},
+                         {Label12, Box_Department},
+                         {Label13, Edit_D2},
+                         {Label14, Edit_D3},
+                         {Label15, Edit9},
+                         {Label16, Edit10},
+                         {Label17, Edit11},
+                         {Label18, Edit12},
+                         {Label19, Edit13},
+                         {Label20, Edit14}});
     const int memoRow = page->rowCount();
     page->addWidget(Label21, memoRow, 0, Qt::AlignRight | Qt::AlignTop);
     page->addWidget(Memo1, memoRow, 1, 1, 3);
@@ -161,6 +144,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
     PageControl1->addTab(TabSheet1, QStringLiteral("基本信息"));
 
     auto* rights = new QVBoxLayout(TabSheet2);
+    rights->setContentsMargins(2, 2, 2, 2);
     rights->addWidget(StringGrid1, 1);
     rights->addWidget(AID_Right, 0, Qt::AlignHCenter);
     AID_Right->hide();

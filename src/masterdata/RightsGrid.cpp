@@ -36,8 +36,11 @@ TRightsGrid::TRightsGrid(QWidget* parent)
     horizontalHeader()->setSectionsClickable(false);
     setColumnWidth(0, 25);
     setColumnWidth(1, 160);
+    // The eight operations fit beside the names without scrolling.
     for (int c = FirstOperationColumn; c < columnCount(); ++c)
-        setColumnWidth(c, 80);
+        setColumnWidth(c, 60);
+    horizontalHeader()->setStretchLastSection(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A selected cell looks as any other: the tick in red bold on the window colour.
     QPalette p = palette();
     p.setColor(QPalette::Highlight, p.color(QPalette::Base));

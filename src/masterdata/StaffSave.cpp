@@ -159,7 +159,11 @@ QString LastAdministratorRefusal() {
 }
 
 QString DeleteSelfRefusal() {
-    return Blocked + QStringLiteral("不能删除当前登陆的操作员！");
+    return QStringLiteral("不能删除当前登陆的操作员！");
+}
+
+QString LastAdministratorDeleteRefusal() {
+    return QStringLiteral("不能删除最后一位可以登陆的在职管理员！");
 }
 
 bool IsActiveAdministrator(const StaffValues& values) {
@@ -210,7 +214,7 @@ QString DeleteStaffMember(qint64 staffId) {
         return DeleteSelfRefusal();
     try {
         if (StoredActiveAdministrator(staffId) && !OtherActiveAdministratorExists(staffId))
-            return LastAdministratorRefusal();
+            return LastAdministratorDeleteRefusal();
     } catch (const std::exception&) {
         return QStringLiteral("删除失败！");
     }

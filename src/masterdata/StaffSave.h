@@ -53,6 +53,7 @@ QString AdministratorFlagRefusal();
 QString GrantRefusal(const QStringList& codes);
 QString LastAdministratorRefusal();
 QString DeleteSelfRefusal();
+QString LastAdministratorDeleteRefusal();
 
 // An active administrator who may log in: gly_flag 1, loginflag 1, useflag 0.
 bool IsActiveAdministrator(const StaffValues& values);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <utility>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// The boxes of the master-data editors.
+
+// A right-aligned label with its object name.
+QLabel* NewEditorLabel(QWidget* parent, const char* name, const char* caption);
+// A text box with its object name and the column's length.
+QLineEdit* NewEditorEdit(QWidget* parent, const char* name, int maxLength);
+// Label and box pairs, two pairs a row.
+void AddLabelPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs);
