@@ -19,20 +19,24 @@ namespace {
 
 void loadPage(db::Connection& c, db::MemTable& target, const QString& from, const QString& select,
               const QVariantList& values, int page, LoadResult& result) {
-    result.records = c.scalar(QStringLiteral("select count(1) as iCnt from ") + from, values).toInt();
+    {
+        const db::ReusedStatement count = c.reuse(QStringLiteral("select count(1) as iCnt from ") + from);
+        count->bindAll(values);
+        result.records = count->step() ? count->value(0).toInt() : 0;
+    }
     if (ListPageSize <= 0)
         throw db::DbError(QStringLiteral("每页行数必须大于0"));
     result.pages = result.records / ListPageSize + (result.records % ListPageSize == 0 ? 0 : 1);
-    db::Statement st = c.prepare(select + QStringLiteral(" limit ? offset ?"));
-    st.bindAll(values + QVariantList{ListPageSize, qint64(page - 1) * ListPageSize});
-    target.load(st);
+    const db::ReusedStatement st = c.reuse(select + QStringLiteral(" limit ? offset ?"));
+    st->bindAll(values + QVariantList{ListPageSize, qint64(page - 1) * ListPageSize});
+    target.load(*st);
 }
 
 void loadAll(db::Connection& c, db::MemTable& target, const QString& select, const QVariantList& values,
              LoadResult& result) {
-    db::Statement st = c.prepare(select);
-    st.bindAll(values);
-    target.load(st);
+    const db::ReusedStatement st = c.reuse(select);
+    st->bindAll(values);
+    target.load(*st);
     result.records = target.rowCount();
     result.pages = result.records > 0 ? 1 : 0;
 }

@@ -10,8 +10,8 @@
 #include "core/LoadQuery.h"
 #include "core/SaveEngine.h"
 #include "import/ImportCells.h"
-#include "import/fields/ImportFields.h"
 #include "import/ImportResolve.h"
+#include "import/fields/ImportFields.h"
 
 #include <QDate>
 #include <array>
@@ -149,8 +149,16 @@ void NoteImport::startNote(const QList<QString>& cells) {
         return;
     }
     m_rowsLeft = count;
-    LoadQuery(m_rows, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
-              SqlText::equals(QStringLiteral("saleid"), 0));
+    // The rows table takes the columns of ss_saledetail, read once per run.
+    if (m_rowFields.isEmpty()) {
+        LoadQuery(m_rows, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
+                  SqlText::equals(QStringLiteral("saleid"), 0));
+        if (m_rows.isActive() && m_rows.isEmpty())
+            for (int f = 0; f < m_rows.fieldCount(); ++f)
+                m_rowFields.append(m_rows.field(f));
+    } else {
+        m_rows.open(m_rowFields);
+    }
     m_rows.setBeforePost([](db::MemTable& rows) {
         ComputeNoteRow(rows);
         return true;

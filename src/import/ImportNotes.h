@@ -36,6 +36,7 @@ private:
     QStringList m_headings;
     Report m_report;
     db::MemTable m_rows;
+    QList<db::FieldDef> m_rowFields;
     int m_rowsLeft = 0;
     int m_noteNumber = 0;
     QStringList m_columns;
