@@ -312,6 +312,7 @@ TEST_F(StaffEdit, ThePickersAddOpensTheStaffEditorWithTheSearchText) {
     ASSERT_NE(open, nullptr);
     QString shown;
     kvxtest::WhenModal<TFrm_AA_StaffEdit1>([&](TFrm_AA_StaffEdit1* e) {
+        settle(); // the editor's own loads
         shown = e->Edit1->text();
         e->reject();
     });

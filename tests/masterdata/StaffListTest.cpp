@@ -194,6 +194,7 @@ TEST_F(StaffList, AddPresetsTheDepartmentAndEditHidesSaveNew) {
     pickNode("销售部");
     QString department;
     WhenModal<TFrm_AA_StaffEdit1>([&](TFrm_AA_StaffEdit1* e) {
+        settle(); // the editor's own loads
         department = e->Box_Department->text();
         e->Edit1->setText("新员工");
         e->BitBtn2->click();
@@ -206,6 +207,7 @@ TEST_F(StaffList, AddPresetsTheDepartmentAndEditHidesSaveNew) {
 
     bool saveNewHidden = false;
     WhenModal<TFrm_AA_StaffEdit1>([&](TFrm_AA_StaffEdit1* e) {
+        settle();
         saveNewHidden = e->BitBtn1->isHidden();
         e->reject();
     });
