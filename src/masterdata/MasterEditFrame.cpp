@@ -160,6 +160,8 @@ void TMasterEditFrame::Save() {
         return;
     if (SaveMode == 2 && CodeBox() && !RequireText(CodeBox(), CodeLabel()))
         return;
+    if (!CheckBeforeSave())
+        return;
     StartWorker(this, [job = BuildSave()](Worker<TMasterEditFrame>& w) {
         auto stored = std::make_shared<db::MemTable>();
         QString result;
@@ -179,6 +181,7 @@ void TMasterEditFrame::SaveFinished(const QString& result, const std::shared_ptr
     }
     CopyMemTable(*stored, FDM_Edit1);
     MergeIntoOpener();
+    RecordSaved();
     if (SaveMode != 0) {
         accept();
         return;

@@ -94,6 +94,12 @@ protected:
     virtual void RevealBox(QWidget*) {}
     // Further loads of the editor, started when it is shown.
     virtual void StartOwnLoads() {}
+    // The editor's own checks after the name and code, on the UI thread: false stops the save (the check
+    // has told the operator why).
+    virtual bool CheckBeforeSave() { return true; }
+    // Told after each successful save, once the opener has the record, before the dialog closes or shows a
+    // new record.
+    virtual void RecordSaved() {}
     // The right of "保存新增(&S)" ("03") or "保存退出(&A)" ("04").
     bool HasEditRight(const char* operation) const;
 
