@@ -1,6 +1,6 @@
 #include "admin/BackupCommands.h"
 
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 #include "admin/BackupWriter.h"
 #include "admin/Clt_BakCfg.h"
 #include "admin/Clt_BakLog.h"

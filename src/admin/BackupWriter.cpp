@@ -1,7 +1,7 @@
 #include "admin/BackupWriter.h"
 
 #include "admin/BackupCopies.h"
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/ErrorLog.h"

@@ -1,6 +1,6 @@
 #include "admin/BakCfgValues.h"
 
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 #include "core/AppGlobals.h"
 #include "platform/os/IniFile.h"
 

@@ -1,7 +1,7 @@
 #include "admin/Clt_BakCfg.h"
 
 #include "admin/BackupCopies.h"
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/ui/WindowRoutines.h"
 #include "notes/SS_SaleInfo1.h"
+#include "notes/TradeTemplates.h"
 #include "shell/MainTabs.h"
 
 #include <QCloseEvent>
@@ -32,6 +33,7 @@ void TFrm_AA_ModalAdd1::showEvent(QShowEvent* event) {
     setWindowTitle(QStringLiteral("送货开单"));
     BillFrame = new TFrm_SS_SaleInfo1(this);
     layout()->addWidget(BillFrame);
+    ConnectTradeTemplates(*BillFrame);
     BillFrame->BillMode = 0;
     BillFrame->SaleId = 0;
     BillFrame->PrepareBill();

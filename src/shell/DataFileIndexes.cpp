@@ -12,12 +12,15 @@ struct IndexDefinition {
 };
 
 // The learning looks up each code-list name of a saved note and the customer and product by name or code;
-// the duplicate tests of the master-data editors count by code.
+// the duplicate tests of the master-data editors count by code; a scan finds goods by code or barcode, and
+// the history prices list a product's note rows by its code.
 constexpr IndexDefinition Indexes[] = {
     {"ix_aa_company_name", "aa_company", "name"},
     {"ix_aa_company_tablecode", "aa_company", "tablecode"},
     {"ix_aa_goods_name", "aa_goods", "name"},
     {"ix_aa_goods_tablecode", "aa_goods", "tablecode"},
+    {"ix_aa_goods_barcode", "aa_goods", "barcode"},
+    {"ix_ss_saledetail_tablecode", "ss_saledetail", "tablecode"},
     {"ix_aa_staff_tablecode", "aa_staff", "tablecode"},
     {"ix_ss_sale_billcode", "ss_sale", "billcode"},
     {"ix_aa_texture_name", "aa_texture", "name"},

@@ -38,7 +38,10 @@ QVariant savedValue(const db::FieldDef& field, const QVariant& value) {
     }
 }
 
-void insertRows(db::Connection& c, const GridConfigRows& rows, const QString& gridName) {
+} // namespace
+
+void InsertStaffGridConfigRows(db::Connection& c, const GridConfigRows& rows, qint64 staffId,
+                               const QString& gridName) {
     const QList<int> fields = savedFields(rows.fields);
     QStringList columns = {QStringLiteral("staffid"), QStringLiteral("gridname")};
     for (int f : fields)
@@ -48,12 +51,14 @@ void insertRows(db::Connection& c, const GridConfigRows& rows, const QString& gr
         QStringLiteral("insert into aa_stafflvcfg (%1) values (%2)")
             .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u','));
     for (const QVariantList& row : rows.rows) {
-        QVariantList values = {CurrentStaffId, gridName};
+        QVariantList values = {staffId, gridName};
         for (int f : fields)
             values.append(savedValue(rows.fields[f], row.value(f)));
         c.execute(sql, values);
     }
 }
+
+namespace {
 
 // The operator's own rows of the grid; false when he has none.
 bool loadOwnRows(db::MemTable& target, const QString& gridName, bool visibleOnly) {
@@ -124,7 +129,7 @@ QString SaveStaffGridConfig(const GridConfigRows& rows, const QString& gridName)
         db::Transaction transaction(*c);
         c->execute(QStringLiteral("delete from aa_stafflvcfg where staffid=? and gridname=?"),
                    {CurrentStaffId, gridName});
-        insertRows(*c, rows, gridName);
+        InsertStaffGridConfigRows(*c, rows, CurrentStaffId, gridName);
         transaction.commit();
         return {};
     } catch (const std::exception&) {

@@ -7,8 +7,9 @@
 #include <QVariantList>
 
 namespace db {
+class Connection;
 class MemTable;
-}
+} // namespace db
 
 // The column configuration of the grids: an operator's own rows in aa_stafflvcfg by staffid and grid name,
 // the defaults in xt_gridcfg of the grid database.
@@ -38,3 +39,7 @@ struct GridConfigRows {
 // Replaces the current operator's rows of the grid with these rows in one transaction: "" on success,
 // else "保存失败！" (an empty number among the values fails the whole save; the earlier rows stay).
 QString SaveStaffGridConfig(const GridConfigRows& rows, const QString& gridName);
+// Inserts the rows as the operator's rows of the grid on the connection, inside the caller's transaction.
+// Throws DbError (an empty number among the values, a column aa_stafflvcfg lacks).
+void InsertStaffGridConfigRows(db::Connection& c, const GridConfigRows& rows, qint64 staffId,
+                               const QString& gridName);

@@ -1,6 +1,6 @@
 #include "admin/BackupCopies.h"
 #include "admin/BackupFixture.h"
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 #include "admin/BackupWriter.h"
 #include "core/MailHeader.h"
 #include "support/MailParts.h"

@@ -1,5 +1,5 @@
 #include "admin/BackupFixture.h"
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 #include "admin/BakCfgValues.h"
 #include "admin/Clt_BakCfg.h"
 #include "core/MyAnonymousProcedure.h"

@@ -2,6 +2,7 @@
 
 #include "platform/ui/NumberFormat.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
@@ -53,12 +54,12 @@ void GridModel::setSourceModel(QAbstractItemModel* source) {
             connect(source, &QAbstractItemModel::modelReset, this, &GridModel::sourceReset),
             connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                     [this](const QModelIndex&, int first, int last) {
-                        isSorted() ? beginResetModel() : beginInsertRows({}, first, last);
+                        isSorted() || isGrouped() ? beginResetModel() : beginInsertRows({}, first, last);
                     }),
             connect(source, &QAbstractItemModel::rowsInserted, this, &GridModel::sourceRowsInserted),
             connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                     [this](const QModelIndex&, int first, int last) {
-                        isSorted() ? beginResetModel() : beginRemoveRows({}, first, last);
+                        isSorted() || isGrouped() ? beginResetModel() : beginRemoveRows({}, first, last);
                     }),
             connect(source, &QAbstractItemModel::rowsRemoved, this, &GridModel::sourceRowsRemoved),
             connect(source, &QAbstractItemModel::dataChanged, this, &GridModel::sourceDataChanged),
@@ -72,6 +73,7 @@ void GridModel::setSourceModel(QAbstractItemModel* source) {
     m_order.clear();
     m_inverse.clear();
     mapColumns();
+    resetGrouping();
     endResetModel();
     invalidateSummaries();
 }
@@ -82,6 +84,7 @@ void GridModel::setColumns(const QList<GridColumn>& columns) {
     m_order.clear();
     m_inverse.clear();
     mapColumns();
+    resetGrouping();
     endResetModel();
     invalidateSummaries();
 }
@@ -132,7 +135,23 @@ QModelIndex GridModel::parent(const QModelIndex&) const {
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->rowCount();
+    if (parent.isValid() || !sourceModel())
+        return 0;
+    return isGrouped() ? int(m_rows.size()) : sourceModel()->rowCount();
+}
+
+int GridModel::sourceRow(int row) const {
+    if (isGrouped())
+        return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].source : -1;
+    return m_order.empty() ? row : m_order[size_t(row)];
+}
+
+int GridModel::viewRow(int sourceRow) const {
+    if (isGrouped())
+        return sourceRow >= 0 && size_t(sourceRow) < m_groupedInverse.size()
+                   ? m_groupedInverse[size_t(sourceRow)]
+                   : -1;
+    return m_inverse.empty() ? sourceRow : m_inverse[size_t(sourceRow)];
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -156,6 +175,12 @@ QString GridModel::displayText(int column, const QVariant& value) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    if (role == RowKindRole)
+        return int(rowKind(index.row()));
+    if (role == RowNumberRole)
+        return isGrouped() ? m_rowNumbers[size_t(index.row())] : index.row();
+    if (rowKind(index.row()) != RowKind::Data)
+        return groupData(index, role);
     const QModelIndex source = mapToSource(index);
     switch (role) {
     case Qt::DisplayRole:
@@ -203,6 +228,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (rowKind(index.row()) != RowKind::Data)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const QModelIndex source = mapToSource(index);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn& column = m_columns[index.column()];
@@ -248,6 +275,16 @@ void GridModel::clearSort() {
 }
 
 void GridModel::applyOrder(std::vector<int> order) {
+    if (isGrouped()) {
+        beginResetModel();
+        m_order = std::move(order);
+        m_inverse.assign(m_order.size(), 0);
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_inverse[size_t(m_order[i])] = int(i);
+        buildGroups();
+        endResetModel();
+        return;
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<int> sourceRows;
@@ -269,6 +306,7 @@ void GridModel::sourceReset() {
     m_order.clear();
     m_inverse.clear();
     mapColumns();
+    resetGrouping();
     endResetModel();
     invalidateSummaries();
 }
@@ -282,7 +320,7 @@ void GridModel::sourceRowsRemoved(const QModelIndex&, int, int) {
 }
 
 void GridModel::sourceRowsChanged(void (GridModel::*endChange)()) {
-    if (isSorted()) {
+    if (isSorted() || isGrouped()) {
         sourceReset();
         return;
     }
@@ -294,17 +332,20 @@ void GridModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex&
     const int last = columnCount() - 1;
     if (last >= 0 && topLeft.isValid()) {
         // A sorted view shows one changed row at its place; a wider change repaints every row.
-        int top = isSorted() ? 0 : topLeft.row();
-        int bottom = isSorted() ? rowCount() - 1 : bottomRight.row();
-        if (isSorted() && topLeft.row() == bottomRight.row())
+        const bool moved = isSorted() || isGrouped();
+        int top = moved ? 0 : topLeft.row();
+        int bottom = moved ? rowCount() - 1 : bottomRight.row();
+        if (moved && topLeft.row() == bottomRight.row())
             top = bottom = viewRow(topLeft.row());
-        emit dataChanged(index(top, 0), index(bottom, last));
+        if (top >= 0 && bottom >= top)
+            emit dataChanged(index(top, 0), index(bottom, last));
     }
     invalidateSummaries();
 }
 
 void GridModel::invalidateSummaries() {
     m_footerCache.clear();
+    m_groupCache.clear();
     emit summariesChanged();
 }
 
@@ -318,14 +359,19 @@ QString GridModel::footerText(int column) const {
 }
 
 QString GridModel::computeFooter(int column) const {
-    const GridSummary& summary = m_columns[column].footer;
+    return summaryOf(m_columns[column].footer, column, nullptr);
+}
+
+// The summary over the rows (every source row for null).
+QString GridModel::summaryOf(const GridSummary& summary, int column, const std::vector<int>* rows) const {
+    const int count = rows ? int(rows->size()) : (sourceModel() ? sourceModel()->rowCount() : 0);
     if (summary.kind == SummaryKind::Count)
-        return formatNumber(rowCount(), summary.format);
+        return formatNumber(count, summary.format);
     const int source = sourceColumn(column);
     Accumulator acc;
-    for (int r = 0; source >= 0 && r < rowCount(); ++r) {
+    for (int i = 0; source >= 0 && i < count; ++i) {
         bool ok = false;
-        const QVariant value = sourceModel()->index(r, source).data(Qt::EditRole);
+        const QVariant value = sourceModel()->index(rows ? (*rows)[size_t(i)] : i, source).data(Qt::EditRole);
         const double number = value.toDouble(&ok);
         if (!value.isNull() && ok)
             acc.add(number);
@@ -338,6 +384,178 @@ QString GridModel::computeFooter(int column) const {
                          : summary.kind == SummaryKind::Maximum ? acc.max
                                                                 : acc.min;
     return formatNumber(value, summary.format);
+}
+
+void GridModel::setGroupField(const QString& field, Qt::SortOrder order) {
+    beginResetModel();
+    m_groupField = field;
+    m_groupOrder = order;
+    resetGrouping();
+    endResetModel();
+    invalidateSummaries();
+}
+
+// Called inside a model reset.
+void GridModel::resetGrouping() {
+    m_groupColumn = -1;
+    m_groups.clear();
+    m_rows.clear();
+    m_rowNumbers.clear();
+    m_groupedInverse.clear();
+    m_groupCache.clear();
+    if (m_groupField.isEmpty())
+        return;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field.compare(m_groupField, Qt::CaseInsensitive) == 0 && sourceColumn(c) >= 0) {
+            m_groupColumn = c;
+            break;
+        }
+    m_groupFooters = std::any_of(m_columns.cbegin(), m_columns.cend(), [](const GridColumn& c) {
+        return c.groupSummary.isSet() && c.groupSummary.position == SummaryPosition::Footer;
+    });
+    if (m_groupColumn >= 0)
+        buildGroups();
+}
+
+void GridModel::buildGroups() {
+    m_groups.clear();
+    m_groupCache.clear();
+    QAbstractItemModel* source = sourceModel();
+    const int rows = source ? source->rowCount() : 0;
+    const int keyColumn = sourceColumn(m_groupColumn);
+    QHash<QString, int> groupOfKey;
+    for (int i = 0; i < rows; ++i) {
+        const int row = m_order.empty() ? i : m_order[size_t(i)];
+        const QVariant value = source->index(row, keyColumn).data(Qt::EditRole);
+        // Nulls and empty texts make one group, apart from any text.
+        const QString key = value.isNull() ? QString() : QLatin1Char('=') + value.toString().toLower();
+        auto it = groupOfKey.constFind(key);
+        if (it == groupOfKey.cend()) {
+            it = groupOfKey.insert(key, int(m_groups.size()));
+            m_groups.push_back({value, {}, true, 0});
+        }
+        m_groups[size_t(*it)].rows.push_back(row);
+    }
+    std::stable_sort(m_groups.begin(), m_groups.end(), [this](const Group& a, const Group& b) {
+        return m_groupOrder == Qt::AscendingOrder ? valueLess(a.value, b.value) : valueLess(b.value, a.value);
+    });
+    buildGroupRows();
+}
+
+void GridModel::buildGroupRows() {
+    m_rows.clear();
+    m_rowNumbers.clear();
+    m_groupedInverse.assign(sourceModel() ? size_t(sourceModel()->rowCount()) : 0, -1);
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        Group& group = m_groups[g];
+        group.viewRow = int(m_rows.size());
+        m_rows.push_back({RowKind::GroupHeader, int(g), -1});
+        if (!group.expanded)
+            continue;
+        for (int row : group.rows) {
+            m_groupedInverse[size_t(row)] = int(m_rows.size());
+            m_rows.push_back({RowKind::Data, int(g), row});
+        }
+        if (m_groupFooters)
+            m_rows.push_back({RowKind::GroupFooter, int(g), -1});
+    }
+    int number = 0;
+    for (const ViewRow& row : m_rows)
+        m_rowNumbers.push_back(row.kind == RowKind::Data ? number++ : -1);
+}
+
+GridModel::RowKind GridModel::rowKind(int row) const {
+    return isGrouped() && row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].kind : RowKind::Data;
+}
+
+int GridModel::groupOfRow(int row) const {
+    return isGrouped() && row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].group : -1;
+}
+
+int GridModel::groupRow(int group) const {
+    return group >= 0 && size_t(group) < m_groups.size() ? m_groups[size_t(group)].viewRow : -1;
+}
+
+QVariant GridModel::groupValue(int group) const {
+    return group >= 0 && size_t(group) < m_groups.size() ? m_groups[size_t(group)].value : QVariant();
+}
+
+int GridModel::groupSize(int group) const {
+    return group >= 0 && size_t(group) < m_groups.size() ? int(m_groups[size_t(group)].rows.size()) : 0;
+}
+
+bool GridModel::isGroupExpanded(int group) const {
+    return group >= 0 && size_t(group) < m_groups.size() && m_groups[size_t(group)].expanded;
+}
+
+void GridModel::setGroupExpanded(int group, bool expanded) {
+    if (group < 0 || size_t(group) >= m_groups.size() || m_groups[size_t(group)].expanded == expanded)
+        return;
+    beginResetModel();
+    m_groups[size_t(group)].expanded = expanded;
+    buildGroupRows();
+    endResetModel();
+}
+
+void GridModel::setAllGroupsExpanded(bool expanded) {
+    if (!isGrouped())
+        return;
+    beginResetModel();
+    for (Group& group : m_groups)
+        group.expanded = expanded;
+    buildGroupRows();
+    endResetModel();
+}
+
+QString GridModel::groupSummaryText(int group, int column, SummaryPosition position) const {
+    if (group < 0 || size_t(group) >= m_groups.size() || column < 0 || column >= columnCount())
+        return {};
+    const GridSummary& summary = m_columns[column].groupSummary;
+    if (!summary.isSet() || summary.position != position)
+        return {};
+    const qint64 key = (qint64(group) << 20) | column;
+    auto it = m_groupCache.constFind(key);
+    if (it == m_groupCache.cend())
+        it = m_groupCache.insert(key, summaryOf(summary, column, &m_groups[size_t(group)].rows));
+    return it.value();
+}
+
+QString GridModel::groupRowText(int group) const {
+    const Group& g = m_groups[size_t(group)];
+    return QStringLiteral("%1 %2 : %3")
+        .arg(g.expanded ? QStringLiteral("▼") : QStringLiteral("▶"), m_columns[m_groupColumn].caption,
+             displayText(m_groupColumn, g.value));
+}
+
+QVariant GridModel::groupData(const QModelIndex& index, int role) const {
+    const ViewRow& row = m_rows[size_t(index.row())];
+    const bool header = row.kind == RowKind::GroupHeader;
+    const SummaryPosition position = header ? SummaryPosition::GroupRow : SummaryPosition::Footer;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (header && index.column() == 0)
+            return groupRowText(row.group);
+        return groupSummaryText(row.group, index.column(), position);
+    case Qt::TextAlignmentRole: {
+        const bool left = header && index.column() == 0;
+        return QVariant::fromValue((left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        const CellStyle& style = header ? m_styles.group : m_styles.groupSummary;
+        if (role == Qt::BackgroundRole)
+            return style.background.isValid() ? QVariant(style.background)
+                                              : QVariant(QColor(0xE8, 0xEC, 0xF2));
+        if (role == Qt::ForegroundRole)
+            return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace ui

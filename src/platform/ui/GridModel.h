@@ -13,6 +13,11 @@ namespace ui {
 // columns' display formats, the styles and the cell styler, and the view's own sort order. The source is
 // a table model whose horizontal headers are the field names (db::MemTableModel); rows are taken as they
 // are or in the sorted order, without copying any value.
+//
+// Grouped by a shown column, the rows follow one another by group value (texts without regard to case,
+// nulls first), each group under a group row ("caption : value") and, when a column has a group summary
+// in the group footer, above a group footer row; a collapsed group shows only its group row. Group
+// summaries are computed when first shown.
 class GridModel : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -25,8 +30,10 @@ public:
     const GridColumn& column(int column) const { return m_columns[column]; }
     // The source column of a shown column; -1 for a field the source does not have.
     int sourceColumn(int column) const { return m_sourceColumns.value(column, -1); }
-    int sourceRow(int row) const { return m_order.empty() ? row : m_order[size_t(row)]; }
-    int viewRow(int sourceRow) const { return m_inverse.empty() ? sourceRow : m_inverse[size_t(sourceRow)]; }
+    // The source row at a view row; -1 for a group row.
+    int sourceRow(int row) const;
+    // The view row of a source row; -1 while its group is collapsed.
+    int viewRow(int sourceRow) const;
 
     void setStyles(const GridStyles& styles);
     void setCellStyler(CellStyler styler);
@@ -39,6 +46,29 @@ public:
 
     // The footer summary of a shown column, written by its format; "" for none.
     QString footerText(int column) const;
+
+    // What a view row shows (the value of RowKindRole).
+    enum class RowKind { Data = 0, GroupHeader, GroupFooter };
+    static constexpr int RowKindRole = Qt::UserRole + 40;
+    // The number of a data row among the data rows shown, from 0; -1 for a group row.
+    static constexpr int RowNumberRole = Qt::UserRole + 41;
+    // Groups the rows by the shown column of the field; "" or a field that is not shown: no groups.
+    void setGroupField(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    bool isGrouped() const { return m_groupColumn >= 0; }
+    int groupColumn() const { return m_groupColumn; }
+    RowKind rowKind(int row) const;
+    int groupCount() const { return int(m_groups.size()); }
+    // The group a view row belongs to; -1 when not grouped.
+    int groupOfRow(int row) const;
+    // The view row of a group's group row.
+    int groupRow(int group) const;
+    QVariant groupValue(int group) const;
+    int groupSize(int group) const;
+    bool isGroupExpanded(int group) const;
+    void setGroupExpanded(int group, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
+    // A group summary of a shown column ("" for none) in the group row or in the group footer.
+    QString groupSummaryText(int group, int column, SummaryPosition position) const;
 
     QModelIndex mapToSource(const QModelIndex& proxy) const override;
     QModelIndex mapFromSource(const QModelIndex& source) const override;
@@ -69,6 +99,13 @@ private:
     void invalidateSummaries();
     QString computeFooter(int column) const;
     void applyOrder(std::vector<int> order);
+    // The source rows in the current order, each group's rows together; then the view rows.
+    void buildGroups();
+    void buildGroupRows();
+    void resetGrouping();
+    QString groupRowText(int group) const;
+    QString summaryOf(const GridSummary& summary, int column, const std::vector<int>* rows) const;
+    QVariant groupData(const QModelIndex& index, int role) const;
 
     QList<GridColumn> m_columns;
     QList<int> m_sourceColumns;
@@ -78,6 +115,26 @@ private:
     CellStyler m_styler;
     bool m_editable = true;
     mutable QHash<int, QString> m_footerCache;
+    struct Group {
+        QVariant value;
+        std::vector<int> rows; // source rows in view order
+        bool expanded = true;
+        int viewRow = 0; // of the group row
+    };
+    struct ViewRow {
+        RowKind kind;
+        int group;
+        int source; // -1 for group rows
+    };
+    QString m_groupField;
+    Qt::SortOrder m_groupOrder = Qt::AscendingOrder;
+    int m_groupColumn = -1;
+    bool m_groupFooters = false;
+    std::vector<Group> m_groups;
+    std::vector<ViewRow> m_rows;       // the view rows while grouped
+    std::vector<int> m_groupedInverse; // source row -> view row while grouped (-1 collapsed)
+    std::vector<int> m_rowNumbers;     // view row -> data row number while grouped
+    mutable QHash<qint64, QString> m_groupCache;
     QList<QMetaObject::Connection> m_sourceConnections;
 };
 

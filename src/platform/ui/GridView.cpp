@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -109,7 +110,8 @@ void GridView::followTableCursor(int tableRow) {
 
 void GridView::moveTableCursor(const QModelIndex& current) {
     db::MemTable* rows = table();
-    if (!rows || !current.isValid() || rows->currentRow() == sourceRow(current.row()))
+    if (!rows || !current.isValid() || sourceRow(current.row()) < 0 ||
+        rows->currentRow() == sourceRow(current.row()))
         return;
     if (!rows->moveTo(sourceRow(current.row())))
         followTableCursor(rows->currentRow());
@@ -253,9 +255,10 @@ QList<int> GridView::selectedRows() const {
 }
 
 QList<int> GridView::selectedSourceRows() const {
-    QList<int> rows = selectedRows();
-    for (int& row : rows)
-        row = m_model->sourceRow(row);
+    QList<int> rows;
+    for (int row : selectedRows())
+        if (m_model->sourceRow(row) >= 0)
+            rows.append(m_model->sourceRow(row));
     return rows;
 }
 
@@ -347,7 +350,63 @@ int GridView::footerHeight() const {
     return 0;
 }
 
+void GridView::setGroupField(const QString& field, Qt::SortOrder order) {
+    m_model->setGroupField(field, order);
+}
+
+bool GridView::isGrouped() const {
+    return m_model->isGrouped();
+}
+
+void GridView::setAllGroupsExpanded(bool expanded) {
+    m_model->setAllGroupsExpanded(expanded);
+}
+
+void GridView::toggleGroup(int group) {
+    const int column = std::max(0, currentIndex().column());
+    m_model->setGroupExpanded(group, !m_model->isGroupExpanded(group));
+    setCurrentIndex(m_model->index(m_model->groupRow(group), column));
+}
+
+// A group row's text runs over the columns up to the first one with a summary in the group row.
+void GridView::spanGroupRows() {
+    clearSpans();
+    if (!m_model->isGrouped() || m_model->columnCount() < 2)
+        return;
+    int columns = 1;
+    while (columns < m_model->columnCount() &&
+           !(m_model->column(columns).groupSummary.isSet() &&
+             m_model->column(columns).groupSummary.position == SummaryPosition::GroupRow))
+        ++columns;
+    if (columns < 2)
+        return;
+    for (int g = 0; g < m_model->groupCount(); ++g)
+        setSpan(m_model->groupRow(g), 0, 1, columns);
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // The arrow at the start of a group row opens and closes the group.
+    if (index.isValid() && event->button() == Qt::LeftButton &&
+        m_model->rowKind(index.row()) == GridModel::RowKind::GroupHeader &&
+        event->position().x() < columnViewportPosition(0) + fontMetrics().height() + 4) {
+        toggleGroup(m_model->groupOfRow(index.row()));
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && m_model->rowKind(index.row()) == GridModel::RowKind::GroupHeader) {
+        toggleGroup(m_model->groupOfRow(index.row()));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
 void GridView::modelReset() {
+    spanGroupRows();
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_footer->update();
     // New rows of a shown grid fit their text before they are first painted, so they are painted once.
@@ -399,6 +458,16 @@ void GridView::scrollContentsBy(int dx, int dy) {
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().row();
+    if (m_model->rowKind(row) == GridModel::RowKind::GroupHeader) {
+        const int group = m_model->groupOfRow(row);
+        const bool expanded = m_model->isGroupExpanded(group);
+        const int key = event->key();
+        if ((key == Qt::Key_Plus || key == Qt::Key_Right) && !expanded)
+            return toggleGroup(group);
+        if ((key == Qt::Key_Minus || key == Qt::Key_Left) && expanded)
+            return toggleGroup(group);
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (m_enterMovesNext && enter && state() != EditingState) {
         const QModelIndex next = moveCursor(MoveNext, event->modifiers());

@@ -91,6 +91,16 @@ public:
     // next shown column, or, when the field's column is the last, moves to the next row.
     void editColumnAfter(const QString& field);
 
+    // Groups the rows by the shown column of the field ("" none), the groups in the order of their values,
+    // every group expanded. A field that is not shown leaves the rows flat.
+    void setGroupField(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    bool isGrouped() const;
+    void expandAllGroups() { setAllGroupsExpanded(true); }
+    void collapseAllGroups() { setAllGroupsExpanded(false); }
+    void setAllGroupsExpanded(bool expanded);
+    // Collapses an expanded group, expands a collapsed one.
+    void toggleGroup(int group);
+
     // The height of the footer row (0 when no column has a footer summary).
     int footerHeight() const;
 
@@ -105,6 +115,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -116,6 +128,7 @@ private:
     void fitVisibleRows();
     void paintCorner(QWidget* corner);
     void modelReset();
+    void spanGroupRows();
     void followTableCursor(int tableRow);
     void moveTableCursor(const QModelIndex& current);
 

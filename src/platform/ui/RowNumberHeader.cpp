@@ -1,5 +1,7 @@
 #include "platform/ui/RowNumberHeader.h"
 
+#include "platform/ui/GridModel.h"
+
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,6 +51,14 @@ void RowNumberHeader::paintSection(QPainter* painter, const QRect& rect, int log
     const bool selected = selection && selection->isRowSelected(logicalIndex, {});
     IndicatorCell cell{IndicatorCell::Kind::Row, rect, logicalIndex, selected,
                        model() && model()->rowCount() > 0};
+    // Data rows are numbered among themselves; a group row has no number.
+    const QVariant number =
+        model() ? model()->index(logicalIndex, 0).data(GridModel::RowNumberRole) : QVariant();
+    if (number.isValid()) {
+        cell.row = number.toInt();
+        if (cell.row < 0)
+            cell.kind = IndicatorCell::Kind::Footer;
+    }
     painter->save();
     if (!m_painter || !m_painter(*painter, cell))
         QHeaderView::paintSection(painter, rect, logicalIndex);

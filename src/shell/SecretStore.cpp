@@ -1,4 +1,4 @@
-#include "admin/BackupSecrets.h"
+#include "shell/SecretStore.h"
 
 #include "platform/secrets/Keyring.h"
 

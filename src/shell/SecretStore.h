@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// Where the passwords of the backup copies are kept: a secret store (the desktop keyring), never
+// Where the mail and FTP passwords are kept: a secret store (the desktop keyring), never
 // config.ini. Keys name the setting the password belongs to.
 inline const QString MailPasswordKey = QStringLiteral("Email_Cfg/E_password");
 inline const QString FtpPasswordKey = QStringLiteral("Ftp_Cfg/F_password");

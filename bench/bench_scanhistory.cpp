@@ -1,0 +1,320 @@
+// The note editor's scan and history windows.
+// 1. 1,000 barcodes scanned in a row into the scan window over a note (200,000 goods; each scan looked up,
+//    put on the note as a priced row and computed), against the bare SQLite C API looking up the same
+//    1,000 barcodes with the scan's statement.
+// 2. The history window's list of one product's earlier prices over 1,000,000 note rows, loaded and shown,
+//    against the bare SQLite select of the same rows.
+
+#include "BenchPool.h"
+#include "RatioReporter.h"
+#include "bills/NoteRowTable.h"
+#include "core/AppGlobals.h"
+#include "core/LoadQuery.h"
+#include "core/MyAnonymousProcedure.h"
+#include "notes/Clt_HistoryPrice1.h"
+#include "notes/Clt_ScanBarcode1.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/GridView.h"
+#include "shell/DataFileIndexes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Goods = 200000;
+constexpr int Scans = 1000;
+constexpr int Notes = 100000;
+constexpr int RowsPerNote = 10;
+constexpr int Products = 2000; // each on 500 of the note rows
+const QString HistoryCode = QStringLiteral("CP000777");
+
+QString goodsCode(int i) {
+    return QStringLiteral("CP%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+QString barcode(int i) {
+    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+// The scanned goods: spread over the table, each once, so the note ends with 1,000 rows.
+int scannedGoods(int n) {
+    return 1 + (n * 197) % Goods;
+}
+
+void fill(db::Connection& c) {
+    db::Transaction t(c);
+    db::Statement goods = c.prepare(QStringLiteral(
+        "insert into "
+        "aa_goods(goodsid,tablecode,barcode,name,namecode,goodsmodal,unit_name,price,weight,useflag) "
+        "values(?,?,?,?,?,?,'个',?,0.5,0)"));
+    for (int i = 1; i <= Goods; ++i) {
+        goods.reset();
+        goods.bindAll({i, goodsCode(i), barcode(i), QStringLiteral("产品%1").arg(i),
+                       QStringLiteral("CP%1").arg(i), QStringLiteral("M%1").arg(i % 40), 1.0 + i % 300});
+        goods.execute();
+    }
+    db::Statement note = c.prepare(QStringLiteral(
+        "insert into ss_sale(saleid,billcode,billdate,billstate,companyid,kh_name,op_name,totalamt) "
+        "values(?,?,?,?,?,?,'管理员',100)"));
+    db::Statement row = c.prepare(QStringLiteral(
+        "insert into "
+        "ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,goodsmodal,unit_name,qty,price,disc,"
+        "newprice,amt) values(?,?,?,?,?,'M1','个',2,?,1,?,?)"));
+    const QDate start(2020, 1, 1);
+    for (int n = 1; n <= Notes; ++n) {
+        note.reset();
+        note.bindAll({n, QStringLiteral("SH%1").arg(n, 8, 10, QLatin1Char('0')),
+                      start.addDays(n % 2000).toString(Qt::ISODate), n % 17 == 0 ? 2 : 0, 1 + n % 1000,
+                      QStringLiteral("客户%1").arg(1 + n % 1000)});
+        note.execute();
+        for (int r = 0; r < RowsPerNote; ++r) {
+            const int id = (n - 1) * RowsPerNote + r + 1;
+            const int product = 1 + (id * 7) % Products;
+            const double price = 1.0 + id % 50;
+            row.reset();
+            row.bindAll({id, n, product, goodsCode(product), QStringLiteral("产品%1").arg(product), price,
+                         price, price * 2});
+            row.execute();
+        }
+    }
+    t.commit();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    db::ConnectionManager pool;
+
+    Fixture() {
+        openBenchFolder(pool, dir.path(), 30);
+        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
+        pool.addDefinition(
+            {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
+        CurrentRoleText = QStringLiteral("管理员权限");
+        db::PooledConnection c = pool.open(DataPoolName);
+        fill(*c);
+        EnsureDataFileIndexes(*c);
+        c->exec(QStringLiteral("analyze"));
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// Runs the workers' UI steps until every worker has ended (a worker ending posts no event to wait for).
+void waitForWorkers() {
+    while (RunningWorkerCount() > 0) {
+        QApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
+    QApplication::processEvents();
+}
+
+// Reads every column of every row the statement gives.
+int readAll(sqlite3_stmt* st) {
+    const int columns = sqlite3_column_count(st);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < columns; ++i) {
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT) {
+                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, i));
+            } else {
+                benchmark::DoNotOptimize(sqlite3_column_double(st, i));
+            }
+        }
+    }
+    return rows;
+}
+
+sqlite3* openRaw() {
+    const QByteArray file = AppPath(DataFileName()).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    return db;
+}
+
+void BM_RawBarcodeLookups(benchmark::State& state) {
+    fixture();
+    sqlite3* db = openRaw();
+    QList<QByteArray> codes;
+    for (int n = 0; n < Scans; ++n)
+        codes.append(barcode(scannedGoods(n)).toUtf8());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select * from aa_goods a where (a.tablecode=?1 or a.barcode=?1) and a.useflag=0 "
+                       "order by goodsid asc",
+                       -1, &st, nullptr);
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const QByteArray& code : codes) {
+            sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+            found += readAll(st);
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (found != Scans)
+        state.SkipWithError("the barcodes were not all found");
+}
+
+// The note's rows table with its row computation, shown in a grid, as the editor has it.
+struct Note {
+    db::MemTable rows;
+    ui::GridView grid;
+    Note() {
+        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
+                  SqlText::equals(QStringLiteral("saleid"), 0));
+        rows.setBeforePost([](db::MemTable& t) {
+            ComputeNoteRow(t);
+            return true;
+        });
+        ui::GridColumnConfig config;
+        for (const char* field : {"tablecode", "name", "goodsmodal", "qty", "price", "amt"}) {
+            ui::GridColumn c;
+            c.field = QLatin1String(field);
+            c.caption = c.field;
+            config.columns.append(c);
+        }
+        grid.setColumnConfig(config);
+        grid.setTable(&rows);
+        grid.resize(900, 500);
+        grid.show();
+    }
+    ~Note() { grid.setTable(nullptr); }
+    // Empties the note.
+    void clear() {
+        rows.suspendViews();
+        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
+                  SqlText::equals(QStringLiteral("saleid"), 0));
+        rows.resumeViews();
+    }
+};
+
+void BM_ScanWindow(benchmark::State& state) {
+    fixture();
+    Note note;
+    TFrm_Clt_ScanBarcode1 scan;
+    scan.CustomerId = 1;
+    scan.BillGrid = &note.grid;
+    scan.DetailTable = &note.rows;
+    scan.show();
+    QStringList codes;
+    for (int n = 0; n < Scans; ++n)
+        codes.append(barcode(scannedGoods(n)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        note.clear();
+        state.ResumeTiming();
+        for (const QString& code : codes) {
+            scan.Edit1->setText(code);
+            scan.ScanEntered();
+        }
+        // Done when the last step has put the scans on the note and the grid shows them.
+        while (scan.PendingScans() > 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (note.rows.rowCount() != Scans)
+        state.SkipWithError("the scans did not all arrive");
+}
+
+constexpr char HistoryStatement[] =
+    "select a.*,b.billcode,b.billdate,b.billsource,b.billtype,b.billstate,b.op_name,b.companyid,b.kh_name,"
+    "b.linkman,b.phone,b.adr,b.pactno,b.m_orderno,b.invoiceno,b.shph_name,b.jhfs_name,b.shch_name,"
+    "b.zg_name,b.kj_name,b.skr_name,b.ywy_name,b.department_name,b.skfs_name,b.m_remark,b.totalqty,"
+    "b.totalmarea,b.totalweight,b.totaltaxamt,b.totalamt,b.totalcostamt,b.totalprofit,b.m_t_fuserdef1,"
+    "b.m_t_fuserdef2,b.m_t_fuserdef3,b.cnamt,b.printqty,b.zf_name,b.zfdate from ss_saledetail a left join "
+    "ss_sale b on a.saleid=b.saleid where a.tablecode=?1 order by b.billdate desc,a.tablecode asc";
+
+void BM_RawHistorySelect(benchmark::State& state) {
+    fixture();
+    sqlite3* db = openRaw();
+    const QByteArray code = HistoryCode.toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, HistoryStatement, -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+        rows = readAll(st);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    if (rows != Notes * RowsPerNote / Products)
+        state.SkipWithError("the select did not find the product's rows");
+}
+
+void BM_HistoryWindow(benchmark::State& state) {
+    fixture();
+    TFrm_Clt_HistoryPrice1 history;
+    history.CustomerId = 0; // all customers
+    history.GoodsCode = HistoryCode;
+    history.show();
+    while (!history.Loaded())
+        waitForWorkers();
+    for (auto _ : state) {
+        const int loads = history.LoadCount();
+        history.Refresh1Click();
+        // Done when the rows are shown and the window is enabled again.
+        while (history.LoadCount() == loads)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents(); // the paint of the new rows
+    }
+    waitForWorkers();
+    if (history.Rows().rowCount() != Notes * RowsPerNote / Products)
+        state.SkipWithError("the window did not list the product's rows");
+}
+
+BENCHMARK(BM_RawBarcodeLookups)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ScanWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RawHistorySelect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_HistoryWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Also keeps the CPU time of each run: the windows' work is shared with their worker threads, and on a
+// busy machine the hand-overs between the threads add waiting that the bare library never has.
+class CpuRatioReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        RatioReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> cpu;
+};
+
+void printCpuRatio(const CpuRatioReporter& r, const char* what, const char* ours, const char* base) {
+    if (r.cpu.count(ours) && r.cpu.count(base))
+        std::printf("%-50s %6.2fx\n", what, r.cpu.at(ours) / r.cpu.at(base));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    CpuRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "1,000 scans put on a note / bare barcode look-ups", "BM_ScanWindow/process_time",
+               "BM_RawBarcodeLookups/process_time", 2.0);
+    printRatio(reporter, "history prices listed / bare SQLite select", "BM_HistoryWindow/process_time",
+               "BM_RawHistorySelect/process_time", 1.5);
+    printCpuRatio(reporter, "the same in CPU time of all threads", "BM_ScanWindow/process_time",
+                  "BM_RawBarcodeLookups/process_time");
+    printCpuRatio(reporter, "the same in CPU time of all threads", "BM_HistoryWindow/process_time",
+                  "BM_RawHistorySelect/process_time");
+    WaitForWorkers();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The statement mailbox of config.ini, section "Email_Act"; the password lives in the secret store under
+// "Email_Act/E_password", never in the file.
+struct MailActSettings {
+    QString host;
+    int port = 25;
+    QString username;
+    QString password;
+    QString recipient; // the last recipient; stored, never read back into the dialog
+};
+
+inline const QString MailActPasswordKey = QStringLiteral("Email_Act/E_password");
+inline const QString DefaultMailActHost = QStringLiteral("smtp.qq.com");
+
+MailActSettings ReadMailActSettings();
+// Writes every key and the password: "" on success, else the reason.
+QString SaveMailActSettings(const MailActSettings& settings);
+// The port box's text made a port: not a whole number, or one of 1 or less, gives "25".
+QString NormalisedPortText(const QString& text);

@@ -1,0 +1,153 @@
+#include "StatFixture.h"
+
+#include "platform/os/IniFile.h"
+#include "platform/secrets/Keyring.h"
+#include "queries/Clt_SendActMail.h"
+#include "queries/StatCondition.h"
+#include "shell/SecretStore.h"
+#include "support/PythonServers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+
+using kvxtest::ServerTls;
+using kvxtest::SmtpTestServer;
+
+// What Python's own mail parser reads of a message: subject, attachment name and its size.
+QStringList parsedByPython(const QByteArray& message) {
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    file.write(message);
+    file.close();
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys,email,email.policy\n"
+                  "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
+                  "print(m['subject'])\n"
+                  "for p in m.iter_attachments(): print(p.get_filename()); print(len(p.get_content()))\n",
+                  file.fileName()});
+    python.waitForFinished(10000);
+    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+class SendActMailTest : public StatFixture {
+protected:
+    SendActMailTest() { SetBackupSecretStore(&KeyringSecretStore()); }
+    ~SendActMailTest() override {
+        BackupSecretStore().write(MailActPasswordKey, {});
+        SetBackupSecretStore(nullptr);
+    }
+    TFrm_Clt_SendActMail dialog;
+
+    void open(const SmtpTestServer& server, const QString& password = "secret") {
+        SqlCondition where = SqlText::equals("b.kh_name", "甲公司");
+        dialog.StatementWhere = where;
+        dialog.CustomerEmail = "kh1@example.com";
+        dialog.TrustedCertificates = kvxtest::TestCertificateFile();
+        dialog.show();
+        settle();
+        dialog.Edit1->setText("127.0.0.1");
+        dialog.Edit7->setText(QString::number(server.port()));
+        dialog.Edit2->setText("shop@example.com");
+        dialog.Edit3->setText(password);
+    }
+    os::IniFile ini() const { return os::IniFile(folder.file("config.ini")); }
+    QStringList statementFiles() const { return QDir(folder.file("T_Act")).entryList(QDir::Files); }
+};
+
+TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKept) {
+    for (ServerTls tls : {ServerTls::None, ServerTls::Offered}) {
+        SCOPED_TRACE(int(tls));
+        SmtpTestServer server(tls, "shop@example.com", "secret");
+        ASSERT_TRUE(server.ready());
+        messages.clear();
+        open(server);
+        ASSERT_EQ(dialog.BoxPrintStyle->count(), 1);
+        EXPECT_EQ(dialog.BoxExportStyle->currentText(), "PDF");
+        dialog.BitBtn1Click();
+        settle();
+        ASSERT_EQ(messages.lastText(), "发送成功！") << messages.texts().join('|').toStdString();
+        const QList<QByteArray> received = server.messages();
+        ASSERT_EQ(received.size(), 1);
+        const QStringList parsed = parsedByPython(received[0]);
+        ASSERT_EQ(parsed.size(), 3) << parsed.join('|').toStdString();
+        EXPECT_TRUE(parsed[0].startsWith("华南五金_对账单_"));
+        EXPECT_TRUE(parsed[1].startsWith("对账单_") && parsed[1].endsWith(".PDF")) << parsed[1].toStdString();
+        EXPECT_GT(parsed[2].toInt(), 1000);
+        EXPECT_TRUE(received[0].contains("=?UTF-8?B?"));
+        EXPECT_TRUE(statementFiles().isEmpty());
+        EXPECT_EQ(dialog.StatementDateText, "2026-11-03---2026-12-01");
+    }
+    EXPECT_EQ(ini().readString("Email_Act", "E_host"), "127.0.0.1");
+    EXPECT_EQ(ini().readString("Email_Act", "E_rcvname"), "kh1@example.com");
+    EXPECT_FALSE(ini().hasKey("Email_Act", "E_password"));
+    const secrets::Result stored = secrets::readSecret("KVX91Clt", MailActPasswordKey);
+    EXPECT_EQ(stored.status, secrets::Status::Ok) << stored.error.toStdString();
+    EXPECT_EQ(stored.secret, "secret");
+}
+
+TEST_F(SendActMailTest, aRefusedLoginIsReportedLoggedAndStoresNothing) {
+    SmtpTestServer server(ServerTls::None, "shop@example.com", "secret");
+    ASSERT_TRUE(server.ready());
+    open(server, "wrong");
+    dialog.BitBtn3Click();
+    settle();
+    EXPECT_TRUE(messages.lastText().startsWith("验证失败！详细信息：")) << messages.lastText().toStdString();
+    EXPECT_NE(messages.lastText(), "验证失败！详细信息：");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(ini().hasKey("Email_Act", "E_host"));
+    const QStringList logs = QDir(folder.file("ErrorLog")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    QFile log(folder.file("ErrorLog/" + logs[0]));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()));
+    EXPECT_EQ(text.count("E_10000"), 1);
+    EXPECT_FALSE(text.contains("wrong"));
+}
+
+TEST_F(SendActMailTest, anUnreachableServerFailsTheSendAndRemovesTheStatement) {
+    SmtpTestServer server;
+    open(server);
+    dialog.Edit7->setText(QString::number(kvxtest::FreeTcpPort()));
+    dialog.BitBtn1Click();
+    settle();
+    EXPECT_TRUE(messages.lastText().startsWith("验证失败！详细信息：")) << messages.lastText().toStdString();
+    EXPECT_TRUE(statementFiles().isEmpty());
+    EXPECT_TRUE(dialog.isEnabled());
+}
+
+TEST_F(SendActMailTest, thePortAndTheRequiredBoxesAreCheckedBeforeAnythingIsSent) {
+    for (const auto& [typed, port] :
+         {std::pair{"", "25"}, {"0025", "25"}, {"1", "25"}, {"x", "25"}, {"587", "587"}}) {
+        dialog.Edit7->setText(typed);
+        dialog.Edit7Exit();
+        EXPECT_EQ(dialog.Edit7->text(), port);
+    }
+    dialog.Edit1->setText("smtp.example.com");
+    dialog.Edit2->setText("shop@example.com");
+    dialog.Edit3->clear();
+    EXPECT_FALSE(dialog.CheckMailSettings());
+    EXPECT_EQ(messages.lastText(), "授权码/密码不能为空，请重新输入！");
+}
+
+TEST_F(SendActMailTest, aStatementOfSeveralCustomersIsSentOnlyAfterTheOperatorAgreed) {
+    SmtpTestServer server;
+    open(server);
+    dialog.StatementWhere = BuildStatWhere({});
+    messages.queueAnswer(ui::MessageAnswer::No);
+    dialog.BitBtn1Click();
+    settle();
+    ASSERT_FALSE(messages.requests().isEmpty());
+    EXPECT_TRUE(messages.requests()[0].text.contains("ACME、乙公司、甲公司"))
+        << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.requests().size(), 1);
+    EXPECT_TRUE(statementFiles().isEmpty());
+}
+
+} // namespace
