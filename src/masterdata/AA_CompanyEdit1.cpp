@@ -5,6 +5,7 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Pinyin.h"
+#include "masterdata/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
@@ -38,14 +39,6 @@ ui::PopupEdit* newPopupBox(QWidget* parent, const char* name) {
     box->setPlaceholderText(PopupHint);
     box->setClearOnDoubleClick(true);
     return box;
-}
-
-// Label and box pairs, two pairs a row.
-void addPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs) {
-    for (int i = 0; i < pairs.size(); ++i) {
-        grid->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
-        grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
-    }
 }
 
 } // namespace
@@ -93,19 +86,19 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
 
     auto* top = new QGridLayout(Panel_Top);
     top->setContentsMargins(0, 0, 0, 0);
-    addPairs(top, {{Label11, Edit1}, {Label14, Edit2}, {Label1, Edit3}, {Label2, Edit4}});
+    AddLabelPairs(top, {{Label11, Edit1}, {Label14, Edit2}, {Label1, Edit3}, {Label2, Edit4}});
     auto* page = new QGridLayout(TabSheet1);
-    addPairs(page, {{Label3, Box_Goodstype},
-                    {Label4, Edit5},
-                    {Label5, Edit6},
-                    {Label6, Edit7},
-                    {Label7, Edit8},
-                    {Label9, Edit9},
-                    {Label10, Edit10},
-                    {Label12, Edit11},
-                    {Label8, Box_Carea},
-                    {Label13, Edit12},
-                    {Label15, Box_Useprice}});
+    AddLabelPairs(page, {{Label3, Box_Goodstype},
+                         {Label4, Edit5},
+                         {Label5, Edit6},
+                         {Label6, Edit7},
+                         {Label7, Edit8},
+                         {Label9, Edit9},
+                         {Label10, Edit10},
+                         {Label12, Edit11},
+                         {Label8, Box_Carea},
+                         {Label13, Edit12},
+                         {Label15, Box_Useprice}});
     const int memoRow = page->rowCount();
     page->addWidget(Label21, memoRow, 0, Qt::AlignRight | Qt::AlignTop);
     page->addWidget(Memo1, memoRow, 1, 1, 3);

@@ -5,8 +5,10 @@
 #include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_CompanyList.h"
+#include "masterdata/AA_StaffEdit1.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_DepartmentList.h"
+#include "masterdata/Clt_StaffList.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/PickerEditors.h"
@@ -35,4 +37,8 @@ void RegisterMasterDataCommands() {
     for (const DictionaryKind& kind : DictionaryKinds())
         if (!kind.isRemark())
             RegisterPickerEditor(kind.table, entryEditor);
+    SetCommandHandler(QStringLiteral("B_B_StaffList"), [](TFrm_Main&) { ShowStaffList(); });
+    RegisterPickerEditor(QStringLiteral("aa_staff"), [](const PickerAddRequest& request) {
+        OpenStaffEditor(request.owner, request.targetView, 0, request.proposedName);
+    });
 }

@@ -39,20 +39,6 @@ bool isEnter(const QKeyEvent* key) {
 
 } // namespace
 
-QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
 TMasterEditFrame::TMasterEditFrame(const char* functionNumber, const QString& keyColumn, QWidget* owner)
     : QDialog(owner), Panel_Right(new QWidget(this)),
       BitBtn1(newButton(Panel_Right, "BitBtn1", "保存新增(&S)")),

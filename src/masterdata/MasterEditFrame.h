@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/EditorBoxes.h"
 #include "masterdata/MasterPagedList.h"
 #include "platform/db/MemTable.h"
 
@@ -28,10 +29,6 @@ class GridView;
 //
 // An editor gives its function number, table and key, the source of its record, its boxes (FocusOrder,
 // NameBox/NameLabel, CodeBox/CodeLabel), how it shows a record and what its save does.
-// A label of an editor's box, its caption right-aligned, and a text box of at most maxLength characters.
-QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption);
-QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength);
-
 class TMasterEditFrame : public QDialog {
     Q_OBJECT
 public:

@@ -1,0 +1,26 @@
+#include "masterdata/EditorBoxes.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+void AddLabelPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs) {
+    for (int i = 0; i < pairs.size(); ++i) {
+        grid->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
+        grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+}
