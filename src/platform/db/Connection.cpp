@@ -5,12 +5,29 @@
 
 #include <QFile>
 #include <QUrl>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace db {
 
 namespace {
 constexpr int BusyTimeoutMs = 10000;
+
+// Setting the journal mode can be answered "database is locked" at once, without the busy handler, while
+// other connections take and give up their locks (as when two threads open and write at once); it is
+// tried again until the busy timeout is spent.
+void setWalMode(sqlite3* db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    for (;;) {
+        const int rc = sqlite3_exec(db, "pragma journal_mode=wal", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 const char SqliteHeader[16] = "SQLite format 3";
 } // namespace
 
@@ -69,7 +86,7 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
         // Reading the schema proves the file is a usable database before anything is written to it.
         exec(QStringLiteral("select count(*) from sqlite_master"));
         if (mode == Mode::ReadWrite)
-            exec(QStringLiteral("pragma journal_mode=wal"));
+            setWalMode(m_db);
         registerSqlFunctions(m_db);
     } catch (...) {
         sqlite3_close_v2(m_db);
