@@ -1,8 +1,11 @@
 #include "EditorDriver.h"
 #include "notes/AA_ModalAdd1.h"
 #include "notes/TradeTemplates.h"
+#include "shell/Clt_GridCfg.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 using namespace kvxtest;
 
@@ -235,8 +238,20 @@ TEST_F(TradeTemplateTest, MoreTradesOpensTheColumnConfiguration) {
     int opened = 0;
     QAction* columns = frame->DetailPop1->findChild<QAction*>("N1");
     QObject::connect(columns, &QAction::triggered, [&] { ++opened; });
+    // The column configuration opens modally: it is closed as soon as it shows.
+    QString gridName;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<TFrm_Clt_GridCfg*>(QApplication::activeModalWidget())) {
+            gridName = dialog->GridName;
+            dialog->reject();
+        }
+    });
+    poll.start();
     frame->PopSelTradeFlag->findChild<QAction*>("N23")->trigger();
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(gridName, "单据查询明细1");
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
