@@ -42,6 +42,16 @@ QDateTime readDateTime(const QString& text) {
     return {};
 }
 
+// A date alone, read without the local time zone (no time of day can fall into a clock change).
+QDate readDate(const QString& text) {
+    for (const char* form : DateForms) {
+        const QDate date = QDate::fromString(text, QLatin1String(form));
+        if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
+            return date;
+    }
+    return {};
+}
+
 bool isDateMode(int mode) {
     return mode == 0 || mode == 2 || mode == 3;
 }
@@ -57,7 +67,11 @@ QString BirthDateFromIdNumber(const QString& idNumber) {
 }
 
 QString NormalizeDateText(int mode, const QString& text) {
-    const QDateTime value = readDateTime(text.trimmed());
+    const QString trimmed = text.trimmed();
+    if (const QDate date = readDate(trimmed); date.isValid())
+        return isDateMode(mode) ? date.toString(DateFormat)
+                                : date.toString(DateFormat) + QStringLiteral(" 00:00:00");
+    const QDateTime value = readDateTime(trimmed);
     if (!value.isValid())
         return mode == 2 ? QDate::currentDate().toString(DateFormat) : QString();
     return value.toString(isDateMode(mode) ? DateFormat : DateTimeFormat);
