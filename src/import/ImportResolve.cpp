@@ -1,6 +1,8 @@
 #include "import/ImportResolve.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataConnection.h"
+#include "core/ErrorLog.h"
 #include "core/LoadQuery.h"
 #include "core/Pinyin.h"
 #include "core/TableWriters.h"
@@ -38,6 +40,28 @@ QString createRecord(db::MemTable& created, const QString& table, const QString&
                           CodeColumn::NextNumber, billConfigId, SqlFrom::checkedTable(table), "*");
 }
 
+// The first stored row of the look-up (the lowest key): its columns, or an empty list when none matches or
+// the look-up failed (logged "A_10000", as a load is). Every line of an import looks up its goods, so the
+// statement is kept with the connection and no table is built for the one row.
+QVariantList firstRow(const QString& select, const SqlCondition& where, const QString& order) {
+    const QString sql = select + QStringLiteral(" where ") + where.text() + QStringLiteral(" order by ") +
+                        order + QStringLiteral(" limit 1");
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        const db::ReusedStatement st = c->reuse(sql);
+        st->bindAll(where.values());
+        QVariantList row;
+        if (st->step())
+            for (int i = 0; i < st->columnCount(); ++i)
+                row << st->value(i);
+        return row;
+    } catch (const std::exception& e) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                      ExceptionText(e) + QLatin1Char('(') + sql + QLatin1Char(')'));
+        return {};
+    }
+}
+
 } // namespace
 
 ImportLine DefaultImportLine() {
@@ -67,19 +91,19 @@ qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows) {
         lookup = SqlText::equals(QStringLiteral("tablecode"), code);
     if (!name.isEmpty())
         lookup = lookup || SqlText::equals(QStringLiteral("name"), name);
-    db::MemTable found;
-    if (!lookup.isEmpty())
-        LoadQuery(found, QueryMode::AllRows, "aa_goods", "goodsid,tablecode,name,costprice", "goodsid asc", 1,
-                  lookup);
+    const QVariantList found =
+        lookup.isEmpty() ? QVariantList()
+                         : firstRow(QStringLiteral("select goodsid,tablecode,name,costprice from aa_goods"),
+                                    lookup, QStringLiteral("goodsid asc"));
     qint64 goodsId = 0;
-    if (found.isActive() && found.first()) {
-        goodsId = found.integer(QStringLiteral("goodsid"));
+    if (!found.isEmpty()) {
+        goodsId = found[0].toLongLong();
         if (code.isEmpty())
-            code = found.text(QStringLiteral("tablecode"));
+            code = found[1].toString();
         if (name.isEmpty())
-            name = found.text(QStringLiteral("name"));
+            name = found[2].toString();
         if (line.value(QStringLiteral("costprice")).toDouble() == 0)
-            line.insert(QStringLiteral("costprice"), found.number(QStringLiteral("costprice")));
+            line.insert(QStringLiteral("costprice"), found[3].toDouble());
     } else {
         ColumnValues values = {{QStringLiteral("name"), name},
                                {QStringLiteral("namecode"), PinyinInitials(name)}};
@@ -111,11 +135,11 @@ qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows) {
 
 qint64 ResolveImportCustomer(const QString& name, const QString& linkman, const QString& phone,
                              const QString& adr) {
-    db::MemTable found;
-    LoadQuery(found, QueryMode::AllRows, "aa_company", "companyid", "companyid asc", 1,
-              SqlText::equals(QStringLiteral("name"), name));
-    if (found.isActive() && found.first())
-        return found.integer(QStringLiteral("companyid"));
+    const QVariantList found =
+        firstRow(QStringLiteral("select companyid from aa_company"),
+                 SqlText::equals(QStringLiteral("name"), name), QStringLiteral("companyid asc"));
+    if (!found.isEmpty())
+        return found[0].toLongLong();
     const ColumnValues values = {{QStringLiteral("name"), name},
                                  {QStringLiteral("namecode"), PinyinInitials(name)},
                                  {QStringLiteral("linkman"), linkman},

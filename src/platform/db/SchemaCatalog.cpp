@@ -6,6 +6,8 @@
 namespace db {
 
 int TableSchema::columnIndex(const QString& column) const {
+    if (!positions.isEmpty())
+        return positions.value(column.toLower(), -1);
     for (int i = 0; i < columns.size(); ++i) {
         if (columns.at(i).name.compare(column, Qt::CaseInsensitive) == 0)
             return i;
@@ -27,6 +29,7 @@ SchemaCatalog SchemaCatalog::read(Connection& connection) {
         while (columns.step()) {
             FieldDef f{columns.text(0), FieldType::Text, false};
             fieldTypeOfDeclaration(columns.text(1), &f.type);
+            t.positions.insert(f.name.toLower(), int(t.columns.size()));
             t.columns.push_back(f);
         }
         catalog.m_tables.insert(t.name.toLower(), t);

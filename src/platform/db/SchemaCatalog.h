@@ -15,6 +15,8 @@ class Connection;
 struct TableSchema {
     QString name;
     QList<FieldDef> columns;
+    // Column positions by lower-case name (filled by the catalogue; a table built by hand searches columns).
+    QHash<QString, int> positions;
     // -1 when the table has no such column (names compared without regard to case).
     int columnIndex(const QString& column) const;
     bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
