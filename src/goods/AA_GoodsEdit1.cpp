@@ -4,8 +4,8 @@
 #include "core/DatasetRoutines.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
-#include "core/Pinyin.h"
 #include "core/ui/Messages.h"
+#include "masterdata/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
@@ -541,26 +541,15 @@ void TFrm_AA_GoodsEdit1::RecordSaved() {
 }
 
 void TFrm_AA_GoodsEdit1::Edit1Exit() {
-    if (Edit2->text().isEmpty())
-        Edit2->setText(PinyinInitials(Edit1->text()));
+    FillInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_GoodsEdit1::Edit2Exit() {
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-        Edit2->setText(PinyinInitials(Edit1->text()));
+    FillInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_GoodsEdit1::TreeView1DblClick() {
-    if (const QTreeWidgetItem* node = TreeView1->currentItem(); node && node->isSelected()) {
-        const NODEDATA data = NodeData(node);
-        if (data.id > 0) {
-            Box_Goodstype->setTag(data.id);
-            Box_Goodstype->setText(data.name);
-        } else {
-            Box_Goodstype->clearValue();
-        }
-    }
-    Box_Goodstype->closeUp();
+    TakeTreeNode(TreeView1, Box_Goodstype);
     Box_Texture->setFocus(Qt::OtherFocusReason);
 }
 
@@ -570,9 +559,7 @@ void TFrm_AA_GoodsEdit1::SpBtClearClick() {
 }
 
 void TFrm_AA_GoodsEdit1::SpBtCloseClick() {
-    Box_Goodstype->closeUp();
-    Box_Goodstype->setFocus(Qt::OtherFocusReason);
-    Box_Goodstype->end(false);
+    CloseTreePopup(Box_Goodstype);
 }
 
 void TFrm_AA_GoodsEdit1::SpeedButton1Click() {

@@ -4,7 +4,6 @@
 #include "core/CustomerPricePolicy.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
-#include "core/Pinyin.h"
 #include "masterdata/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
@@ -282,26 +281,15 @@ TMasterEditFrame::SaveJob TFrm_AA_CompanyEdit1::BuildSave() {
 void TFrm_AA_CompanyEdit1::Edit1Exit() {
     if (lower2upper)
         Edit1->setText(Edit1->text().toUpper());
-    if (Edit2->text().isEmpty())
-        Edit2->setText(PinyinInitials(Edit1->text()));
+    FillInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_CompanyEdit1::Edit2Exit() {
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-        Edit2->setText(PinyinInitials(Edit1->text()));
+    FillInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_CompanyEdit1::TreeView1DblClick() {
-    if (const QTreeWidgetItem* node = TreeView1->currentItem(); node && node->isSelected()) {
-        const NODEDATA data = NodeData(node);
-        if (data.id > 0) {
-            Box_Goodstype->setTag(data.id);
-            Box_Goodstype->setText(data.name);
-        } else {
-            Box_Goodstype->clearValue();
-        }
-    }
-    Box_Goodstype->closeUp();
+    TakeTreeNode(TreeView1, Box_Goodstype);
     Edit5->setFocus(Qt::OtherFocusReason);
 }
 
@@ -311,9 +299,7 @@ void TFrm_AA_CompanyEdit1::SpBtClearClick() {
 }
 
 void TFrm_AA_CompanyEdit1::SpBtCloseClick() {
-    Box_Goodstype->closeUp();
-    Box_Goodstype->setFocus(Qt::OtherFocusReason);
-    Box_Goodstype->end(false);
+    CloseTreePopup(Box_Goodstype);
 }
 
 bool TFrm_AA_CompanyEdit1::eventFilter(QObject* watched, QEvent* event) {

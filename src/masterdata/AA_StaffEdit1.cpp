@@ -4,7 +4,6 @@
 #include "core/DateRoutines.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
-#include "core/Pinyin.h"
 #include "core/Rights.h"
 #include "masterdata/EditorBoxes.h"
 #include "masterdata/RightsGrid.h"
@@ -339,13 +338,11 @@ TMasterEditFrame::SaveJob TFrm_AA_StaffEdit1::BuildSave() {
 }
 
 void TFrm_AA_StaffEdit1::Edit1Exit() {
-    if (Edit2->text().isEmpty())
-        Edit2->setText(PinyinInitials(Edit1->text()));
+    FillInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_StaffEdit1::Edit2Exit() {
-    if (Edit2->text().isEmpty() && !Edit1->text().isEmpty())
-        Edit2->setText(PinyinInitials(Edit1->text()));
+    FillInitials(Edit1, Edit2);
 }
 
 void TFrm_AA_StaffEdit1::Edit9Exit() {

@@ -1,8 +1,13 @@
 #include "masterdata/EditorBoxes.h"
 
+#include "core/Pinyin.h"
+#include "platform/ui/PopupEdit.h"
+#include "shell/CategoryTree.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* label = new QLabel(caption, parent);
@@ -23,4 +28,28 @@ void AddLabelPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>&
         grid->addWidget(pairs[i].first, i / 2, (i % 2) * 2);
         grid->addWidget(pairs[i].second, i / 2, (i % 2) * 2 + 1);
     }
+}
+
+void FillInitials(const QLineEdit* nameBox, QLineEdit* initialsBox) {
+    if (initialsBox->text().isEmpty())
+        initialsBox->setText(PinyinInitials(nameBox->text()));
+}
+
+void TakeTreeNode(const QTreeWidget* tree, ui::PopupEdit* box) {
+    if (const QTreeWidgetItem* node = tree->currentItem(); node && node->isSelected()) {
+        const NODEDATA data = NodeData(node);
+        if (data.id > 0) {
+            box->setTag(data.id);
+            box->setText(data.name);
+        } else {
+            box->clearValue();
+        }
+    }
+    box->closeUp();
+}
+
+void CloseTreePopup(ui::PopupEdit* box) {
+    box->closeUp();
+    box->setFocus(Qt::OtherFocusReason);
+    box->end(false);
 }

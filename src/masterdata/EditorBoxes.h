@@ -7,7 +7,11 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QString;
+class QTreeWidget;
 class QWidget;
+namespace ui {
+class PopupEdit;
+}
 
 // The boxes of the master-data editors.
 
@@ -17,3 +21,10 @@ QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption);
 QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength);
 // Label and box pairs, two pairs a row.
 void AddLabelPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs);
+// An empty initials box takes the pinyin initials of the name box.
+void FillInitials(const QLineEdit* nameBox, QLineEdit* initialsBox);
+// The category pop-up tree of an editor: the selected node goes into the box (the root empties it) and the
+// pop-up closes.
+void TakeTreeNode(const QTreeWidget* tree, ui::PopupEdit* box);
+// Closes the box's pop-up tree without a choice and keeps the focus in the box.
+void CloseTreePopup(ui::PopupEdit* box);
