@@ -305,20 +305,7 @@ void TFrm_AA_GoodsEdit1::buildPricePage() {
 
 void TFrm_AA_GoodsEdit1::buildPopups() {
     // The category tree.
-    PL_TreeView->hide();
-    PL_TreeView->resize(300, 260);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setToolTip(QStringLiteral("双击或回车选择类别......"));
-    SpBtClear->setToolTip(QStringLiteral("清空已选数据"));
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(SpBtClear);
-    treeButtons->addStretch();
-    treeButtons->addWidget(SpBtClose);
-    auto* treePanel = new QVBoxLayout(PL_TreeView);
-    treePanel->setContentsMargins(1, 1, 1, 1);
-    treePanel->addWidget(TreeView1, 1);
-    treePanel->addLayout(treeButtons);
+    LayOutTreePopup(PL_TreeView, TreeView1, SpBtClear, SpBtClose, 300, 260);
     Box_Goodstype->setPopupPanel(PL_TreeView);
     TreeView1->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_AA_GoodsEdit1::TreeView1DblClick);
@@ -326,11 +313,7 @@ void TFrm_AA_GoodsEdit1::buildPopups() {
     connect(SpBtClose, &QToolButton::clicked, this, &TFrm_AA_GoodsEdit1::SpBtCloseClick);
 
     // The code lists share the one-column picker.
-    PL_OneQuery->hide();
-    PL_OneQuery->resize(300, 260);
-    auto* onePanel = new QVBoxLayout(PL_OneQuery);
-    onePanel->setContentsMargins(0, 0, 0, 0);
-    onePanel->addWidget(Frm_AA_OneQuery1);
+    LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 300, 260);
     const QList<ui::PopupEdit*> boxes = {Box_Texture, Box_Parea, Box_Unit,        Box_Brand,
                                          Box_Color,   Box_Store, Box_Packingtype, Box_Approvalno};
     for (int i = 0; i < boxes.size(); ++i) {

@@ -117,20 +117,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     setFixedSize(844, 521);
 
     // The category pop-up.
-    PL_TreeView->hide();
-    PL_TreeView->resize(300, 320);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setToolTip(QStringLiteral("双击或回车选择类别......"));
-    SpBtClear->setToolTip(QStringLiteral("清空已选数据"));
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(SpBtClear);
-    treeButtons->addStretch();
-    treeButtons->addWidget(SpBtClose);
-    auto* treePanel = new QVBoxLayout(PL_TreeView);
-    treePanel->setContentsMargins(1, 1, 1, 1);
-    treePanel->addWidget(TreeView1, 1);
-    treePanel->addLayout(treeButtons);
+    LayOutTreePopup(PL_TreeView, TreeView1, SpBtClear, SpBtClose, 300, 320);
     Box_Goodstype->setPopupPanel(PL_TreeView);
     TreeView1->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_AA_CompanyEdit1::TreeView1DblClick);
@@ -138,11 +125,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     connect(SpBtClose, &QToolButton::clicked, this, &TFrm_AA_CompanyEdit1::SpBtCloseClick);
 
     // The region pop-up.
-    PL_OneQuery->hide();
-    PL_OneQuery->resize(400, 260);
-    auto* regionPanel = new QVBoxLayout(PL_OneQuery);
-    regionPanel->setContentsMargins(0, 0, 0, 0);
-    regionPanel->addWidget(Frm_AA_OneQuery1);
+    LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 400, 260);
     Box_Carea->setPopupPanel(PL_OneQuery);
     connect(Box_Carea, &ui::PopupEdit::initPopup, this, [this] {
         Frm_AA_OneQuery1->InitPicker(0, nullptr, nullptr, {}, PL_OneQuery, Box_Carea,

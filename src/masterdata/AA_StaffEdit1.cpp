@@ -156,11 +156,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
     setFixedSize(844, 521);
 
     // The department picker.
-    PL_OneQuery->hide();
-    PL_OneQuery->resize(400, 260);
-    auto* pickerPanel = new QVBoxLayout(PL_OneQuery);
-    pickerPanel->setContentsMargins(0, 0, 0, 0);
-    pickerPanel->addWidget(Frm_AA_OneQuery1);
+    LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 400, 260);
     Box_Department->setPopupPanel(PL_OneQuery);
     connect(Box_Department, &ui::PopupEdit::initPopup, this, [this] {
         Frm_AA_OneQuery1->InitPicker(0, nullptr, nullptr, {}, PL_OneQuery, Box_Department,

@@ -5,9 +5,12 @@
 #include "shell/CategoryTree.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 QLabel* NewBoxLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* label = new QLabel(caption, parent);
@@ -52,4 +55,30 @@ void CloseTreePopup(ui::PopupEdit* box) {
     box->closeUp();
     box->setFocus(Qt::OtherFocusReason);
     box->end(false);
+}
+
+void LayOutTreePopup(QWidget* panel, QTreeWidget* tree, QToolButton* clear, QToolButton* close, int width,
+                     int height) {
+    panel->hide();
+    panel->resize(width, height);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setHeaderHidden(true);
+    tree->setToolTip(QStringLiteral("双击或回车选择类别......"));
+    clear->setToolTip(QStringLiteral("清空已选数据"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(tree, 1);
+    layout->addLayout(buttons);
+}
+
+void LayOutPickerPopup(QWidget* panel, QWidget* picker, int width, int height) {
+    panel->hide();
+    panel->resize(width, height);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picker);
 }

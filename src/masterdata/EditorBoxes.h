@@ -7,6 +7,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QString;
+class QToolButton;
 class QTreeWidget;
 class QWidget;
 namespace ui {
@@ -28,3 +29,8 @@ void FillInitials(const QLineEdit* nameBox, QLineEdit* initialsBox);
 void TakeTreeNode(const QTreeWidget* tree, ui::PopupEdit* box);
 // Closes the box's pop-up tree without a choice and keeps the focus in the box.
 void CloseTreePopup(ui::PopupEdit* box);
+// Lays out an editor's category pop-up (hidden until it drops): the tree over its "清空数据"/"退出" buttons.
+void LayOutTreePopup(QWidget* panel, QTreeWidget* tree, QToolButton* clear, QToolButton* close, int width,
+                     int height);
+// Lays out an editor's picker pop-up (hidden until it drops): the picker filling the panel.
+void LayOutPickerPopup(QWidget* panel, QWidget* picker, int width, int height);
