@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -102,19 +103,31 @@ void fill(db::Connection& c) {
     c.exec(QStringLiteral("analyze"));
 }
 
+// The notes are made in a temporary folder; KVX_BENCH_NOTES_DIR names a folder that keeps them from one run
+// to the next instead (for profiling: making them takes minutes).
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
     db::ConnectionManager pool;
 
     Fixture() {
-        openBenchFolder(pool, dir.path(), PageSize);
+        const QString kept = qEnvironmentVariable("KVX_BENCH_NOTES_DIR");
+        const QString dir = kept.isEmpty() ? temporary.path() : kept;
+        const bool made = !kept.isEmpty() && QFile::exists(dir + QStringLiteral("/made"));
+        if (made)
+            openBenchPool(pool, dir, PageSize);
+        else
+            openBenchFolder(pool, dir, PageSize);
         GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
         pool.addDefinition(
             {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
         CurrentRoleText = QStringLiteral("管理员权限");
+        if (made)
+            return;
         db::PooledConnection c = pool.open(DataPoolName);
         std::fprintf(stderr, "making %d notes with %d rows ...\n", Notes, Notes * RowsPerNote);
         fill(*c);
+        QFile mark(dir + QStringLiteral("/made"));
+        mark.open(QIODevice::WriteOnly);
     }
 };
 
