@@ -50,6 +50,19 @@ const QString ProductText = QStringLiteral("合页23453型");
 void fill(db::Connection& c) {
     // A cache that holds the growing indexes, and a commit every so many notes, keep the log small.
     c.exec(QStringLiteral("pragma cache_size=-1000000"));
+    // The text indexes and the kept serials follow each row through triggers; built once at the end instead.
+    QStringList drops;
+    {
+        const db::ReusedStatement triggers =
+            c.reuse(QStringLiteral("select name from sqlite_master where type='trigger' and tbl_name in "
+                                   "('ss_sale','ss_saledetail')"));
+        while (triggers->step())
+            drops << QStringLiteral("drop trigger \"%1\"").arg(triggers->text(0));
+    }
+    for (const QString& sql : drops)
+        c.exec(sql);
+    c.exec(QStringLiteral("drop table if exists ss_sale_text"));
+    c.exec(QStringLiteral("drop table if exists ss_saledetail_text"));
     auto t = std::make_unique<db::Transaction>(c);
     db::Statement header = c.prepare(QStringLiteral(
         "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,op_name,companyid,kh_name,linkman,"
@@ -61,7 +74,7 @@ void fill(db::Connection& c) {
     const QDate today = QDate::currentDate();
     const int days = Notes / NotesPerDay;
     for (int id = 1; id <= Notes; ++id) {
-        const int customer = (id * 7919) % Customers;
+        const int customer = int(qint64(id) * 7919 % Customers); // in 64 bits: an overflow would be undefined
         const QDate day = today.addDays(-(days - 1 - (id - 1) / NotesPerDay));
         header.reset();
         header.bindAll({id, QStringLiteral("SH%1").arg(id, 10, 10, QLatin1Char('0')),
@@ -71,7 +84,7 @@ void fill(db::Connection& c) {
                         QStringLiteral("某市某区某路%1号").arg(customer % 700), 10, 25.0, 5.0, id % 3});
         header.execute();
         for (int r = 0; r < RowsPerNote; ++r) {
-            const int product = (id * RowsPerNote + r) * 104729 % Products;
+            const int product = int((qint64(id) * RowsPerNote + r) * 104729 % Products);
             row.reset();
             row.bindAll({id * RowsPerNote + r, id, product,
                          QStringLiteral("CP%1").arg(product, 6, 10, QLatin1Char('0')), productName(product),
