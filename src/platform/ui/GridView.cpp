@@ -113,7 +113,7 @@ GridView::GridView(QWidget* parent)
     setSortingEnabled(true);
     setEditable(false);
     connect(m_model, &GridModel::modelReset, this, &GridView::modelReset);
-    connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &GridModel::summariesChanged, m_footer, &GridFooter::summariesChanged);
     connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleRowFit);
     connect(m_model, &GridModel::rowsInserted, this, &GridView::scheduleRowFit);
     connect(m_model, &GridModel::layoutChanged, this, &GridView::scheduleRowFit);
@@ -464,7 +464,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 void GridView::modelReset() {
     spanGroupRows();
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_footer->update();
+    m_footer->summariesChanged();
     // New rows of a shown grid fit their text before they are first painted, so they are painted once.
     if (isVisible())
         fitVisibleRows();
