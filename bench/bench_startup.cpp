@@ -6,6 +6,7 @@
 #include "appfolder/AppFolder.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,30 +36,41 @@ ProgramFolder& folder() {
     return f;
 }
 
-// Starts the program and waits until it has shown its first window; gives that window's title.
-QString runUntilShown(const QString& program) {
+// Starts the program and waits until it has shown its first window; gives that window's title and the time
+// from the start to the title's arrival (the process's end afterwards is not counted).
+QString runUntilShown(const QString& program, double* seconds = nullptr) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("KVX_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
     p.start(program, {});
+    QByteArray out;
+    while (!out.contains('\n') && p.waitForReadyRead(30000))
+        out += p.readAllStandardOutput();
+    if (seconds)
+        *seconds = double(clock.nsecsElapsed()) / 1e9;
     if (!p.waitForFinished(30000)) {
         p.kill();
         p.waitForFinished();
         return {};
     }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    out += p.readAllStandardOutput();
+    return QString::fromUtf8(out).trimmed();
 }
 
 void measure(benchmark::State& state, const QString& program, const QString& title) {
     for (auto _ : state) {
-        const QString shown = runUntilShown(program);
+        double seconds = 0;
+        const QString shown = runUntilShown(program, &seconds);
         if (shown != title) {
             state.SkipWithError(qPrintable(QStringLiteral("the first window was \"%1\"").arg(shown)));
             break;
         }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -70,8 +82,8 @@ void BM_ProgramToLogin(benchmark::State& state) {
     measure(state, folder().program, QStringLiteral("系统登陆"));
 }
 
-BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
+BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 } // namespace
 
@@ -83,7 +95,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "start-up to the login window / bare Qt window",
-               "BM_ProgramToLogin/min_time:2.000/real_time", "BM_BareQtWindow/min_time:2.000/real_time", 2.0);
+               "BM_ProgramToLogin/min_time:2.000/manual_time", "BM_BareQtWindow/min_time:2.000/manual_time",
+               2.0);
     benchmark::Shutdown();
     return 0;
 }
