@@ -553,9 +553,24 @@ void GridView::scheduleRowFit() {
     });
 }
 
-bool GridView::fitsOneLine(int row) const {
-    if (m_model->rowKind(row) != GridModel::RowKind::Data)
-        return false;
+// As the table view measures a cell for its row's height.
+int GridView::cellHeightHint(const QModelIndex& index) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    if (wordWrap()) {
+        option.rect =
+            QRect(columnViewportPosition(index.column()), rowViewportPosition(index.row()),
+                  columnWidth(index.column()) - (showGrid() ? 1 : 0), std::max(1, rowHeight(index.row())));
+    }
+    return itemDelegateForIndex(index)->sizeHint(option, index).height();
+}
+
+// The height a data row needs. A cell of one line of plain text that fits its column needs what any such
+// cell needs: the delegates measure one of them for the view's font, the others are only checked to fit;
+// every other cell is measured. Null when a cell holds a widget: the row is then measured whole.
+std::optional<int> GridView::dataRowHeightHint(int row) {
+    if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style())
+        m_oneLineHeight = -1;
     const QHeaderView* header = horizontalHeader();
     const int left = std::max(0, header->visualIndexAt(0));
     int right = header->visualIndexAt(viewport()->width());
@@ -564,30 +579,42 @@ bool GridView::fitsOneLine(int row) const {
     const QFontMetrics metrics = fontMetrics();
     std::optional<QFontMetrics> styledMetrics;
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    int hint = 0;
     for (int visual = left; visual <= right; ++visual) {
         const int column = header->logicalIndex(visual);
         if (column < 0 || header->isSectionHidden(column))
             continue;
-        if (!isPlainTextKind(m_model->column(column).editor))
-            return false;
         const QModelIndex index = m_model->index(row, column);
         if (indexWidget(index))
-            return false;
-        // A styled cell is bold: the same font's line, only wider.
-        const QVariant styled = m_model->data(index, Qt::FontRole);
-        if (styled.isValid() && !styledMetrics)
-            styledMetrics.emplace(qvariant_cast<QFont>(styled).resolve(font()));
-        const QString text = m_model->data(index, Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            continue;
-        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
-            text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator))
-            return false;
-        const int room = columnWidth(column) - (showGrid() ? 1 : 0) - margins;
-        if ((styled.isValid() ? *styledMetrics : metrics).horizontalAdvance(text) > room)
-            return false;
+            return std::nullopt;
+        if (isPlainTextKind(m_model->column(column).editor)) {
+            const QString text = m_model->data(index, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            // A styled cell is bold: the same font's line, only wider.
+            const QVariant styled = m_model->data(index, Qt::FontRole);
+            if (styled.isValid() && !styledMetrics)
+                styledMetrics.emplace(qvariant_cast<QFont>(styled).resolve(font()));
+            const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+                                 !text.contains(QChar::LineSeparator) &&
+                                 !text.contains(QChar::ParagraphSeparator);
+            const int room = columnWidth(column) - (showGrid() ? 1 : 0) - margins;
+            if (oneLine && (styled.isValid() ? *styledMetrics : metrics).horizontalAdvance(text) <= room) {
+                if (m_oneLineHeight < 0 && !styled.isValid()) {
+                    m_oneLineHeight = cellHeightHint(index);
+                    m_oneLineFont = font();
+                    m_oneLineWrap = wordWrap();
+                    m_oneLineStyle = style();
+                }
+                if (m_oneLineHeight >= 0) {
+                    hint = std::max(hint, m_oneLineHeight);
+                    continue;
+                }
+            }
+        }
+        hint = std::max(hint, cellHeightHint(index));
     }
-    return true;
+    return showGrid() ? hint + 1 : hint;
 }
 
 void GridView::fitVisibleRows() {
@@ -597,24 +624,11 @@ void GridView::fitVisibleRows() {
     const int first = std::max(0, rowAt(0));
     const int lastVisible = rowAt(viewport()->height() - 1);
     const int last = lastVisible < 0 ? rows - 1 : lastVisible;
-    // A row whose every cell shows one line of plain text needs what any such row needs: the delegates
-    // measure one of them for the view's font and the rest are only checked to fit their columns.
-    if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style())
-        m_oneLineHeight = -1;
     for (int row = first; row <= last; ++row) {
-        int hint = -1;
-        if (fitsOneLine(row)) {
-            if (m_oneLineHeight < 0) {
-                m_oneLineHeight = sizeHintForRow(row);
-                m_oneLineFont = font();
-                m_oneLineWrap = wordWrap();
-                m_oneLineStyle = style();
-            }
-            hint = m_oneLineHeight;
-        } else {
-            hint = sizeHintForRow(row);
-        }
-        const int height = std::max(m_indicator->defaultSectionSize(), hint);
+        std::optional<int> hint;
+        if (m_model->rowKind(row) == GridModel::RowKind::Data)
+            hint = dataRowHeightHint(row);
+        const int height = std::max(m_indicator->defaultSectionSize(), hint ? *hint : sizeHintForRow(row));
         if (m_indicator->sectionSize(row) != height)
             m_indicator->resizeSection(row, height);
     }

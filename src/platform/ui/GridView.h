@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
+#include <optional>
 
 namespace db {
 class MemTable;
@@ -129,8 +130,8 @@ private:
     void placeFooter();
     void scheduleRowFit();
     void fitVisibleRows();
-    // Whether every shown cell of a data row is one line of plain text that fits its column.
-    bool fitsOneLine(int row) const;
+    int cellHeightHint(const QModelIndex& index) const;
+    std::optional<int> dataRowHeightHint(int row);
     void paintCorner(QWidget* corner);
     void modelReset();
     void spanGroupRows();
