@@ -569,8 +569,13 @@ int GridView::cellHeightHint(const QModelIndex& index) const {
 // cell needs: the delegates measure one of them for the view's font, the others are only checked to fit;
 // every other cell is measured. Null when a cell holds a widget: the row is then measured whole.
 std::optional<int> GridView::dataRowHeightHint(int row) {
-    if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style())
+    if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style()) {
         m_oneLineHeight = -1;
+        m_textWidths.clear();
+    }
+    // Rows repeat their values (dates, names, states): each text is shaped once for the view's font.
+    if (m_textWidths.size() > 20000)
+        m_textWidths.clear();
     const QHeaderView* header = horizontalHeader();
     const int left = std::max(0, header->visualIndexAt(0));
     int right = header->visualIndexAt(viewport()->width());
@@ -599,7 +604,15 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
                                  !text.contains(QChar::LineSeparator) &&
                                  !text.contains(QChar::ParagraphSeparator);
             const int room = columnWidth(column) - (showGrid() ? 1 : 0) - margins;
-            if (oneLine && (styled.isValid() ? *styledMetrics : metrics).horizontalAdvance(text) <= room) {
+            const auto width = [&] {
+                if (styled.isValid())
+                    return styledMetrics->horizontalAdvance(text);
+                auto known = m_textWidths.constFind(text);
+                if (known == m_textWidths.cend())
+                    known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
+                return *known;
+            };
+            if (oneLine && width() <= room) {
                 if (m_oneLineHeight < 0 && !styled.isValid()) {
                     m_oneLineHeight = cellHeightHint(index);
                     m_oneLineFont = font();

@@ -158,6 +158,7 @@ private:
     QFont m_oneLineFont;
     bool m_oneLineWrap = true;
     const QStyle* m_oneLineStyle = nullptr;
+    QHash<QString, int> m_textWidths; // one-line texts measured in the view's font
     bool m_enterMovesNext = false;
 };
 
