@@ -44,11 +44,31 @@ const FaceGlyphs* DrawnGlyphs::face(const QByteArray& postscriptName) const {
     return it == m_faces.end() ? nullptr : &it->second;
 }
 
+QSet<QString>& DrawnGlyphs::seenWith(const QFont& font) {
+    if (!m_lastSeen || !(font == m_lastFont) || font.families() != m_lastFont.families()) {
+        m_lastSeen = &m_seen[font.families().join(u',') + u'|' + font.toString()];
+        m_lastFont = font;
+    }
+    return *m_lastSeen;
+}
+
+void DrawnGlyphs::addDrawnText(const QString& text, const QFont& font, bool singleLine) {
+    QString drawn = text.left(text.indexOf(QChar(0x9c)));
+    for (QChar& c : drawn)
+        if (c == u'\r' || c == u'\t' || (singleLine && c == u'\n'))
+            c = u' ';
+    for (const QStringView line : QStringView(drawn).split(u'\n'))
+        add(line.toString(), font);
+}
+
 void DrawnGlyphs::add(const QString& text, const QFont& font) {
-    const QString key = font.families().join(u',') + u'|' + font.toString() + u'|' + text;
-    if (text.isEmpty() || m_seen.contains(key))
+    if (text.isEmpty())
         return;
-    m_seen.insert(key);
+    QSet<QString>& seen = seenWith(font);
+    const qsizetype known = seen.size();
+    seen.insert(text);
+    if (seen.size() == known)
+        return;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);

@@ -28,15 +28,21 @@ class DrawnGlyphs {
 public:
     // The text as drawn in one left-to-right run with the font (a repeated run adds nothing).
     void add(const QString& text, const QFont& font);
+    // A text as QPainter::drawText draws it with the font: tabs and carriage returns as spaces, line breaks
+    // as spaces on a single line and else as the ends of runs, nothing after a length variant's mark.
+    void addDrawnText(const QString& text, const QFont& font, bool singleLine);
 
     const FaceGlyphs* face(const QByteArray& postscriptName) const;
 
 private:
     FaceGlyphs& faceOf(const QRawFont& font);
+    QSet<QString>& seenWith(const QFont& font);
 
     std::map<QByteArray, FaceGlyphs> m_faces;
     QHash<QRawFont, FaceGlyphs*> m_byFont;
-    QSet<QString> m_seen;
+    std::map<QString, QSet<QString>> m_seen; // the runs added, by font
+    QFont m_lastFont;                        // the font of the last run and its runs
+    QSet<QString>* m_lastSeen = nullptr;
 };
 
 } // namespace report

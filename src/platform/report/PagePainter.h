@@ -7,11 +7,14 @@ class QPainter;
 
 namespace report {
 
+class DrawnGlyphs;
+
 // Draws prepared pages with a QPainter on any device: millimetres become device pixels at `pxPerMm`, and
-// fonts take their point sizes from the device's resolution.
+// fonts take their point sizes from the device's resolution. With `glyphs` it learns the glyphs of the texts
+// it draws, in the order it draws them.
 class PagePainter {
 public:
-    explicit PagePainter(QPainter& painter, double pxPerMm);
+    explicit PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs = nullptr);
 
     void paintPage(const PreparedPage& page);
     void paintItem(const PreparedItem& item);
@@ -29,7 +32,9 @@ private:
 
     QPainter& m_painter;
     double m_pxPerMm;
+    DrawnGlyphs* m_glyphs;
     TextFont m_font; // the font last given to the painter
+    QFont m_qfont;
     bool m_fontSet = false;
 };
 

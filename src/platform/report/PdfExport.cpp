@@ -3,7 +3,6 @@
 #include "platform/report/DrawnGlyphs.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PdfTextMaps.h"
-#include "platform/report/TextItemRecorder.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -15,8 +14,7 @@ namespace report {
 
 namespace {
 
-// The pages as PDF, and the glyphs their texts were drawn with: each page is painted on the writer and on a
-// recorder of the same size and resolution, which keeps the same text items the writer got.
+// The pages as PDF, and the glyphs their texts were drawn with, learnt as they are drawn.
 QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
     QByteArray pdf;
     QBuffer buffer(&pdf);
@@ -30,13 +28,7 @@ QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
             writer.setPageLayout(report.pages[i].pageLayout());
             writer.newPage();
         }
-        PagePainter(painter, pxPerMm).paintPage(report.pages[i]);
-        TextItemRecorder recorder(QSize(writer.width(), writer.height()), writer.resolution());
-        QPainter recording(&recorder);
-        PagePainter(recording, pxPerMm).paintPage(report.pages[i]);
-        recording.end();
-        for (const DrawnTextItem& item : recorder.items())
-            glyphs.add(item.text, item.font);
+        PagePainter(painter, pxPerMm, &glyphs).paintPage(report.pages[i]);
     }
     painter.end();
     return pdf;
