@@ -9,6 +9,7 @@
 #include "platform/report/TextItemRecorder.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -16,7 +17,8 @@
 namespace report {
 
 PagePainter::PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs)
-    : m_painter(painter), m_pxPerMm(pxPerMm), m_glyphs(glyphs) {}
+    : m_painter(painter), m_pxPerMm(pxPerMm), m_glyphs(glyphs),
+      m_framesWait(painter.paintEngine() && !painter.paintEngine()->isExtended()) {}
 
 QRectF PagePainter::toDevice(const QRectF& mm) const {
     return {mm.x() * m_pxPerMm, mm.y() * m_pxPerMm, mm.width() * m_pxPerMm, mm.height() * m_pxPerMm};
@@ -28,10 +30,32 @@ double PagePainter::pointsToPixels(double points) const {
 
 void PagePainter::paintPage(const PreparedPage& page) {
     for (const PreparedItem& item : page.items)
-        paintItem(item);
+        drawItem(item);
+    fillWaitingFrames();
 }
 
 void PagePainter::paintItem(const PreparedItem& item) {
+    drawItem(item);
+    fillWaitingFrames();
+}
+
+bool PagePainter::keepsFramesWaiting(const PreparedItem& item) const {
+    const ReportObject& o = *item.object;
+    if (o.kind() != ObjectKind::Text || o.fill.isValid())
+        return false;
+    return item.content.isEmpty() || static_cast<const TextObject&>(o).font.color == m_framesColor;
+}
+
+void PagePainter::fillWaitingFrames() {
+    fillRectGroups(m_painter, m_frameSides.data(), m_sidesPerFrame.data(), int(m_sidesPerFrame.size()),
+                   m_framesColor);
+    m_frameSides.clear();
+    m_sidesPerFrame.clear();
+}
+
+void PagePainter::drawItem(const PreparedItem& item) {
+    if (!m_sidesPerFrame.empty() && !keepsFramesWaiting(item))
+        fillWaitingFrames();
     const ReportObject& o = *item.object;
     const QRectF r = toDevice(item.rect);
     paintFill(o, r);
@@ -85,7 +109,15 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
     for (const auto& a : areas)
         if ((sides & a.side) && a.area.height() > 0)
             drawn[count++] = a.area;
-    fillRects(m_painter, drawn, count, o.frame.color);
+    if (!m_framesWait || count == 0) {
+        fillRects(m_painter, drawn, count, o.frame.color);
+        return;
+    }
+    if (!m_sidesPerFrame.empty() && o.frame.color != m_framesColor)
+        fillWaitingFrames();
+    m_framesColor = o.frame.color;
+    m_frameSides.insert(m_frameSides.end(), drawn, drawn + count);
+    m_sidesPerFrame.push_back(count);
 }
 
 void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
@@ -103,8 +135,15 @@ void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
         r.adjusted(TextGapX * m_pxPerMm, TextGapY * m_pxPerMm, -TextGapX * m_pxPerMm, -TextGapY * m_pxPerMm);
     const int flags = textFlags(text);
     m_painter.drawText(inner, flags, item.content);
-    if (m_glyphs)
+    if (!m_glyphs)
+        return;
+    if (DrawnGlyphs::isPlainText(item.content))
         m_glyphs->addDrawnText(item.content, m_qfont, flags & Qt::TextSingleLine);
+    else
+        learnFromRecording([&](QPainter& recording) {
+            recording.setFont(m_qfont);
+            recording.drawText(inner, flags, item.content);
+        });
 }
 
 void PagePainter::paintLine(const PreparedItem& item, const QRectF& r) {
@@ -144,13 +183,15 @@ void PagePainter::paintRichText(const PreparedItem& item, const QRectF& r) {
     QTextDocument doc;
     layoutRichText(doc, item.content, item.rect.width() - 2 * TextGapX);
     drawRichText(m_painter, doc, r, m_pxPerMm);
-    if (!m_glyphs)
-        return;
-    // The runs a document draws are its own: they are taken from a recording of the same drawing.
+    if (m_glyphs)
+        learnFromRecording([&](QPainter& recording) { drawRichText(recording, doc, r, m_pxPerMm); });
+}
+
+void PagePainter::learnFromRecording(const std::function<void(QPainter&)>& draw) {
     const QPaintDevice& device = *m_painter.device();
     TextItemRecorder recorder(QSize(device.width(), device.height()), device.logicalDpiY());
     QPainter recording(&recorder);
-    drawRichText(recording, doc, r, m_pxPerMm);
+    draw(recording);
     recording.end();
     for (const DrawnTextItem& drawn : recorder.items())
         m_glyphs->add(drawn.text, drawn.font);

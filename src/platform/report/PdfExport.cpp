@@ -4,7 +4,6 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PdfTextMaps.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -14,12 +13,9 @@ namespace report {
 
 namespace {
 
-// The pages as PDF, and the glyphs their texts were drawn with, learnt as they are drawn.
-QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+// The pages as PDF into the device, and the glyphs their texts were drawn with, learnt as they are drawn.
+void paintPdf(const PreparedReport& report, QIODevice& device, DrawnGlyphs& glyphs) {
+    QPdfWriter writer(&device);
     writer.setPageLayout(report.pages.front().pageLayout());
     QPainter painter(&writer);
     const double pxPerMm = writer.resolution() / 25.4;
@@ -31,7 +27,21 @@ QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
         PagePainter(painter, pxPerMm, &glyphs).paintPage(report.pages[i]);
     }
     painter.end();
-    return pdf;
+}
+
+// The text maps mended at the end of the file as written so far; a file that cannot be read back keeps the
+// maps it has.
+void mendTextMaps(QSaveFile& file, const DrawnGlyphs& glyphs) {
+    if (!file.flush())
+        return;
+    const qint64 size = file.size();
+    uchar* written = size > 0 ? file.map(0, size) : nullptr;
+    if (!written)
+        return;
+    const QByteArray update =
+        drawnTextMapsUpdate(QByteArray::fromRawData(reinterpret_cast<const char*>(written), size), glyphs);
+    file.unmap(written);
+    file.write(update);
 }
 
 } // namespace
@@ -44,8 +54,9 @@ QString exportPdf(const PreparedReport& report, const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
     DrawnGlyphs glyphs;
-    const QByteArray pdf = withDrawnTextMaps(paintPdf(report, glyphs), glyphs);
-    if (file.write(pdf) != pdf.size() || !file.commit())
+    paintPdf(report, file, glyphs);
+    mendTextMaps(file, glyphs);
+    if (!file.commit())
         return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
     return {};
 }
