@@ -46,25 +46,48 @@ QString roundedText(int places, double x) {
     return NumberText(RoundToPlaces(places, x));
 }
 
+int placesOf(int places) {
+    return places < 0 || places > MaxPlaces ? DefaultPlaces : places;
+}
+
+// x * 10^places rounded to a whole number as RoundToPlaces does (places 0..MaxPlaces).
+long double roundedWhole(int places, double x, long double power) {
+    const long double shifted = x > 0 ? x * power + HalfAndABit : x * power - HalfAndABit;
+    return truncated(shifted);
+}
+
+constexpr double ExactPowersOfTen[MaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr long double FifteenDigits = 1e15L;
+
 } // namespace
 
 double RoundToPlaces(int places, double x) {
     if (places == -1) {
         return x;
     }
-    if (places < 0 || places > MaxPlaces) {
-        places = DefaultPlaces;
-    }
+    places = placesOf(places);
     const long double power = powerOfTen(places);
-    const long double shifted = x > 0 ? x * power + HalfAndABit : x * power - HalfAndABit;
-    const long double whole = truncated(shifted);
+    const long double whole = roundedWhole(places, x, power);
     if (whole == 0) {
         return 0.0;
     }
     return static_cast<double>(whole / power);
 }
 
+// A rounded value of at most 15 digits has them all in its number text, which reads back as the double
+// nearest to them: the whole number (exact in a double) divided by the power of ten in one correctly rounded
+// division. Other values take the way through the text.
 double RoundedValue(int places, double x) {
+    if (places != -1) {
+        places = placesOf(places);
+        const long double whole = roundedWhole(places, x, powerOfTen(places));
+        if (whole == 0) {
+            return 0.0;
+        }
+        if (std::fabs(whole) < FifteenDigits) {
+            return double(static_cast<std::int64_t>(whole)) / ExactPowersOfTen[places];
+        }
+    }
     return ThroughNumberText(RoundToPlaces(places, x)).value_or(0.0);
 }
 
