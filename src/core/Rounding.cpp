@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -74,18 +75,48 @@ double RoundToPlaces(int places, double x) {
     return static_cast<double>(whole / power);
 }
 
+namespace {
+
+// The whole number RoundToPlaces rounds x * 10^places to, taken in doubles where that is certain to give it:
+// the product is split exactly into two doubles (a fused multiply-add), and the sum's fraction is far from a
+// whole number by much more than the error of the extended precision. Nullopt where it is not certain.
+std::optional<double> wholeInDoubles(int places, double x) {
+    const double power = ExactPowersOfTen[places];
+    const double magnitude = std::fabs(x);
+    const double high = magnitude * power;
+    if (!(high < 1e15)) {
+        return std::nullopt;
+    }
+    const double low = std::fma(magnitude, power, -high); // magnitude * power == high + low
+    // high + HalfAndABit exactly as sum + sumLow.
+    const double sum = high + HalfAndABit;
+    const double sumLow = (high - (sum - (sum - high))) + (HalfAndABit - (sum - high));
+    const double whole = std::trunc(sum);
+    const double fraction = (sum - whole) + (sumLow + low);
+    const double margin = 1e-6 + high * 1e-17;
+    if (!(fraction > margin && fraction < 1 - margin) || !(whole < 1e15)) {
+        return std::nullopt;
+    }
+    return x < 0 ? -whole : whole;
+}
+
+} // namespace
+
 // A rounded value of at most 15 digits has them all in its number text, which reads back as the double
 // nearest to them: the whole number (exact in a double) divided by the power of ten in one correctly rounded
 // division. Other values take the way through the text.
 double RoundedValue(int places, double x) {
     if (places != -1) {
         places = placesOf(places);
-        const long double whole = roundedWhole(places, x, powerOfTen(places));
-        if (whole == 0) {
-            return 0.0;
+        std::optional<double> whole = wholeInDoubles(places, x);
+        if (!whole) {
+            const long double extended = roundedWhole(places, x, powerOfTen(places));
+            if (std::fabs(extended) < FifteenDigits) {
+                whole = double(extended);
+            }
         }
-        if (std::fabs(whole) < FifteenDigits) {
-            return double(static_cast<std::int64_t>(whole)) / ExactPowersOfTen[places];
+        if (whole) {
+            return *whole == 0 ? 0.0 : *whole / ExactPowersOfTen[places];
         }
     }
     return ThroughNumberText(RoundToPlaces(places, x)).value_or(0.0);

@@ -25,6 +25,21 @@ TEST(RoundingTest, RoundedValueReadsAsTheTextOfTheRoundedValue) {
         const double expected = NumberValue(NumberText(RoundToPlaces(p, value))).value_or(0.0);
         ASSERT_EQ(RoundedValue(p, value), expected) << value << " to " << p;
     }
+    // Halves of the last place and their neighbours, where the extra 10^-9 and the precision decide.
+    for (int p = 0; p <= 6; ++p) {
+        for (std::int64_t k = -2000; k <= 2000; k += 7) {
+            for (const double scale : {1.0, 1e3, 1e6, 1e9}) {
+                const double half = (double(k) * scale + 0.5) / std::pow(10.0, p);
+                for (const double value :
+                     {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300),
+                      half + 1e-9 / std::pow(10.0, p), half - 1e-9 / std::pow(10.0, p)}) {
+                    ASSERT_EQ(RoundedValue(p, value),
+                              NumberValue(NumberText(RoundToPlaces(p, value))).value_or(0.0))
+                        << value << " to " << p;
+                }
+            }
+        }
+    }
     for (const double odd :
          {0.0, -0.0, 0.005, -0.005, 1.005, 2.675, 1e15, -1e15, 999999999999999.5,
           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
