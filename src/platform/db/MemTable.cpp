@@ -81,6 +81,9 @@ void MemTable::clearStorage() {
 }
 
 int MemTable::fieldIndex(const QString& name) const {
+    // The names are kept in lower case, as the program mostly writes them: only another case is lowered.
+    if (const auto found = m_fieldIndex.constFind(name); found != m_fieldIndex.cend())
+        return found.value();
     return m_fieldIndex.value(name.toLower(), -1);
 }
 
