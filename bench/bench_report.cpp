@@ -98,6 +98,6 @@ BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, [](const RatioReporter& reporter) {
         printRatio(reporter, "report prepared and drawn / QPdfWriter directly",
-                   "BM_ReportPrepareAndPdf/iterations:5", "BM_RawQPdfWriter/iterations:5", 2.0);
+                   "BM_ReportPrepareAndPdf/iterations:5", "BM_RawQPdfWriter/iterations:5", 1.3);
     });
 }

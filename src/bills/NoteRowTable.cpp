@@ -37,12 +37,11 @@ const std::vector<QString>& rowColumns() {
     return names;
 }
 
-// Positions of rowColumns() in a table: found by name once per table and checked on every use, so that a
-// table opened again with other fields is looked up again.
+// Positions of rowColumns() in a table: found by name once for the fields of each opening of a table.
 class RowFields {
 public:
     explicit RowFields(const db::MemTable& table) {
-        if (m_table != &table || !stillValid(table)) {
+        if (m_table != &table || m_identity != table.fieldsIdentity()) {
             resolve(table);
         }
         m_next = 0;
@@ -51,22 +50,6 @@ public:
     int next() { return m_positions[m_next++]; }
 
 private:
-    bool stillValid(const db::MemTable& table) const {
-        const auto& names = rowColumns();
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const int p = m_positions[i];
-            if (p >= table.fieldCount()) {
-                return false;
-            }
-            // Names mostly stand as written here: the comparison without regard to case only otherwise.
-            const QString& name = table.field(p).name;
-            if (name != names[i] && name.compare(names[i], Qt::CaseInsensitive) != 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     void resolve(const db::MemTable& table) {
         m_positions.clear();
         m_table = nullptr;
@@ -78,14 +61,17 @@ private:
             m_positions.push_back(p);
         }
         m_table = &table;
+        m_identity = table.fieldsIdentity();
     }
 
     static thread_local const db::MemTable* m_table;
+    static thread_local quint64 m_identity;
     static thread_local std::vector<int> m_positions;
     std::size_t m_next = 0;
 };
 
 thread_local const db::MemTable* RowFields::m_table = nullptr;
+thread_local quint64 RowFields::m_identity = 0;
 thread_local std::vector<int> RowFields::m_positions;
 
 NoteRowInput readRow(const db::MemTable& rows, RowFields& fields) {

@@ -75,17 +75,20 @@ Decimal roundedDecimal(const Scientific& s) {
     return d;
 }
 
-// The shortest digits that read back as the value are its 15-digit rounding when there are at most 15 of
-// them, except for a subnormal value, whose few bits read back from fewer digits than it has. Otherwise the
-// rounding looks at the value's exact digits (a double near 10^15 ending in .5 is a true half, and goes away
-// from zero).
+// The 15-digit rounding of a normal value is that of its 17 correctly rounded digits, unless those end in
+// "50": then the value may lie on either side of the half, and its exact digits decide (a double near 10^15
+// ending in .5 is a true half, and goes away from zero). A subnormal value, whose few bits leave its 17th
+// digit far from exact, is always rounded on its exact digits.
 Decimal toDecimal(double value) {
     std::array<char, ExactDigits + 16> buffer{};
-    const auto shortest =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-    const Scientific s = readScientific(buffer.data(), shortest.ptr);
-    if (s.count <= SignificantDigits && std::fabs(value) >= std::numeric_limits<double>::min()) {
-        return roundedDecimal(s);
+    if (std::fabs(value) >= std::numeric_limits<double>::min()) {
+        const auto rounded = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::chars_format::scientific, SignificantDigits + 1);
+        const Scientific s = readScientific(buffer.data(), rounded.ptr);
+        if (s.count == SignificantDigits + 2 &&
+            !(s.digits[SignificantDigits] == '5' && s.digits[SignificantDigits + 1] == '0')) {
+            return roundedDecimal(s);
+        }
     }
     const auto exact = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                      std::chars_format::scientific, ExactDigits - 1);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -46,25 +47,78 @@ QString roundedText(int places, double x) {
     return NumberText(RoundToPlaces(places, x));
 }
 
+int placesOf(int places) {
+    return places < 0 || places > MaxPlaces ? DefaultPlaces : places;
+}
+
+// x * 10^places rounded to a whole number as RoundToPlaces does (places 0..MaxPlaces).
+long double roundedWhole(int places, double x, long double power) {
+    const long double shifted = x > 0 ? x * power + HalfAndABit : x * power - HalfAndABit;
+    return truncated(shifted);
+}
+
+constexpr double ExactPowersOfTen[MaxPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr long double FifteenDigits = 1e15L;
+
 } // namespace
 
 double RoundToPlaces(int places, double x) {
     if (places == -1) {
         return x;
     }
-    if (places < 0 || places > MaxPlaces) {
-        places = DefaultPlaces;
-    }
+    places = placesOf(places);
     const long double power = powerOfTen(places);
-    const long double shifted = x > 0 ? x * power + HalfAndABit : x * power - HalfAndABit;
-    const long double whole = truncated(shifted);
+    const long double whole = roundedWhole(places, x, power);
     if (whole == 0) {
         return 0.0;
     }
     return static_cast<double>(whole / power);
 }
 
+namespace {
+
+// The whole number RoundToPlaces rounds x * 10^places to, taken in doubles where that is certain to give it:
+// the product is split exactly into two doubles (a fused multiply-add), and the sum's fraction is far from a
+// whole number by much more than the error of the extended precision. Nullopt where it is not certain.
+std::optional<double> wholeInDoubles(int places, double x) {
+    const double power = ExactPowersOfTen[places];
+    const double magnitude = std::fabs(x);
+    const double high = magnitude * power;
+    if (!(high < 1e15)) {
+        return std::nullopt;
+    }
+    const double low = std::fma(magnitude, power, -high); // magnitude * power == high + low
+    // high + HalfAndABit exactly as sum + sumLow.
+    const double sum = high + HalfAndABit;
+    const double sumLow = (high - (sum - (sum - high))) + (HalfAndABit - (sum - high));
+    const double whole = std::trunc(sum);
+    const double fraction = (sum - whole) + (sumLow + low);
+    const double margin = 1e-6 + high * 1e-17;
+    if (!(fraction > margin && fraction < 1 - margin) || !(whole < 1e15)) {
+        return std::nullopt;
+    }
+    return x < 0 ? -whole : whole;
+}
+
+} // namespace
+
+// A rounded value of at most 15 digits has them all in its number text, which reads back as the double
+// nearest to them: the whole number (exact in a double) divided by the power of ten in one correctly rounded
+// division. Other values take the way through the text.
 double RoundedValue(int places, double x) {
+    if (places != -1) {
+        places = placesOf(places);
+        std::optional<double> whole = wholeInDoubles(places, x);
+        if (!whole) {
+            const long double extended = roundedWhole(places, x, powerOfTen(places));
+            if (std::fabs(extended) < FifteenDigits) {
+                whole = double(extended);
+            }
+        }
+        if (whole) {
+            return *whole == 0 ? 0.0 : *whole / ExactPowersOfTen[places];
+        }
+    }
     return ThroughNumberText(RoundToPlaces(places, x)).value_or(0.0);
 }
 

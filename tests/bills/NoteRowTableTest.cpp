@@ -77,6 +77,32 @@ TEST_F(NoteRowTableTest, EmptyCellsReadAsZeroAndEditedRowsAreComputedAgain) {
     EXPECT_EQ(rows.number("amt"), 68);
 }
 
+// The positions of the columns are kept for the fields of one opening: the same table opened again with its
+// fields in another order is computed into the right columns, and then again without them is refused.
+TEST_F(NoteRowTableTest, TableOpenedAgainIsLookedUpAgain) {
+    ASSERT_TRUE(rows.append());
+    enter({{"price", 10}, {"disc", 1}, {"qty", 3}});
+    ASSERT_TRUE(rows.post());
+    ASSERT_EQ(rows.number("amt"), 30);
+
+    QList<db::FieldDef> reversed;
+    for (int f = rows.fieldCount() - 1; f >= 0; --f) {
+        reversed.append(rows.field(f));
+    }
+    rows.open(reversed);
+    ASSERT_TRUE(rows.append());
+    enter({{"price", 4}, {"disc", 1}, {"qty", 5}, {"costprice", 1}});
+    ASSERT_TRUE(rows.post());
+    EXPECT_EQ(rows.number("amt"), 20);
+    EXPECT_EQ(rows.number("newprice"), 4);
+    EXPECT_EQ(rows.number("profit"), 15);
+    EXPECT_EQ(rows.text("s1"), "2");
+
+    rows.open({{"qty", db::FieldType::Number}});
+    ASSERT_TRUE(rows.append());
+    EXPECT_THROW(ComputeNoteRow(rows), db::DbError);
+}
+
 TEST_F(NoteRowTableTest, TableWithoutTheColumnsIsRefused) {
     db::MemTable other;
     other.open({{"qty", db::FieldType::Number}});

@@ -1,6 +1,7 @@
 #include "NoteFixture.h"
 
 #include "platform/report/PdfExport.h"
+#include "platform/report/TextObject.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,6 +57,30 @@ TEST(PdfText, everyTextDrawnComesOutOfTheFileAsItWentIn) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(drawn))) << drawn;
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"))))
         << "no radicals: " << text.toStdString();
+}
+
+// Texts of several lines, broken by hand and by the width of their cell, on a single-line object and beside
+// a combining mark (learnt from the runs the painter hands the writer).
+TEST(PdfText, textsOfSeveralLinesComeOutOfTheFileAsTheyWentIn) {
+    NoteData data(0);
+    data.header.clearRows();
+    data.header.addRow(
+        {QStringLiteral("SH20240301002"), QStringLiteral("华南\n五金"), QDate(2024, 3, 1), QString()});
+    data.details.addRow({QStringLiteral("第一行\n第二行"), 1, 2.5, 2.5, QStringLiteral("五金")});
+    data.details.addRow({QStringLiteral("很长的名称很长的名称很长的名称很长的名称很长的名称很长的名称尾"), 2,
+                         2.5, 5.0, QStringLiteral("五金")});
+    data.details.addRow({QStringLiteral("Cafe\u0301 五金"), 3, 2.5, 7.5, QStringLiteral("五金")});
+    NoteReport note(data);
+    note.report.find<TextObject>(QStringLiteral("Customer"))->wordWrap = false;
+    note.report.prepare();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.pdf"));
+    ASSERT_EQ(note.report.exportToPdf(path), "");
+
+    const QString text = extractedText(path);
+    for (const char* drawn : {"客户名称：华南五金", "第一行第二行",
+                              "很长的名称很长的名称很长的名称很长的名称很长的名称很长的名称尾", "五金"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(drawn))) << drawn << " in " << text.toStdString();
 }
 
 } // namespace

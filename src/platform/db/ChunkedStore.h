@@ -41,9 +41,12 @@ public:
         const quint32 i = slot & Mask;
         if (i >= c.capacity)
             reallocate(c, c.kind, grownCapacity(c.capacity, i + 1));
-        const quint8 need = Codec::kindFor(v);
-        if (need > c.kind)
-            reallocate(c, need, c.capacity);
+        // A chunk already in the widest encoding holds any value.
+        if (c.kind < Codec::WidestKind) {
+            const quint8 need = Codec::kindFor(v);
+            if (need > c.kind)
+                reallocate(c, need, c.capacity);
+        }
         Codec::write(c.data.get(), c.kind, i, v);
         c.setPresent(i, true);
     }
@@ -119,6 +122,7 @@ template <typename T> inline void storeAt(std::byte* data, quint32 i, T v) {
 // Whole numbers in 1, 2, 4 or 8 bytes.
 struct IntegerCodec {
     using Value = qint64;
+    static constexpr quint8 WidestKind = 3;
     static int width(quint8 kind) { return 1 << kind; }
     static quint8 kindFor(qint64 v) {
         if (v >= std::numeric_limits<qint8>::min() && v <= std::numeric_limits<qint8>::max())
@@ -163,6 +167,7 @@ struct IntegerCodec {
 // anything else in eight. Every encoding gives back exactly the double that was stored.
 struct NumberCodec {
     using Value = double;
+    static constexpr quint8 WidestKind = 2;
     static int width(quint8 kind) { return kind == 0 ? 1 : kind == 1 ? 4 : 8; }
     static quint8 kindFor(double v) {
         if (v == std::floor(v) && v >= -128 && v <= 127 && !(v == 0 && std::signbit(v)))

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
@@ -27,7 +28,17 @@ MemTable::~MemTable() {
 
 // --- structure ---
 
+namespace {
+
+quint64 nextFieldsIdentity() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+} // namespace
+
 void MemTable::defineFields(const QList<FieldDef>& fields) {
+    m_fieldsIdentity = nextFieldsIdentity();
     for (const FieldDef& f : fields) {
         QString name = f.name;
         for (int n = 1; m_fieldIndex.contains(name.toLower()); ++n)
@@ -54,6 +65,7 @@ void MemTable::close() {
 
 void MemTable::clearStorage() {
     m_fields.clear();
+    m_fieldsIdentity = nextFieldsIdentity();
     m_fieldIndex.clear();
     m_columns.clear();
     m_arena.clear();

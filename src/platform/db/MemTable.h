@@ -98,6 +98,9 @@ public:
 
     int fieldCount() const { return int(m_fields.size()); }
     const FieldDef& field(int i) const { return m_fields[size_t(i)]; }
+    // Tells the fields of one opening from those of any other, of any table: it changes whenever the fields
+    // are dropped or defined, and no two openings share one.
+    quint64 fieldsIdentity() const { return m_fieldsIdentity; }
     // -1 when there is no such field.
     int fieldIndex(const QString& name) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
@@ -211,6 +214,7 @@ private:
     }
 
     std::vector<FieldDef> m_fields;
+    quint64 m_fieldsIdentity = 0;
     QHash<QString, int> m_fieldIndex;
     std::vector<detail::Column> m_columns;
     detail::TextArena m_arena;

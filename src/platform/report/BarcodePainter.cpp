@@ -1,7 +1,11 @@
 #include "platform/report/BarcodePainter.h"
 
+#include "platform/report/DrawnGlyphs.h"
+#include "platform/report/RectFill.h"
+
 #include <QFont>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <zint.h>
@@ -36,7 +40,8 @@ bool isTwoDimensional(int symbology) {
     return symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX || symbology == BARCODE_PDF417;
 }
 
-void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin, double sx, double sy) {
+void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin, double sx, double sy,
+                  DrawnGlyphs* glyphs) {
     const double fontScale = std::min(sx, sy);
     for (const zint_vector_string* s = v.strings; s; s = s->next) {
         QFont font(QStringLiteral("DejaVu Sans"));
@@ -52,6 +57,8 @@ void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin
             s->halign == 1 ? Qt::AlignLeft : (s->halign == 2 ? Qt::AlignRight : Qt::AlignHCenter);
         painter.drawText(QRectF(left, base.y() - height, width, height),
                          align | Qt::AlignBottom | Qt::TextDontClip, text);
+        if (glyphs)
+            glyphs->addDrawnText(text, font, false);
     }
 }
 
@@ -71,7 +78,8 @@ QStringList barcodeSymbologyNames() {
     return names;
 }
 
-bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& object, const QString& data) {
+bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& object, const QString& data,
+                  DrawnGlyphs* glyphs) {
     const int symbology = barcodeSymbology(object.symbology);
     if (!symbology || data.isEmpty() || rect.isEmpty())
         return false;
@@ -91,11 +99,12 @@ bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& ob
     const QPointF origin(rect.center().x() - v.width * sx / 2, rect.center().y() - v.height * sy / 2);
     painter.save();
     // Bars are filled rectangles: far cheaper to draw than outlined shapes.
+    QVarLengthArray<QRectF, 64> bars;
     for (const zint_vector_rect* r = v.rectangles; r; r = r->next)
-        painter.fillRect(
-            QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy), Qt::black);
+        bars.append(QRectF(origin.x() + r->x * sx, origin.y() + r->y * sy, r->width * sx, r->height * sy));
+    fillRects(painter, bars.constData(), int(bars.size()), Qt::black);
     painter.setPen(Qt::black);
-    paintStrings(painter, v, origin, sx, sy);
+    paintStrings(painter, v, origin, sx, sy, glyphs);
     painter.restore();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/report/Value.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -88,19 +89,46 @@ bool roundsToZero(double value, const NumberPattern& p) {
     return std::all_of(all.begin(), all.end(), [](QChar c) { return c == QLatin1Char('0'); });
 }
 
+// The sections of a pattern: positive, negative and zero, an empty or missing one standing for the first.
+struct ParsedPattern {
+    NumberPattern positive, negative, zero;
+    bool ownNegative = false;
+};
+
+ParsedPattern parsePattern(const QString& pattern) {
+    const QStringList sections = pattern.split(QLatin1Char(';'));
+    ParsedPattern p;
+    p.positive = parseSection(sections[0]);
+    const auto section = [&](int i) {
+        return i < sections.size() && !sections[i].isEmpty() ? parseSection(sections[i]) : p.positive;
+    };
+    p.negative = section(1);
+    p.zero = section(2);
+    p.ownNegative = sections.size() > 1 && !sections[1].isEmpty();
+    return p;
+}
+
+// Each pattern is parsed once per thread; a report uses a handful.
+const ParsedPattern& parsedPattern(const QString& pattern) {
+    constexpr qsizetype MaxKept = 256;
+    thread_local QHash<QString, ParsedPattern> parsed;
+    auto it = parsed.constFind(pattern);
+    if (it != parsed.constEnd())
+        return *it;
+    if (parsed.size() >= MaxKept)
+        parsed.clear();
+    return *parsed.insert(pattern, parsePattern(pattern));
+}
+
 } // namespace
 
 QString formatNumber(double value, const QString& pattern) {
-    const QStringList sections = pattern.split(QLatin1Char(';'));
-    const NumberPattern positive = parseSection(sections[0]);
-    const auto section = [&](int i) {
-        return i < sections.size() && !sections[i].isEmpty() ? parseSection(sections[i]) : positive;
-    };
-    if (roundsToZero(value, positive))
-        return formatSection(0, section(2));
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-        return formatSection(value, section(1));
-    const QString text = formatSection(value, positive);
+    const ParsedPattern& p = parsedPattern(pattern);
+    if (roundsToZero(value, p.positive))
+        return formatSection(0, p.zero);
+    if (value < 0 && p.ownNegative)
+        return formatSection(value, p.negative);
+    const QString text = formatSection(value, p.positive);
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 

@@ -27,7 +27,7 @@ quint32 FaceGlyphs::glyphOf(char32_t codePoint) const {
     return glyphs.isEmpty() ? 0 : glyphs.constFirst();
 }
 
-FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) {
+FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) const {
     if (FaceGlyphs* known = m_byFont.value(font))
         return *known;
     auto [it, added] = m_faces.try_emplace(postscriptName(font));
@@ -39,24 +39,122 @@ FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) {
     return it->second;
 }
 
+QSet<QString>& DrawnGlyphs::seenWith(const QFont& font) {
+    if (!m_lastSeen || !(font == m_lastFont) || font.families() != m_lastFont.families()) {
+        m_lastSeen = &m_seen[font.families().join(u',') + u'|' + font.toString()];
+        m_lastFont = font;
+    }
+    return *m_lastSeen;
+}
+
+bool DrawnGlyphs::isPlainText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (c == u'\n' || c == u'\r' || c == u'\t')
+            continue;
+        const auto category = QChar::category(c);
+        if (drawsNoGlyph(c) || category == QChar::Mark_NonSpacing ||
+            category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing)
+            return false;
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void DrawnGlyphs::addDrawnText(const QString& text, const QFont& font, bool singleLine) {
+    QString drawn = text.left(text.indexOf(QChar(0x9c)));
+    for (QChar& c : drawn)
+        if (c == u'\r' || c == u'\t' || (singleLine && c == u'\n'))
+            c = u' ';
+    for (const QStringView line : QStringView(drawn).split(u'\n'))
+        add(line.toString(), font);
+}
+
+void DrawnGlyphs::add(const QString& text, const QFont& font) {
+    if (text.isEmpty())
+        return;
+    QSet<QString>& seen = seenWith(font);
+    const qsizetype known = seen.size();
+    seen.insert(text);
+    if (seen.size() == known)
+        return;
+    if (m_pendingSeen != &seen || m_pending.size() >= MaxPending)
+        learnPending();
+    m_pendingSeen = &seen;
+    m_pendingFont = font;
+    m_pending.append(text);
+}
+
 const FaceGlyphs* DrawnGlyphs::face(const QByteArray& postscriptName) const {
+    learnPending();
     const auto it = m_faces.find(plainPostscriptName(postscriptName));
     return it == m_faces.end() ? nullptr : &it->second;
 }
 
-void DrawnGlyphs::add(const QString& text, const QFont& font) {
-    const QString key = font.families().join(u',') + u'|' + font.toString() + u'|' + text;
-    if (text.isEmpty() || m_seen.contains(key))
+// The runs waiting are laid out together, each as a paragraph of its own, which shapes each alone as a
+// layout of its own would; a run that breaks a line itself is laid out alone.
+void DrawnGlyphs::learnPending() const {
+    if (m_pending.isEmpty())
         return;
-    m_seen.insert(key);
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const auto breaksLine = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c.unicode() == 0x85 ||
+                   c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+    };
+    const QStringList texts = std::exchange(m_pending, {});
+    const QFont font = m_pendingFont;
+    if (texts.size() > 1 && std::none_of(texts.begin(), texts.end(), breaksLine)) {
+        QTextLayout layout(texts.join(QChar::ParagraphSeparator), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::vector<QTextLine> lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            lines.push_back(line);
+        layout.endLayout();
+        if (lines.size() == size_t(texts.size())) {
+            int offset = 0;
+            for (qsizetype k = 0; k < texts.size(); ++k) {
+                learn(texts[k], lines[size_t(k)], offset);
+                offset += int(texts[k].size()) + 1;
+            }
+            return;
+        }
+    }
+    for (const QString& text : texts) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        learn(text, line, 0);
+    }
+}
 
+// The text laid out as `line`, from `offset` in its layout.
+void DrawnGlyphs::learn(const QString& text, const QTextLine& line, int offset) const {
     // Each glyph belongs to the character whose advance it starts in.
     struct Placed {
         qreal x;
@@ -64,13 +162,17 @@ void DrawnGlyphs::add(const QString& text, const QFont& font) {
         quint32 glyph;
     };
     std::vector<Placed> placed;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : line.glyphRuns()) {
         FaceGlyphs& face = faceOf(run.rawFont());
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k)
             placed.push_back({positions[k].x(), &face, glyphs[k]});
     }
+    // Only a glyph not met before is learnt (and only it takes in the characters of a ligature).
+    if (std::all_of(placed.begin(), placed.end(),
+                    [](const Placed& p) { return p.glyph == 0 || p.face->texts.contains(p.glyph); }))
+        return;
     std::stable_sort(placed.begin(), placed.end(),
                      [](const Placed& a, const Placed& b) { return a.x < b.x; });
 
@@ -80,7 +182,7 @@ void DrawnGlyphs::add(const QString& text, const QFont& font) {
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString chars = text.mid(i, n);
-        const qreal end = line.cursorToX(int(i + n)) - Slack;
+        const qreal end = line.cursorToX(int(offset + i + n)) - Slack;
         i += n;
         if (drawsNoGlyph(chars.toUcs4().value(0))) {
             for (; next < placed.size() && placed[next].x < end; ++next) {

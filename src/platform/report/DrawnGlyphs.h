@@ -7,8 +7,11 @@
 #include <QRawFont>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <map>
+
+class QTextLine;
 
 namespace report {
 
@@ -28,15 +31,33 @@ class DrawnGlyphs {
 public:
     // The text as drawn in one left-to-right run with the font (a repeated run adds nothing).
     void add(const QString& text, const QFont& font);
+    // A text as QPainter::drawText draws it with the font: tabs and carriage returns as spaces, line breaks
+    // as spaces on a single line and else as the ends of runs, nothing after a length variant's mark.
+    void addDrawnText(const QString& text, const QFont& font, bool singleLine);
+    // True when addDrawnText learns the text as the runs a painter hands its device would: a text of
+    // left-to-right characters only, none of them a mark or one that draws no glyph (a painter hands those,
+    // and each change of direction, as runs of their own).
+    static bool isPlainText(const QString& text);
 
     const FaceGlyphs* face(const QByteArray& postscriptName) const;
 
 private:
-    FaceGlyphs& faceOf(const QRawFont& font);
+    static constexpr qsizetype MaxPending = 200;
 
-    std::map<QByteArray, FaceGlyphs> m_faces;
-    QHash<QRawFont, FaceGlyphs*> m_byFont;
-    QSet<QString> m_seen;
+    FaceGlyphs& faceOf(const QRawFont& font) const;
+    QSet<QString>& seenWith(const QFont& font);
+    void learnPending() const;
+    void learn(const QString& text, const QTextLine& line, int offset) const;
+
+    // What was learnt, and what waits to be (shaped in batches, and before any face is looked at).
+    mutable std::map<QByteArray, FaceGlyphs> m_faces;
+    mutable QHash<QRawFont, FaceGlyphs*> m_byFont;
+    std::map<QString, QSet<QString>> m_seen; // the runs added, by font
+    QFont m_lastFont;                        // the font of the last run and its runs
+    QSet<QString>* m_lastSeen = nullptr;
+    mutable QStringList m_pending; // of one font, in the order they were drawn
+    QFont m_pendingFont;
+    const QSet<QString>* m_pendingSeen = nullptr;
 };
 
 } // namespace report

@@ -14,12 +14,18 @@ constexpr double Epsilon = 1e-6;
 
 using Object = CompiledReport::Object;
 
+bool growsWithText(const Object& o) {
+    return o.object->kind() == ObjectKind::Text &&
+           static_cast<const TextObject&>(*o.object).stretch == StretchMode::Actual;
+}
+
 } // namespace
 
 LayoutRun::LayoutRun(const CompiledReport& report, const QList<const DataSet*>& dataSets,
-                     const FunctionRegistry& functions, int totalPages, PreparedReport& out)
+                     const FunctionRegistry& functions, int totalPages, PreparedReport& out,
+                     TextMeasure& measure, Mode mode)
     : m_report(report), m_dataSets(dataSets), m_functions(functions), m_totalPages(totalPages), m_out(out),
-      m_firstPage(out.pages.size()) {
+      m_measure(measure), m_counting(mode == Mode::Count), m_firstPage(out.pages.size()) {
     m_state.aggregates.resize(report.aggregates().size());
 }
 
@@ -117,7 +123,7 @@ double LayoutRun::objectHeight(const Object& o, const QString& content, double b
         return height;
     const auto& text = static_cast<const TextObject&>(*o.object);
     if (text.stretch == StretchMode::Actual)
-        return std::max(height, textHeight(text, content));
+        return std::max(height, m_measure.height(text, content));
     if (text.stretch == StretchMode::Max)
         return std::max(height, bandHeight - text.rect.top());
     return height;
@@ -126,22 +132,30 @@ double LayoutRun::objectHeight(const Object& o, const QString& content, double b
 LayoutRun::FilledBand LayoutRun::fill(const Band& band) const {
     FilledBand f;
     f.height = band.properties.height;
-    f.contents.reserve(band.objects.size());
-    for (const Object& o : band.objects)
-        f.contents.push_back(o.object->visible ? fillObject(o) : QString());
-    f.heights.resize(band.objects.size());
-    for (size_t i = 0; i < band.objects.size(); ++i) {
+    const size_t count = band.objects.size();
+    f.contents.resize(count);
+    f.heights.resize(count);
+    for (size_t i = 0; i < count; ++i) {
         const Object& o = band.objects[i];
+        const bool stretchesBand = band.properties.stretch && o.object->visible;
+        if (m_counting && !(stretchesBand && growsWithText(o)))
+            continue;
+        if (o.object->visible)
+            f.contents[i] = fillObject(o);
         f.heights[i] = objectHeight(o, f.contents[i], 0);
-        if (band.properties.stretch && o.object->visible)
+        if (stretchesBand)
             f.height = std::max(f.height, o.object->rect.top() + f.heights[i]);
     }
-    for (size_t i = 0; i < band.objects.size(); ++i)
+    if (m_counting)
+        return f;
+    for (size_t i = 0; i < count; ++i)
         f.heights[i] = std::max(f.heights[i], objectHeight(band.objects[i], f.contents[i], f.height));
     return f;
 }
 
 void LayoutRun::place(const Band& band, const FilledBand& filled, double top) {
+    if (m_counting)
+        return;
     PreparedPage& page = m_out.pages.back();
     for (size_t i = 0; i < band.objects.size(); ++i) {
         const Object& o = band.objects[i];

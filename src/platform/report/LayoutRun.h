@@ -9,11 +9,18 @@
 
 namespace report {
 
+class TextMeasure;
+
 // One pass of the layout of a compiled template into pages (see ReportEngine).
 class LayoutRun : private EvalContext {
 public:
+    // Placing lays the pages out with their items; counting only breaks the pages, filling in no more than
+    // the texts that stretch their bands.
+    enum class Mode { Place, Count };
+
     LayoutRun(const CompiledReport& report, const QList<const DataSet*>& dataSets,
-              const FunctionRegistry& functions, int totalPages, PreparedReport& out);
+              const FunctionRegistry& functions, int totalPages, PreparedReport& out, TextMeasure& measure,
+              Mode mode = Mode::Place);
 
     // Appends the pages; returns how many were added.
     int run();
@@ -80,6 +87,8 @@ private:
     const FunctionRegistry& m_functions;
     const int m_totalPages;
     PreparedReport& m_out;
+    TextMeasure& m_measure;
+    const bool m_counting;
     const size_t m_firstPage;
     const CompiledReport::Page* m_page = nullptr;
     State m_state;

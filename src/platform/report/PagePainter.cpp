@@ -2,17 +2,23 @@
 
 #include "platform/report/BarcodePainter.h"
 #include "platform/report/CheckBoxObject.h"
+#include "platform/report/DrawnGlyphs.h"
 #include "platform/report/LineObject.h"
 #include "platform/report/PictureObject.h"
+#include "platform/report/RectFill.h"
+#include "platform/report/TextItemRecorder.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
 
 namespace report {
 
-PagePainter::PagePainter(QPainter& painter, double pxPerMm) : m_painter(painter), m_pxPerMm(pxPerMm) {}
+PagePainter::PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs)
+    : m_painter(painter), m_pxPerMm(pxPerMm), m_glyphs(glyphs),
+      m_framesWait(painter.paintEngine() && !painter.paintEngine()->isExtended()) {}
 
 QRectF PagePainter::toDevice(const QRectF& mm) const {
     return {mm.x() * m_pxPerMm, mm.y() * m_pxPerMm, mm.width() * m_pxPerMm, mm.height() * m_pxPerMm};
@@ -24,10 +30,32 @@ double PagePainter::pointsToPixels(double points) const {
 
 void PagePainter::paintPage(const PreparedPage& page) {
     for (const PreparedItem& item : page.items)
-        paintItem(item);
+        drawItem(item);
+    fillWaitingFrames();
 }
 
 void PagePainter::paintItem(const PreparedItem& item) {
+    drawItem(item);
+    fillWaitingFrames();
+}
+
+bool PagePainter::keepsFramesWaiting(const PreparedItem& item) const {
+    const ReportObject& o = *item.object;
+    if (o.kind() != ObjectKind::Text || o.fill.isValid())
+        return false;
+    return item.content.isEmpty() || static_cast<const TextObject&>(o).font.color == m_framesColor;
+}
+
+void PagePainter::fillWaitingFrames() {
+    fillRectGroups(m_painter, m_frameSides.data(), m_sidesPerFrame.data(), int(m_sidesPerFrame.size()),
+                   m_framesColor);
+    m_frameSides.clear();
+    m_sidesPerFrame.clear();
+}
+
+void PagePainter::drawItem(const PreparedItem& item) {
+    if (!m_sidesPerFrame.empty() && !keepsFramesWaiting(item))
+        fillWaitingFrames();
     const ReportObject& o = *item.object;
     const QRectF r = toDevice(item.rect);
     paintFill(o, r);
@@ -42,7 +70,7 @@ void PagePainter::paintItem(const PreparedItem& item) {
         paintPicture(item, r);
         break;
     case ObjectKind::Barcode:
-        paintBarcode(m_painter, r, static_cast<const BarcodeObject&>(o), item.content);
+        paintBarcode(m_painter, r, static_cast<const BarcodeObject&>(o), item.content, m_glyphs);
         break;
     case ObjectKind::RichText:
         paintRichText(item, r);
@@ -76,9 +104,20 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
                  {Frame::Bottom, QRectF(r.left() - h, r.bottom() - h, r.width() + w, w)},
                  {Frame::Left, QRectF(r.left() - h, top, w, bottom - top)},
                  {Frame::Right, QRectF(r.right() - h, top, w, bottom - top)}};
+    QRectF drawn[4];
+    int count = 0;
     for (const auto& a : areas)
         if ((sides & a.side) && a.area.height() > 0)
-            m_painter.fillRect(a.area, o.frame.color);
+            drawn[count++] = a.area;
+    if (!m_framesWait || count == 0) {
+        fillRects(m_painter, drawn, count, o.frame.color);
+        return;
+    }
+    if (!m_sidesPerFrame.empty() && o.frame.color != m_framesColor)
+        fillWaitingFrames();
+    m_framesColor = o.frame.color;
+    m_frameSides.insert(m_frameSides.end(), drawn, drawn + count);
+    m_sidesPerFrame.push_back(count);
 }
 
 void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
@@ -88,12 +127,23 @@ void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
     if (!m_fontSet || !(text.font == m_font)) {
         m_font = text.font;
         m_fontSet = true;
-        m_painter.setFont(m_font.toFont());
+        m_qfont = m_font.toFont();
+        m_painter.setFont(m_qfont);
     }
     m_painter.setPen(text.font.color);
     const QRectF inner =
         r.adjusted(TextGapX * m_pxPerMm, TextGapY * m_pxPerMm, -TextGapX * m_pxPerMm, -TextGapY * m_pxPerMm);
-    m_painter.drawText(inner, textFlags(text), item.content);
+    const int flags = textFlags(text);
+    m_painter.drawText(inner, flags, item.content);
+    if (!m_glyphs)
+        return;
+    if (DrawnGlyphs::isPlainText(item.content))
+        m_glyphs->addDrawnText(item.content, m_qfont, flags & Qt::TextSingleLine);
+    else
+        learnFromRecording([&](QPainter& recording) {
+            recording.setFont(m_qfont);
+            recording.drawText(inner, flags, item.content);
+        });
 }
 
 void PagePainter::paintLine(const PreparedItem& item, const QRectF& r) {
@@ -116,16 +166,35 @@ void PagePainter::paintPicture(const PreparedItem& item, const QRectF& r) {
     m_painter.drawImage(target, picture.image);
 }
 
+namespace {
+
+void drawRichText(QPainter& painter, QTextDocument& doc, const QRectF& r, double pxPerMm) {
+    const double scale = RichTextUnitMm * pxPerMm;
+    painter.save();
+    painter.translate(r.left() + TextGapX * pxPerMm, r.top() + TextGapY * pxPerMm);
+    painter.scale(scale, scale);
+    doc.drawContents(&painter, QRectF(0, 0, doc.textWidth(), (r.height() - 2 * TextGapY * pxPerMm) / scale));
+    painter.restore();
+}
+
+} // namespace
+
 void PagePainter::paintRichText(const PreparedItem& item, const QRectF& r) {
     QTextDocument doc;
     layoutRichText(doc, item.content, item.rect.width() - 2 * TextGapX);
-    const double scale = RichTextUnitMm * m_pxPerMm;
-    m_painter.save();
-    m_painter.translate(r.left() + TextGapX * m_pxPerMm, r.top() + TextGapY * m_pxPerMm);
-    m_painter.scale(scale, scale);
-    doc.drawContents(&m_painter,
-                     QRectF(0, 0, doc.textWidth(), (r.height() - 2 * TextGapY * m_pxPerMm) / scale));
-    m_painter.restore();
+    drawRichText(m_painter, doc, r, m_pxPerMm);
+    if (m_glyphs)
+        learnFromRecording([&](QPainter& recording) { drawRichText(recording, doc, r, m_pxPerMm); });
+}
+
+void PagePainter::learnFromRecording(const std::function<void(QPainter&)>& draw) {
+    const QPaintDevice& device = *m_painter.device();
+    TextItemRecorder recorder(QSize(device.width(), device.height()), device.logicalDpiY());
+    QPainter recording(&recorder);
+    draw(recording);
+    recording.end();
+    for (const DrawnTextItem& drawn : recorder.items())
+        m_glyphs->add(drawn.text, drawn.font);
 }
 
 void PagePainter::paintCheckBox(const PreparedItem& item, const QRectF& r) {

@@ -3,20 +3,32 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/TextObject.h"
 
+#include <functional>
+#include <vector>
+
 class QPainter;
 
 namespace report {
 
+class DrawnGlyphs;
+
 // Draws prepared pages with a QPainter on any device: millimetres become device pixels at `pxPerMm`, and
-// fonts take their point sizes from the device's resolution.
+// fonts take their point sizes from the device's resolution. With `glyphs` it learns the glyphs of the texts
+// it draws, in the order it draws them.
 class PagePainter {
 public:
-    explicit PagePainter(QPainter& painter, double pxPerMm);
+    explicit PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs = nullptr);
 
     void paintPage(const PreparedPage& page);
     void paintItem(const PreparedItem& item);
 
 private:
+    void drawItem(const PreparedItem& item);
+    bool keepsFramesWaiting(const PreparedItem& item) const;
+    void fillWaitingFrames();
+    // Learns the glyphs of the runs that the drawing hands a device like the painter's, as the painter would
+    // get them (for texts that learning them as drawn lines would not give alike).
+    void learnFromRecording(const std::function<void(QPainter&)>& draw);
     QRectF toDevice(const QRectF& mm) const;
     double pointsToPixels(double points) const;
     void paintFill(const ReportObject& o, const QRectF& r);
@@ -29,8 +41,16 @@ private:
 
     QPainter& m_painter;
     double m_pxPerMm;
+    DrawnGlyphs* m_glyphs;
     TextFont m_font; // the font last given to the painter
+    QFont m_qfont;
     bool m_fontSet = false;
+    // On an engine that writes a page description, frames of one colour wait to be filled together while
+    // only texts of that colour are drawn: the picture is the same, as either lies over the other alike.
+    const bool m_framesWait;
+    QColor m_framesColor;
+    std::vector<QRectF> m_frameSides;
+    std::vector<int> m_sidesPerFrame;
 };
 
 } // namespace report

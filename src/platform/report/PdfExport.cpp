@@ -3,9 +3,7 @@
 #include "platform/report/DrawnGlyphs.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PdfTextMaps.h"
-#include "platform/report/TextItemRecorder.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,13 +13,9 @@ namespace report {
 
 namespace {
 
-// The pages as PDF, and the glyphs their texts were drawn with: each page is painted on the writer and on a
-// recorder of the same size and resolution, which keeps the same text items the writer got.
-QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+// The pages as PDF into the device, and the glyphs their texts were drawn with, learnt as they are drawn.
+void paintPdf(const PreparedReport& report, QIODevice& device, DrawnGlyphs& glyphs) {
+    QPdfWriter writer(&device);
     writer.setPageLayout(report.pages.front().pageLayout());
     QPainter painter(&writer);
     const double pxPerMm = writer.resolution() / 25.4;
@@ -30,16 +24,24 @@ QByteArray paintPdf(const PreparedReport& report, DrawnGlyphs& glyphs) {
             writer.setPageLayout(report.pages[i].pageLayout());
             writer.newPage();
         }
-        PagePainter(painter, pxPerMm).paintPage(report.pages[i]);
-        TextItemRecorder recorder(QSize(writer.width(), writer.height()), writer.resolution());
-        QPainter recording(&recorder);
-        PagePainter(recording, pxPerMm).paintPage(report.pages[i]);
-        recording.end();
-        for (const DrawnTextItem& item : recorder.items())
-            glyphs.add(item.text, item.font);
+        PagePainter(painter, pxPerMm, &glyphs).paintPage(report.pages[i]);
     }
     painter.end();
-    return pdf;
+}
+
+// The text maps mended at the end of the file as written so far; a file that cannot be read back keeps the
+// maps it has.
+void mendTextMaps(QSaveFile& file, const DrawnGlyphs& glyphs) {
+    if (!file.flush())
+        return;
+    const qint64 size = file.size();
+    uchar* written = size > 0 ? file.map(0, size) : nullptr;
+    if (!written)
+        return;
+    const QByteArray update =
+        drawnTextMapsUpdate(QByteArray::fromRawData(reinterpret_cast<const char*>(written), size), glyphs);
+    file.unmap(written);
+    file.write(update);
 }
 
 } // namespace
@@ -52,8 +54,9 @@ QString exportPdf(const PreparedReport& report, const QString& path) {
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
     DrawnGlyphs glyphs;
-    const QByteArray pdf = withDrawnTextMaps(paintPdf(report, glyphs), glyphs);
-    if (file.write(pdf) != pdf.size() || !file.commit())
+    paintPdf(report, file, glyphs);
+    mendTextMaps(file, glyphs);
+    if (!file.commit())
         return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
     return {};
 }

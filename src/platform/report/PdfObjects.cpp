@@ -99,28 +99,27 @@ std::optional<QByteArray> PdfObjects::streamData(int number) const {
     return out;
 }
 
-QByteArray PdfObjects::withStreams(const QMap<int, QByteArray>& streams) const {
+QByteArray PdfObjects::updateWithStreams(const QMap<int, QByteArray>& streams) const {
     const qsizetype trailer = m_pdf.lastIndexOf("trailer");
     const qsizetype startxref = m_pdf.lastIndexOf("startxref");
     QByteArray dict = m_pdf.mid(trailer + 7, startxref - trailer - 7).trimmed();
     if (streams.isEmpty() || trailer < 0 || startxref < trailer || m_xref < 0 || !dict.startsWith("<<") ||
         !dict.endsWith(">>"))
-        return m_pdf;
+        return {};
     dict = QString::fromLatin1(dict).remove(QRegularExpression(QStringLiteral("/Prev\\s+\\d+"))).toLatin1();
     dict.chop(2);
     dict += "/Prev " + QByteArray::number(m_xref) + "\n>>";
 
-    QByteArray out = m_pdf;
-    if (!out.endsWith('\n'))
-        out += '\n';
+    QByteArray out = m_pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const qsizetype base = m_pdf.size();
     QByteArray xref = "xref\n";
     for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
         xref += QByteArray::number(it.key()) + " 1\n" +
-                QByteArray::number(out.size()).rightJustified(10, '0') + " 00000 n \n";
+                QByteArray::number(base + out.size()).rightJustified(10, '0') + " 00000 n \n";
         out += QByteArray::number(it.key()) + " 0 obj\n<< /Length " + QByteArray::number(it.value().size()) +
                " >>\nstream\n" + it.value() + "\nendstream\nendobj\n";
     }
-    const qsizetype xrefAt = out.size();
+    const qsizetype xrefAt = base + out.size();
     return out + xref + "trailer\n" + dict + "\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
 }
 

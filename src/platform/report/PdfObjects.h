@@ -24,8 +24,9 @@ public:
     // The number after `key` where the dictionary refers to another object ("/ToUnicode 16 0 R" gives 16).
     static int reference(const QByteArray& dictionary, const char* key);
 
-    // The file with the objects replaced by unfiltered streams of the given data.
-    QByteArray withStreams(const QMap<int, QByteArray>& streams) const;
+    // What to append to the file to replace the objects by unfiltered streams of the given data: an
+    // incremental update ("" when there is nothing to replace or the file's trailer cannot be read).
+    QByteArray updateWithStreams(const QMap<int, QByteArray>& streams) const;
 
 private:
     QByteArrayView body(int number) const;

@@ -147,7 +147,7 @@ TextMap drawnMap(const TextMap& written, const FaceGlyphs& face, int glyphs) {
 
 } // namespace
 
-QByteArray withDrawnTextMaps(const QByteArray& pdf, const DrawnGlyphs& glyphs) {
+QByteArray drawnTextMapsUpdate(const QByteArray& pdf, const DrawnGlyphs& glyphs) {
     static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/([^\\s/<>\\[\\]()]+)"));
     const PdfObjects objects(pdf);
     QMap<int, QByteArray> maps;
@@ -170,7 +170,7 @@ QByteArray withDrawnTextMaps(const QByteArray& pdf, const DrawnGlyphs& glyphs) {
         if (after != before)
             maps.insert(toUnicode, writeCMap(after));
     }
-    return objects.withStreams(maps);
+    return objects.updateWithStreams(maps);
 }
 
 } // namespace report

@@ -10,8 +10,8 @@ namespace report {
 // to it: where a face maps several code points to one glyph (户 and the radical ⼾), the wrong one wins;
 // glyphs that shaping substituted (the proportional digits of the CJK faces) and characters outside the
 // basic plane get none. This gives every embedded font the map of the glyphs as they were drawn, so that
-// text taken from the file is the text that went in. The maps are added as an update at the file's end;
-// a file with nothing to mend comes back as it was.
-QByteArray withDrawnTextMaps(const QByteArray& pdf, const DrawnGlyphs& glyphs);
+// text taken from the file is the text that went in. The maps are added as an update at the file's end: this
+// gives what to append ("" for a file with nothing to mend).
+QByteArray drawnTextMapsUpdate(const QByteArray& pdf, const DrawnGlyphs& glyphs);
 
 } // namespace report

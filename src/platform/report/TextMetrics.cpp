@@ -1,7 +1,6 @@
 #include "platform/report/TextMetrics.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QTextDocument>
 
@@ -32,6 +31,17 @@ const QPaintDevice& richTextDevice() {
     return device;
 }
 
+QFontMetricsF measureMetrics(const TextObject& object) {
+    return QFontMetricsF(object.font.toFont(), &measureDevice());
+}
+
+double measuredHeight(const QFontMetricsF& fm, const TextObject& object, const QString& text) {
+    const double pxPerMm = MeasureDpi / 25.4;
+    const double width = std::max(0.0, object.rect.width() - 2 * TextGapX) * pxPerMm;
+    const QRectF box = fm.boundingRect(QRectF(0, 0, width, 1e7), textFlags(object), text);
+    return box.height() / pxPerMm + 2 * TextGapY;
+}
+
 } // namespace
 
 int textFlags(const TextObject& object) {
@@ -39,11 +49,20 @@ int textFlags(const TextObject& object) {
 }
 
 double textHeight(const TextObject& object, const QString& text) {
-    const double pxPerMm = MeasureDpi / 25.4;
-    const QFontMetricsF fm(object.font.toFont(), &measureDevice());
-    const double width = std::max(0.0, object.rect.width() - 2 * TextGapX) * pxPerMm;
-    const QRectF box = fm.boundingRect(QRectF(0, 0, width, 1e7), textFlags(object), text);
-    return box.height() / pxPerMm + 2 * TextGapY;
+    return measuredHeight(measureMetrics(object), object, text);
+}
+
+double TextMeasure::height(const TextObject& object, const QString& text) {
+    auto it = m_objects.find(&object);
+    if (it == m_objects.end())
+        it = m_objects.emplace(&object, Measured{measureMetrics(object), {}}).first;
+    Measured& m = it->second;
+    const auto known = m.heights.constFind(text);
+    if (known != m.heights.constEnd())
+        return *known;
+    const double h = measuredHeight(m.metrics, object, text);
+    m.heights.insert(text, h);
+    return h;
 }
 
 void layoutRichText(QTextDocument& doc, const QString& html, double widthMm) {

@@ -3,6 +3,11 @@
 #include "platform/report/RichTextObject.h"
 #include "platform/report/TextObject.h"
 
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <unordered_map>
+
 class QTextDocument;
 
 namespace report {
@@ -16,6 +21,20 @@ int textFlags(const TextObject& object);
 
 // The height in millimetres that the text needs inside the object's width, gaps included.
 double textHeight(const TextObject& object, const QString& text);
+
+// textHeight for the texts of one preparation: the font metrics of each object are made once, and a text is
+// measured once for its object however often it is laid out. The objects must not change meanwhile.
+class TextMeasure {
+public:
+    double height(const TextObject& object, const QString& text);
+
+private:
+    struct Measured {
+        QFontMetricsF metrics;
+        QHash<QString, double> heights;
+    };
+    std::unordered_map<const TextObject*, Measured> m_objects;
+};
 
 // A rich text laid out at 96 units per inch for the given width in millimetres.
 void layoutRichText(QTextDocument& doc, const QString& html, double widthMm);
