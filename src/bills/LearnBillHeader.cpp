@@ -29,9 +29,10 @@ struct StoredHeader {
 };
 
 bool readHeader(StatementCache& c, qint64 saleId, StoredHeader& h) {
-    db::Statement& s = c.statement(QStringLiteral("select companyid,kh_name,linkman,phone,adr,") +
-                                   CodeListColumns(HeaderCodeLists, QStringLiteral("s")) +
-                                   QStringLiteral(" from ss_sale s where saleid=?"));
+    static const QString sql = QStringLiteral("select companyid,kh_name,linkman,phone,adr,") +
+                               CodeListColumns(HeaderCodeLists, QStringLiteral("s")) +
+                               QStringLiteral(" from ss_sale s where saleid=?");
+    db::Statement& s = c.statement(sql);
     s.bind(1, saleId);
     if (!s.step())
         return false;

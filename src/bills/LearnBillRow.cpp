@@ -36,9 +36,10 @@ struct Product {
 };
 
 bool readRow(StatementCache& c, qint64 rowId, StoredRow& r) {
-    db::Statement& s = c.statement(QStringLiteral("select goodsid,tablecode,name,") +
-                                   CodeListColumns(RowCodeLists, QStringLiteral("d")) +
-                                   QStringLiteral(" from ss_saledetail d where saledetailid=?"));
+    static const QString sql = QStringLiteral("select goodsid,tablecode,name,") +
+                               CodeListColumns(RowCodeLists, QStringLiteral("d")) +
+                               QStringLiteral(" from ss_saledetail d where saledetailid=?");
+    db::Statement& s = c.statement(sql);
     s.bind(1, rowId);
     if (!s.step())
         return false;

@@ -52,6 +52,12 @@ void SchemaCatalog::require(const QString& table, const QStringList& columns) co
     }
 }
 
+void SchemaCatalog::setChecked(const QString& text) const {
+    if (m_checked.size() >= CheckedLimit)
+        m_checked.clear();
+    m_checked.insert(text);
+}
+
 QStringList SchemaCatalog::tableNames() const {
     QStringList names;
     for (const TableSchema& t : m_tables)
