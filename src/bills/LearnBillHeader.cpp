@@ -3,6 +3,7 @@
 #include "bills/LearnSteps.h"
 
 #include "core/AppGlobals.h"
+#include "core/DateRoutines.h"
 #include "core/Pinyin.h"
 #include "core/RequiredKeys.h"
 #include "core/StatementCache.h"
@@ -46,7 +47,7 @@ void refreshCustomer(StatementCache& c, const StoredHeader& h, qint64 companyId)
         return;
     c.statement(QStringLiteral("update aa_company set linkman=?,phone=?,adr=?,updatetime=?,updateop=? "
                                "where companyid=?"))
-        .bindAll({h.linkman, h.phone, h.adr, LearnNow(), CurrentOperatorName, companyId})
+        .bindAll({h.linkman, h.phone, h.adr, NowText(), CurrentOperatorName, companyId})
         .execute();
 }
 
@@ -61,8 +62,8 @@ qint64 createCustomer(StatementCache& c, const StoredHeader& h) {
     const qint64 key = TakeTableKey(c.connection(), QStringLiteral("aa_company"));
     c.statement(QStringLiteral("insert into aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,"
                                "startdate,updatetime,updateop,remark)values(?,?,?,?,?,?,?,?,?,?,?)"))
-        .bindAll({key, code, h.name, PinyinInitials(h.name), h.linkman, h.phone, h.adr, LearnToday(),
-                  LearnNow(), CurrentOperatorName, QStringLiteral("[系统自动新增]")})
+        .bindAll({key, code, h.name, PinyinInitials(h.name), h.linkman, h.phone, h.adr, TodayText(),
+                  NowText(), CurrentOperatorName, QStringLiteral("[系统自动新增]")})
         .execute();
     return key;
 }

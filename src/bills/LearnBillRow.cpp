@@ -3,6 +3,7 @@
 #include "bills/LearnSteps.h"
 
 #include "core/AppGlobals.h"
+#include "core/DateRoutines.h"
 #include "core/Pinyin.h"
 #include "core/RequiredKeys.h"
 #include "core/StatementCache.h"
@@ -71,7 +72,7 @@ Product createProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
             "packingtype_name,approvalno_name,pdays,price,barcode,coalesce(d_remark,'')||'[系统自动新增]',"
             "suserdef1,suserdef2,suserdef3,suserdef4,suserdef5,suserdef6,?,?,? "
             "from ss_saledetail where saledetailid=?"))
-        .bindAll({key, code, PinyinInitials(r.name), LearnToday(), LearnNow(), CurrentOperatorName, rowId})
+        .bindAll({key, code, PinyinInitials(r.name), TodayText(), NowText(), CurrentOperatorName, rowId})
         .execute();
     return {key, code};
 }

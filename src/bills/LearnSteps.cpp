@@ -4,8 +4,6 @@
 #include "core/StatementCache.h"
 #include "platform/db/Statement.h"
 
-#include <QDateTime>
-
 void LearnCodeListNames(StatementCache& sql, const QList<LearnedCodeList>& lists,
                         const QList<CodeListName>& names) {
     for (int i = 0; i < lists.size(); ++i) {
@@ -28,12 +26,4 @@ QList<CodeListName> ReadCodeListNames(const db::Statement& s, int first, int cou
     for (int i = 0; i < count; ++i)
         names << CodeListName{s.text(first + 2 * i), s.int64(first + 2 * i + 1) != 0};
     return names;
-}
-
-QString LearnToday() {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString LearnNow() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }

@@ -36,7 +36,3 @@ QString CodeListColumns(const QList<LearnedCodeList>& lists, const QString& alia
 
 // The two columns per list read from the statement, starting at column `first`.
 QList<CodeListName> ReadCodeListNames(const db::Statement& s, int first, int count);
-
-// Today as "yyyy-mm-dd" and now as "yyyy-mm-dd hh:mm:ss".
-QString LearnToday();
-QString LearnNow();

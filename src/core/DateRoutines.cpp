@@ -76,3 +76,18 @@ QString NormalizeDateText(int mode, const QString& text) {
         return mode == 2 ? QDate::currentDate().toString(DateFormat) : QString();
     return value.toString(isDateMode(mode) ? DateFormat : DateTimeFormat);
 }
+
+QString NowText() {
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(DateTimeFormat);
+        second = now;
+    }
+    return text;
+}
+
+QString TodayText() {
+    return NowText().left(10);
+}

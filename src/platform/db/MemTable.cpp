@@ -38,10 +38,26 @@ void MemTable::defineFields(const QList<FieldDef>& fields) {
     }
 }
 
+bool MemTable::hasFields(const QList<FieldDef>& fields) const {
+    if (fields.size() != qsizetype(m_fields.size()))
+        return false;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = m_fields[size_t(i)];
+        if (f.name != fields[i].name || f.type != fields[i].type || f.readOnly != fields[i].readOnly)
+            return false;
+    }
+    return true;
+}
+
 void MemTable::open(const QList<FieldDef>& fields) {
     notify([](MemTableObserver* o) { o->beginReset(); });
-    clearStorage();
-    defineFields(fields);
+    // A table opened again with the fields it has keeps them and only drops its rows.
+    if (isActive() && hasFields(fields)) {
+        clearRows();
+    } else {
+        clearStorage();
+        defineFields(fields);
+    }
     m_state = TableState::Browse;
     notify([](MemTableObserver* o) { o->endReset(); });
 }
@@ -56,6 +72,12 @@ void MemTable::clearStorage() {
     m_fields.clear();
     m_fieldIndex.clear();
     m_columns.clear();
+    clearRows();
+}
+
+void MemTable::clearRows() {
+    for (detail::Column& c : m_columns)
+        c.clear();
     m_arena.clear();
     m_slotCount = 0;
     m_order.clear();
@@ -69,7 +91,8 @@ void MemTable::clearStorage() {
 }
 
 int MemTable::fieldIndex(const QString& name) const {
-    return m_fieldIndex.value(name.toLower(), -1);
+    // Names are mostly given in lower case already, as the index keeps them.
+    return m_fieldIndex.value(name.isLower() ? name : name.toLower(), -1);
 }
 
 int MemTable::requireField(const QString& name) const {
