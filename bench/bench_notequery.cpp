@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -50,6 +51,19 @@ const QString ProductText = QStringLiteral("合页23453型");
 void fill(db::Connection& c) {
     // A cache that holds the growing indexes, and a commit every so many notes, keep the log small.
     c.exec(QStringLiteral("pragma cache_size=-1000000"));
+    // The text indexes and the kept serials follow each row through triggers; built once at the end instead.
+    QStringList drops;
+    {
+        const db::ReusedStatement triggers =
+            c.reuse(QStringLiteral("select name from sqlite_master where type='trigger' and tbl_name in "
+                                   "('ss_sale','ss_saledetail')"));
+        while (triggers->step())
+            drops << QStringLiteral("drop trigger \"%1\"").arg(triggers->text(0));
+    }
+    for (const QString& sql : drops)
+        c.exec(sql);
+    c.exec(QStringLiteral("drop table if exists ss_sale_text"));
+    c.exec(QStringLiteral("drop table if exists ss_saledetail_text"));
     auto t = std::make_unique<db::Transaction>(c);
     db::Statement header = c.prepare(QStringLiteral(
         "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,op_name,companyid,kh_name,linkman,"
@@ -61,7 +75,7 @@ void fill(db::Connection& c) {
     const QDate today = QDate::currentDate();
     const int days = Notes / NotesPerDay;
     for (int id = 1; id <= Notes; ++id) {
-        const int customer = (id * 7919) % Customers;
+        const int customer = int(qint64(id) * 7919 % Customers); // in 64 bits: an overflow would be undefined
         const QDate day = today.addDays(-(days - 1 - (id - 1) / NotesPerDay));
         header.reset();
         header.bindAll({id, QStringLiteral("SH%1").arg(id, 10, 10, QLatin1Char('0')),
@@ -71,7 +85,7 @@ void fill(db::Connection& c) {
                         QStringLiteral("某市某区某路%1号").arg(customer % 700), 10, 25.0, 5.0, id % 3});
         header.execute();
         for (int r = 0; r < RowsPerNote; ++r) {
-            const int product = (id * RowsPerNote + r) * 104729 % Products;
+            const int product = int((qint64(id) * RowsPerNote + r) * 104729 % Products);
             row.reset();
             row.bindAll({id * RowsPerNote + r, id, product,
                          QStringLiteral("CP%1").arg(product, 6, 10, QLatin1Char('0')), productName(product),
@@ -89,19 +103,31 @@ void fill(db::Connection& c) {
     c.exec(QStringLiteral("analyze"));
 }
 
+// The notes are made in a temporary folder; KVX_BENCH_NOTES_DIR names a folder that keeps them from one run
+// to the next instead (for profiling: making them takes minutes).
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
     db::ConnectionManager pool;
 
     Fixture() {
-        openBenchFolder(pool, dir.path(), PageSize);
+        const QString kept = qEnvironmentVariable("KVX_BENCH_NOTES_DIR");
+        const QString dir = kept.isEmpty() ? temporary.path() : kept;
+        const bool made = !kept.isEmpty() && QFile::exists(dir + QStringLiteral("/made"));
+        if (made)
+            openBenchPool(pool, dir, PageSize);
+        else
+            openBenchFolder(pool, dir, PageSize);
         GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
         pool.addDefinition(
             {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
         CurrentRoleText = QStringLiteral("管理员权限");
+        if (made)
+            return;
         db::PooledConnection c = pool.open(DataPoolName);
         std::fprintf(stderr, "making %d notes with %d rows ...\n", Notes, Notes * RowsPerNote);
         fill(*c);
+        QFile mark(dir + QStringLiteral("/made"));
+        mark.open(QIODevice::WriteOnly);
     }
 };
 

@@ -55,7 +55,12 @@ private:
         const auto& names = rowColumns();
         for (std::size_t i = 0; i < names.size(); ++i) {
             const int p = m_positions[i];
-            if (p >= table.fieldCount() || table.field(p).name.compare(names[i], Qt::CaseInsensitive) != 0) {
+            if (p >= table.fieldCount()) {
+                return false;
+            }
+            // Names mostly stand as written here: the comparison without regard to case only otherwise.
+            const QString& name = table.field(p).name;
+            if (name != names[i] && name.compare(names[i], Qt::CaseInsensitive) != 0) {
                 return false;
             }
         }

@@ -1,6 +1,7 @@
 #include "core/CustomerPricePolicy.h"
 
 #include "core/LoadFirstRows.h"
+#include "platform/db/FieldType.h"
 #include "platform/db/MemTable.h"
 
 #include <array>
@@ -13,19 +14,36 @@ constexpr int NewestNotePrice = 6;
 constexpr int CustomerListPrice = 7;
 constexpr int NewestCustomerNotePrice = 8;
 
-// The price of the first row of a one-row look-up; null when it found nothing.
-QVariant lookedUpPrice(const SqlText& table, const QString& order, const SqlCondition& condition) {
-    db::MemTable found;
-    if (!LoadFirstRows(found, table, QStringLiteral("price"), order, 1, condition) || found.isEmpty())
-        return {};
-    return found.value(0, 0);
+// The value of a goods column in a row; a missing column throws as MemTable::value does.
+QVariant goodsValue(const db::MemTable& goods, int row, const QString& column) {
+    const int field = goods.fieldIndex(column);
+    if (field < 0 || row < 0)
+        return field < 0 ? goods.value(column) : QVariant();
+    return goods.value(row, field);
 }
 
-QVariant notePrice(const db::MemTable& goods, const SqlCondition& customer) {
-    return lookedUpPrice(
-        QStringLiteral("ss_saledetail a left join ss_sale b on a.saleid=b.saleid"),
-        QStringLiteral("a.saledetailid desc"),
-        SqlText::equals(QStringLiteral("a.tablecode"), goods.text(QStringLiteral("tablecode"))) && customer);
+// The look-up of a policy that reads the database: the first price of its table in its order where its
+// condition holds; null for the other policies.
+std::unique_ptr<FirstRowsLookup> policyLookup(int priceLevel) {
+    const auto lookup = [](const char* table, const char* order, const SqlCondition& condition) {
+        return std::make_unique<FirstRowsLookup>(SqlText(QLatin1String(table)), QStringLiteral("price"),
+                                                 QLatin1String(order), 1, condition.text());
+    };
+    const char* notes = "ss_saledetail a left join ss_sale b on a.saleid=b.saleid";
+    const SqlCondition code = SqlText::equals(QStringLiteral("a.tablecode"), QString());
+    switch (priceLevel) {
+    case NewestNotePrice:
+        return lookup(notes, "a.saledetailid desc", code);
+    case NewestCustomerNotePrice:
+        return lookup(notes, "a.saledetailid desc",
+                      code && SqlText::equals(QStringLiteral("b.companyid"), 0));
+    case CustomerListPrice:
+        return lookup("aa_goodsprice", "goodspriceid asc",
+                      SqlText::equals(QStringLiteral("goodsid"), 0) &&
+                          SqlText::equals(QStringLiteral("companyid"), 0));
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -36,22 +54,39 @@ QStringList PricePolicyNames() {
             QStringLiteral("最新历史价"), QStringLiteral("客户产品价格"), QStringLiteral("客户最新历史价")};
 }
 
-QVariant CustomerPolicyPrice(const db::MemTable& goods, int priceLevel, qint64 customerId) {
-    if (priceLevel >= 0 && priceLevel < int(ListPriceColumns.size()))
-        return goods.value(QLatin1String(ListPriceColumns[size_t(priceLevel)]));
-    switch (priceLevel) {
+CustomerPriceLookup::CustomerPriceLookup(int priceLevel, qint64 customerId)
+    : m_priceLevel(priceLevel), m_customerId(customerId) {}
+
+CustomerPriceLookup::~CustomerPriceLookup() = default;
+
+QVariant CustomerPriceLookup::price(const db::MemTable& goods, int row) {
+    if (m_priceLevel >= 0 && m_priceLevel < int(ListPriceColumns.size()))
+        return goodsValue(goods, row, QLatin1String(ListPriceColumns[size_t(m_priceLevel)]));
+    switch (m_priceLevel) {
     case NewestNotePrice:
-        return notePrice(goods, {});
+        return lookedUp({db::storageText(goodsValue(goods, row, QStringLiteral("tablecode")))});
     case NewestCustomerNotePrice:
-        return notePrice(goods, SqlText::equals(QStringLiteral("b.companyid"), customerId));
+        return lookedUp({db::storageText(goodsValue(goods, row, QStringLiteral("tablecode"))), m_customerId});
     case CustomerListPrice:
-        return lookedUpPrice(
-            QStringLiteral("aa_goodsprice"), QStringLiteral("goodspriceid asc"),
-            SqlText::equals(QStringLiteral("goodsid"), goods.integer(QStringLiteral("goodsid"))) &&
-                SqlText::equals(QStringLiteral("companyid"), customerId));
+        return lookedUp({goodsValue(goods, row, QStringLiteral("goodsid")).toLongLong(), m_customerId});
     default:
         return 0;
     }
+}
+
+// The price of the first row the policy's look-up finds; null when it found nothing.
+QVariant CustomerPriceLookup::lookedUp(const QVariantList& values) {
+    if (!m_lookup) {
+        m_lookup = policyLookup(m_priceLevel);
+        m_found = std::make_unique<db::MemTable>();
+    }
+    if (!m_lookup->load(*m_found, values) || m_found->isEmpty())
+        return {};
+    return m_found->value(0, 0);
+}
+
+QVariant CustomerPolicyPrice(const db::MemTable& goods, int priceLevel, qint64 customerId) {
+    return CustomerPriceLookup(priceLevel, customerId).price(goods, goods.currentRow());
 }
 
 void ApplyCustomerPricePolicy(db::MemTable& rows, const db::MemTable& goods, int priceLevel,

@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 namespace db {
 class MemTable;
 }
+class FirstRowsLookup;
 
 // The pricing of the customer on one open note: discount factor (aa_company.disc, 1 = no discount) and
 // price policy (aa_company.useprice). Each note editor holds its own, so a customer picked in one window
@@ -27,6 +29,27 @@ QStringList PricePolicyNames();
 // (or fails, logged "A_10000") gives a null value: the row's price stays empty. The goods row is the
 // current row of any table with the goods columns.
 QVariant CustomerPolicyPrice(const db::MemTable& goods, int priceLevel, qint64 customerId);
+
+// CustomerPolicyPrice of one policy and customer for many goods: a look-up policy builds and prepares its
+// statement once, at the first price, and keeps it (and its connection) until the object ends. One thread.
+class CustomerPriceLookup {
+public:
+    CustomerPriceLookup(int priceLevel, qint64 customerId);
+    ~CustomerPriceLookup();
+    CustomerPriceLookup(const CustomerPriceLookup&) = delete;
+    CustomerPriceLookup& operator=(const CustomerPriceLookup&) = delete;
+
+    // The price of the goods in the row (-1: no row, whose values are all null) of the goods table.
+    QVariant price(const db::MemTable& goods, int row);
+
+private:
+    QVariant lookedUp(const QVariantList& values);
+
+    int m_priceLevel;
+    qint64 m_customerId;
+    std::unique_ptr<FirstRowsLookup> m_lookup;
+    std::unique_ptr<db::MemTable> m_found;
+};
 
 // Sets the price column of the rows table's current row (in edit or insert state) to CustomerPolicyPrice.
 void ApplyCustomerPricePolicy(db::MemTable& rows, const db::MemTable& goods, int priceLevel,

@@ -62,25 +62,47 @@ const QList<RowStep>& rowSteps() {
 
 void PutGoodsOnNoteRow(db::MemTable& rows, const db::MemTable& goods, const CustomerPricing& pricing,
                        qint64 customerId) {
+    GoodsNoteRowWriter(rows, goods, pricing, customerId).put(goods.currentRow());
+}
+
+GoodsNoteRowWriter::GoodsNoteRowWriter(db::MemTable& rows, const db::MemTable& goods,
+                                       const CustomerPricing& pricing, qint64 customerId)
+    : m_rows(rows), m_goods(goods), m_pricing(pricing), m_prices(pricing.priceLevel, customerId) {
     for (const RowStep& step : rowSteps()) {
+        m_rowFields.push_back(rows.fieldIndex(step.row));
+        m_goodsFields.push_back(step.goods.isEmpty() ? -1 : goods.fieldIndex(step.goods));
+    }
+}
+
+void GoodsNoteRowWriter::set(std::size_t step, const QVariant& value) {
+    if (const int field = m_rowFields[step]; field >= 0)
+        m_rows.setValue(field, value);
+    else
+        m_rows.setValue(rowSteps()[qsizetype(step)].row, value);
+}
+
+void GoodsNoteRowWriter::put(int goodsRow) {
+    const QList<RowStep>& steps = rowSteps();
+    for (std::size_t i = 0; i < std::size_t(steps.size()); ++i) {
+        const RowStep& step = steps[qsizetype(i)];
         if (!step.goods.isEmpty()) {
-            if (goods.hasField(step.goods))
-                rows.setValue(step.row, goods.value(step.goods));
+            if (const int field = m_goodsFields[i]; field >= 0)
+                set(i, goodsRow < 0 ? QVariant() : m_goods.value(goodsRow, field));
             continue;
         }
         switch (step.own) {
         case OwnValue::Quantity:
         case OwnValue::BarcodeCount:
-            rows.setValue(step.row, 1);
+            set(i, 1);
             break;
         case OwnValue::Price:
-            ApplyCustomerPricePolicy(rows, goods, pricing.priceLevel, customerId);
+            set(i, m_prices.price(m_goods, goodsRow));
             break;
         case OwnValue::Discount:
-            rows.setValue(step.row, pricing.discount);
+            set(i, m_pricing.discount);
             break;
         case OwnValue::TaxRate:
-            rows.setValue(step.row, taxrate);
+            set(i, taxrate);
             break;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "core/CustomerPricePolicy.h"
 
+#include <vector>
+
 namespace db {
 class MemTable;
 }
@@ -15,3 +17,25 @@ class MemTable;
 // the rows table is not in edit or insert state.
 void PutGoodsOnNoteRow(db::MemTable& rows, const db::MemTable& goods, const CustomerPricing& pricing,
                        qint64 customerId);
+
+// PutGoodsOnNoteRow for many goods of one goods table onto one rows table: the columns of both are found
+// once, and the price look-up is prepared once (CustomerPriceLookup). Both tables must keep their fields for
+// the writer's life. One thread.
+class GoodsNoteRowWriter {
+public:
+    GoodsNoteRowWriter(db::MemTable& rows, const db::MemTable& goods, const CustomerPricing& pricing,
+                       qint64 customerId);
+    // PutGoodsOnNoteRow of the goods in the row (-1: no row, whose values are all null) of the goods table.
+    void put(int goodsRow);
+
+private:
+    // Sets a column of the rows table, by its position; a column it lacks throws as MemTable::setValue does.
+    void set(std::size_t step, const QVariant& value);
+
+    db::MemTable& m_rows;
+    const db::MemTable& m_goods;
+    CustomerPricing m_pricing;
+    CustomerPriceLookup m_prices;
+    std::vector<int> m_rowFields;   // per step
+    std::vector<int> m_goodsFields; // per step: -1 for a value of its own or a column the goods lack
+};

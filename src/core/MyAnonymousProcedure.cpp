@@ -2,21 +2,22 @@
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QSet>
-#include <QThread>
+#include <QThreadPool>
 
 namespace {
 
 QMutex runningMutex;
-QSet<QThread*> runningThreads;
+int running = 0;
 
-void ForgetThread(QThread* thread) {
-    thread->wait();
-    {
-        QMutexLocker lock(&runningMutex);
-        runningThreads.remove(thread);
-    }
-    delete thread;
+// Threads kept for the next worker: starting a thread costs more than a short load does. Never waits for a
+// free thread (a worker may wait on another), and is never destroyed: idle threads end by themselves.
+QThreadPool& workerThreads() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1024);
+        return p;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -30,19 +31,27 @@ void TMyAnonymousProcedure::Invoke() const {
 }
 
 void StartAnonymousThread(TMyAnonymousProcedure procedure) {
-    QThread* thread = QThread::create([procedure = std::move(procedure)] { procedure.Invoke(); });
     {
         QMutexLocker lock(&runningMutex);
-        runningThreads.insert(thread);
+        ++running;
     }
-    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(),
-                     [thread] { ForgetThread(thread); });
-    thread->start();
+    workerThreads().start([procedure = std::move(procedure)]() mutable {
+        procedure.Invoke();
+        procedure = TMyAnonymousProcedure({}); // what the body captured goes before the worker is counted off
+        // Counted off on the UI thread, after every step the body handed it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                QMutexLocker lock(&runningMutex);
+                --running;
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 int RunningWorkerCount() {
     QMutexLocker lock(&runningMutex);
-    return int(runningThreads.size());
+    return running;
 }
 
 void WaitForWorkers() {

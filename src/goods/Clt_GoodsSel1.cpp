@@ -4,6 +4,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "notes/SS_SaleInfo1.h"
+#include "platform/db/FieldType.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -23,6 +24,8 @@
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +64,20 @@ int rowOfCode(const db::MemTable& rows, const QSet<QString>& codes, const QStrin
         if (rows.value(r, field).toString().compare(code, Qt::CaseInsensitive) == 0)
             return r;
     return -1;
+}
+
+// The rows as few ranges of neighbouring rows of the first column.
+QItemSelection rowRanges(const QAbstractItemModel* model, QList<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    QItemSelection ranges;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype end = i + 1;
+        while (end < rows.size() && rows[end] <= rows[end - 1] + 1)
+            ++end;
+        ranges.select(model->index(rows[i], 0), model->index(rows[end - 1], 0));
+        i = end;
+    }
+    return ranges;
 }
 
 } // namespace
@@ -134,8 +151,11 @@ void TFrm_Clt_GoodsSel1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TFrm_Clt_GoodsSel1::PutOnNote(const db::MemTable& goods, QSet<QString>& codes) {
-    const QString code = goods.text(QStringLiteral("tablecode"));
+void TFrm_Clt_GoodsSel1::PutOnNote(GoodsNoteRowWriter& writer, int goodsRow, QSet<QString>& codes) {
+    const db::MemTable& goods = List->FDM_Master1;
+    const int codeField = goods.fieldIndex(QStringLiteral("tablecode"));
+    const QString code = codeField >= 0 ? db::storageText(goods.value(goodsRow, codeField))
+                                        : goods.text(QStringLiteral("tablecode"));
     const int present = rowOfCode(NoteRows, codes, code);
     if (present >= 0) {
         if (!NoteRows.moveTo(present) || !NoteRows.edit())
@@ -144,7 +164,7 @@ void TFrm_Clt_GoodsSel1::PutOnNote(const db::MemTable& goods, QSet<QString>& cod
     } else {
         if (!NoteRows.insert())
             return;
-        PutGoodsOnNoteRow(NoteRows, goods, m_editor.Pricing, CustomerId);
+        writer.put(goodsRow);
     }
     if (NoteRows.post())
         codes.insert(NoteRows.text(QStringLiteral("tablecode")).toCaseFolded());
@@ -162,29 +182,39 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
     QString failed;
     QSet<QString> codes = codesOnNote(NoteRows);
     // The goods rows by key, found once for the whole walk.
+    db::MemTable& goods = List->FDM_Master1;
     QHash<qint64, int> goodsRows;
-    const int keyField = List->FDM_Master1.fieldIndex(List->KeyColumn);
-    for (int r = 0; keyField >= 0 && r < List->FDM_Master1.rowCount(); ++r)
-        goodsRows.insert(List->FDM_Master1.value(r, keyField).toLongLong(), r);
-    QItemSelection done;
+    const int keyField = goods.fieldIndex(List->KeyColumn);
+    for (int r = 0; keyField >= 0 && r < goods.rowCount(); ++r)
+        goodsRows.insert(goods.value(r, keyField).toLongLong(), r);
+    QList<int> walked;
+    int lastGoods = -1;
     view->setUpdatesEnabled(false);
     NoteRows.suspendViews();
-    for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
-        const SelectedRecord& row = ticked[i];
-        try {
-            if (const auto goods = goodsRows.constFind(row.key);
-                goods != goodsRows.cend() && List->FDM_Master1.moveTo(goods.value()))
-                PutOnNote(List->FDM_Master1, codes);
-        } catch (const std::exception& e) {
-            NoteRows.cancel();
-            failed = QStringLiteral("操作失败：") + QString::fromUtf8(e.what()) + QStringLiteral("！");
-            break;
+    {
+        // The look-up connection goes back to its pool before any message shows.
+        GoodsNoteRowWriter writer(NoteRows, goods, m_editor.Pricing, CustomerId);
+        for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
+            const SelectedRecord& row = ticked[i];
+            try {
+                if (const auto found = goodsRows.constFind(row.key); found != goodsRows.cend()) {
+                    // The goods are read by their row: the list's cursor moves once, at the end.
+                    lastGoods = found.value();
+                    PutOnNote(writer, lastGoods, codes);
+                }
+            } catch (const std::exception& e) {
+                NoteRows.cancel();
+                failed = QStringLiteral("操作失败：") + QString::fromUtf8(e.what()) + QStringLiteral("！");
+                break;
+            }
+            walked.append(row.viewRow);
         }
-        const QModelIndex cell = view->model()->index(row.viewRow, 0);
-        done.select(cell, cell);
     }
+    if (lastGoods >= 0)
+        goods.moveTo(lastGoods);
     // The rows walked are unticked together.
-    view->selectionModel()->select(done, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    view->selectionModel()->select(rowRanges(view->model(), walked),
+                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     NoteRows.resumeViews();
     view->setUpdatesEnabled(true);
     if (!failed.isEmpty())

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QSet>
 
+class GoodsNoteRowWriter;
 class QCheckBox;
 class QToolBar;
 class TFrm_SS_SaleInfo1;
@@ -50,9 +51,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Puts one goods (the current row of the goods) onto the note: raises a row of its code or inserts one.
+    // Puts the goods of a row of the list's goods onto the note: raises a row of its code or inserts one.
     // codes: those on the note, letter case folded; the goods' code joins them.
-    void PutOnNote(const db::MemTable& goods, QSet<QString>& codes);
+    void PutOnNote(GoodsNoteRowWriter& writer, int goodsRow, QSet<QString>& codes);
 
     TFrm_SS_SaleInfo1& m_editor;
 };

@@ -8,6 +8,7 @@
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/ui/ExitWhenShown.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
@@ -178,6 +179,7 @@ void ShutdownProgram() {
 
 int WinMain(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::ExitWhenFirstWindowShown(); // for the start-up benchmark
     try {
         TFrm_Main* main = StartProgram(QApplication::applicationDirPath());
         if (main)

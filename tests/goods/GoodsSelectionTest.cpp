@@ -184,6 +184,30 @@ TEST_F(GoodsSelection, TheEditorsRowMenuOpensTheSelection) {
     EXPECT_EQ(column(noteRows(), "name"), QStringList{"螺丝"});
 }
 
+TEST_F(GoodsSelection, EachNewRowIsPricedByItsOwnGoodsAndTheListEndsOnTheFirstTicked) {
+    addPrice(5, 2, 1, 8);
+    data().execute("insert into ss_saledetail(saledetailid,saleid,tablecode,price) values(11,2,'CP02',6)");
+    const struct {
+        int level;
+        QStringList prices;
+    } cases[] = {{7, {"80", "8"}}, {6, {"90", "6"}}, {8, {"70", "0"}}};
+    for (const auto& c : cases) {
+        while (noteRows().first())
+            noteRows().remove();
+        editor->Pricing.priceLevel = c.level;
+        open();
+        tick({0, 1});
+        window->List->FDM_Master1.last();
+        window->ToolButton1->click();
+        settle();
+        EXPECT_EQ(column(noteRows(), "name"), (QStringList{"螺丝", "螺母"})) << c.level;
+        EXPECT_EQ(column(noteRows(), "price"), c.prices) << c.level;
+        EXPECT_EQ(window->List->FDM_Master1.currentRow(), 0) << c.level;
+        EXPECT_EQ(window->List->cxGDBTV_M->currentIndex().row(), 0) << c.level;
+        window.reset();
+    }
+}
+
 struct PolicyCase {
     int level;
     qint64 customer;

@@ -91,8 +91,10 @@ void MemTable::clearRows() {
 }
 
 int MemTable::fieldIndex(const QString& name) const {
-    // Names are mostly given in lower case already, as the index keeps them.
-    return m_fieldIndex.value(name.isLower() ? name : name.toLower(), -1);
+    // The names are kept in lower case, as the program mostly writes them: only another case is lowered.
+    if (const auto found = m_fieldIndex.constFind(name); found != m_fieldIndex.cend())
+        return found.value();
+    return m_fieldIndex.value(name.toLower(), -1);
 }
 
 int MemTable::requireField(const QString& name) const {

@@ -3,17 +3,11 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
-#include <curl/curl.h>
-#include <mutex>
+#include "platform/net/CurlLibrary.h"
 
 namespace net {
 
 namespace {
-
-void initialiseOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 long seconds(int ms) {
     return long((ms + 999) / 1000);
@@ -35,53 +29,54 @@ QByteArray serverUrl(const char* scheme, const ServerAccount& account) {
     return QByteArray(scheme) + "://" + host + ":" + QByteArray::number(account.port) + "/";
 }
 
-CurlTransfer::CurlTransfer() {
-    initialiseOnce();
-    m_curl = curl_easy_init();
-}
+CurlTransfer::CurlTransfer() : m_curl(Curl().loaded ? Curl().easy_init() : nullptr) {}
 
 CurlTransfer::~CurlTransfer() {
-    curl_easy_cleanup(m_curl);
+    if (!Curl().loaded)
+        return;
+    Curl().easy_cleanup(m_curl);
     for (curl_slist* list : m_lists)
-        curl_slist_free_all(list);
+        Curl().slist_free_all(list);
 }
 
 void CurlTransfer::setAccount(const ServerAccount& account, const char* protocols) {
     CURL* c = m_curl;
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, m_error);
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, m_error);
     if (!account.username.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, account.username.toUtf8().constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, account.password.toUtf8().constData());
+        Curl().easy_setopt(c, CURLOPT_USERNAME, account.username.toUtf8().constData());
+        Curl().easy_setopt(c, CURLOPT_PASSWORD, account.password.toUtf8().constData());
     }
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(account.connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(account.responseTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(account.responseTimeoutMs));
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(account.connectTimeoutMs));
+    Curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(account.responseTimeoutMs));
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(account.responseTimeoutMs));
     // TLS whenever the server offers it, and then with a verified certificate and host name.
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!account.caFile.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, account.caFile.toLocal8Bit().constData());
+        Curl().easy_setopt(c, CURLOPT_CAINFO, account.caFile.toLocal8Bit().constData());
 }
 
 curl_slist* CurlTransfer::keepList(const QList<QByteArray>& lines) {
     curl_slist* list = nullptr;
+    if (!Curl().loaded)
+        return list;
     for (const QByteArray& line : lines)
-        list = curl_slist_append(list, line.constData());
+        list = Curl().slist_append(list, line.constData());
     m_lists << list;
     return list;
 }
 
 TransferResult CurlTransfer::perform() {
     if (!m_curl)
-        return {false, QStringLiteral("curl_easy_init failed")};
-    const CURLcode rc = curl_easy_perform(m_curl);
+        return {false, Curl().loaded ? QStringLiteral("curl_easy_init failed") : Curl().error};
+    const CURLcode rc = Curl().easy_perform(m_curl);
     if (rc == CURLE_OK)
         return {true, {}};
-    return {false, QString::fromUtf8(m_error[0] ? m_error : curl_easy_strerror(rc))};
+    return {false, QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc))};
 }
 
 } // namespace net

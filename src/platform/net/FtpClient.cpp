@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 namespace net {
 
@@ -48,17 +48,17 @@ TransferResult uploadFile(const ServerAccount& account, const QString& folder, c
         return transfer.perform();
     transfer.setAccount(account, "ftp");
     const QByteArray url = serverUrl("ftp", account) + folderPath(folder) + QUrl::toPercentEncoding(fileName);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
-    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 10000L);
+    Curl().easy_setopt(c, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    Curl().easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
+    Curl().easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 10000L);
     // Asked for after the login; a server without UTF-8 support refuses it, and the upload goes on.
-    curl_easy_setopt(c, CURLOPT_QUOTE, transfer.keepList({"*OPTS UTF8 ON"}));
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readData);
-    curl_easy_setopt(c, CURLOPT_READDATA, &data);
+    Curl().easy_setopt(c, CURLOPT_QUOTE, transfer.keepList({"*OPTS UTF8 ON"}));
+    Curl().easy_setopt(c, CURLOPT_READFUNCTION, readData);
+    Curl().easy_setopt(c, CURLOPT_READDATA, &data);
     if (!data.isSequential())
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size() - data.pos()));
+        Curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size() - data.pos()));
     return transfer.perform();
 }
 

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 #include <memory>
 
 namespace net {
@@ -13,7 +13,7 @@ namespace net {
 namespace {
 
 struct MimeDeleter {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+    void operator()(curl_mime* mime) const { Curl().mime_free(mime); }
 };
 
 // An address the SMTP commands and the headers can carry as it is.
@@ -74,20 +74,20 @@ QList<QByteArray> headerLines(const MailMessage& message) {
 }
 
 void addBody(curl_mime* mime, const QString& body) {
-    curl_mimepart* part = curl_mime_addpart(mime);
+    curl_mimepart* part = Curl().mime_addpart(mime);
     const QByteArray text = body.toUtf8();
-    curl_mime_data(part, text.constData(), size_t(text.size()));
-    curl_mime_type(part, "text/plain; charset=UTF-8");
-    curl_mime_encoder(part, "base64");
+    Curl().mime_data(part, text.constData(), size_t(text.size()));
+    Curl().mime_type(part, "text/plain; charset=UTF-8");
+    Curl().mime_encoder(part, "base64");
 }
 
 void addAttachment(curl_mime* mime, const MailAttachment& attachment) {
-    curl_mimepart* part = curl_mime_addpart(mime);
+    curl_mimepart* part = Curl().mime_addpart(mime);
     // The file is read while the message is sent, never held whole in memory.
-    curl_mime_filedata(part, attachment.path.toLocal8Bit().constData());
-    curl_mime_filename(part, attachment.fileName.toUtf8().constData());
-    curl_mime_type(part, attachment.contentType.constData());
-    curl_mime_encoder(part, "base64");
+    Curl().mime_filedata(part, attachment.path.toLocal8Bit().constData());
+    Curl().mime_filename(part, attachment.fileName.toUtf8().constData());
+    Curl().mime_type(part, attachment.contentType.constData());
+    Curl().mime_encoder(part, "base64");
 }
 
 } // namespace
@@ -107,20 +107,20 @@ TransferResult sendMail(const ServerAccount& account, const MailMessage& message
         return transfer.perform();
     transfer.setAccount(account, "smtp,smtps");
     const QByteArray url = serverUrl(account.port == 465 || account.implicitTls ? "smtps" : "smtp", account);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + message.fromAddress.toUtf8() + ">").constData());
+    Curl().easy_setopt(c, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + message.fromAddress.toUtf8() + ">").constData());
     QList<QByteArray> recipients;
     for (const QString& to : message.recipients)
         recipients << "<" + to.toUtf8() + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, transfer.keepList(recipients));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, transfer.keepList(headerLines(message)));
-    std::unique_ptr<curl_mime, MimeDeleter> mime(curl_mime_init(c));
+    Curl().easy_setopt(c, CURLOPT_MAIL_RCPT, transfer.keepList(recipients));
+    Curl().easy_setopt(c, CURLOPT_HTTPHEADER, transfer.keepList(headerLines(message)));
+    std::unique_ptr<curl_mime, MimeDeleter> mime(Curl().mime_init(c));
     addBody(mime.get(), message.body);
     for (const MailAttachment& attachment : message.attachments)
         addAttachment(mime.get(), attachment);
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    Curl().easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
     const TransferResult result = transfer.perform();
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, nullptr);
+    Curl().easy_setopt(c, CURLOPT_MIMEPOST, nullptr);
     return result;
 }
 

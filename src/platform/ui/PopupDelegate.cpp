@@ -3,20 +3,38 @@
 #include <QPointer>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QStyle>
+#include <QStyleOption>
 
 namespace ui {
 
 namespace {
 
-// The drop-down sign of the style, read once per style: a window of many pop-up boxes builds quickly.
-QIcon dropDownIcon(const QStyle* style) {
+// The drop-down sign, drawn by the style once per style: a window of many pop-up boxes builds quickly, and
+// no image file is read (reading one makes Qt load every image-format plug-in, which slows the start).
+QIcon dropDownIcon(const QWidget* widget) {
     static QPointer<const QStyle> cachedStyle;
     static QIcon icon;
+    const QStyle* style = widget->style();
     if (cachedStyle != style || icon.isNull()) {
-        icon = style->standardIcon(QStyle::SP_ArrowDown);
+        const int side = 16;
+        const qreal ratio = qApp->devicePixelRatio();
+        QPixmap pixmap(QSize(side, side) * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        QStyleOption option;
+        option.initFrom(widget);
+        option.rect = QRect(0, 0, side, side);
+        option.state = QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, widget);
+        painter.end();
+        icon = QIcon(pixmap);
         cachedStyle = style;
     }
     return icon;
@@ -26,7 +44,7 @@ QIcon dropDownIcon(const QStyle* style) {
 
 PopupLineEdit::PopupLineEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
-    QAction* open = addAction(dropDownIcon(style()), QLineEdit::TrailingPosition);
+    QAction* open = addAction(dropDownIcon(this), QLineEdit::TrailingPosition);
     connect(open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
 }
 

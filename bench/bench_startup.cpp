@@ -1,0 +1,102 @@
+// The program's start, from launching the process to the login window shown (the data file checks, the
+// settings and the login list included), against a bare Qt Widgets program showing an empty window: both
+// timed as whole processes on the offscreen platform, at most 2x.
+
+#include "RatioReporter.h"
+#include "appfolder/AppFolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A program folder of its own, with the program linked into it (the program finds its files beside itself).
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString program;
+    ProgramFolder() {
+        const QString error = appfolder::layoutAppFolder(QStringLiteral(KVX_SOURCE_DIR), dir.path());
+        if (!error.isEmpty())
+            std::fprintf(stderr, "cannot lay out the program folder: %s\n", qPrintable(error));
+        program = dir.filePath(QStringLiteral("KVX91Clt"));
+        const QByteArray from = QFile::encodeName(QStringLiteral(KVX_PROGRAM));
+        if (::link(from.constData(), QFile::encodeName(program).constData()) != 0)
+            QFile::copy(QStringLiteral(KVX_PROGRAM), program);
+    }
+};
+
+ProgramFolder& folder() {
+    static ProgramFolder f;
+    return f;
+}
+
+// Starts the program and waits until it has shown its first window; gives that window's title and the time
+// from the start to the title's arrival (the process's end afterwards is not counted).
+QString runUntilShown(const QString& program, double* seconds = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KVX_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, {});
+    QByteArray out;
+    while (!out.contains('\n') && p.waitForReadyRead(30000))
+        out += p.readAllStandardOutput();
+    if (seconds)
+        *seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    out += p.readAllStandardOutput();
+    return QString::fromUtf8(out).trimmed();
+}
+
+void measure(benchmark::State& state, const QString& program, const QString& title) {
+    for (auto _ : state) {
+        double seconds = 0;
+        const QString shown = runUntilShown(program, &seconds);
+        if (shown != title) {
+            state.SkipWithError(qPrintable(QStringLiteral("the first window was \"%1\"").arg(shown)));
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_BareQtWindow(benchmark::State& state) {
+    measure(state, QStringLiteral(KVX_BARE_WINDOW), QStringLiteral("empty"));
+}
+
+void BM_ProgramToLogin(benchmark::State& state) {
+    measure(state, folder().program, QStringLiteral("系统登陆"));
+}
+
+BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
+BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    folder();
+    runUntilShown(folder().program); // the first start of a folder upgrades and indexes its files
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, "start-up to the login window / bare Qt window",
+               "BM_ProgramToLogin/min_time:2.000/manual_time", "BM_BareQtWindow/min_time:2.000/manual_time",
+               2.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,105 @@
+// "复制单据" of the note query: the focused note becomes a new note in the running program's new-note window.
+
+#include "core/AppGlobals.h"
+#include "core/MyAnonymousProcedure.h"
+#include "notes/AA_ModalAdd1.h"
+#include "notes/EditorDriver.h"
+#include "notes/NoteCommands.h"
+#include "platform/db/Connection.h"
+#include "queries/SS_SaleQuery1.h"
+#include "shell/KVX91Clt.h"
+#include "shell/Main.h"
+#include "support/LoginDriver.h"
+#include "support/MessageRecorder.h"
+#include "support/TempAppFolder.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+class SaleQueryCopyTest : public ::testing::Test {
+protected:
+    kvxtest::TempAppFolder folder;
+    kvxtest::MessageRecorder messages;
+    QTemporaryDir runtime;
+    kvxtest::LoginDriver login;
+    TFrm_Main* main = nullptr;
+    std::unique_ptr<db::Connection> connection;
+
+    void SetUp() override {
+        ASSERT_TRUE(
+            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        CurrentOperatorName = QStringLiteral("管理员");
+        CurrentRoleText = QStringLiteral("管理员权限");
+        RegisterNoteCommands();
+        main = StartProgram(folder.path());
+        ASSERT_NE(main, nullptr);
+        WaitForWorkers();
+        connection = std::make_unique<db::Connection>(folder.dataFile());
+        for (int id : {1, 2}) {
+            connection->execute(
+                "insert into "
+                "ss_sale(saleid,billcode,billdate,billsource,billtype,billstate,op_name,companyid,"
+                "kh_name,linkman,adr,totalqty,totalamt,printqty) values(?,?,date('now','localtime'),0,0,0,"
+                "'老王',0,?,?,'东路1号',2,5,1)",
+                {id, QStringLiteral("SH-00%1").arg(id), QStringLiteral("客户%1").arg(id),
+                 QStringLiteral("联系人%1").arg(id)});
+            connection->execute(
+                "insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,price,"
+                "disc,taxrate,amt) values(?,?,0,'CP1',?,2,2.5,1,0,5)",
+                {id * 10, id, QStringLiteral("货品%1").arg(id)});
+        }
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        for (TFrm_AA_ModalAdd1* w : noteWindows())
+            if (w->BillFrame)
+                w->BillFrame->Saved = 1; // closes without asking
+        CurrentRoleText.clear();
+        connection.reset();
+        ShutdownProgram();
+    }
+    QList<TFrm_AA_ModalAdd1*> noteWindows() const {
+        QList<TFrm_AA_ModalAdd1*> found;
+        for (QWidget* child : main->ChildWindows())
+            if (auto* note = qobject_cast<TFrm_AA_ModalAdd1*>(child))
+                found << note;
+        return found;
+    }
+};
+
+TEST_F(SaleQueryCopyTest, copiesTheFocusedNoteIntoANewNoteWithANewNumber) {
+    TFrm_SS_SaleQuery1 q;
+    q.show();
+    WaitForWorkers();
+    QApplication::processEvents();
+    ASSERT_EQ(q.FDM_Master1.rowCount(), 2);
+    // Newest first: the second row is note 1.
+    q.cxGDBTV_M->setCurrentIndex(q.cxGDBTV_M->model()->index(1, 0));
+    WaitForWorkers();
+    QApplication::processEvents();
+    ASSERT_EQ(q.FocusedBillId(), 1);
+
+    q.N7->trigger();
+    const QList<TFrm_AA_ModalAdd1*> windows = noteWindows();
+    ASSERT_EQ(windows.size(), 1);
+    TFrm_SS_SaleInfo1* f = windows.first()->BillFrame;
+    ASSERT_TRUE(f);
+    kvxtest::waitReady(f);
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(f->Box_Company->text(), "客户1");
+    EXPECT_EQ(f->Edit5->text(), "联系人1");
+    EXPECT_FALSE(f->Edit1->text().isEmpty());
+    EXPECT_NE(f->Edit1->text(), "SH-001");
+    EXPECT_NE(f->Edit1->text(), "SH-002");
+    ASSERT_EQ(f->FDM_Detail1.rowCount(), 1);
+    EXPECT_EQ(f->FDM_Detail1.value(0, f->FDM_Detail1.fieldIndex("name")).toString(), "货品1");
+    // Nothing stored is touched by copying.
+    EXPECT_EQ(connection->scalar("select count(*) from ss_sale", {}).toInt(), 2);
+}
+
+} // namespace
