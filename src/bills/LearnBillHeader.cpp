@@ -42,11 +42,13 @@ bool readHeader(StatementCache& c, qint64 saleId, StoredHeader& h) {
     return true;
 }
 
-void refreshCustomer(StatementCache& c, const StoredHeader& h, qint64 companyId) {
+void refreshCustomer(LearnRecord& record, const StoredHeader& h, qint64 companyId) {
     if (!sync_customerdata)
         return;
-    c.statement(QStringLiteral("update aa_company set linkman=?,phone=?,adr=?,updatetime=?,updateop=? "
-                               "where companyid=?"))
+    record.write();
+    record.sql()
+        .statement(QStringLiteral("update aa_company set linkman=?,phone=?,adr=?,updatetime=?,updateop=? "
+                                  "where companyid=?"))
         .bindAll({h.linkman, h.phone, h.adr, NowText(), CurrentOperatorName, companyId})
         .execute();
 }
@@ -68,10 +70,12 @@ qint64 createCustomer(StatementCache& c, const StoredHeader& h) {
     return key;
 }
 
-void linkCustomer(StatementCache& c, const StoredHeader& h, qint64 saleId) {
+void linkCustomer(LearnRecord& record, const StoredHeader& h, qint64 saleId) {
+    StatementCache& c = record.sql();
     const std::optional<qint64> found = findCustomer(c, h.name);
     if (found)
-        refreshCustomer(c, h, *found);
+        refreshCustomer(record, h, *found);
+    record.write();
     const qint64 companyId = found ? *found : createCustomer(c, h);
     c.statement(QStringLiteral("update ss_sale set companyid=? where saleid=?"))
         .bindAll({companyId, saleId})
@@ -80,13 +84,13 @@ void linkCustomer(StatementCache& c, const StoredHeader& h, qint64 saleId) {
 
 } // namespace
 
-void LearnBillHeader(StatementCache& sql, qint64 saleId) {
+void LearnBillHeader(LearnRecord& record, qint64 saleId) {
     StoredHeader h;
-    if (!readHeader(sql, saleId, h))
+    if (!readHeader(record.sql(), saleId, h))
         return;
     if (h.companyId == 0)
-        linkCustomer(sql, h, saleId);
+        linkCustomer(record, h, saleId);
     else
-        refreshCustomer(sql, h, h.companyId);
-    LearnCodeListNames(sql, HeaderCodeLists, h.codeListNames);
+        refreshCustomer(record, h, h.companyId);
+    LearnCodeListNames(record, HeaderCodeLists, h.codeListNames);
 }

@@ -77,8 +77,10 @@ Product createProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
     return {key, code};
 }
 
-void linkProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
+void linkProduct(LearnRecord& record, const StoredRow& r, qint64 rowId) {
+    StatementCache& c = record.sql();
     const std::optional<Product> found = findProduct(c, r);
+    record.write();
     const Product p = found ? *found : createProduct(c, r, rowId);
     c.statement(QStringLiteral("update ss_saledetail set goodsid=?,tablecode=? where saledetailid=?"))
         .bindAll({p.key, p.code, rowId})
@@ -87,11 +89,11 @@ void linkProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
 
 } // namespace
 
-void LearnBillRow(StatementCache& sql, qint64 saleDetailId) {
+void LearnBillRow(LearnRecord& record, qint64 saleDetailId) {
     StoredRow r;
-    if (!readRow(sql, saleDetailId, r))
+    if (!readRow(record.sql(), saleDetailId, r))
         return;
     if (r.goodsId == 0)
-        linkProduct(sql, r, saleDetailId);
-    LearnCodeListNames(sql, RowCodeLists, r.codeListNames);
+        linkProduct(record, r, saleDetailId);
+    LearnCodeListNames(record, RowCodeLists, r.codeListNames);
 }

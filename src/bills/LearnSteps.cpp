@@ -4,11 +4,29 @@
 #include "core/StatementCache.h"
 #include "platform/db/Statement.h"
 
-void LearnCodeListNames(StatementCache& sql, const QList<LearnedCodeList>& lists,
+void LearnRecord::write() {
+    if (!m_open)
+        m_sql.statement(QStringLiteral("savepoint learn_record")).execute();
+    m_open = true;
+}
+
+void LearnRecord::end(bool failed) {
+    if (!m_open)
+        return;
+    m_open = false;
+    if (failed)
+        m_sql.statement(QStringLiteral("rollback to learn_record")).execute();
+    m_sql.statement(QStringLiteral("release learn_record")).execute();
+}
+
+void LearnCodeListNames(LearnRecord& record, const QList<LearnedCodeList>& lists,
                         const QList<CodeListName>& names) {
     for (int i = 0; i < lists.size(); ++i) {
-        if (!names.at(i).name.isEmpty() && !names.at(i).listed)
-            EnsureLookupName(sql.connection(), names.at(i).name, lists.at(i).table, lists.at(i).keyColumn);
+        if (!names.at(i).name.isEmpty() && !names.at(i).listed) {
+            record.write();
+            EnsureLookupName(record.sql().connection(), names.at(i).name, lists.at(i).table,
+                             lists.at(i).keyColumn);
+        }
     }
 }
 
