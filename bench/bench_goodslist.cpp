@@ -4,6 +4,7 @@
 // customer prices of a focused goods against their bare select; and 500 ticked goods put onto a note by the
 // batch selection under the customer-price policy against the bare look-ups of their 500 prices.
 
+#include "BareTable.h"
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -192,14 +194,14 @@ void BM_RawNameSearch(benchmark::State& state) {
 void BM_RawAnySearch(benchmark::State& state) {
     raw(state, [](sqlite3* db) { rawPage(db, AnyColumns, {contains(AnyText)}, false); });
 }
+constexpr char PricesStatement[] =
+    "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
+    "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc";
+
 void BM_RawPrices(benchmark::State& state) {
     raw(state, [](sqlite3* db) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
-            "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc",
-            -1, &st, nullptr);
+        sqlite3_prepare_v2(db, PricesStatement, -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, FocusedGoods);
         readRows(st);
         sqlite3_finalize(st);
@@ -215,6 +217,28 @@ struct ListWindow {
         settle();
     }
 };
+
+// The bare libraries showing the same prices as the list does: the select, the texts of the price grid's
+// shown columns in a plain model, and a plain view of the price grid's size painting them.
+void BM_RawPricesShown(benchmark::State& state) {
+    fixture();
+    std::unique_ptr<BareTable> bare;
+    {
+        ListWindow w;
+        bare = std::make_unique<BareTable>(*w.list.cxGDBTV_D1);
+    }
+    settle();
+    raw(state, [&](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, PricesStatement, -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, FocusedGoods);
+        bare->model.load(st);
+        sqlite3_finalize(st);
+        settle();
+    });
+    if (bare->model.rowCount() != 2)
+        state.SkipWithError("the prices were not shown");
+}
 
 void BM_ListFirstPage(benchmark::State& state) {
     fixture();
@@ -345,6 +369,7 @@ BENCHMARK(BM_ListNameSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawAnySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListAnySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawPrices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawPricesShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListPrices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListPricesLoaded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawSelectionPrices)->Unit(benchmark::kMillisecond);
@@ -369,8 +394,8 @@ int main(int argc, char** argv) {
                "BM_RawNameSearch", 1.5);
     printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
                "BM_RawAnySearch", 1.5);
-    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
-               "BM_RawPrices", 1.5);
+    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite+Qt", "BM_ListPrices",
+               "BM_RawPricesShown", 1.5);
     printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",
                "BM_ListPricesLoaded", "BM_RawPrices", 1.5);
     printRatio(reporter, "500 goods selected into a note / bare price look-ups", "BM_SelectionIntoNote",

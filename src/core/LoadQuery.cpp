@@ -57,7 +57,7 @@ void requireNames(db::Connection& c, const SqlFrom& table, const SqlColumns& col
 
 LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
                      const SqlOrder& order, int page, const SqlCondition& condition) {
-    target.close();
+    // The target keeps its rows until the load replaces them (its views are reset once) or fails.
     LoadResult result;
     const QString where =
         condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition.text();

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +22,25 @@ SqlText joined(const SqlText& a, const SqlText& b, const QString& aText, const Q
     return SqlText(aText + word + bText, a.values() + b.values());
 }
 
-// The column of a condition: a name, or a table alias and a name.
+bool isNameStart(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+// A name of ASCII letters, digits and "_", not starting with a digit.
+bool isName(QStringView text) {
+    if (text.isEmpty() || !isNameStart(text.front()))
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return isNameStart(c) || (c >= u'0' && c <= u'9'); });
+}
+
+// The column of a condition: a name, or a table alias and a name (nothing before or after them).
 const QString& checkedColumn(const QString& column) {
-    static const QRegularExpression name(
-        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!name.match(column).hasMatch())
+    const qsizetype dot = column.indexOf(QLatin1Char('.'));
+    const bool ok = dot < 0
+                        ? isName(column)
+                        : isName(QStringView(column).left(dot)) && isName(QStringView(column).mid(dot + 1));
+    if (!ok)
         throw db::DbError(QStringLiteral("不是列名：%1").arg(column));
     return column;
 }

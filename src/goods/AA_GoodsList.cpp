@@ -191,14 +191,10 @@ void TFrm_AA_GoodsList::LoadFocusedPrices() {
         FDM_Detail1.close();
         return;
     }
-    FDM_Detail1.suspendViews();
-    try {
-        LoadQuery(FDM_Detail1, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields,
-                  "b.tablecode asc", 1, SqlText::equals(QStringLiteral("a.goodsid"), FocusedGoodsId));
-    } catch (const std::exception&) {
-        FDM_Detail1.close();
-    }
-    FDM_Detail1.resumeViews();
+    // On the UI thread the load replaces the rows with one reset of the grid; a failed load leaves the
+    // table closed.
+    LoadQuery(FDM_Detail1, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields, "b.tablecode asc", 1,
+              SqlText::equals(QStringLiteral("a.goodsid"), FocusedGoodsId));
 }
 
 void TFrm_AA_GoodsList::BatchUpdateColumn(int kind, const QString& keyColumn) {

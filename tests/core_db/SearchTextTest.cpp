@@ -53,7 +53,7 @@ TEST(SqlTextTest, TheColumnOfAConditionIsAName) {
         EXPECT_NO_THROW(SqlText::contains(column, "x")) << column;
     }
     for (const char* column : {"", "name;drop table aa_unit", "1=1 or name", "a.b.c", "name--", "name ",
-                               "1name", "(select 1)", "a.", "名称"}) {
+                               "1name", "(select 1)", "a.", ".name", "name\n", "名称"}) {
         EXPECT_THROW(SqlText::equals(column, 1), db::DbError) << column;
         EXPECT_THROW(SqlText::contains(column, "x"), db::DbError) << column;
         EXPECT_THROW(SqlText::contains(column, withNul("x", "")), db::DbError) << column;

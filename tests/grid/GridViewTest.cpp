@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -198,6 +199,62 @@ TEST_F(GridViewTest, growsARowToFitItsText) {
     QTest::qWait(10);
     EXPECT_GT(view.rowHeight(0), normal);
     EXPECT_EQ(view.rowHeight(1), normal);
+}
+
+TEST_F(GridViewTest, growsOnlyTheRowsWhoseTextDoesNotFitOneLine) {
+    view.setCellStyler(
+        [](const QString& field, const QVariant&, CellStyle& style) { style.bold = field == "name"; });
+    rows.add(4, QStringLiteral("很长的名称").repeated(12), 1, 1, 0);
+    rows.add(5, QStringLiteral("短"), 1, 1, 0);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int normal = view.rowHeight(0);
+    EXPECT_GT(view.rowHeight(3), normal);
+    EXPECT_EQ(view.rowHeight(4), normal);
+    // A row of one-line cells follows the font: measured again for a larger one.
+    QFont large = view.font();
+    large.setPointSize(large.pointSize() * 3);
+    view.setFont(large);
+    rows.reload();
+    QTest::qWait(10);
+    EXPECT_GT(view.rowHeight(4), normal);
+    EXPECT_GE(view.rowHeight(4), QFontMetrics(large).height());
+}
+
+TEST_F(GridViewTest, givesEveryRoleOfACellAtOnceAsItGivesItAlone) {
+    view.setCellStyler([](const QString& field, const QVariant& value, CellStyle& style) {
+        style.bold = field == "qty" && value.toDouble() > 5;
+        style.foreground = Qt::red;
+    });
+    const int roles[] = {Qt::DisplayRole,         Qt::EditRole,       Qt::TextAlignmentRole,
+                         Qt::BackgroundRole,      Qt::ForegroundRole, Qt::FontRole,
+                         Qt::DecorationRole,      Qt::CheckStateRole, GridModel::RowKindRole,
+                         GridModel::RowNumberRole};
+    for (int row = 0; row < view.model()->rowCount(); ++row)
+        for (int col = 0; col < view.model()->columnCount(); ++col) {
+            const QModelIndex index = view.model()->index(row, col);
+            std::vector<QModelRoleData> data;
+            for (int role : roles)
+                data.emplace_back(role);
+            view.model()->multiData(index, data);
+            for (size_t i = 0; i < data.size(); ++i)
+                EXPECT_EQ(data[i].data(), index.data(roles[i])) << row << "," << col << " role " << roles[i];
+        }
+}
+
+TEST_F(GridViewTest, scrollsByItsScrollBarOverTheFooter) {
+    for (int i = 0; i < 40; ++i)
+        rows.add(10 + i, QStringLiteral("行%1").arg(i), i, 1, 0);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(10);
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_EQ(bar->maximum(),
+              view.verticalHeader()->length() + view.footerHeight() - view.viewport()->height());
+    bar->setValue(bar->maximum());
+    EXPECT_GT(view.rowAt(0), 0);
+    bar->setValue(0);
+    EXPECT_EQ(view.rowAt(0), 0);
 }
 
 TEST_F(GridViewTest, letsTheCellStylerChangeFontAndColourByFieldAndValue) {

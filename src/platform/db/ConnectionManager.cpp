@@ -19,6 +19,7 @@ ConnectionManager::~ConnectionManager() {
 void ConnectionManager::addDefinition(const ConnectionDefinition& def) {
     Pool pool;
     pool.def = def;
+    pool.database = def.database();
     bool ok = false;
     const int max = def.param(QStringLiteral("POOL_MaximumItems")).toInt(&ok);
     if (ok && max > 0)
@@ -99,7 +100,7 @@ PooledConnection ConnectionManager::open(const QString& name) {
         if (pool.leased >= pool.maxItems)
             throw DbError(QStringLiteral("连接池已满：%1").arg(name));
         ++pool.leased;
-        path = pool.def.database();
+        path = pool.database;
         generation = m_generation;
     }
     try {
@@ -127,7 +128,7 @@ void ConnectionManager::release(const QString& name, quint64 generation, Connect
     if (it == m_pools.end() || generation != m_generation)
         return; // the pool was closed or rebuilt meanwhile
     --it->second.leased;
-    if (m_active && owned->path() == it->second.def.database())
+    if (m_active && owned->path() == it->second.database)
         it->second.idle.push_back(Idle{std::move(owned), [] {
                                            QElapsedTimer t;
                                            t.start();

@@ -53,6 +53,7 @@ private:
     };
     struct Pool {
         ConnectionDefinition def;
+        QString database; // of def, read once
         std::vector<Idle> idle;
         int leased = 0;
         int maxItems = 1000;

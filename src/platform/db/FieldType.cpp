@@ -106,9 +106,8 @@ QVariant toBoolean(const QVariant& v) {
 } // namespace
 
 bool fieldTypeOfDeclaration(const QString& declaredType, FieldType* type) {
-    const QString upper = declaredType.toUpper();
     for (const Declaration& d : Declarations) {
-        if (upper.contains(QLatin1String(d.word))) {
+        if (declaredType.contains(QLatin1String(d.word), Qt::CaseInsensitive)) {
             *type = d.type;
             return true;
         }

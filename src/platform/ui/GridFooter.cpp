@@ -18,7 +18,27 @@ QString GridFooter::text(int column) const {
     return m_view->gridModel()->footerText(column);
 }
 
+QStringList GridFooter::shownTexts() const {
+    QStringList texts{m_view->model()->rowCount() > 0 ? QStringLiteral("rows") : QString()};
+    for (int c = 0; c < m_view->gridModel()->columnCount(); ++c)
+        texts << text(c);
+    return texts;
+}
+
+void GridFooter::summariesChanged() {
+    if (!isVisible()) {
+        m_shown.clear();
+        return;
+    }
+    QStringList texts = shownTexts();
+    if (texts != m_shown) {
+        m_shown = std::move(texts);
+        update();
+    }
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
+    m_shown = shownTexts();
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);

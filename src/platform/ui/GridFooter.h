@@ -14,12 +14,18 @@ public:
     explicit GridFooter(GridView* view);
     // The summary text drawn under a shown column.
     QString text(int column) const;
+    // The rows or their summaries changed: repaints when what the footer shows did.
+    void summariesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What was last shown: whether there were rows, then the summaries.
+    QStringList shownTexts() const;
+
     GridView* m_view;
+    QStringList m_shown;
 };
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace ui {
 
@@ -188,25 +189,64 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (rowKind(index.row()) != RowKind::Data)
         return groupData(index, role);
     const QModelIndex source = mapToSource(index);
+    const QVariant value = source.isValid() ? source.data(Qt::EditRole) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return source.isValid() ? displayText(index.column(), source.data(Qt::EditRole)) : QString();
+        return source.isValid() ? displayText(index.column(), value) : QString();
     case Qt::EditRole:
-        return source.data(Qt::EditRole);
-    case Qt::TextAlignmentRole: {
-        const bool number = source.isValid() && isNumberValue(source.data(Qt::EditRole));
-        return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
+        return value;
+    case Qt::TextAlignmentRole:
+        return alignmentOf(value);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole:
-        return styleData(index, role);
+        return styleRole(cellStyle(index, value), role);
     default:
         return {};
     }
 }
 
-QVariant GridModel::styleData(const QModelIndex& index, int role) const {
+// What a view asks of a cell to draw it comes from one read of its value and one run of the stylers.
+void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    if (!index.isValid() || rowKind(index.row()) != RowKind::Data) {
+        for (QModelRoleData& data : roleDataSpan)
+            data.setData(GridModel::data(index, data.role()));
+        return;
+    }
+    const QModelIndex source = mapToSource(index);
+    const QVariant value = source.isValid() ? source.data(Qt::EditRole) : QVariant();
+    std::optional<CellStyle> style;
+    for (QModelRoleData& data : roleDataSpan) {
+        switch (data.role()) {
+        case Qt::DisplayRole:
+            data.setData(source.isValid() ? QVariant(displayText(index.column(), value))
+                                          : QVariant(QString()));
+            break;
+        case Qt::EditRole:
+            data.setData(value);
+            break;
+        case Qt::TextAlignmentRole:
+            data.setData(alignmentOf(value));
+            break;
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole:
+            if (!style)
+                style = cellStyle(index, value);
+            data.setData(styleRole(*style, data.role()));
+            break;
+        default:
+            data.setData(GridModel::data(index, data.role()));
+            break;
+        }
+    }
+}
+
+QVariant GridModel::alignmentOf(const QVariant& value) {
+    return QVariant::fromValue((isNumberValue(value) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+CellStyle GridModel::cellStyle(const QModelIndex& index, const QVariant& value) const {
     CellStyle style = m_styles.content;
     const CellStyle& band = index.row() % 2 ? m_styles.contentOdd : m_styles.contentEven;
     if (band.background.isValid())
@@ -214,9 +254,13 @@ QVariant GridModel::styleData(const QModelIndex& index, int role) const {
     if (band.foreground.isValid())
         style.foreground = band.foreground;
     if (m_styler)
-        m_styler(m_columns[index.column()].field, mapToSource(index).data(Qt::EditRole), style);
+        m_styler(m_columns[index.column()].field, value, style);
     if (m_rowStyler)
         m_rowStyler(sourceRow(index.row()), style);
+    return style;
+}
+
+QVariant GridModel::styleRole(const CellStyle& style, int role) {
     if (role == Qt::BackgroundRole)
         return style.background.isValid() ? QVariant(style.background) : QVariant();
     if (role == Qt::ForegroundRole)

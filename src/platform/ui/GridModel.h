@@ -78,6 +78,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -91,7 +92,10 @@ signals:
 
 private:
     void mapColumns();
-    QVariant styleData(const QModelIndex& index, int role) const;
+    static QVariant alignmentOf(const QVariant& value);
+    // The style of a data cell showing the value (the stylers run once).
+    CellStyle cellStyle(const QModelIndex& index, const QVariant& value) const;
+    static QVariant styleRole(const CellStyle& style, int role);
     void sourceReset();
     void sourceRowsInserted(const QModelIndex& parent, int first, int last);
     void sourceRowsRemoved(const QModelIndex& parent, int first, int last);

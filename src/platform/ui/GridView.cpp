@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <optional>
 
 namespace ui {
 
@@ -30,6 +31,21 @@ namespace {
 
 constexpr int DefaultNumberDecimals = 4;
 constexpr char PickedProperty[] = "kvxClosedByItsPanel";
+
+// The editor kinds whose cells the plain item delegate draws and measures (text, numbers, dates, pick lists).
+bool isPlainTextKind(EditorKind kind) {
+    switch (kind) {
+    case EditorKind::Text:
+    case EditorKind::Currency:
+    case EditorKind::Calculator:
+    case EditorKind::Popup:
+    case EditorKind::Date:
+    case EditorKind::Combo:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int numberDecimals(const GridColumn& column) {
     if (column.decimals >= 0)
@@ -49,10 +65,42 @@ void applyStyle(QWidget* widget, const CellStyle& style, QPalette::ColorRole bac
 
 } // namespace
 
+// The vertical scroll bar of a grid: while held, a change of its range waits; released, it repaints once
+// when the range ended other than it began.
+class GridScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+    void hold() {
+        m_held = true;
+        m_minimum = minimum();
+        m_maximum = maximum();
+    }
+    void release() {
+        m_held = false;
+        if (minimum() != m_minimum || maximum() != m_maximum)
+            QScrollBar::sliderChange(SliderRangeChange);
+    }
+
+protected:
+    void sliderChange(SliderChange change) override {
+        if (!m_held || change != SliderRangeChange)
+            QScrollBar::sliderChange(change);
+    }
+
+private:
+    bool m_held = false;
+    int m_minimum = 0;
+    int m_maximum = 0;
+};
+
 GridView::GridView(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_indicator(new RowNumberHeader(this)),
       m_footer(new GridFooter(this)) {
     setVerticalHeader(m_indicator);
+    setVerticalScrollBar(m_verticalBar = new GridScrollBar(Qt::Vertical, this));
+    // The view's own reactions to its scroll bar, as it makes them for the bar it was built with.
+    connect(m_verticalBar, &QScrollBar::actionTriggered, this, &GridView::verticalScrollbarAction);
+    connect(m_verticalBar, &QScrollBar::valueChanged, this, &GridView::verticalScrollbarValueChanged);
     QTableView::setModel(m_model);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
@@ -65,7 +113,7 @@ GridView::GridView(QWidget* parent)
     setSortingEnabled(true);
     setEditable(false);
     connect(m_model, &GridModel::modelReset, this, &GridView::modelReset);
-    connect(m_model, &GridModel::summariesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &GridModel::summariesChanged, m_footer, &GridFooter::summariesChanged);
     connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleRowFit);
     connect(m_model, &GridModel::rowsInserted, this, &GridView::scheduleRowFit);
     connect(m_model, &GridModel::layoutChanged, this, &GridView::scheduleRowFit);
@@ -87,7 +135,11 @@ void GridView::setTable(db::MemTable* table) {
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &GridView::moveTableCursor);
     }
     m_tableModel->setTable(table);
-    setSourceModel(m_tableModel);
+    // The table model's own reset has already gone through the rows shown when it is the source.
+    if (sourceModel() != m_tableModel)
+        setSourceModel(m_tableModel);
+    else
+        updateGeometries();
 }
 
 db::MemTable* GridView::table() const {
@@ -412,7 +464,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 void GridView::modelReset() {
     spanGroupRows();
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_footer->update();
+    m_footer->summariesChanged();
     // New rows of a shown grid fit their text before they are first painted, so they are painted once.
     if (isVisible())
         fitVisibleRows();
@@ -437,10 +489,13 @@ void GridView::resizeEvent(QResizeEvent* event) {
 }
 
 void GridView::updateGeometries() {
+    // The view sets a range without the footer first: the scroll bar repaints only for a change of ours.
+    m_verticalBar->hold();
     QTableView::updateGeometries();
     // The footer lies over the bottom of the viewport; the last rows can scroll out from under it.
     const int needed = m_indicator->length() + footerHeight() - viewport()->height();
-    verticalScrollBar()->setRange(0, std::max(0, needed));
+    m_verticalBar->setRange(0, std::max(0, needed));
+    m_verticalBar->release();
     placeFooter();
 }
 
@@ -498,6 +553,43 @@ void GridView::scheduleRowFit() {
     });
 }
 
+bool GridView::fitsOneLine(int row) const {
+    if (m_model->rowKind(row) != GridModel::RowKind::Data)
+        return false;
+    const QHeaderView* header = horizontalHeader();
+    const int left = std::max(0, header->visualIndexAt(0));
+    int right = header->visualIndexAt(viewport()->width());
+    if (right < 0)
+        right = m_model->columnCount() - 1;
+    const QFontMetrics metrics = fontMetrics();
+    std::optional<QFontMetrics> styledMetrics;
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
+    for (int visual = left; visual <= right; ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column < 0 || header->isSectionHidden(column))
+            continue;
+        if (!isPlainTextKind(m_model->column(column).editor))
+            return false;
+        const QModelIndex index = m_model->index(row, column);
+        if (indexWidget(index))
+            return false;
+        // A styled cell is bold: the same font's line, only wider.
+        const QVariant styled = m_model->data(index, Qt::FontRole);
+        if (styled.isValid() && !styledMetrics)
+            styledMetrics.emplace(qvariant_cast<QFont>(styled).resolve(font()));
+        const QString text = m_model->data(index, Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+            text.contains(QChar::LineSeparator) || text.contains(QChar::ParagraphSeparator))
+            return false;
+        const int room = columnWidth(column) - (showGrid() ? 1 : 0) - margins;
+        if ((styled.isValid() ? *styledMetrics : metrics).horizontalAdvance(text) > room)
+            return false;
+    }
+    return true;
+}
+
 void GridView::fitVisibleRows() {
     const int rows = m_model->rowCount();
     if (rows == 0 || m_model->columnCount() == 0)
@@ -505,8 +597,24 @@ void GridView::fitVisibleRows() {
     const int first = std::max(0, rowAt(0));
     const int lastVisible = rowAt(viewport()->height() - 1);
     const int last = lastVisible < 0 ? rows - 1 : lastVisible;
+    // A row whose every cell shows one line of plain text needs what any such row needs: the delegates
+    // measure one of them for the view's font and the rest are only checked to fit their columns.
+    if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style())
+        m_oneLineHeight = -1;
     for (int row = first; row <= last; ++row) {
-        const int height = std::max(m_indicator->defaultSectionSize(), sizeHintForRow(row));
+        int hint = -1;
+        if (fitsOneLine(row)) {
+            if (m_oneLineHeight < 0) {
+                m_oneLineHeight = sizeHintForRow(row);
+                m_oneLineFont = font();
+                m_oneLineWrap = wordWrap();
+                m_oneLineStyle = style();
+            }
+            hint = m_oneLineHeight;
+        } else {
+            hint = sizeHintForRow(row);
+        }
+        const int height = std::max(m_indicator->defaultSectionSize(), hint);
         if (m_indicator->sectionSize(row) != height)
             m_indicator->resizeSection(row, height);
     }

@@ -6,6 +6,7 @@
 #include "platform/ui/IndicatorCell.h"
 #include "platform/ui/PopupDelegate.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -20,6 +21,7 @@ namespace ui {
 
 class GridFooter;
 class GridModel;
+class GridScrollBar;
 class RowNumberHeader;
 
 // A table view whose columns are built at run time from a column configuration: captions, order, widths,
@@ -127,6 +129,8 @@ private:
     void placeFooter();
     void scheduleRowFit();
     void fitVisibleRows();
+    // Whether every shown cell of a data row is one line of plain text that fits its column.
+    bool fitsOneLine(int row) const;
     void paintCorner(QWidget* corner);
     void modelReset();
     void spanGroupRows();
@@ -136,6 +140,7 @@ private:
     GridModel* m_model;
     db::MemTableModel* m_tableModel = nullptr;
     RowNumberHeader* m_indicator;
+    GridScrollBar* m_verticalBar;
     GridFooter* m_footer;
     GridColumnConfig m_config;
     GridStyles m_styles;
@@ -147,6 +152,11 @@ private:
     QPointer<PopupLineEdit> m_popupEditor;
     QPointer<QWidget> m_openPanel;
     bool m_rowFitPending = false;
+    // The height the delegates gave a row of one-line cells, for this font, wrapping and style (-1: not yet).
+    int m_oneLineHeight = -1;
+    QFont m_oneLineFont;
+    bool m_oneLineWrap = true;
+    const QStyle* m_oneLineStyle = nullptr;
     bool m_enterMovesNext = false;
 };
 

@@ -34,7 +34,9 @@ void RowNumberHeader::setCheckBoxes(bool on) {
 QSize RowNumberHeader::sizeHint() const {
     const int rows = model() ? model()->rowCount() : 0;
     const int digits = fontMetrics().horizontalAdvance(QString::number(std::max(rows, 999))) + 10;
-    QSize hint = QHeaderView::sizeHint();
+    // Every row's number is one line of digits: the first row gives the height the base class finds by
+    // measuring up to 200 rows after each reset.
+    QSize hint = count() > 0 ? sectionSizeFromContents(0) : QHeaderView::sizeHint();
     hint.setWidth(std::max(MinimumWidth, digits) + (m_checkBoxes ? CheckBoxWidth : 0));
     return hint;
 }
