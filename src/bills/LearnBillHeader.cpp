@@ -3,6 +3,7 @@
 #include "bills/LearnSteps.h"
 
 #include "core/AppGlobals.h"
+#include "core/DateRoutines.h"
 #include "core/Pinyin.h"
 #include "core/RequiredKeys.h"
 #include "core/StatementCache.h"
@@ -29,9 +30,10 @@ struct StoredHeader {
 };
 
 bool readHeader(StatementCache& c, qint64 saleId, StoredHeader& h) {
-    db::Statement& s = c.statement(QStringLiteral("select companyid,kh_name,linkman,phone,adr,") +
-                                   CodeListColumns(HeaderCodeLists, QStringLiteral("s")) +
-                                   QStringLiteral(" from ss_sale s where saleid=?"));
+    static const QString sql = QStringLiteral("select companyid,kh_name,linkman,phone,adr,") +
+                               CodeListColumns(HeaderCodeLists, QStringLiteral("s")) +
+                               QStringLiteral(" from ss_sale s where saleid=?");
+    db::Statement& s = c.statement(sql);
     s.bind(1, saleId);
     if (!s.step())
         return false;
@@ -40,12 +42,14 @@ bool readHeader(StatementCache& c, qint64 saleId, StoredHeader& h) {
     return true;
 }
 
-void refreshCustomer(StatementCache& c, const StoredHeader& h, qint64 companyId) {
+void refreshCustomer(LearnRecord& record, const StoredHeader& h, qint64 companyId) {
     if (!sync_customerdata)
         return;
-    c.statement(QStringLiteral("update aa_company set linkman=?,phone=?,adr=?,updatetime=?,updateop=? "
-                               "where companyid=?"))
-        .bindAll({h.linkman, h.phone, h.adr, LearnNow(), CurrentOperatorName, companyId})
+    record.write();
+    record.sql()
+        .statement(QStringLiteral("update aa_company set linkman=?,phone=?,adr=?,updatetime=?,updateop=? "
+                                  "where companyid=?"))
+        .bindAll({h.linkman, h.phone, h.adr, NowText(), CurrentOperatorName, companyId})
         .execute();
 }
 
@@ -60,16 +64,18 @@ qint64 createCustomer(StatementCache& c, const StoredHeader& h) {
     const qint64 key = TakeTableKey(c.connection(), QStringLiteral("aa_company"));
     c.statement(QStringLiteral("insert into aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,"
                                "startdate,updatetime,updateop,remark)values(?,?,?,?,?,?,?,?,?,?,?)"))
-        .bindAll({key, code, h.name, PinyinInitials(h.name), h.linkman, h.phone, h.adr, LearnToday(),
-                  LearnNow(), CurrentOperatorName, QStringLiteral("[系统自动新增]")})
+        .bindAll({key, code, h.name, PinyinInitials(h.name), h.linkman, h.phone, h.adr, TodayText(),
+                  NowText(), CurrentOperatorName, QStringLiteral("[系统自动新增]")})
         .execute();
     return key;
 }
 
-void linkCustomer(StatementCache& c, const StoredHeader& h, qint64 saleId) {
+void linkCustomer(LearnRecord& record, const StoredHeader& h, qint64 saleId) {
+    StatementCache& c = record.sql();
     const std::optional<qint64> found = findCustomer(c, h.name);
     if (found)
-        refreshCustomer(c, h, *found);
+        refreshCustomer(record, h, *found);
+    record.write();
     const qint64 companyId = found ? *found : createCustomer(c, h);
     c.statement(QStringLiteral("update ss_sale set companyid=? where saleid=?"))
         .bindAll({companyId, saleId})
@@ -78,13 +84,13 @@ void linkCustomer(StatementCache& c, const StoredHeader& h, qint64 saleId) {
 
 } // namespace
 
-void LearnBillHeader(StatementCache& sql, qint64 saleId) {
+void LearnBillHeader(LearnRecord& record, qint64 saleId) {
     StoredHeader h;
-    if (!readHeader(sql, saleId, h))
+    if (!readHeader(record.sql(), saleId, h))
         return;
     if (h.companyId == 0)
-        linkCustomer(sql, h, saleId);
+        linkCustomer(record, h, saleId);
     else
-        refreshCustomer(sql, h, h.companyId);
-    LearnCodeListNames(sql, HeaderCodeLists, h.codeListNames);
+        refreshCustomer(record, h, h.companyId);
+    LearnCodeListNames(record, HeaderCodeLists, h.codeListNames);
 }

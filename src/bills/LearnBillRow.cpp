@@ -3,6 +3,7 @@
 #include "bills/LearnSteps.h"
 
 #include "core/AppGlobals.h"
+#include "core/DateRoutines.h"
 #include "core/Pinyin.h"
 #include "core/RequiredKeys.h"
 #include "core/StatementCache.h"
@@ -36,9 +37,10 @@ struct Product {
 };
 
 bool readRow(StatementCache& c, qint64 rowId, StoredRow& r) {
-    db::Statement& s = c.statement(QStringLiteral("select goodsid,tablecode,name,") +
-                                   CodeListColumns(RowCodeLists, QStringLiteral("d")) +
-                                   QStringLiteral(" from ss_saledetail d where saledetailid=?"));
+    static const QString sql = QStringLiteral("select goodsid,tablecode,name,") +
+                               CodeListColumns(RowCodeLists, QStringLiteral("d")) +
+                               QStringLiteral(" from ss_saledetail d where saledetailid=?");
+    db::Statement& s = c.statement(sql);
     s.bind(1, rowId);
     if (!s.step())
         return false;
@@ -70,13 +72,15 @@ Product createProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
             "packingtype_name,approvalno_name,pdays,price,barcode,coalesce(d_remark,'')||'[系统自动新增]',"
             "suserdef1,suserdef2,suserdef3,suserdef4,suserdef5,suserdef6,?,?,? "
             "from ss_saledetail where saledetailid=?"))
-        .bindAll({key, code, PinyinInitials(r.name), LearnToday(), LearnNow(), CurrentOperatorName, rowId})
+        .bindAll({key, code, PinyinInitials(r.name), TodayText(), NowText(), CurrentOperatorName, rowId})
         .execute();
     return {key, code};
 }
 
-void linkProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
+void linkProduct(LearnRecord& record, const StoredRow& r, qint64 rowId) {
+    StatementCache& c = record.sql();
     const std::optional<Product> found = findProduct(c, r);
+    record.write();
     const Product p = found ? *found : createProduct(c, r, rowId);
     c.statement(QStringLiteral("update ss_saledetail set goodsid=?,tablecode=? where saledetailid=?"))
         .bindAll({p.key, p.code, rowId})
@@ -85,11 +89,11 @@ void linkProduct(StatementCache& c, const StoredRow& r, qint64 rowId) {
 
 } // namespace
 
-void LearnBillRow(StatementCache& sql, qint64 saleDetailId) {
+void LearnBillRow(LearnRecord& record, qint64 saleDetailId) {
     StoredRow r;
-    if (!readRow(sql, saleDetailId, r))
+    if (!readRow(record.sql(), saleDetailId, r))
         return;
     if (r.goodsId == 0)
-        linkProduct(sql, r, saleDetailId);
-    LearnCodeListNames(sql, RowCodeLists, r.codeListNames);
+        linkProduct(record, r, saleDetailId);
+    LearnCodeListNames(record, RowCodeLists, r.codeListNames);
 }

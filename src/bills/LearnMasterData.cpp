@@ -2,6 +2,7 @@
 
 #include "bills/LearnBillHeader.h"
 #include "bills/LearnBillRow.h"
+#include "bills/LearnSteps.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/StatementCache.h"
@@ -15,7 +16,6 @@ public:
 
     void learn(int kind, qint64 key) override {
         try {
-            run(QStringLiteral("savepoint learn_record"));
             learnRecord(kind, key);
         } catch (const std::exception& e) {
             WriteErrorLog(0, -1, 0, QStringLiteral("B_10008"), ExceptionText(e));
@@ -23,23 +23,21 @@ public:
     }
 
 private:
-    void run(const QString& sql) { m_sql.statement(sql).execute(); }
-
     // Undoes the record's learning unless it ran through; the note's own rows stay as written.
     void learnRecord(int kind, qint64 key) {
+        LearnRecord record(m_sql);
         try {
             if (kind == 0)
-                LearnBillHeader(m_sql, key);
+                LearnBillHeader(record, key);
             else
-                LearnBillRow(m_sql, key);
+                LearnBillRow(record, key);
             m_sql.resetAll();
         } catch (...) {
             m_sql.resetAll();
-            run(QStringLiteral("rollback to learn_record"));
-            run(QStringLiteral("release learn_record"));
+            record.end(true);
             throw;
         }
-        run(QStringLiteral("release learn_record"));
+        record.end(false);
     }
 
     StatementCache m_sql;

@@ -4,13 +4,29 @@
 #include "core/StatementCache.h"
 #include "platform/db/Statement.h"
 
-#include <QDateTime>
+void LearnRecord::write() {
+    if (!m_open)
+        m_sql.statement(QStringLiteral("savepoint learn_record")).execute();
+    m_open = true;
+}
 
-void LearnCodeListNames(StatementCache& sql, const QList<LearnedCodeList>& lists,
+void LearnRecord::end(bool failed) {
+    if (!m_open)
+        return;
+    m_open = false;
+    if (failed)
+        m_sql.statement(QStringLiteral("rollback to learn_record")).execute();
+    m_sql.statement(QStringLiteral("release learn_record")).execute();
+}
+
+void LearnCodeListNames(LearnRecord& record, const QList<LearnedCodeList>& lists,
                         const QList<CodeListName>& names) {
     for (int i = 0; i < lists.size(); ++i) {
-        if (!names.at(i).name.isEmpty() && !names.at(i).listed)
-            EnsureLookupName(sql.connection(), names.at(i).name, lists.at(i).table, lists.at(i).keyColumn);
+        if (!names.at(i).name.isEmpty() && !names.at(i).listed) {
+            record.write();
+            EnsureLookupName(record.sql().connection(), names.at(i).name, lists.at(i).table,
+                             lists.at(i).keyColumn);
+        }
     }
 }
 
@@ -28,12 +44,4 @@ QList<CodeListName> ReadCodeListNames(const db::Statement& s, int first, int cou
     for (int i = 0; i < count; ++i)
         names << CodeListName{s.text(first + 2 * i), s.int64(first + 2 * i + 1) != 0};
     return names;
-}
-
-QString LearnToday() {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString LearnNow() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }

@@ -1,10 +1,12 @@
 #include "core/ChangeSet.h"
 
 #include "core/ChangeSetEntries.h"
+#include "core/SavePlan.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/MemTable.h"
 
 #include <QJsonObject>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -13,24 +15,25 @@ namespace {
 const QStringList NoteRowLinks = {"goodsmodalid",  "pareaid",        "unitid", "storeid",
                                   "packingtypeid", "deliverytypeid", "c_opid", "goodsid"};
 
-QJsonValue jsonValue(db::FieldType type, const QVariant& v) {
+// A field's value as the engine binds it, as its JSON would be read.
+QVariant boundValue(db::FieldType type, const QVariant& v) {
     switch (type) {
     case db::FieldType::Integer:
-        return double(v.toLongLong());
+        return BoundNumber(double(v.toLongLong()));
     case db::FieldType::Number:
-        return v.toDouble();
+        return BoundNumber(v.toDouble());
     case db::FieldType::Boolean:
-        return v.toBool() ? 1 : 0;
+        return BoundNumber(v.toBool() ? 1 : 0);
     case db::FieldType::Text:
         return v.toString();
     case db::FieldType::Date:
     case db::FieldType::DateTime:
         return db::storageText(v);
     }
-    return QJsonValue::Null;
+    return QVariant();
 }
 
-// The value to write for a field of a changed row; Undefined when the field is not written.
+// The value to write for a field of a changed row; std::nullopt when the field is not written.
 class RowWriter {
 public:
     RowWriter(const db::MemTable& table, const QString& keyColumn) : m_table(table) {
@@ -45,42 +48,59 @@ public:
 
     bool writes(int field) const { return m_writes[size_t(field)]; }
 
-    QJsonValue value(const db::RowValues& row, int field) const {
+    std::optional<QVariant> value(const db::RowValues& row, int field) const {
         if (row.isNull(field))
-            return QJsonValue::Undefined;
+            return std::nullopt;
         const QVariant v = row.value(field);
         if (m_zeroIsNull[size_t(field)] && v.toLongLong() == 0)
-            return QJsonValue::Null;
-        return jsonValue(m_table.field(field).type, v);
+            return QVariant();
+        return boundValue(m_table.field(field).type, v);
     }
 
     // A field emptied since the row was loaded.
-    QJsonValue cleared(const db::RowChange& change, int field) const {
+    std::optional<QVariant> cleared(const db::RowChange& change, int field) const {
         if (!change.current.isNull(field) || change.original.isNull(field))
-            return QJsonValue::Undefined;
-        return m_table.field(field).type == db::FieldType::Text ? QJsonValue(QString()) : QJsonValue::Null;
+            return std::nullopt;
+        return m_table.field(field).type == db::FieldType::Text ? QVariant(QString()) : QVariant();
+    }
+
+    // The comma list of the fields; rows writing the same fields share one.
+    const QString& columnList(const std::vector<int>& fields) {
+        if (fields != m_listed || m_columnList.isNull()) {
+            m_listed = fields;
+            QStringList names;
+            for (int f : fields)
+                names << m_table.field(f).name;
+            m_columnList = names.join(QLatin1Char(','));
+        }
+        return m_columnList;
     }
 
 private:
     const db::MemTable& m_table;
     std::vector<bool> m_writes;
     std::vector<bool> m_zeroIsNull;
+    std::vector<int> m_listed;
+    QString m_columnList;
 };
 
-QJsonArray insertEntry(const db::MemTable& table, const RowWriter& w, const db::RowChange& c,
-                       const QString& key) {
-    QString columns;
-    QJsonArray values;
+RequestValue insertEntry(const db::MemTable& table, RowWriter& w, const db::RowChange& c,
+                         const QString& key) {
+    RowInsert row;
+    row.keyColumn = key;
+    row.values.reserve(table.fieldCount());
+    std::vector<int> fields;
+    fields.reserve(size_t(table.fieldCount()));
     for (int f = 0; f < table.fieldCount(); ++f) {
-        const QJsonValue v = w.writes(f) ? w.value(c.current, f) : QJsonValue::Undefined;
-        if (!v.isUndefined()) {
-            if (!columns.isEmpty())
-                columns += QLatin1Char(',');
-            columns += table.field(f).name;
-            values << v;
+        if (!w.writes(f))
+            continue;
+        if (std::optional<QVariant> v = w.value(c.current, f)) {
+            fields.push_back(f);
+            row.values << std::move(*v);
         }
     }
-    return InsertEntry(columns, values, key);
+    row.columns = w.columnList(fields);
+    return RequestValue(std::move(row));
 }
 
 QJsonArray editEntry(const db::MemTable& table, const RowWriter& w, const db::RowChange& c,
@@ -89,11 +109,11 @@ QJsonArray editEntry(const db::MemTable& table, const RowWriter& w, const db::Ro
     for (int f = 0; f < table.fieldCount(); ++f) {
         if (!w.writes(f))
             continue;
-        QJsonValue v = w.value(c.current, f);
-        if (v.isUndefined())
+        std::optional<QVariant> v = w.value(c.current, f);
+        if (!v)
             v = w.cleared(c, f);
-        if (!v.isUndefined())
-            set.insert(table.field(f).name, v);
+        if (v)
+            set.insert(table.field(f).name, JsonOfBoundValue(*v));
     }
     return EditEntry(set, key, c.current.value(key).toLongLong());
 }
@@ -103,7 +123,7 @@ QJsonArray editEntry(const db::MemTable& table, const RowWriter& w, const db::Ro
 void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, SaveRequest& request) {
     DeltaFragments& out = request.fragments();
     out = {};
-    const RowWriter writer(table, keyColumn);
+    RowWriter writer(table, keyColumn);
     for (const db::RowChange& c : table.changes()) {
         switch (c.status) {
         case db::RowStatus::Inserted:

@@ -6,11 +6,12 @@ QString keyTerm(const QString& keyColumn, qint64 key) {
     return keyColumn + QLatin1Char('=') + QString::number(key);
 }
 
+template <typename Entry>
 void addEntries(SaveRequest& request, const QString& countKey, const QString& entryKey,
-                const QList<QJsonArray>& entries, int& number) {
+                const QList<Entry>& entries, int& number) {
     request.insert(countKey, int(entries.size()));
-    for (const QJsonArray& e : entries)
-        request.insert(entryKey + QString::number(number++), e);
+    for (const Entry& e : entries)
+        request.insertValue(entryKey + QString::number(number++), e);
 }
 
 } // namespace

@@ -42,8 +42,30 @@ QDateTime readDateTime(const QString& text) {
     return {};
 }
 
+// The digits of text from pos up to a character that is no digit: at least 1, at most `most`.
+bool readDigits(const QString& text, qsizetype& pos, int most, int* value) {
+    int n = 0, digits = 0;
+    for (; pos < text.size() && digits < most && text[pos] >= u'0' && text[pos] <= u'9'; ++pos, ++digits)
+        n = n * 10 + (text[pos].unicode() - u'0');
+    *value = n;
+    return digits > 0;
+}
+
+// "yyyy-M-d", the form cells mostly hold, read without the date parser; an invalid QDate for anything else.
+QDate readPlainDate(const QString& text) {
+    qsizetype pos = 0;
+    int y = 0, m = 0, d = 0;
+    if (!readDigits(text, pos, 4, &y) || pos != 4 || pos >= text.size() || text[pos++] != u'-' ||
+        !readDigits(text, pos, 2, &m) || pos >= text.size() || text[pos++] != u'-' ||
+        !readDigits(text, pos, 2, &d) || pos != text.size())
+        return {};
+    return QDate(y, m, d);
+}
+
 // A date alone, read without the local time zone (no time of day can fall into a clock change).
 QDate readDate(const QString& text) {
+    if (const QDate date = readPlainDate(text); date.isValid() && date.year() >= 1)
+        return date;
     for (const char* form : DateForms) {
         const QDate date = QDate::fromString(text, QLatin1String(form));
         if (date.isValid() && date.year() >= 1 && date.year() <= 9999)
@@ -75,4 +97,19 @@ QString NormalizeDateText(int mode, const QString& text) {
     if (!value.isValid())
         return mode == 2 ? QDate::currentDate().toString(DateFormat) : QString();
     return value.toString(isDateMode(mode) ? DateFormat : DateTimeFormat);
+}
+
+QString NowText() {
+    thread_local qint64 second = -1;
+    thread_local QString text;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != second) {
+        text = QDateTime::fromSecsSinceEpoch(now).toString(DateTimeFormat);
+        second = now;
+    }
+    return text;
+}
+
+QString TodayText() {
+    return NowText().left(10);
 }

@@ -10,3 +10,8 @@ QString BirthDateFromIdNumber(const QString& idNumber);
 // others. Year-first dates with "-", "/" or "." are read, with an optional time h:m or h:m:s. A text that
 // cannot be read gives today ("yyyy-mm-dd") in mode 2 and "" in the other modes.
 QString NormalizeDateText(int mode, const QString& text);
+
+// Now as "yyyy-MM-dd hh:mm:ss" and today as "yyyy-MM-dd", local time. The text is made once per second
+// (on each thread), as writers that stamp every record they write ask for it again and again.
+QString NowText();
+QString TodayText();

@@ -1,10 +1,9 @@
 #include "core/OperationLog.h"
 
 #include "core/AppGlobals.h"
+#include "core/DateRoutines.h"
 #include "core/RequiredKeys.h"
 #include "platform/db/Connection.h"
-
-#include <QDateTime>
 
 void WriteOperationLog(db::Connection& connection, const QString& content, const QString& billCode,
                        qint64 billId, RecordKind kind) {
@@ -12,8 +11,6 @@ void WriteOperationLog(db::Connection& connection, const QString& content, const
     connection
         .reuse(QStringLiteral("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)"
                               "values(?,?,?,?,?,?,?)"))
-        ->bindAll({CurrentOperatorName,
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), content,
-                   billCode, billId, int(kind), logId})
+        ->bindAll({CurrentOperatorName, NowText(), content, billCode, billId, int(kind), logId})
         .execute();
 }

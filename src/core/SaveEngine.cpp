@@ -7,8 +7,6 @@
 #include "core/SavePlan.h"
 #include "core/SaveStatements.h"
 
-#include <QJsonArray>
-
 namespace {
 
 const QString SaveFailed = QStringLiteral("保存失败！");
@@ -78,10 +76,8 @@ private:
         if (code.isEmpty())
             code = TakeBillCode(m_statements.connection(), m_plan.billId);
         recordKey = nextKey(m_plan.table);
-        QVariantList values = BoundValues(m_plan.values);
-        values << code << recordKey;
         m_statements.insert(m_plan.table, withColumns(m_plan.columns, m_plan.codeColumn(), m_plan.pkName),
-                            values);
+                            m_plan.values, {code, recordKey});
         learn(m_plan.table, 0, recordKey);
     }
 
@@ -100,9 +96,7 @@ private:
         m_deleted += int(d.deletes.size());
         for (const RowInsert& row : d.inserts) {
             const qint64 rowKey = nextKey(d.table);
-            QVariantList values = BoundValues(row.values);
-            values << recordKey << rowKey;
-            m_statements.insert(d.table, withColumns(row.columns, m_plan.pkName, row.keyColumn), values);
+            m_statements.insert(d.table, rowColumns(row), row.values, {recordKey, rowKey});
             learn(d.table, 1, rowKey);
         }
         m_inserted += int(d.inserts.size());
@@ -111,6 +105,16 @@ private:
             learn(d.table, 1, row.where.column == QLatin1String("saledetailid") ? row.where.key : 0);
         }
         m_updated += int(d.updates.size());
+    }
+
+    // The rows of a table mostly name the same columns: their list with the engine's is made once.
+    const QString& rowColumns(const RowInsert& row) {
+        if (m_rowColumns.isNull() || row.columns != m_rowColumns || row.keyColumn != m_rowKeyColumn) {
+            m_rowColumns = row.columns;
+            m_rowKeyColumn = row.keyColumn;
+            m_rowInsertColumns = withColumns(row.columns, m_plan.pkName, row.keyColumn);
+        }
+        return m_rowInsertColumns;
     }
 
     void writeLog() {
@@ -135,6 +139,7 @@ private:
     SaveStatements m_statements;
     const SavePlan& m_plan;
     std::unique_ptr<SaveLearner> m_learner;
+    QString m_rowColumns, m_rowKeyColumn, m_rowInsertColumns;
     QString m_logText;
     int m_deleted = 0;
     int m_inserted = 0;

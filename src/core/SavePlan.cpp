@@ -70,11 +70,17 @@ QJsonArray entry(const SaveRequest& request, const QString& key, int minSize) {
     return v.toArray();
 }
 
+// An entry the change-set builder kept as its row is taken as it is, any other read from its JSON.
 RowInsert readInsert(const SaveRequest& request, const QString& key) {
-    const QJsonArray e = entry(request, key, 5);
-    if (!e.at(1).isArray())
-        fail(QStringLiteral("保存请求的 %1 第 1 项不是数组").arg(key));
-    RowInsert row{elementText(key, e, 0), e.at(1).toArray(), elementText(key, e, 4)};
+    RowInsert row;
+    if (const RowInsert* kept = request.rowInsert(key)) {
+        row = *kept;
+    } else {
+        const QJsonArray e = entry(request, key, 5);
+        if (!e.at(1).isArray())
+            fail(QStringLiteral("保存请求的 %1 第 1 项不是数组").arg(key));
+        row = {elementText(key, e, 0), BoundValues(e.at(1).toArray()), elementText(key, e, 4)};
+    }
     if (ColumnCount(row.columns) != row.values.size())
         fail(QStringLiteral("保存请求的 %1 列数与值数不同").arg(key));
     return row;
@@ -142,9 +148,9 @@ void readMasterRow(const SaveRequest& request, SavePlan& plan) {
     const QJsonValue content = required(request, QStringLiteral("m_content"));
     if (plan.updateFlag == MasterRowWrite::Insert) {
         plan.columns = text(request, QStringLiteral("m_fldname"));
-        plan.values = content.toArray();
-        if (!content.isArray() || ColumnCount(plan.columns) != plan.values.size())
+        if (!content.isArray() || ColumnCount(plan.columns) != content.toArray().size())
             fail(QStringLiteral("保存请求的 m_content 与 m_fldname 不对应"));
+        plan.values = BoundValues(content.toArray());
     } else if (plan.updateFlag == MasterRowWrite::Update) {
         plan.set = content.toObject();
         if (!content.isObject() || plan.set.isEmpty())
@@ -153,6 +159,34 @@ void readMasterRow(const SaveRequest& request, SavePlan& plan) {
 }
 
 } // namespace
+
+QVariant BoundNumber(double value) {
+    const bool whole = value == double(qint64(value)) && value >= -9.0e15 && value <= 9.0e15;
+    return whole ? QVariant(qint64(value)) : QVariant(value);
+}
+
+QVariant BoundValue(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return BoundNumber(value.toDouble());
+    case QJsonValue::Bool:
+        return value.toBool() ? 1 : 0;
+    case QJsonValue::Null:
+        return QVariant();
+    default:
+        throw SaveRequestError(QStringLiteral("保存请求中含有无法写入的值"));
+    }
+}
+
+QVariantList BoundValues(const QJsonArray& values) {
+    QVariantList out;
+    out.reserve(values.size());
+    for (const QJsonValue& v : values)
+        out << BoundValue(v);
+    return out;
+}
 
 int ColumnCount(const QString& columnList) {
     return columnList.isEmpty() ? 0 : int(columnList.count(QLatin1Char(','))) + 1;

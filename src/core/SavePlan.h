@@ -11,13 +11,6 @@ struct KeyCondition {
     qint64 key = 0;
 };
 
-// A comma list of column names, as "m_fldname" and the insert entries carry them.
-struct RowInsert {
-    QString columns;
-    QJsonArray values;
-    QString keyColumn;
-};
-
 struct RowUpdate {
     QJsonObject set;
     KeyCondition where;
@@ -44,8 +37,8 @@ struct SavePlan {
     RecordKind billFlag = RecordKind::DeliveryNote;
     MasterRowWrite updateFlag = MasterRowWrite::Keep;
     QString table;
-    QString columns;
-    QJsonArray values;
+    QString columns; // a comma list naming the values
+    QVariantList values;
     QJsonObject set;
     QString pkName;
     qint64 pkId = 0;
@@ -69,9 +62,16 @@ public:
     explicit SaveRequestError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Reads the whole request, its change-set entries included, before anything is written.
-// Throws SaveRequestError.
+// Reads the whole request, its change-set entries included, before anything is written; the values to
+// insert are read into their bound form. Throws SaveRequestError.
 SavePlan ReadSaveRequest(const SaveRequest& request);
+
+// A JSON value of a request as a bound value: texts as text, whole numbers as integers, other numbers as
+// floating point, booleans as 1/0, null as NULL. Throws SaveRequestError for an array or an object.
+QVariant BoundValue(const QJsonValue& value);
+QVariantList BoundValues(const QJsonArray& values);
+// A number as a bound value: a whole number (up to 9e15) as an integer, any other as floating point.
+QVariant BoundNumber(double value);
 
 // The number of names in a comma list ("" has none).
 int ColumnCount(const QString& columnList);

@@ -1,8 +1,32 @@
 #include "core/SaveRequest.h"
 
+#include "core/ChangeSetEntries.h"
+
 #include <QJsonDocument>
 
-void SaveRequest::insert(const QString& key, const QJsonValue& value) {
+QJsonValue JsonOfBoundValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return QJsonValue::Null;
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return double(value.toLongLong());
+    }
+}
+
+QJsonValue RequestValue::json() const {
+    if (!m_row)
+        return m_json;
+    QJsonArray values;
+    for (const QVariant& v : m_row->values)
+        values.append(JsonOfBoundValue(v));
+    return InsertEntry(m_row->columns, values, m_row->keyColumn);
+}
+
+void SaveRequest::insertValue(const QString& key, const RequestValue& value) {
     const auto it = m_index.constFind(key);
     if (it != m_index.constEnd()) {
         m_pairs[*it].second = value;
@@ -14,7 +38,12 @@ void SaveRequest::insert(const QString& key, const QJsonValue& value) {
 
 QJsonValue SaveRequest::value(const QString& key) const {
     const auto it = m_index.constFind(key);
-    return it == m_index.constEnd() ? QJsonValue(QJsonValue::Undefined) : m_pairs.at(*it).second;
+    return it == m_index.constEnd() ? QJsonValue(QJsonValue::Undefined) : m_pairs.at(*it).second.json();
+}
+
+const RowInsert* SaveRequest::rowInsert(const QString& key) const {
+    const auto it = m_index.constFind(key);
+    return it == m_index.constEnd() ? nullptr : m_pairs.at(*it).second.row();
 }
 
 QStringList SaveRequest::keys() const {
@@ -38,7 +67,7 @@ QByteArray SaveRequest::toJson() const {
     for (const auto& [key, value] : m_pairs) {
         if (out.size() > 1)
             out += ',';
-        out += jsonText(key) + ':' + jsonText(value);
+        out += jsonText(key) + ':' + jsonText(value.json());
     }
     return out + '}';
 }

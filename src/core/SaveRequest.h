@@ -7,11 +7,43 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// A row to insert as a change set carries it: the comma list of its columns, their values as the engine
+// binds them (texts, whole numbers as qint64, other numbers as double, null as an invalid QVariant) and the
+// key column the engine fills. Its "insertdata" entry is [columns, values, key column + "=0", "", key
+// column].
+struct RowInsert {
+    QString columns;
+    QVariantList values;
+    QString keyColumn;
+};
+
+// The JSON of a bound value: a number, a text or null.
+QJsonValue JsonOfBoundValue(const QVariant& value);
+
+// A value of a request: JSON, or an insert entry kept as its row (as the change-set builder makes it) until
+// its JSON is asked for, so that the engine takes the row without reading it back from JSON.
+class RequestValue {
+public:
+    RequestValue(const QJsonValue& json = QJsonValue()) : m_json(json) {}
+    RequestValue(const QJsonArray& json) : m_json(json) {}
+    explicit RequestValue(RowInsert row) : m_row(std::make_shared<const RowInsert>(std::move(row))) {}
+
+    QJsonValue json() const;
+    // The row of an insert entry kept as a row; nullptr for a JSON value.
+    const RowInsert* row() const { return m_row.get(); }
+
+private:
+    QJsonValue m_json;
+    std::shared_ptr<const RowInsert> m_row;
+};
 
 // The change set of one detail table while it is being added to a request: one entry per inserted,
 // modified and deleted row, each already in the form of its "insertdata", "editdata" or "deldata" entry.
 struct DeltaFragments {
-    QList<QJsonArray> inserts;
+    QList<RequestValue> inserts;
     QList<QJsonArray> edits;
     QList<QJsonArray> deletes;
 };
@@ -28,10 +60,13 @@ struct DeltaFragments {
 class SaveRequest {
 public:
     // Adds the pair at the end, or replaces the value of a key already present in its place.
-    void insert(const QString& key, const QJsonValue& value);
+    void insert(const QString& key, const QJsonValue& value) { insertValue(key, RequestValue(value)); }
+    void insertValue(const QString& key, const RequestValue& value);
     bool contains(const QString& key) const { return m_index.contains(key); }
     // QJsonValue::Undefined when the key is missing.
     QJsonValue value(const QString& key) const;
+    // The row of an insert entry kept as a row (RequestValue); nullptr for a missing key or a JSON value.
+    const RowInsert* rowInsert(const QString& key) const;
     QStringList keys() const;
     int size() const { return int(m_pairs.size()); }
     // The object as compact JSON text, pairs in their order.
@@ -45,7 +80,7 @@ public:
     int deleteEntryNumber = 0;
 
 private:
-    QList<QPair<QString, QJsonValue>> m_pairs;
+    QList<QPair<QString, RequestValue>> m_pairs;
     QHash<QString, int> m_index;
     DeltaFragments m_fragments;
 };

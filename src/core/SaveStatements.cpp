@@ -8,10 +8,6 @@
 
 namespace {
 
-bool isWhole(double d) {
-    return d == double(qint64(d)) && d >= -9.0e15 && d <= 9.0e15;
-}
-
 QString placeholders(int n) {
     QStringList marks(n, QStringLiteral("?"));
     return marks.join(QLatin1Char(','));
@@ -19,34 +15,15 @@ QString placeholders(int n) {
 
 } // namespace
 
-QVariant BoundValue(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return isWhole(value.toDouble()) ? QVariant(qint64(value.toDouble())) : QVariant(value.toDouble());
-    case QJsonValue::Bool:
-        return value.toBool() ? 1 : 0;
-    case QJsonValue::Null:
-        return QVariant();
-    default:
-        throw SaveRequestError(QStringLiteral("保存请求中含有无法写入的值"));
-    }
-}
-
-QVariantList BoundValues(const QJsonArray& values) {
-    QVariantList out;
-    out.reserve(values.size());
-    for (const QJsonValue& v : values)
-        out << BoundValue(v);
-    return out;
-}
-
 SaveStatements::SaveStatements(db::Connection& connection) : m_cache(connection) {}
 SaveStatements::~SaveStatements() = default;
 
-void SaveStatements::requireColumns(const QString& table, const QStringList& columns, bool distinct) {
-    const db::TableSchema* schema = connection().catalog().table(table);
+void SaveStatements::requireColumns(const QString& sql, const QString& table, const QStringList& columns,
+                                    bool distinct) {
+    const db::SchemaCatalog& catalog = connection().catalog();
+    if (catalog.isChecked(sql))
+        return;
+    const db::TableSchema* schema = catalog.table(table);
     if (!schema)
         throw SaveRequestError(QStringLiteral("表不存在：%1").arg(table));
     QSet<QString> seen;
@@ -57,12 +34,13 @@ void SaveStatements::requireColumns(const QString& table, const QStringList& col
             throw SaveRequestError(QStringLiteral("表 %1 的列 %2 出现两次").arg(table, c));
         seen.insert(c.toLower());
     }
+    catalog.setChecked(sql);
 }
 
 db::Statement& SaveStatements::prepared(const QString& sql, const QString& table,
                                         const QStringList& columns) {
     if (!m_cache.contains(sql))
-        requireColumns(table, columns, false);
+        requireColumns(sql, table, columns, false);
     return m_cache.statement(sql);
 }
 
@@ -84,23 +62,31 @@ qint64 SaveStatements::count(const QString& table, const QString& countColumn,
     return s.step() ? s.int64(0) : 0;
 }
 
-void SaveStatements::insert(const QString& table, const QString& columns, const QVariantList& values) {
+void SaveStatements::insert(const QString& table, const QString& columns, const QVariantList& values,
+                            const QVariantList& tail) {
+    const qsizetype count = values.size() + tail.size();
     LastInsert& last = m_lastInsert;
-    if (last.statement && last.values == values.size() && last.table == table && last.columns == columns) {
+    if (last.statement && last.values == count && last.table == table && last.columns == columns) {
         last.statement->reset();
     } else {
         last = {};
-        const QString sql = QStringLiteral("insert into %1(%2)values(%3)")
-                                .arg(table, columns, placeholders(int(values.size())));
-        if (!m_cache.contains(sql)) {
-            if (ColumnCount(columns) != values.size())
+        const QString sql =
+            QStringLiteral("insert into %1(%2)values(%3)").arg(table, columns, placeholders(int(count)));
+        if (!m_cache.contains(sql) && !connection().catalog().isChecked(sql)) {
+            if (ColumnCount(columns) != count)
                 throw SaveRequestError(QStringLiteral("表 %1 的列数与值数不同").arg(table));
-            requireColumns(table, columns.split(QLatin1Char(',')), true);
+            requireColumns(sql, table, columns.split(QLatin1Char(',')), true);
         }
-        last = {table, columns, values.size(), &m_cache.statement(sql)};
+        last = {table, columns, count, &m_cache.statement(sql)};
     }
-    last.statement->bindAll(values);
-    last.statement->execute();
+    // The text has a placeholder for every value and the tail's, in their order.
+    db::Statement& s = *last.statement;
+    int index = 0;
+    for (const QVariant& v : values)
+        s.bind(++index, v);
+    for (const QVariant& v : tail)
+        s.bind(++index, v);
+    s.execute();
 }
 
 void SaveStatements::update(const QString& table, const QJsonObject& set, const KeyCondition& where) {

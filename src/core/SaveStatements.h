@@ -18,14 +18,16 @@ public:
     void resetAll() { m_cache.resetAll(); }
 
     qint64 count(const QString& table, const QString& countColumn, const QList<ConditionTerm>& condition);
-    // columns: a comma list naming every value.
-    void insert(const QString& table, const QString& columns, const QVariantList& values);
+    // columns: a comma list naming every value, then every value of the tail (the engine's own columns).
+    void insert(const QString& table, const QString& columns, const QVariantList& values,
+                const QVariantList& tail);
     void update(const QString& table, const QJsonObject& set, const KeyCondition& where);
     void remove(const QString& table, const KeyCondition& where);
 
 private:
-    // Throws when the table or a column is unknown, or, with distinct, when a column is named twice.
-    void requireColumns(const QString& table, const QStringList& columns, bool distinct);
+    // Throws when the table or a column is unknown, or, with distinct, when a column is named twice; the
+    // statement text of the names is not checked again on the connection until its schema changes.
+    void requireColumns(const QString& sql, const QString& table, const QStringList& columns, bool distinct);
     // The statement of the text, prepared (after checking the names) on first use.
     db::Statement& prepared(const QString& sql, const QString& table, const QStringList& columns);
 
@@ -39,8 +41,3 @@ private:
         db::Statement* statement = nullptr;
     } m_lastInsert;
 };
-
-// A JSON value of a request as a bound value: texts as text, whole numbers as integers, other numbers as
-// floating point, booleans as 1/0, null as NULL.
-QVariant BoundValue(const QJsonValue& value);
-QVariantList BoundValues(const QJsonArray& values);

@@ -13,11 +13,14 @@ QString whereText(const SqlCondition& condition) {
     return condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition.text();
 }
 
+// An import writes row after row through these: their statements are kept with the connection.
 qint64 countRows(db::Connection& c, const QString& keyColumn, const QString& table,
                  const SqlCondition& condition) {
     const QString sql = QStringLiteral("select count(") + keyColumn + QStringLiteral(") as iCnt from ") +
                         table + whereText(condition);
-    return c.scalar(sql, condition.values()).toLongLong();
+    const db::ReusedStatement st = c.reuse(sql);
+    st->bindAll(condition.values());
+    return st->step() ? st->int64(0) : 0;
 }
 
 QStringList columnsOf(const ColumnValues& values) {
@@ -119,10 +122,10 @@ QString InsertTableRow(ReadBack reload, db::MemTable* target, const QString& tab
         if (code == CodeColumn::NextNumber &&
             countRows(*c, keyColumn, table, SqlText::equals(values.last().column, row[row.size() - 2])) >= 1)
             return itemLabel + QStringLiteral("重复！");
-        c->execute(QStringLiteral("insert into ") + table + QLatin1Char('(') +
-                       columns.join(QLatin1Char(',')) + QStringLiteral(")values(") +
-                       placeholders(row.size()) + QLatin1Char(')'),
-                   row);
+        c->reuse(QStringLiteral("insert into ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) +
+                 QStringLiteral(")values(") + placeholders(row.size()) + QLatin1Char(')'))
+            ->bindAll(row)
+            .execute();
         transaction.commit();
     } catch (const std::exception& e) {
         result = QStringLiteral("保存失败！");

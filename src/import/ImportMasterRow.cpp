@@ -2,13 +2,12 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
+#include "core/DateRoutines.h"
 #include "core/ErrorLog.h"
 #include "core/Pinyin.h"
 #include "core/TableWriters.h"
 #include "import/ImportCells.h"
 #include "import/fields/ImportFields.h"
-
-#include <QDateTime>
 
 namespace {
 
@@ -70,9 +69,9 @@ QString ImportMasterRow(int kind, const QList<QString>& cells) {
     }
     if (!named)
         return target.nameLabel;
-    const QDateTime now = QDateTime::currentDateTime();
-    values.append({QStringLiteral("startdate"), now.date().toString(QStringLiteral("yyyy-MM-dd"))});
-    values.append({QStringLiteral("updatetime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    const QString now = NowText();
+    values.append({QStringLiteral("startdate"), now.left(10)});
+    values.append({QStringLiteral("updatetime"), now});
     values.append({QStringLiteral("updateop"), CurrentOperatorName});
     if (makeCode)
         values.append({QStringLiteral("tablecode"), QString()});

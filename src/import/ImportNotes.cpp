@@ -13,7 +13,6 @@
 #include "import/ImportResolve.h"
 #include "import/fields/ImportFields.h"
 
-#include <QDate>
 #include <array>
 
 namespace {
@@ -29,7 +28,7 @@ const std::array<const char*, HeaderFields> HeaderColumns = {
 
 enum class LineValue { Text, Number, Whole, Date };
 struct LineField {
-    const char* column;
+    QString column;
     LineValue kind;
 };
 
@@ -37,41 +36,41 @@ struct LineField {
 const QList<LineField>& lineFields() {
     static const QList<LineField> fields = [] {
         using L = LineValue;
-        QList<LineField> f = {{"tablecode", L::Text},
-                              {"name", L::Text},
-                              {"goodsmodal", L::Text},
-                              {"texture_name", L::Text},
-                              {"parea_name", L::Text},
-                              {"unit_name", L::Text},
-                              {"brand_name", L::Text},
-                              {"color_name", L::Text},
-                              {"store_name", L::Text},
-                              {"packingtype_name", L::Text},
-                              {"approvalno_name", L::Text},
-                              {"qty", L::Number},
-                              {"d_weight", L::Number},
-                              {"price", L::Number},
-                              {"disc", L::Number},
-                              {"taxrate", L::Number},
-                              {"costprice", L::Number},
-                              {"d_remark", L::Text},
-                              {"barcode", L::Text},
-                              {"barcodecnt", L::Whole},
-                              {"d_orderno", L::Text},
-                              {"batchno", L::Text},
-                              {"producdate", L::Date},
-                              {"enddate", L::Date},
-                              {"pdays", L::Text}};
+        QList<LineField> f = {{QStringLiteral("tablecode"), L::Text},
+                              {QStringLiteral("name"), L::Text},
+                              {QStringLiteral("goodsmodal"), L::Text},
+                              {QStringLiteral("texture_name"), L::Text},
+                              {QStringLiteral("parea_name"), L::Text},
+                              {QStringLiteral("unit_name"), L::Text},
+                              {QStringLiteral("brand_name"), L::Text},
+                              {QStringLiteral("color_name"), L::Text},
+                              {QStringLiteral("store_name"), L::Text},
+                              {QStringLiteral("packingtype_name"), L::Text},
+                              {QStringLiteral("approvalno_name"), L::Text},
+                              {QStringLiteral("qty"), L::Number},
+                              {QStringLiteral("d_weight"), L::Number},
+                              {QStringLiteral("price"), L::Number},
+                              {QStringLiteral("disc"), L::Number},
+                              {QStringLiteral("taxrate"), L::Number},
+                              {QStringLiteral("costprice"), L::Number},
+                              {QStringLiteral("d_remark"), L::Text},
+                              {QStringLiteral("barcode"), L::Text},
+                              {QStringLiteral("barcodecnt"), L::Whole},
+                              {QStringLiteral("d_orderno"), L::Text},
+                              {QStringLiteral("batchno"), L::Text},
+                              {QStringLiteral("producdate"), L::Date},
+                              {QStringLiteral("enddate"), L::Date},
+                              {QStringLiteral("pdays"), L::Text}};
         static const char* const texts[] = {"suserdef1", "suserdef2", "suserdef3",
                                             "suserdef4", "suserdef5", "suserdef6"};
         for (const char* t : texts)
-            f.append({t, L::Text});
+            f.append({QString::fromLatin1(t), L::Text});
         static const char* const numbers[] = {
             "fuserdef1",  "fuserdef2",  "fuserdef3",  "fuserdef4",  "fuserdef5",  "fuserdef6",
             "fuserdef7",  "fuserdef8",  "fuserdef9",  "fuserdef10", "fuserdef11", "fuserdef12",
             "fuserdef13", "fuserdef14", "fuserdef15", "width",      "height"};
         for (const char* n : numbers)
-            f.append({n, L::Number});
+            f.append({QString::fromLatin1(n), L::Number});
         return f;
     }();
     return fields;
@@ -88,10 +87,6 @@ const std::array<std::pair<const char*, const char*>, 10> Totals = {{{"totalqty"
                                                                      {"m_t_fuserdef1", "d_t_fuserdef1"},
                                                                      {"m_t_fuserdef2", "d_t_fuserdef2"},
                                                                      {"m_t_fuserdef3", "d_t_fuserdef3"}}};
-
-QString today() {
-    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 } // namespace
 
@@ -172,7 +167,7 @@ void NoteImport::readHeader(int field, const QString& cell) {
         m_billCode = value;
         return;
     case 2:
-        value = value.isEmpty() ? today() : NormalizeDateText(2, value);
+        value = value.isEmpty() ? TodayText() : NormalizeDateText(2, value);
         break;
     case 3:
     case 16:
@@ -200,8 +195,15 @@ void NoteImport::readHeader(int field, const QString& cell) {
     m_values.append(value);
 }
 
+// The defaults of a line are made again only when the tax rate they take has changed.
+const ImportLine& NoteImport::defaultLine() {
+    if (m_defaultLine.isEmpty() || m_defaultLine.value(QStringLiteral("taxrate")).toDouble() != taxrate)
+        m_defaultLine = DefaultImportLine();
+    return m_defaultLine;
+}
+
 void NoteImport::addRows(const QList<QString>& cells) {
-    ImportLine line = DefaultImportLine();
+    ImportLine line = defaultLine();
     if (m_kind == ImportNotesByItem) {
         if (HeaderFields + ItemCount < cells.size() && !cells[HeaderFields + ItemCount].isNull())
             line.insert(QStringLiteral("d_remark"), cells[HeaderFields + ItemCount]);
@@ -213,7 +215,7 @@ void NoteImport::addRows(const QList<QString>& cells) {
             ImportLine item = line;
             item.insert(QStringLiteral("name"), name);
             item.insert(QStringLiteral("price"), price);
-            ResolveImportGoods(item, m_rows);
+            ResolveImportGoods(std::move(item), m_rows);
         }
         return;
     }
@@ -222,7 +224,7 @@ void NoteImport::addRows(const QList<QString>& cells) {
         const QString& cell = cells[HeaderFields + i];
         if (cell.isNull())
             continue;
-        const QString column = QString::fromLatin1(fields[i].column);
+        const QString& column = fields[i].column;
         switch (fields[i].kind) {
         case LineValue::Text:
             line.insert(column, cell);
@@ -243,7 +245,7 @@ void NoteImport::addRows(const QList<QString>& cells) {
     }
     if (!line.value(QStringLiteral("tablecode")).toString().isEmpty() ||
         !line.value(QStringLiteral("name")).toString().isEmpty())
-        ResolveImportGoods(line, m_rows);
+        ResolveImportGoods(std::move(line), m_rows);
 }
 
 QString NoteImport::finishNote() {
@@ -252,9 +254,12 @@ QString NoteImport::finishNote() {
     if (!m_rows.isActive() || m_rows.isEmpty())
         return QStringLiteral("产品明细为空！");
     std::array<double, Totals.size()> sums{};
+    std::array<int, Totals.size()> fields{};
+    for (size_t t = 0; t < Totals.size(); ++t)
+        fields[t] = m_rows.fieldIndex(QString::fromLatin1(Totals[t].second));
     for (int r = 0; r < m_rows.rowCount(); ++r)
         for (size_t t = 0; t < Totals.size(); ++t)
-            sums[t] += m_rows.value(r, m_rows.fieldIndex(QString::fromLatin1(Totals[t].second))).toDouble();
+            sums[t] += m_rows.value(r, fields[t]).toDouble();
     const double totalAmt = sums[4];
     if (!amtminus && totalAmt < 0)
         return QStringLiteral("总金额不能为负数！");

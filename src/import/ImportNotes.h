@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/ImportResolve.h"
 #include "platform/db/MemTable.h"
 
 #include <QJsonArray>
@@ -27,6 +28,7 @@ public:
 private:
     void startNote(const QList<QString>& cells);
     void readHeader(int field, const QString& value);
+    const ImportLine& defaultLine();
     void addRows(const QList<QString>& cells);
     QString finishNote();
     QString saveNote();
@@ -44,4 +46,5 @@ private:
     QString m_billCode;
     QString m_customer, m_linkman, m_phone, m_adr;
     QString m_message; // the note's failure so far; its later rows are only counted
+    ImportLine m_defaultLine;
 };

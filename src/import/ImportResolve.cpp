@@ -2,13 +2,12 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
+#include "core/DateRoutines.h"
 #include "core/ErrorLog.h"
 #include "core/LoadQuery.h"
 #include "core/Pinyin.h"
 #include "core/TableWriters.h"
 #include "platform/db/MemTable.h"
-
-#include <QDateTime>
 
 namespace {
 
@@ -24,9 +23,9 @@ const QStringList CreatedGoodsColumns = [] {
 }();
 
 void appendStamp(ColumnValues& values) {
-    const QDateTime now = QDateTime::currentDateTime();
-    values.append({QStringLiteral("startdate"), now.date().toString(QStringLiteral("yyyy-MM-dd"))});
-    values.append({QStringLiteral("updatetime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    const QString now = NowText();
+    values.append({QStringLiteral("startdate"), now.left(10)});
+    values.append({QStringLiteral("updatetime"), now});
     values.append({QStringLiteral("updateop"), CurrentOperatorName});
     values.append({QStringLiteral("tablecode"), QString()}); // the next number
 }
@@ -40,16 +39,15 @@ QString createRecord(db::MemTable& created, const QString& table, const QString&
                           CodeColumn::NextNumber, billConfigId, SqlFrom::checkedTable(table), "*");
 }
 
-// The first stored row of the look-up (the lowest key): its columns, or an empty list when none matches or
-// the look-up failed (logged "A_10000", as a load is). Every line of an import looks up its goods, so the
-// statement is kept with the connection and no table is built for the one row.
-QVariantList firstRow(const QString& select, const SqlCondition& where, const QString& order) {
-    const QString sql = select + QStringLiteral(" where ") + where.text() + QStringLiteral(" order by ") +
-                        order + QStringLiteral(" limit 1");
+// The first stored row of the look-up (its text ends "order by <key> asc limit 1", so the lowest key wins):
+// its columns, or an empty list when none matches or the look-up failed (logged "A_10000", as a load is).
+// Every line of an import looks up its goods, so the statement is kept with the connection and no table is
+// built for the one row.
+QVariantList firstRow(const QString& sql, const QVariantList& values) {
     try {
         db::PooledConnection c = OpenDataConnection();
         const db::ReusedStatement st = c->reuse(sql);
-        st->bindAll(where.values());
+        st->bindAll(values);
         QVariantList row;
         if (st->step())
             for (int i = 0; i < st->columnCount(); ++i)
@@ -60,6 +58,17 @@ QVariantList firstRow(const QString& select, const SqlCondition& where, const QS
                       ExceptionText(e) + QLatin1Char('(') + sql + QLatin1Char(')'));
         return {};
     }
+}
+
+// The look-up of a line's product by its code, its name or either.
+const QString& goodsLookup(bool byCode, bool byName) {
+    static const QString select =
+        QStringLiteral("select goodsid,tablecode,name,costprice from aa_goods where ");
+    static const QString order = QStringLiteral(" order by goodsid asc limit 1");
+    static const QString texts[] = {select + QStringLiteral("tablecode=?") + order,
+                                    select + QStringLiteral("name=?") + order,
+                                    select + QStringLiteral("tablecode=? or name=?") + order};
+    return texts[byCode && byName ? 2 : byCode ? 0 : 1];
 }
 
 } // namespace
@@ -86,15 +95,14 @@ ImportLine DefaultImportLine() {
 qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows) {
     QString code = line.value(QStringLiteral("tablecode")).toString();
     QString name = line.value(QStringLiteral("name")).toString();
-    SqlCondition lookup;
+    QVariantList criteria;
     if (!code.isEmpty())
-        lookup = SqlText::equals(QStringLiteral("tablecode"), code);
+        criteria << code;
     if (!name.isEmpty())
-        lookup = lookup || SqlText::equals(QStringLiteral("name"), name);
-    const QVariantList found =
-        lookup.isEmpty() ? QVariantList()
-                         : firstRow(QStringLiteral("select goodsid,tablecode,name,costprice from aa_goods"),
-                                    lookup, QStringLiteral("goodsid asc"));
+        criteria << name;
+    const QVariantList found = criteria.isEmpty()
+                                   ? QVariantList()
+                                   : firstRow(goodsLookup(!code.isEmpty(), !name.isEmpty()), criteria);
     qint64 goodsId = 0;
     if (!found.isEmpty()) {
         goodsId = found[0].toLongLong();
@@ -126,8 +134,8 @@ qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows) {
         const bool date = it.key() == QLatin1String("producdate") || it.key() == QLatin1String("enddate");
         if (date && it.value().toString().isEmpty())
             continue;
-        if (rows.hasField(it.key()))
-            rows.setValue(it.key(), it.value());
+        if (const int field = rows.fieldIndex(it.key()); field >= 0)
+            rows.setValue(field, it.value());
     }
     rows.post();
     return goodsId;
@@ -135,9 +143,9 @@ qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows) {
 
 qint64 ResolveImportCustomer(const QString& name, const QString& linkman, const QString& phone,
                              const QString& adr) {
-    const QVariantList found =
-        firstRow(QStringLiteral("select companyid from aa_company"),
-                 SqlText::equals(QStringLiteral("name"), name), QStringLiteral("companyid asc"));
+    const QVariantList found = firstRow(
+        QStringLiteral("select companyid from aa_company where name=? order by companyid asc limit 1"),
+        {name});
     if (!found.isEmpty())
         return found[0].toLongLong();
     const ColumnValues values = {{QStringLiteral("name"), name},

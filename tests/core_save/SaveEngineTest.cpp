@@ -1,6 +1,7 @@
 #include "core/SaveEngine.h"
 #include "SaveFixture.h"
 #include "core/ChangeSet.h"
+#include "core/ChangeSetEntries.h"
 #include "core/LoadQuery.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
@@ -177,6 +178,52 @@ TEST_F(SaveEngineTest, EditorRowsAreInsertedChangedDeletedAndClearedFieldsStored
                      "4|1|d|<null>|<null>|<null>|<null>"}));
     EXPECT_EQ(value("select opcontent from xt_log order by logid desc"),
               "【删除】明细、【新增】明细、【修改】明细");
+}
+
+// The editor's rows go into the request as rows, not as JSON; a request made again from the JSON that
+// request shows must store the very same values.
+TEST_F(SaveEngineTest, RowsKeptAsRowsStoreWhatTheirJsonStores) {
+    db::MemTable detail;
+    LoadQuery(detail, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
+              SqlText::equals("saleid", 0));
+    const QList<QList<QPair<QString, QVariant>>> inserted = {
+        {{"name", "甲'\n"}, {"qty", 2}, {"price", 2.5}, {"goodsid", 0}, {"producdate", QDate(2025, 3, 9)}},
+        {{"name", "乙"}, {"qty", 1e17}, {"price", -0.25}, {"goodsid", 7}, {"barcodecnt", 3}},
+        {{"name", ""}, {"tablecode", "CP1"}, {"width", 9.0e15}, {"height", 1.5}},
+    };
+    for (const auto& row : inserted) {
+        detail.append();
+        for (const auto& [field, v] : row)
+            detail.setValue(field, v);
+        ASSERT_TRUE(detail.post());
+    }
+    SaveRequest kept = NewNoteRequest(NoteHeader("客户"), {}, "K-1");
+    ClearDeltaFragments(kept);
+    AppendDetailChangeSet(detail, kept, 0, "ss_saledetail", "saledetailid");
+    SaveRequest fromJson;
+    for (const QString& key : kept.keys())
+        fromJson.insert(key, kept.value(key));
+    AddTextPair(fromJson, "m_billcodde", "K-2");
+    ASSERT_EQ(fromJson.toJson().replace("K-2", "K-1"), kept.toJson());
+
+    ASSERT_EQ(ExecuteSaveRequest(kept).msg, "");
+    ASSERT_EQ(ExecuteSaveRequest(fromJson).msg, "");
+    const QString columns = "name,typeof(qty),qty,typeof(price),price,goodsid,producdate,barcodecnt,"
+                            "tablecode,typeof(width),width,height";
+    const QStringList first = rows("select " + columns + " from ss_saledetail where saleid=1 order by 1");
+    EXPECT_EQ(first.size(), 3);
+    EXPECT_EQ(first, rows("select " + columns + " from ss_saledetail where saleid=2 order by 1"));
+    EXPECT_EQ(value("select count(*) from ss_saledetail where saleid=1 and goodsid is null"), "2");
+}
+
+// The names of a statement checked once are checked again after the schema changes.
+TEST_F(SaveEngineTest, AColumnDroppedAfterASaveIsRefusedByName) {
+    ASSERT_EQ(ExecuteSaveRequest(NewNoteRequest(NoteHeader("x"), {NoteRow("a")})).msg, "");
+    exec("alter table ss_saledetail drop column price");
+    EXPECT_EQ(ExecuteSaveRequest(NewNoteRequest(NoteHeader("x"), {NoteRow("a")})).msg, "保存失败！");
+    const QStringList log = errorLog("B_10000");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains("没有列 price")) << log.first().toStdString();
 }
 
 struct DuplicateCase {

@@ -1,6 +1,8 @@
 #include "core/DateRoutines.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DateTextCase{"slashesShortParts", 2, QStringLiteral("2023/8/29"), QStringLiteral("2023-08-29")},
         DateTextCase{"isoDate", 2, QStringLiteral("2023-08-29"), QStringLiteral("2023-08-29")},
+        DateTextCase{"dashesShortParts", 0, QStringLiteral("2023-8-9"), QStringLiteral("2023-08-09")},
+        DateTextCase{"threeDigitMonthIsNoDate", 0, QStringLiteral("2023-008-09"), QString()},
+        DateTextCase{"dashesThenTime", 1, QStringLiteral("2023-8-9 7:08"),
+                     QStringLiteral("2023-08-09 07:08:00")},
         DateTextCase{"dotsAndBlanks", 3, QStringLiteral(" 2023.8.29 "), QStringLiteral("2023-08-29")},
         DateTextCase{"timeDroppedInDateMode", 0, QStringLiteral("2023-08-29 10:15:02"),
                      QStringLiteral("2023-08-29")},
@@ -79,5 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
         DateTextCase{"lastYear", 1, QStringLiteral("9999.12.31 23:59:59"),
                      QStringLiteral("9999-12-31 23:59:59")}),
     [](const testing::TestParamInfo<DateTextCase>& info) { return std::string(info.param.name); });
+
+// The stamp is the local time of this second, taken again once the second has passed.
+TEST(NowTextTest, IsTheLocalTimeOfThisSecond) {
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QString now = NowText();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QDateTime stamp = QDateTime::fromString(now, format);
+    ASSERT_TRUE(stamp.isValid()) << now.toStdString();
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(TodayText(), NowText().left(10));
+    QThread::msleep(1100);
+    EXPECT_GT(QDateTime::fromString(NowText(), format), stamp);
+}
 
 } // namespace

@@ -83,3 +83,27 @@ TEST_F(Connections, TheCatalogueFollowsSchemaChanges) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->columns.at(1).type, db::FieldType::Boolean);
 }
+
+// Bound texts are read in place: they must outlive the values they came from and follow every new binding.
+TEST_F(Connections, BoundTextsOutliveTheirValuesAndFollowRebinding) {
+    db::Statement s = connection->prepare("select ?, ?, ?");
+    for (int round = 0; round < 3; ++round) {
+        {
+            const QString first = QStringLiteral("第%1行'").arg(round).repeated(40);
+            s.bind(1, first);
+            s.bind(2, QStringLiteral("旧"));
+        }
+        s.bind(2, QString::number(round));
+        s.bind(3, QString());
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.text(0), QStringLiteral("第%1行'").arg(round).repeated(40));
+        EXPECT_EQ(s.text(1), QString::number(round));
+        EXPECT_EQ(s.type(2), 3); // SQLITE_TEXT: an empty text, not NULL
+        s.reset();
+    }
+    db::Statement moved = std::move(s);
+    moved.bind(1, QStringLiteral("移动后"));
+    ASSERT_TRUE(moved.step());
+    EXPECT_EQ(moved.text(0), "移动后");
+    EXPECT_TRUE(moved.isNull(1));
+}

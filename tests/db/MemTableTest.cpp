@@ -284,6 +284,37 @@ TEST(MemTable, ClosingDropsEverything) {
     EXPECT_THROW(t.append(), db::DbError);
 }
 
+// Opening again with the fields the table has keeps them but nothing of the rows; other fields replace them.
+TEST(MemTable, OpeningAgainStartsEmptyWithTheFieldsGiven) {
+    MemTable t;
+    openRows(t);
+    appendRow(t, 1, "a");
+    appendRow(t, 2, "b");
+    ASSERT_TRUE(t.moveTo(0));
+    ASSERT_TRUE(t.edit());
+    t.setValue("price", 2.5);
+    openRows(t);
+    EXPECT_EQ(t.state(), TableState::Browse);
+    EXPECT_EQ(t.rowCount(), 0);
+    EXPECT_EQ(t.currentRow(), -1);
+    EXPECT_FALSE(t.hasChanges());
+    EXPECT_EQ(t.fieldCount(), 6);
+    appendRow(t, 3, "c");
+    EXPECT_EQ(names(t), QStringList{"c"});
+    EXPECT_TRUE(t.value(0, t.fieldIndex("price")).isNull());
+    EXPECT_EQ(t.changes().size(), 1);
+
+    t.open({{"name", FieldType::Text}, {"id", FieldType::Text}});
+    EXPECT_EQ(t.rowCount(), 0);
+    ASSERT_EQ(t.fieldCount(), 2);
+    EXPECT_EQ(t.field(1).type, FieldType::Text);
+    EXPECT_EQ(t.fieldIndex("PRICE"), -1);
+    EXPECT_EQ(t.fieldIndex("ID"), 1);
+    t.setFieldsReadOnly(true);
+    t.open({{"name", FieldType::Text}, {"id", FieldType::Text}});
+    EXPECT_FALSE(t.field(0).readOnly);
+}
+
 TEST(MemTable, NewRowsAreLoggedAsInserted) {
     MemTable t;
     openRows(t);

@@ -160,11 +160,12 @@ const SchemaCatalog& Connection::catalog() {
     return *m_catalog;
 }
 
+// Every save begins and commits: their statements are kept rather than compiled each time.
 void Connection::begin() {
-    exec(QStringLiteral("begin immediate"));
+    reuse(QStringLiteral("begin immediate"))->step();
 }
 void Connection::commit() {
-    exec(QStringLiteral("commit"));
+    reuse(QStringLiteral("commit"))->step();
 }
 void Connection::rollback() {
     if (inTransaction())

@@ -86,11 +86,52 @@ bool parseDateText(const QString& text, QDate* date, QTime* time) {
     return parseDateText(std::string_view(latin.constData(), size_t(latin.size())), date, time);
 }
 
+namespace {
+
+// Writes n as `width` digits at out.
+char16_t* putDigits(char16_t* out, int n, int width) {
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        out[i] = char16_t(u'0' + n % 10);
+    return out + width;
+}
+
+// "yyyy-MM-dd" of a date of the years 1..9999, the form QDate::toString gives, written without the locale's
+// formatting; false for any other date.
+bool putDate(char16_t* out, const QDate& date) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (!date.isValid() || y < 1 || y > 9999)
+        return false;
+    out = putDigits(out, y, 4);
+    *out++ = u'-';
+    out = putDigits(out, m, 2);
+    *out++ = u'-';
+    putDigits(out, d, 2);
+    return true;
+}
+
+} // namespace
+
 QString dateText(const QDate& date) {
+    QString text(10, Qt::Uninitialized);
+    if (putDate(reinterpret_cast<char16_t*>(text.data()), date))
+        return text;
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString dateTimeText(const QDateTime& dateTime) {
+    QString text(19, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    if (dateTime.isValid() && putDate(out, dateTime.date())) {
+        const QTime t = dateTime.time();
+        out[10] = u' ';
+        putDigits(out + 11, t.hour(), 2);
+        out[13] = u':';
+        putDigits(out + 14, t.minute(), 2);
+        out[16] = u':';
+        putDigits(out + 17, t.second(), 2);
+        return text;
+    }
     return dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 

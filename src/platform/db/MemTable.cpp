@@ -49,10 +49,26 @@ void MemTable::defineFields(const QList<FieldDef>& fields) {
     }
 }
 
+bool MemTable::hasFields(const QList<FieldDef>& fields) const {
+    if (fields.size() != qsizetype(m_fields.size()))
+        return false;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = m_fields[size_t(i)];
+        if (f.name != fields[i].name || f.type != fields[i].type || f.readOnly != fields[i].readOnly)
+            return false;
+    }
+    return true;
+}
+
 void MemTable::open(const QList<FieldDef>& fields) {
     notify([](MemTableObserver* o) { o->beginReset(); });
-    clearStorage();
-    defineFields(fields);
+    // A table opened again with the fields it has keeps them and only drops its rows.
+    if (isActive() && hasFields(fields)) {
+        clearRows();
+    } else {
+        clearStorage();
+        defineFields(fields);
+    }
     m_state = TableState::Browse;
     notify([](MemTableObserver* o) { o->endReset(); });
 }
@@ -68,6 +84,12 @@ void MemTable::clearStorage() {
     m_fieldsIdentity = nextFieldsIdentity();
     m_fieldIndex.clear();
     m_columns.clear();
+    clearRows();
+}
+
+void MemTable::clearRows() {
+    for (detail::Column& c : m_columns)
+        c.clear();
     m_arena.clear();
     m_slotCount = 0;
     m_order.clear();

@@ -196,6 +196,9 @@ private:
     void copySlot(quint32 from, quint32 to);
     bool sameSlots(quint32 a, quint32 b) const;
     void clearStorage();
+    // Drops rows, change log and edit, keeping the fields.
+    void clearRows();
+    bool hasFields(const QList<FieldDef>& fields) const;
     int requireField(const QString& name) const;
     bool checkBrowseMode();
     void addRow(int position);

@@ -7,7 +7,7 @@ namespace db {
 
 int TableSchema::columnIndex(const QString& column) const {
     if (!positions.isEmpty())
-        return positions.value(column.toLower(), -1);
+        return positions.value(column.isLower() ? column : column.toLower(), -1);
     for (int i = 0; i < columns.size(); ++i) {
         if (columns.at(i).name.compare(column, Qt::CaseInsensitive) == 0)
             return i;
@@ -38,7 +38,7 @@ SchemaCatalog SchemaCatalog::read(Connection& connection) {
 }
 
 const TableSchema* SchemaCatalog::table(const QString& name) const {
-    auto it = m_tables.constFind(name.toLower());
+    auto it = m_tables.constFind(name.isLower() ? name : name.toLower());
     return it == m_tables.constEnd() ? nullptr : &it.value();
 }
 
@@ -50,6 +50,12 @@ void SchemaCatalog::require(const QString& table, const QStringList& columns) co
         if (!t->hasColumn(c))
             throw DbError(QStringLiteral("列不存在：%1.%2").arg(table, c));
     }
+}
+
+void SchemaCatalog::setChecked(const QString& text) const {
+    if (m_checked.size() >= CheckedLimit)
+        m_checked.clear();
+    m_checked.insert(text);
 }
 
 QStringList SchemaCatalog::tableNames() const {

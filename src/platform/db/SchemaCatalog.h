@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +35,15 @@ public:
     // Throws DbError unless the table (or view) exists and has every one of the columns.
     void require(const QString& table, const QStringList& columns = {}) const;
 
+    // Texts a caller found sound against this catalogue (the names of a statement, say), so that it need not
+    // look them up again; forgotten with the catalogue, which is read again after any change of the schema.
+    bool isChecked(const QString& text) const { return m_checked.contains(text); }
+    void setChecked(const QString& text) const;
+
 private:
+    static constexpr int CheckedLimit = 256;
     QHash<QString, TableSchema> m_tables; // by lower-case name
+    mutable QSet<QString> m_checked;
 };
 
 } // namespace db

@@ -45,7 +45,8 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)), m_sql(std::move(other.m_sql)) {}
+    : m_db(other.m_db), m_stmt(std::exchange(other.m_stmt, nullptr)), m_sql(std::move(other.m_sql)),
+      m_texts(std::move(other.m_texts)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
@@ -53,6 +54,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
         m_db = other.m_db;
         m_stmt = std::exchange(other.m_stmt, nullptr);
         m_sql = std::move(other.m_sql);
+        m_texts = std::move(other.m_texts);
     }
     return *this;
 }
@@ -100,8 +102,10 @@ Statement& Statement::bind(int index, const QVariant& v) {
             break;
         }
         default: {
-            const QByteArray t = utf8FromText(v.toString());
-            rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            // Kept until the bindings are cleared, so that SQLite need not copy the text.
+            QByteArray t = utf8FromText(v.toString());
+            rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_STATIC);
+            m_texts.push_back(std::move(t));
             break;
         }
         }
@@ -139,6 +143,7 @@ int Statement::execute() {
 void Statement::reset() {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    m_texts.clear();
 }
 
 int Statement::columnCount() const {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,6 +57,8 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
+    // The UTF-8 of the texts bound, which SQLite reads in place until the bindings are cleared (reset()).
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace db
