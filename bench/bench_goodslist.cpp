@@ -394,6 +394,8 @@ int main(int argc, char** argv) {
                "BM_RawNameSearch", 1.5);
     printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
                "BM_RawAnySearch", 1.5);
+    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
+               "BM_RawPrices", 1.5);
     printRatio(reporter, "goods list, prices of the focused goods / bare SQLite+Qt", "BM_ListPrices",
                "BM_RawPricesShown", 1.5);
     printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",

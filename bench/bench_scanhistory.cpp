@@ -341,6 +341,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "1,000 scans put on a note / bare barcode look-ups", "BM_ScanWindow/process_time",
                "BM_RawBarcodeLookups/process_time", 2.0);
+    printRatio(reporter, "history prices listed / bare SQLite select", "BM_HistoryWindow/process_time",
+               "BM_RawHistorySelect/process_time", 1.5);
     printRatio(reporter, "history prices listed / bare SQLite+Qt", "BM_HistoryWindow/process_time",
                "BM_RawHistoryShown/process_time", 1.5);
     printCpuRatio(reporter, "the same in CPU time of all threads", "BM_ScanWindow/process_time",

@@ -46,6 +46,8 @@ QStringList definition(const TextIndex& i) {
         QStringLiteral("create trigger %1_update after update of %2,%3 on %4 begin %5 %6 end")
             .arg(name, key, columns, table, deleteOld, insertNew),
         QStringLiteral("insert into %1(%1) values ('rebuild')").arg(name),
+        // One segment: the rebuild leaves many, which the saves after it would otherwise merge a few at a time.
+        QStringLiteral("insert into %1(%1) values ('optimize')").arg(name),
     };
 }
 
