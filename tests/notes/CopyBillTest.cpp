@@ -1,7 +1,7 @@
 // Copying a stored note into a new note, through the running program's new-note window.
 
 #include "notes/CopyBill.h"
-#include "EditorDriver.h"
+#include "RunningProgram.h"
 #include "core/Rights.h"
 #include "notes/AA_ModalAdd1.h"
 #include "notes/NoteCommands.h"
@@ -19,26 +19,10 @@
 
 namespace {
 
-class CopyBillTest : public ::testing::Test {
+class CopyBillTest : public kvxtest::RunningProgram {
 protected:
-    kvxtest::TempAppFolder folder;
-    kvxtest::MessageRecorder messages;
-    QTemporaryDir runtime;
-    kvxtest::LoginDriver login;
-    TFrm_Main* main = nullptr;
-    std::unique_ptr<db::Connection> connection;
-
     void SetUp() override {
-        ASSERT_TRUE(
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        CurrentOperatorName = QStringLiteral("管理员");
-        CurrentRoleText = QStringLiteral("管理员权限");
-        RegisterNoteCommands();
-        main = StartProgram(folder.path());
-        ASSERT_NE(main, nullptr);
-        WaitForWorkers();
-        connection = std::make_unique<db::Connection>(folder.dataFile());
+        ASSERT_NO_FATAL_FAILURE(RunningProgram::SetUp());
         exec("insert into "
              "aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,disc,useprice,useflag) "
              "values(1,'KH0001','张三五金','ZSWJ','张三','139','东路1号',0.9,2,0)");
@@ -54,18 +38,6 @@ protected:
             "ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,price,disc,taxrate,amt,producdate) "
             "values(70,7,0,'CP1','螺丝',2,2.5,1,0,5,'2025-03-05'),(71,7,0,'CP2','螺母',3,10,0.5,0,999,null)");
     }
-    void TearDown() override {
-        WaitForWorkers();
-        SetCommandHandler(QStringLiteral("B_Y_NewShd"), {});
-        CurrentRoleText.clear();
-        CurrentRightCodes.clear();
-        for (TFrm_AA_ModalAdd1* w : noteWindows())
-            if (w->BillFrame)
-                w->BillFrame->Saved = 1; // closes without asking
-        connection.reset();
-        ShutdownProgram();
-    }
-    void exec(const QString& sql) { connection->execute(sql, {}); }
     QStringList rows(const QString& sql) {
         db::Statement s = connection->prepare(sql);
         QStringList out;
@@ -76,13 +48,6 @@ protected:
             out << row.join(u'|');
         }
         return out;
-    }
-    QList<TFrm_AA_ModalAdd1*> noteWindows() const {
-        QList<TFrm_AA_ModalAdd1*> found;
-        for (QWidget* child : main->ChildWindows())
-            if (auto* note = qobject_cast<TFrm_AA_ModalAdd1*>(child))
-                found << note;
-        return found;
     }
     TFrm_SS_SaleInfo1* openedFrame() {
         const auto windows = noteWindows();

@@ -1,4 +1,4 @@
-#include "EditorDriver.h"
+#include "RunningProgram.h"
 #include "core/Rights.h"
 #include "notes/AA_ModalAdd1.h"
 #include "notes/NoteCommands.h"
@@ -16,40 +16,7 @@
 
 namespace {
 
-class NewNoteCommandTest : public ::testing::Test {
-protected:
-    kvxtest::TempAppFolder folder;
-    kvxtest::MessageRecorder messages;
-    QTemporaryDir runtime;
-    kvxtest::LoginDriver login;
-    TFrm_Main* main = nullptr;
-
-    void SetUp() override {
-        ASSERT_TRUE(
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        CurrentOperatorName = QStringLiteral("管理员");
-        CurrentRoleText = QStringLiteral("管理员权限");
-        RegisterNoteCommands();
-        main = StartProgram(folder.path());
-        ASSERT_NE(main, nullptr);
-        WaitForWorkers();
-    }
-    void TearDown() override {
-        WaitForWorkers();
-        SetCommandHandler(QStringLiteral("B_Y_NewShd"), {});
-        CurrentRoleText.clear();
-        CurrentRightCodes.clear();
-        ShutdownProgram();
-    }
-    QList<TFrm_AA_ModalAdd1*> noteWindows() const {
-        QList<TFrm_AA_ModalAdd1*> found;
-        for (QWidget* child : main->ChildWindows())
-            if (auto* note = qobject_cast<TFrm_AA_ModalAdd1*>(child))
-                found << note;
-        return found;
-    }
-};
+class NewNoteCommandTest : public kvxtest::RunningProgram {};
 
 TEST_F(NewNoteCommandTest, OpensOneNewNoteTabAndBringsItBack) {
     EXPECT_TRUE(main->CommandAction(QStringLiteral("B_Y_NewShd"))->isEnabled());

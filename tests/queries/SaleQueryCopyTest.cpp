@@ -3,8 +3,8 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "notes/AA_ModalAdd1.h"
-#include "notes/EditorDriver.h"
 #include "notes/NoteCommands.h"
+#include "notes/RunningProgram.h"
 #include "platform/db/Connection.h"
 #include "queries/SS_SaleQuery1.h"
 #include "shell/KVX91Clt.h"
@@ -20,26 +20,10 @@
 
 namespace {
 
-class SaleQueryCopyTest : public ::testing::Test {
+class SaleQueryCopyTest : public kvxtest::RunningProgram {
 protected:
-    kvxtest::TempAppFolder folder;
-    kvxtest::MessageRecorder messages;
-    QTemporaryDir runtime;
-    kvxtest::LoginDriver login;
-    TFrm_Main* main = nullptr;
-    std::unique_ptr<db::Connection> connection;
-
     void SetUp() override {
-        ASSERT_TRUE(
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-        CurrentOperatorName = QStringLiteral("管理员");
-        CurrentRoleText = QStringLiteral("管理员权限");
-        RegisterNoteCommands();
-        main = StartProgram(folder.path());
-        ASSERT_NE(main, nullptr);
-        WaitForWorkers();
-        connection = std::make_unique<db::Connection>(folder.dataFile());
+        ASSERT_NO_FATAL_FAILURE(RunningProgram::SetUp());
         for (int id : {1, 2}) {
             connection->execute(
                 "insert into "
@@ -53,22 +37,6 @@ protected:
                 "disc,taxrate,amt) values(?,?,0,'CP1',?,2,2.5,1,0,5)",
                 {id * 10, id, QStringLiteral("货品%1").arg(id)});
         }
-    }
-    void TearDown() override {
-        WaitForWorkers();
-        for (TFrm_AA_ModalAdd1* w : noteWindows())
-            if (w->BillFrame)
-                w->BillFrame->Saved = 1; // closes without asking
-        CurrentRoleText.clear();
-        connection.reset();
-        ShutdownProgram();
-    }
-    QList<TFrm_AA_ModalAdd1*> noteWindows() const {
-        QList<TFrm_AA_ModalAdd1*> found;
-        for (QWidget* child : main->ChildWindows())
-            if (auto* note = qobject_cast<TFrm_AA_ModalAdd1*>(child))
-                found << note;
-        return found;
     }
 };
 
