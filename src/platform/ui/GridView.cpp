@@ -572,10 +572,13 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
     if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style()) {
         m_oneLineHeight = -1;
         m_textWidths.clear();
+        m_cellHeights.clear();
     }
     // Rows repeat their values (dates, names, states): each text is shaped once for the view's font.
     if (m_textWidths.size() > 20000)
         m_textWidths.clear();
+    if (m_cellHeights.size() > 20000)
+        m_cellHeights.clear();
     const QHeaderView* header = horizontalHeader();
     const int left = std::max(0, header->visualIndexAt(0));
     int right = header->visualIndexAt(viewport()->width());
@@ -625,7 +628,17 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
                 }
             }
         }
-        hint = std::max(hint, cellHeightHint(index));
+        // Measured once per column, width and shown value: a state or a ticked box repeats down the rows.
+        const QVariant check = m_model->data(index, Qt::CheckStateRole);
+        const QString key = QString::number(column) + QLatin1Char('|') +
+                            QString::number(columnWidth(column)) + QLatin1Char('|') +
+                            (check.isValid() ? QString::number(check.toInt()) : QString()) +
+                            QLatin1Char('|') + (m_model->data(index, Qt::FontRole).isValid() ? u'b' : u'-') +
+                            m_model->data(index, Qt::DisplayRole).toString();
+        auto known = m_cellHeights.constFind(key);
+        if (known == m_cellHeights.cend())
+            known = m_cellHeights.insert(key, cellHeightHint(index));
+        hint = std::max(hint, *known);
     }
     return showGrid() ? hint + 1 : hint;
 }
