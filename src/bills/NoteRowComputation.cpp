@@ -7,6 +7,7 @@
 #include "core/Rounding.h"
 
 #include <array>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -158,10 +159,19 @@ Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice)
             RoundedValue(point_amt, product(measure, row.costprice))};
 }
 
-double customAmount(const NoteRowInput& row, double price, double factor) {
-    const std::optional<double> value =
-        evaluate(definecalc0, AmountFormulaTokens, tokenValues(row, price, factor));
+double customAmount(const TokenValues& values) {
+    const std::optional<double> value = evaluate(definecalc0, AmountFormulaTokens, values);
     return value ? RoundedValue(point_amt, *value) : 0.0;
+}
+
+// The amount formula with the note's price and with the cost price: the same values but the price.
+Amounts customAmounts(const NoteRowInput& row, double newprice) {
+    TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
+    const double base = customAmount(values);
+    if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice))
+        return {base, base};
+    values[PriceSlot] = row.costprice;
+    return {base, customAmount(values)};
 }
 
 Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight) {
@@ -173,10 +183,8 @@ Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeig
             break;
         }
         return amountsOf(static_cast<long double>(row.qty) * sizeFactor(row.goodsmodal), row, newprice);
-    case 3: {
-        const double factor = sizeFactor(row.goodsmodal);
-        return {customAmount(row, newprice, factor), customAmount(row, row.costprice, factor)};
-    }
+    case 3:
+        return customAmounts(row, newprice);
     default:
         break;
     }
