@@ -5,6 +5,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/StatusPanel.h"
 #include "shell/FitColumns.h"
 #include "shell/FlatButton.h"
 #include "shell/GridExport.h"
@@ -27,7 +28,6 @@ namespace {
 
 using SysLogWorker = Worker<TFrm_Clt_SysLog>;
 
-constexpr int StatusPanelWidth = 105;
 const char* const Periods[] = {"今日", "昨日", "本周", "上周", "本月", "上月", "今年", "去年"};
 
 ui::GridColumn logColumn(const char* field, const char* caption, int width) {
@@ -37,13 +37,6 @@ ui::GridColumn logColumn(const char* field, const char* caption, int width) {
     c.width = width;
     c.readOnly = true;
     return c;
-}
-
-QLabel* statusPanel(QStatusBar* bar) {
-    auto* panel = new QLabel(bar);
-    panel->setMinimumWidth(StatusPanelWidth);
-    bar->addWidget(panel);
-    return panel;
 }
 
 } // namespace
@@ -118,9 +111,9 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget* owner)
         button->setEnabled(false);
         PagerLayout()->addWidget(button);
     }
-    StatusRecords = statusPanel(StatusBar1);
-    StatusPages = statusPanel(StatusBar1);
-    StatusPage = statusPanel(StatusBar1);
+    StatusRecords = ui::AddStatusPanel(StatusBar1);
+    StatusPages = ui::AddStatusPanel(StatusBar1);
+    StatusPage = ui::AddStatusPanel(StatusBar1);
     StatusBar1->setSizeGripEnabled(false);
     StatusLayout()->addWidget(StatusBar1);
     Panel_Status->show();

@@ -4,7 +4,9 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/EnterMovesOn.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/StatusPanel.h"
 #include "shell/Clt_GridCfg.h"
 #include "shell/FlatButton.h"
 #include "shell/GridConfigColumns.h"
@@ -30,33 +32,7 @@
 namespace {
 
 const QString ShowAllItem = QStringLiteral("显示全部");
-constexpr int StatusPanelWidth = 105;
 constexpr int TreeWidth = 200;
-
-QLabel* statusPanel(QStatusBar* bar) {
-    auto* panel = new QLabel(bar);
-    panel->setMinimumWidth(StatusPanelWidth);
-    bar->addWidget(panel);
-    return panel;
-}
-
-// Enter in the search choice moves on to the search text.
-class EnterMovesOn : public QObject {
-public:
-    EnterMovesOn(QWidget* from, QWidget* to) : QObject(from), m_to(to) { from->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        m_to->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-private:
-    QWidget* m_to;
-};
 
 } // namespace
 
@@ -117,9 +93,9 @@ TMasterPagedList::TMasterPagedList(const Setup& setup, QWidget* parent)
         PagerLayout()->addWidget(button);
         button->setEnabled(false);
     }
-    StatusRecords = statusPanel(StatusBar1);
-    StatusPages = statusPanel(StatusBar1);
-    StatusPage = statusPanel(StatusBar1);
+    StatusRecords = ui::AddStatusPanel(StatusBar1);
+    StatusPages = ui::AddStatusPanel(StatusBar1);
+    StatusPage = ui::AddStatusPanel(StatusBar1);
     StatusBar1->setSizeGripEnabled(false);
     StatusLayout()->addWidget(StatusBar1);
     Panel_Status->show();
@@ -136,7 +112,7 @@ TMasterPagedList::TMasterPagedList(const Setup& setup, QWidget* parent)
     connect(SpeedButton3, &QToolButton::clicked, this, &TMasterPagedList::SpeedButton3Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TMasterPagedList::SpeedButton3Click);
     connect(ComboBox1, &QComboBox::activated, this, &TMasterPagedList::ComboBox1Change);
-    new EnterMovesOn(ComboBox1, Edit1);
+    new ui::EnterMovesOn(ComboBox1, Edit1);
     connect(N1, &QAction::triggered, this, &TMasterPagedList::N1Click);
     for (QRadioButton* state : states)
         connect(state, &QRadioButton::clicked, this, [this] {

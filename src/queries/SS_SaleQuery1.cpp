@@ -5,8 +5,10 @@
 #include "core/ui/Messages.h"
 #include "masterdata/MasterListFrame.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/EnterMovesOn.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ImageComboDelegate.h"
+#include "platform/ui/StatusPanel.h"
 #include "queries/PeriodRange.h"
 #include "queries/SaleSearch.h"
 #include "shell/FlatButton.h"
@@ -48,7 +50,6 @@ const char* const DateNodes[] = {"今日", "昨日", "本周", "上周", "本月
 constexpr int TreePanelWidth = 160;
 constexpr int SearchBarHeight = 50;
 constexpr int DetailAreaHeight = 204;
-constexpr int StatusPanelWidth = 105;
 
 const QColor BillStateNormalColour(0xFF, 0x35, 0x9A);
 const QColor ProfitBackground(0x00, 0xA6, 0x53);
@@ -77,13 +78,6 @@ QIcon stateIcon(const QColor& colour, const QString& sign) {
     return QIcon(picture);
 }
 
-QLabel* statusPanel(QStatusBar* bar) {
-    auto* panel = new QLabel(bar);
-    panel->setMinimumWidth(StatusPanelWidth);
-    bar->addWidget(panel);
-    return panel;
-}
-
 // The data fields a configured grid reads, each once, without the leading ones.
 QStringList configuredFields(const ui::GridColumnConfig& config, const QStringList& leading) {
     QStringList fields;
@@ -94,24 +88,6 @@ QStringList configuredFields(const ui::GridColumnConfig& config, const QStringLi
                 fields << f;
     return fields;
 }
-
-// Enter in the search choice moves on to the search text.
-class EnterMovesOn : public QObject {
-public:
-    EnterMovesOn(QWidget* from, QWidget* to) : QObject(from), m_to(to) { from->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        m_to->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-private:
-    QWidget* m_to;
-};
 
 } // namespace
 
@@ -213,9 +189,9 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     grids->setSizes({qMax(200, height() - DetailAreaHeight - SearchBarHeight - 40), DetailAreaHeight});
 
     // The bottom line.
-    StatusRecords = statusPanel(StatusBar1);
-    StatusPages = statusPanel(StatusBar1);
-    StatusPage = statusPanel(StatusBar1);
+    StatusRecords = ui::AddStatusPanel(StatusBar1);
+    StatusPages = ui::AddStatusPanel(StatusBar1);
+    StatusPage = ui::AddStatusPanel(StatusBar1);
     StatusBar1->setSizeGripEnabled(false);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(StatusBar1, 1);
@@ -263,7 +239,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     connect(SpBtClose, &QToolButton::clicked, this, &QWidget::close); // as the other lists do
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_SS_SaleQuery1::TreeView1Click);
     connect(ComboBox1, &QComboBox::activated, this, &TFrm_SS_SaleQuery1::ComboBox1Change);
-    new EnterMovesOn(ComboBox1, Edit1);
+    new ui::EnterMovesOn(ComboBox1, Edit1);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFrm_SS_SaleQuery1::SpeedButton3Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpeedButton3Click);
     connect(SpBtFirst, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtFirstClick);
