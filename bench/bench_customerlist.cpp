@@ -2,6 +2,7 @@
 // name search, each until the page is shown in the list with its counts, against the bare SQLite C API
 // running the count and the page statements of the same page on the same file.
 
+#include "BenchMain.h"
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
@@ -207,21 +208,14 @@ BENCHMARK(BM_ListNameSearch)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "customer list, first page shown / bare SQLite", "BM_ListFirstPage",
-               "BM_RawFirstPage", 1.5);
-    printRatio(reporter, "customer list, last page shown / bare SQLite", "BM_ListLastPage", "BM_RawLastPage",
-               1.5);
-    printRatio(reporter, "customer list, name search shown / bare SQLite", "BM_ListNameSearch",
-               "BM_RawNameSearch", 1.5);
-    WaitForWorkers();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(
+        argc, argv, [] { fixture(); },
+        [](const RatioReporter& reporter) {
+            printRatio(reporter, "customer list, first page shown / bare SQLite", "BM_ListFirstPage",
+                       "BM_RawFirstPage", 1.5);
+            printRatio(reporter, "customer list, last page shown / bare SQLite", "BM_ListLastPage",
+                       "BM_RawLastPage", 1.5);
+            printRatio(reporter, "customer list, name search shown / bare SQLite", "BM_ListNameSearch",
+                       "BM_RawNameSearch", 1.5);
+        });
 }

@@ -5,6 +5,7 @@
 // batch selection under the customer-price policy against the bare look-ups of their 500 prices.
 
 #include "BareTable.h"
+#include "BenchMain.h"
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
@@ -378,31 +379,24 @@ BENCHMARK(BM_SelectionIntoNote)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "goods list, first page shown / bare SQLite", "BM_ListFirstPage", "BM_RawFirstPage",
-               1.5);
-    printRatio(reporter, "goods list, last page shown / bare SQLite", "BM_ListLastPage", "BM_RawLastPage",
-               1.5);
-    printRatio(reporter, "goods list, name search shown / bare SQLite", "BM_ListNameSearch",
-               "BM_RawNameSearch", 1.5);
-    printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
-               "BM_RawAnySearch", 1.5);
-    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
-               "BM_RawPrices", 1.5);
-    printRatio(reporter, "goods list, prices of the focused goods / bare SQLite+Qt", "BM_ListPrices",
-               "BM_RawPricesShown", 1.5);
-    printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",
-               "BM_ListPricesLoaded", "BM_RawPrices", 1.5);
-    printRatio(reporter, "500 goods selected into a note / bare price look-ups", "BM_SelectionIntoNote",
-               "BM_RawSelectionPrices", 3.0);
-    WaitForWorkers();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(
+        argc, argv, [] { fixture(); },
+        [](const RatioReporter& reporter) {
+            printRatio(reporter, "goods list, first page shown / bare SQLite", "BM_ListFirstPage",
+                       "BM_RawFirstPage", 1.5);
+            printRatio(reporter, "goods list, last page shown / bare SQLite", "BM_ListLastPage",
+                       "BM_RawLastPage", 1.5);
+            printRatio(reporter, "goods list, name search shown / bare SQLite", "BM_ListNameSearch",
+                       "BM_RawNameSearch", 1.5);
+            printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
+                       "BM_RawAnySearch", 1.5);
+            printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
+                       "BM_RawPrices", 1.5);
+            printRatio(reporter, "goods list, prices of the focused goods / bare SQLite+Qt", "BM_ListPrices",
+                       "BM_RawPricesShown", 1.5);
+            printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",
+                       "BM_ListPricesLoaded", "BM_RawPrices", 1.5);
+            printRatio(reporter, "500 goods selected into a note / bare price look-ups",
+                       "BM_SelectionIntoNote", "BM_RawSelectionPrices", 3.0);
+        });
 }

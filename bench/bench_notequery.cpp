@@ -4,6 +4,7 @@
 // same file. The searches (texts of three characters or more, answered by the text index) are also
 // measured against page 1 of today's notes, which an index answers: they must not grow with the notes.
 
+#include "BenchMain.h"
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
@@ -323,27 +324,20 @@ BENCHMARK(BM_QueryProductSearch)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "note query, today's page 1 / bare SQLite", "BM_QueryTodayFirstPage",
-               "BM_RawTodayFirstPage", 1.5);
-    printRatio(reporter, "note query, last page of all / bare SQLite", "BM_QueryAllLastPage",
-               "BM_RawAllLastPage", 1.5);
-    printRatio(reporter, "note query, customer search / bare SQLite", "BM_QueryCustomerSearch",
-               "BM_RawCustomerSearch", 1.5);
-    printRatio(reporter, "note query, product search / bare SQLite", "BM_QueryProductSearch",
-               "BM_RawProductSearch", 1.5);
-    printRatio(reporter, "note query, customer search / today's page 1", "BM_QueryCustomerSearch",
-               "BM_QueryTodayFirstPage", 10);
-    printRatio(reporter, "note query, product search / today's page 1", "BM_QueryProductSearch",
-               "BM_QueryTodayFirstPage", 10);
-    WaitForWorkers();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(
+        argc, argv, [] { fixture(); },
+        [](const RatioReporter& reporter) {
+            printRatio(reporter, "note query, today's page 1 / bare SQLite", "BM_QueryTodayFirstPage",
+                       "BM_RawTodayFirstPage", 1.5);
+            printRatio(reporter, "note query, last page of all / bare SQLite", "BM_QueryAllLastPage",
+                       "BM_RawAllLastPage", 1.5);
+            printRatio(reporter, "note query, customer search / bare SQLite", "BM_QueryCustomerSearch",
+                       "BM_RawCustomerSearch", 1.5);
+            printRatio(reporter, "note query, product search / bare SQLite", "BM_QueryProductSearch",
+                       "BM_RawProductSearch", 1.5);
+            printRatio(reporter, "note query, customer search / today's page 1", "BM_QueryCustomerSearch",
+                       "BM_QueryTodayFirstPage", 10);
+            printRatio(reporter, "note query, product search / today's page 1", "BM_QueryProductSearch",
+                       "BM_QueryTodayFirstPage", 10);
+        });
 }

@@ -5,6 +5,7 @@
 // 2. Opening the picker (its first page, no search) against loading the whole customer table: the first
 //    page never loads the table.
 
+#include "BenchMain.h"
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
@@ -182,19 +183,12 @@ BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "picker search by initials, first page shown / bare SQLite", "BM_PickerSearch",
-               "BM_RawPage", 1.5);
-    printRatio(reporter, "picker opened, first page shown / whole table loaded", "BM_PickerOpen",
-               "BM_LoadWholeTable/iterations:3", 0.1);
-    WaitForWorkers();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(
+        argc, argv, [] { fixture(); },
+        [](const RatioReporter& reporter) {
+            printRatio(reporter, "picker search by initials, first page shown / bare SQLite",
+                       "BM_PickerSearch", "BM_RawPage", 1.5);
+            printRatio(reporter, "picker opened, first page shown / whole table loaded", "BM_PickerOpen",
+                       "BM_LoadWholeTable/iterations:3", 0.1);
+        });
 }

@@ -6,6 +6,7 @@
 //    against the bare SQLite select of the same rows.
 
 #include "BareTable.h"
+#include "BenchMain.h"
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "bills/NoteRowTable.h"
@@ -331,25 +332,18 @@ void printCpuRatio(const CpuRatioReporter& r, const char* what, const char* ours
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
-    benchmark::Initialize(&argc, argv);
-    fixture();
-    CpuRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "1,000 scans put on a note / bare barcode look-ups", "BM_ScanWindow/process_time",
-               "BM_RawBarcodeLookups/process_time", 2.0);
-    printRatio(reporter, "history prices listed / bare SQLite select", "BM_HistoryWindow/process_time",
-               "BM_RawHistorySelect/process_time", 1.5);
-    printRatio(reporter, "history prices listed / bare SQLite+Qt", "BM_HistoryWindow/process_time",
-               "BM_RawHistoryShown/process_time", 1.5);
-    printCpuRatio(reporter, "the same in CPU time of all threads", "BM_ScanWindow/process_time",
-                  "BM_RawBarcodeLookups/process_time");
-    printCpuRatio(reporter, "the same in CPU time of all threads", "BM_HistoryWindow/process_time",
-                  "BM_RawHistoryShown/process_time");
-    WaitForWorkers();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks<CpuRatioReporter>(
+        argc, argv, [] { fixture(); },
+        [](const CpuRatioReporter& reporter) {
+            printRatio(reporter, "1,000 scans put on a note / bare barcode look-ups",
+                       "BM_ScanWindow/process_time", "BM_RawBarcodeLookups/process_time", 2.0);
+            printRatio(reporter, "history prices listed / bare SQLite select",
+                       "BM_HistoryWindow/process_time", "BM_RawHistorySelect/process_time", 1.5);
+            printRatio(reporter, "history prices listed / bare SQLite+Qt", "BM_HistoryWindow/process_time",
+                       "BM_RawHistoryShown/process_time", 1.5);
+            printCpuRatio(reporter, "the same in CPU time of all threads", "BM_ScanWindow/process_time",
+                          "BM_RawBarcodeLookups/process_time");
+            printCpuRatio(reporter, "the same in CPU time of all threads", "BM_HistoryWindow/process_time",
+                          "BM_RawHistoryShown/process_time");
+        });
 }
