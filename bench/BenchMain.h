@@ -42,3 +42,11 @@ int runWindowBenchmarks(int argc, char** argv, const std::function<void()>& prep
     benchmark::Shutdown();
     return 0;
 }
+
+// Lets the workers a window started finish and hands their steps on, twice: a step may start another worker.
+inline void settle() {
+    for (int i = 0; i < 2; ++i) {
+        WaitForWorkers();
+        QApplication::processEvents();
+    }
+}

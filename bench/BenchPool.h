@@ -27,3 +27,12 @@ inline void openBenchFolder(db::ConnectionManager& pool, const QString& appDir, 
         std::fprintf(stderr, "cannot lay out the program folder: %s\n", qPrintable(error));
     openBenchPool(pool, appDir, pageSize);
 }
+
+// Adds the pool of the folder's column configurations (the windows build their grids from it) and lets the
+// benchmark's operator open every window.
+inline void addBenchGridPool(db::ConnectionManager& pool) {
+    GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
+    pool.addDefinition(
+        {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
+    CurrentRoleText = QStringLiteral("管理员权限");
+}

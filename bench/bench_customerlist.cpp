@@ -65,10 +65,7 @@ struct Fixture {
 
     Fixture() {
         openBenchFolder(pool, dir.path(), PageSize);
-        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
-        pool.addDefinition(
-            {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
-        CurrentRoleText = QStringLiteral("管理员权限");
+        addBenchGridPool(pool);
         db::PooledConnection c = pool.open(DataPoolName);
         fill(*c);
     }
@@ -77,13 +74,6 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f;
     return f;
-}
-
-void settle() {
-    for (int i = 0; i < 2; ++i) {
-        WaitForWorkers();
-        QApplication::processEvents();
-    }
 }
 
 // The statements of a page of the list: the count and the page of the join under the condition.

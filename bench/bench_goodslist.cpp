@@ -95,10 +95,7 @@ struct Fixture {
 
     Fixture() {
         openBenchFolder(pool, dir.path(), PageSize);
-        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
-        pool.addDefinition(
-            {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
-        CurrentRoleText = QStringLiteral("管理员权限");
+        addBenchGridPool(pool);
         db::PooledConnection c = pool.open(DataPoolName);
         fill(*c);
     }
@@ -107,13 +104,6 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f;
     return f;
-}
-
-void settle() {
-    for (int i = 0; i < 2; ++i) {
-        WaitForWorkers();
-        QApplication::processEvents();
-    }
 }
 
 constexpr char JoinFrom[] = "(aa_goods a left join aa_goodstype b on a.goodstypeid=b.goodstypeid)";

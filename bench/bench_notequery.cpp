@@ -118,10 +118,7 @@ struct Fixture {
             openBenchPool(pool, dir, PageSize);
         else
             openBenchFolder(pool, dir, PageSize);
-        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
-        pool.addDefinition(
-            {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
-        CurrentRoleText = QStringLiteral("管理员权限");
+        addBenchGridPool(pool);
         if (made)
             return;
         db::PooledConnection c = pool.open(DataPoolName);
@@ -135,13 +132,6 @@ struct Fixture {
 Fixture& fixture() {
     static Fixture f;
     return f;
-}
-
-void settle() {
-    for (int i = 0; i < 2; ++i) {
-        WaitForWorkers();
-        QApplication::processEvents();
-    }
 }
 
 // The query window as the main window shows it, with its columns loaded.

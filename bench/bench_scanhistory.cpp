@@ -94,10 +94,7 @@ struct Fixture {
 
     Fixture() {
         openBenchFolder(pool, dir.path(), 30);
-        GridCfgPoolName = QStringLiteral("{BENCH}_Pool_Clt_GridCfg_") + VersionText();
-        pool.addDefinition(
-            {GridCfgPoolName, QStringLiteral("MSAcc"), PoolDefinitionParams(AppPath(GridCfgFileName()))});
-        CurrentRoleText = QStringLiteral("管理员权限");
+        addBenchGridPool(pool);
         db::PooledConnection c = pool.open(DataPoolName);
         fill(*c);
         EnsureDataFileIndexes(*c);
