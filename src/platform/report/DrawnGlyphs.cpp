@@ -27,7 +27,7 @@ quint32 FaceGlyphs::glyphOf(char32_t codePoint) const {
     return glyphs.isEmpty() ? 0 : glyphs.constFirst();
 }
 
-FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) const {
+FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) {
     if (FaceGlyphs* known = m_byFont.value(font))
         return *known;
     auto [it, added] = m_faces.try_emplace(postscriptName(font));
@@ -96,65 +96,29 @@ void DrawnGlyphs::add(const QString& text, const QFont& font) {
     seen.insert(text);
     if (seen.size() == known)
         return;
-    if (m_pendingSeen != &seen || m_pending.size() >= MaxPending)
-        learnPending();
-    m_pendingSeen = &seen;
-    m_pendingFont = font;
-    m_pending.append(text);
+    learn(text, font);
 }
 
 const FaceGlyphs* DrawnGlyphs::face(const QByteArray& postscriptName) const {
-    learnPending();
     const auto it = m_faces.find(plainPostscriptName(postscriptName));
     return it == m_faces.end() ? nullptr : &it->second;
 }
 
-// The runs waiting are laid out together, each as a paragraph of its own, which shapes each alone as a
-// layout of its own would; a run that breaks a line itself is laid out alone.
-void DrawnGlyphs::learnPending() const {
-    if (m_pending.isEmpty())
-        return;
-    const auto breaksLine = [](const QString& text) {
-        return std::any_of(text.begin(), text.end(), [](QChar c) {
-            return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c.unicode() == 0x85 ||
-                   c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        });
-    };
-    const QStringList texts = std::exchange(m_pending, {});
-    const QFont font = m_pendingFont;
-    if (texts.size() > 1 && std::none_of(texts.begin(), texts.end(), breaksLine)) {
-        QTextLayout layout(texts.join(QChar::ParagraphSeparator), font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        std::vector<QTextLine> lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            lines.push_back(line);
-        layout.endLayout();
-        if (lines.size() == size_t(texts.size())) {
-            int offset = 0;
-            for (qsizetype k = 0; k < texts.size(); ++k) {
-                learn(texts[k], lines[size_t(k)], offset);
-                offset += int(texts[k].size()) + 1;
-            }
-            return;
-        }
-    }
-    for (const QString& text : texts) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        learn(text, line, 0);
-    }
+// The run is laid out as a layout of its own, as the painter lays out each text it draws (laid out with other
+// runs, the script of its first characters could follow the run before it and shape otherwise).
+void DrawnGlyphs::learn(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    learn(text, line);
 }
 
-// The text laid out as `line`, from `offset` in its layout.
-void DrawnGlyphs::learn(const QString& text, const QTextLine& line, int offset) const {
+// The text laid out as `line`.
+void DrawnGlyphs::learn(const QString& text, const QTextLine& line) {
     // Each glyph belongs to the character whose advance it starts in.
     struct Placed {
         qreal x;
@@ -182,7 +146,7 @@ void DrawnGlyphs::learn(const QString& text, const QTextLine& line, int offset) 
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString chars = text.mid(i, n);
-        const qreal end = line.cursorToX(int(offset + i + n)) - Slack;
+        const qreal end = line.cursorToX(int(i + n)) - Slack;
         i += n;
         if (drawsNoGlyph(chars.toUcs4().value(0))) {
             for (; next < placed.size() && placed[next].x < end; ++next) {

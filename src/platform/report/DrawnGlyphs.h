@@ -42,22 +42,16 @@ public:
     const FaceGlyphs* face(const QByteArray& postscriptName) const;
 
 private:
-    static constexpr qsizetype MaxPending = 200;
-
-    FaceGlyphs& faceOf(const QRawFont& font) const;
+    FaceGlyphs& faceOf(const QRawFont& font);
     QSet<QString>& seenWith(const QFont& font);
-    void learnPending() const;
-    void learn(const QString& text, const QTextLine& line, int offset) const;
+    void learn(const QString& text, const QFont& font);
+    void learn(const QString& text, const QTextLine& line);
 
-    // What was learnt, and what waits to be (shaped in batches, and before any face is looked at).
-    mutable std::map<QByteArray, FaceGlyphs> m_faces;
-    mutable QHash<QRawFont, FaceGlyphs*> m_byFont;
+    std::map<QByteArray, FaceGlyphs> m_faces;
+    QHash<QRawFont, FaceGlyphs*> m_byFont;
     std::map<QString, QSet<QString>> m_seen; // the runs added, by font
     QFont m_lastFont;                        // the font of the last run and its runs
     QSet<QString>* m_lastSeen = nullptr;
-    mutable QStringList m_pending; // of one font, in the order they were drawn
-    QFont m_pendingFont;
-    const QSet<QString>* m_pendingSeen = nullptr;
 };
 
 } // namespace report
