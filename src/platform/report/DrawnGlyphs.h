@@ -11,7 +11,6 @@
 
 #include <map>
 
-class QTextLine;
 
 namespace report {
 
@@ -41,17 +40,20 @@ public:
 
     const FaceGlyphs* face(const QByteArray& postscriptName) const;
 
+    struct Shape;
+
 private:
-    FaceGlyphs& faceOf(const QRawFont& font);
+    const QByteArray& faceOf(const QRawFont& font); // its name, the face added when new
     QSet<QString>& seenWith(const QFont& font);
     void learn(const QString& text, const QFont& font);
-    void learn(const QString& text, const QTextLine& line);
+    bool learn(const QString& text, const Shape& shape);
 
     std::map<QByteArray, FaceGlyphs> m_faces;
-    QHash<QRawFont, FaceGlyphs*> m_byFont;
+    QHash<QRawFont, const QByteArray*> m_byFont;
     std::map<QString, QSet<QString>> m_seen; // the runs added, by font
     QFont m_lastFont;                        // the font of the last run and its runs
     QSet<QString>* m_lastSeen = nullptr;
+    QString m_lastKey;
 };
 
 } // namespace report
