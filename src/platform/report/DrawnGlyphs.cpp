@@ -1,10 +1,9 @@
 #include "platform/report/DrawnGlyphs.h"
 
+#include "platform/report/FontMemo.h"
 #include "platform/report/FontTables.h"
 
 #include <QGlyphRun>
-#include <QGuiApplication>
-#include <QMutex>
 #include <QTextLayout>
 
 #include <memory>
@@ -41,45 +40,11 @@ struct DrawnGlyphs::Shape {
 
 namespace {
 
-// The runs laid out by every export of the program, by font: notes print the same names, units and headings
-// again and again, and laying a run out is most of what learning its glyphs costs. Plain data only, so that
-// any thread may use it; forgotten when the fonts change, and all at once when it grows too large.
-class ShapeMemo {
-public:
-    using Shape = std::shared_ptr<const DrawnGlyphs::Shape>;
+using Shapes = FontMemo<std::shared_ptr<const DrawnGlyphs::Shape>>;
 
-    ShapeMemo() {
-        if (qGuiApp)
-            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] { clear(); });
-    }
-    Shape find(const QString& font, const QString& text) {
-        const QMutexLocker lock(&m_mutex);
-        const auto runs = m_runs.constFind(font);
-        return runs == m_runs.cend() ? nullptr : runs->value(text);
-    }
-    void insert(const QString& font, const QString& text, Shape shape) {
-        const QMutexLocker lock(&m_mutex);
-        if (++m_count > MaxRuns) {
-            m_runs.clear();
-            m_count = 1;
-        }
-        m_runs[font].insert(text, std::move(shape));
-    }
-    void clear() {
-        const QMutexLocker lock(&m_mutex);
-        m_runs.clear();
-        m_count = 0;
-    }
-
-private:
-    static constexpr qsizetype MaxRuns = 50000;
-    QMutex m_mutex;
-    QHash<QString, QHash<QString, Shape>> m_runs;
-    qsizetype m_count = 0;
-};
-
-ShapeMemo& shapeMemo() {
-    static ShapeMemo memo;
+// The runs laid out by every export, by font: laying a run out is most of what learning its glyphs costs.
+Shapes& shapeMemo() {
+    static Shapes memo;
     return memo;
 }
 
@@ -174,8 +139,8 @@ const FaceGlyphs* DrawnGlyphs::face(const QByteArray& postscriptName) const {
 // runs, the script of its first characters could follow the run before it and shape otherwise). A run laid
 // out before with the font, by this export or an earlier one, is learnt from that layout.
 void DrawnGlyphs::learn(const QString& text, const QFont& font) {
-    const ShapeMemo::Shape known = shapeMemo().find(m_lastKey, text);
-    if (known && learn(text, *known))
+    const auto known = shapeMemo().find(m_lastKey, text);
+    if (known && learn(text, **known))
         return;
     QTextLayout layout(text, font);
     QTextOption option;
