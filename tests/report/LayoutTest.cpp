@@ -139,6 +139,20 @@ TEST(Layout, aTextMeasuredBeforeIsMeasuredAgainInANarrowerCellOrALargerFont) {
     EXPECT_DOUBLE_EQ(rowHeight(), first);
 }
 
+TEST(Layout, eachAggregateGivesItsOwnValueOverTheRows) {
+    NoteData data(0);
+    for (const double amount : {7.5, 2.5, 30.0, 12.0})
+        data.details.addRow({QStringLiteral("货"), 1, amount, amount, QStringLiteral("五金")});
+    NoteReport note(data);
+    note.report.find<TextObject>(QStringLiteral("Total"))->text = QStringLiteral(
+        "[SUM(<frxDBDataset2.\"金额\">,MasterData1)] [COUNT(MasterData1)] "
+        "[AVG(<frxDBDataset2.\"金额\">,MasterData1)] [MIN(<frxDBDataset2.\"金额\">,MasterData1)] "
+        "[MAX(<frxDBDataset2.\"金额\">,MasterData1)]");
+    note.report.prepare();
+    EXPECT_EQ(contentOf(note.report.prepared().pages.back(), QStringLiteral("Total")),
+              "52.00 4.00 13.00 2.50 30.00");
+}
+
 TEST(Layout, groupsRestartTheirLineNumbersAndTotals) {
     NoteData data(6, {QStringLiteral("五金"), QStringLiteral("电料")});
     NoteReport note(data);
