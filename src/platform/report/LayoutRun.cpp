@@ -45,10 +45,13 @@ int LayoutRun::run() {
 // --- evaluation ---
 
 const DataSet* LayoutRun::dataSet(const QString& name) const {
-    for (const DataSet* d : m_dataSets)
-        if (d->userName().compare(name, Qt::CaseInsensitive) == 0)
-            return d;
-    return nullptr;
+    const auto known = m_dataSetCache.constFind(name);
+    if (known != m_dataSetCache.constEnd())
+        return *known;
+    const auto it = std::find_if(m_dataSets.begin(), m_dataSets.end(), [&](const DataSet* d) {
+        return d->userName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return *m_dataSetCache.insert(name, it == m_dataSets.end() ? nullptr : *it);
 }
 
 QVariant LayoutRun::field(const QString& dataSetName, const QString& fieldName) const {
