@@ -1,5 +1,7 @@
 #include "shell/LoginPictures.h"
 
+#include "platform/ui/KeptPicture.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,9 +34,16 @@ void DrawSheets(QPainter& p, const QRectF& area) {
     }
 }
 
-} // namespace
+// Raise when the drawing below changes: pictures kept from an earlier drawing are then drawn again.
+constexpr int DrawingVersion = 1;
 
-QPixmap LoginSidePicture(const QSize& size, const QString& title) {
+QByteArray PictureKey(const char* picture, const QSize& size, const QString& text) {
+    return QByteArray("login/") + picture + '/' + QByteArray::number(DrawingVersion) + '/' +
+           QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + '/' + QT_VERSION_STR +
+           '/' + text.toUtf8();
+}
+
+QPixmap DrawSidePicture(const QSize& size, const QString& title) {
     QPixmap picture(size);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -57,7 +66,7 @@ QPixmap LoginSidePicture(const QSize& size, const QString& title) {
     return picture;
 }
 
-QPixmap LoginLogo(int side) {
+QPixmap DrawLogo(int side) {
     QPixmap logo(side, side);
     logo.fill(Qt::transparent);
     QPainter p(&logo);
@@ -72,4 +81,14 @@ QPixmap LoginLogo(int side) {
     p.setFont(TitleFont(side * 3 / 5, true));
     p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QStringLiteral("送"));
     return logo;
+}
+
+} // namespace
+
+QPixmap LoginSidePicture(const QSize& size, const QString& title) {
+    return ui::KeptPicture(PictureKey("side", size, title), [&] { return DrawSidePicture(size, title); });
+}
+
+QPixmap LoginLogo(int side) {
+    return ui::KeptPicture(PictureKey("logo", QSize(side, side), {}), [side] { return DrawLogo(side); });
 }

@@ -1,4 +1,5 @@
 #include "platform/os/SingleInstance.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,7 @@ QString uniqueName() {
     return QStringLiteral("测试锁") + QUuid::createUuid().toString();
 }
 
-// Sets an environment variable (or removes it, for a null value) while it lives.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~ScopedEnv() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
+using kvxtest::ScopedEnv;
 
 void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
