@@ -2,7 +2,6 @@
 // settings and the login list included), against a bare Qt Widgets program showing an empty window: both
 // timed as whole processes on the offscreen platform, at most 2x.
 
-#include "RatioReporter.h"
 #include "appfolder/AppFolder.h"
 
 #include <QCoreApplication>
@@ -10,9 +9,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,8 @@ struct ProgramFolder {
             QFile::copy(QStringLiteral(KVX_PROGRAM), program);
     }
 };
+
+double bareMs = 0, programMs = 0; // medians of the last run of BM_StartUpInTurn
 
 ProgramFolder& folder() {
     static ProgramFolder f;
@@ -62,28 +65,40 @@ QString runUntilShown(const QString& program, double* seconds = nullptr) {
     return QString::fromUtf8(out).trimmed();
 }
 
-void measure(benchmark::State& state, const QString& program, const QString& title) {
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Both programs started in turn, one after the other, so that a change in the machine's load between the
+// two series does not count against either: the ratio is that of the two medians.
+void BM_StartUpInTurn(benchmark::State& state) {
+    struct Program {
+        QString path, title;
+        std::vector<double> seconds;
+    } programs[] = {{QStringLiteral(KVX_BARE_WINDOW), QStringLiteral("empty"), {}},
+                    {folder().program, QStringLiteral("系统登陆"), {}}};
     for (auto _ : state) {
-        double seconds = 0;
-        const QString shown = runUntilShown(program, &seconds);
-        if (shown != title) {
-            state.SkipWithError(qPrintable(QStringLiteral("the first window was \"%1\"").arg(shown)));
-            break;
+        double both = 0;
+        for (Program& p : programs) {
+            double seconds = 0;
+            const QString shown = runUntilShown(p.path, &seconds);
+            if (shown != p.title) {
+                state.SkipWithError(qPrintable(QStringLiteral("the first window was \"%1\"").arg(shown)));
+                return;
+            }
+            p.seconds.push_back(seconds);
+            both += seconds;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(both);
     }
+    bareMs = median(programs[0].seconds) * 1e3;
+    programMs = median(programs[1].seconds) * 1e3;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["program_ms"] = programMs;
 }
 
-void BM_BareQtWindow(benchmark::State& state) {
-    measure(state, QStringLiteral(KVX_BARE_WINDOW), QStringLiteral("empty"));
-}
-
-void BM_ProgramToLogin(benchmark::State& state) {
-    measure(state, folder().program, QStringLiteral("系统登陆"));
-}
-
-BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
-BENCHMARK(BM_ProgramToLogin)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
+BENCHMARK(BM_StartUpInTurn)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
 
 } // namespace
 
@@ -92,11 +107,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     folder();
     runUntilShown(folder().program); // the first start of a folder upgrades and indexes its files
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "start-up to the login window / bare Qt window",
-               "BM_ProgramToLogin/min_time:2.000/manual_time", "BM_BareQtWindow/min_time:2.000/manual_time",
-               2.0);
+    benchmark::RunSpecifiedBenchmarks();
+    if (bareMs > 0) {
+        const double ratio = programMs / bareMs;
+        std::printf("%-50s %6.2fx (target at most %.1fx) %s\n",
+                    "start-up to the login window / bare Qt window", ratio, 2.0,
+                    ratio <= 2.0 ? "ok" : "OVER");
+    }
     benchmark::Shutdown();
     return 0;
 }
