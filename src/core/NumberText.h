@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -23,4 +24,18 @@ std::optional<double> NumberValue(std::string_view latin);
 
 // NumberValue(NumberText(value)) without building the text: the value as far as its number text holds it.
 // Values that are not finite do not convert.
-std::optional<double> ThroughNumberText(double value);
+std::optional<double> ThroughLongNumberText(double value);
+
+// ThroughNumberText, with the common case in line: a value of at most 8 decimals and 15 digits, the double
+// nearest to m / 10^8, reads back as itself (0 for -0).
+inline std::optional<double> ThroughNumberText(double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude * 1e8 < 1e15 && (magnitude >= 1e-5 || value == 0)) {
+        const double scaled = value * 1e8;
+        const double m = double(static_cast<long long>(scaled + (scaled < 0 ? -0.5 : 0.5)));
+        if (m / 1e8 == value) {
+            return value + 0.0;
+        }
+    }
+    return ThroughLongNumberText(value);
+}
