@@ -96,19 +96,25 @@ const TokenFormula& compiledFormula(const QString& formula, std::span<const Toke
     return *k.formula;
 }
 
+// What the formula read once gave, or else what its text with the values written in gives.
+std::optional<double> orWritten(const std::optional<double>& read, const TokenFormula& compiled,
+                                const TokenValues& values) {
+    if (read) {
+        return read;
+    }
+    if (!compiled.hasSegments()) {
+        return FormulaValue(compiled.replaced(values));
+    }
+    thread_local std::string text;
+    compiled.write(values, text);
+    return FormulaValue(std::string_view(text));
+}
+
 // The value of a formula setting with its tokens replaced; nullopt when it does not evaluate.
 std::optional<double> evaluate(const QString& formula, std::span<const Token> order,
                                const TokenValues& values) {
-    const TokenFormula* compiled = &compiledFormula(formula, order);
-    if (const std::optional<double> value = compiled->value(values)) {
-        return value;
-    }
-    if (!compiled->hasSegments()) {
-        return FormulaValue(compiled->replaced(values));
-    }
-    thread_local std::string text;
-    compiled->write(values, text);
-    return FormulaValue(std::string_view(text));
+    const TokenFormula& compiled = compiledFormula(formula, order);
+    return orWritten(compiled.value(values), compiled, values);
 }
 
 // Products are formed in extended precision, factors in the order written.
@@ -159,19 +165,24 @@ Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice)
             RoundedValue(point_amt, product(measure, row.costprice))};
 }
 
-double customAmount(const TokenValues& values) {
-    const std::optional<double> value = evaluate(definecalc0, AmountFormulaTokens, values);
+double customAmount(const std::optional<double>& value) {
     return value ? RoundedValue(point_amt, *value) : 0.0;
 }
 
-// The amount formula with the note's price and with the cost price: the same values but the price.
+// The amount formula with the note's price and with the cost price: the same values but the price, so the
+// steps before the price are taken once.
 Amounts customAmounts(const NoteRowInput& row, double newprice) {
-    TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
-    const double base = customAmount(values);
-    if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice))
+    const TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
+    const TokenFormula& compiled = compiledFormula(definecalc0, AmountFormulaTokens);
+    if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice)) {
+        const double base = customAmount(orWritten(compiled.value(values), compiled, values));
         return {base, base};
-    values[PriceSlot] = row.costprice;
-    return {base, customAmount(values)};
+    }
+    TokenValues costValues = values;
+    costValues[PriceSlot] = row.costprice;
+    const auto [base, cost] = compiled.values(values, costValues);
+    return {customAmount(orWritten(base, compiled, values)),
+            customAmount(orWritten(cost, compiled, costValues))};
 }
 
 Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight) {

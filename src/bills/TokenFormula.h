@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,17 +34,14 @@ public:
     // next to a number or another token, a value whose text is in exponent form) or the text is no plain
     // arithmetic: then the written text decides.
     std::optional<double> value(std::span<const double> values) const;
+    // value() for two sets of values, the same size: the steps before the first that reads a value in which
+    // they differ are taken once.
+    std::array<std::optional<double>, 2> values(std::span<const double> first,
+                                                std::span<const double> second) const;
 
     // The formula of this text in this order (a static table), found once per thread.
     static std::shared_ptr<const TokenFormula> of(const QString& formula, std::span<const Token> order);
 
-private:
-    struct Segment {
-        std::string literal;
-        int slot = -1; // the value after the literal; -1 for the last segment
-    };
-
-public:
     // One piece of the formula read for value(): an operator or bracket (as its character), a number or a
     // token.
     struct Piece {
@@ -52,13 +50,29 @@ public:
         int slot = -1;
     };
 
+    // One step of the formula read for value(), on a stack of values. A step with a slot reads that value: a
+    // token pushes it, an operator or sign takes its sign (a negative value is written with a minus that
+    // joins the minus signs before it).
+    struct Step {
+        enum Kind : char { Number, Token, Multiply, Divide, Add, Subtract, Negate, WriteSigned };
+        Kind kind;
+        int minus = 0; // minus signs written before the operand the step takes
+        int slot = -1;
+        double number = 0;
+    };
+
 private:
+    struct Segment {
+        std::string literal;
+        int slot = -1; // the value after the literal; -1 for the last segment
+    };
+
     void readPieces();
 
     QString m_formula;
     std::span<const Token> m_order;
     std::vector<Segment> m_segments;
-    std::vector<Piece> m_pieces;
+    std::vector<Step> m_steps;
     bool m_hasSegments = false;
-    bool m_hasPieces = false;
+    bool m_hasSteps = false;
 };
