@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -265,10 +266,10 @@ bool takeStep(const Step& step, std::span<const double> values, Stack& stack) {
     }
 }
 
-std::optional<double> finish(std::span<const Step> steps, std::span<const double> values, Stack& stack) {
+double finish(std::span<const Step> steps, std::span<const double> values, Stack& stack) {
     for (const Step& step : steps) {
         if (!takeStep(step, values, stack)) {
-            return std::nullopt;
+            return std::numeric_limits<double>::quiet_NaN();
         }
     }
     return stack.values[0];
@@ -342,18 +343,19 @@ void TokenFormula::readPieces() {
     }
 }
 
-std::optional<double> TokenFormula::value(std::span<const double> values) const {
+double TokenFormula::valueOrNaN(std::span<const double> values) const {
     if (!m_hasSteps) {
-        return std::nullopt;
+        return std::numeric_limits<double>::quiet_NaN();
     }
     Stack stack;
     return finish(m_steps, values, stack);
 }
 
-std::array<std::optional<double>, 2> TokenFormula::values(std::span<const double> first,
-                                                          std::span<const double> second) const {
+std::array<double, 2> TokenFormula::valuesOrNaN(std::span<const double> first,
+                                                std::span<const double> second) const {
+    constexpr double None = std::numeric_limits<double>::quiet_NaN();
     if (!m_hasSteps) {
-        return {};
+        return {None, None};
     }
     Stack stack;
     std::size_t at = 0;
@@ -364,11 +366,13 @@ std::array<std::optional<double>, 2> TokenFormula::values(std::span<const double
             break;
         }
         if (!takeStep(m_steps[at], first, stack)) {
-            return {};
+            return {None, None};
         }
     }
     const std::span<const Step> rest = std::span(m_steps).subspan(at);
-    Stack other = stack;
+    Stack other;
+    other.size = stack.size;
+    std::copy_n(stack.values.begin(), stack.size, other.values.begin());
     return {finish(rest, first, stack), finish(rest, second, other)};
 }
 

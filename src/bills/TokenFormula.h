@@ -33,11 +33,14 @@ public:
     // operators, numbers and tokens; nullopt where that reading does not stand for the written text (a token
     // next to a number or another token, a value whose text is in exponent form) or the text is no plain
     // arithmetic: then the written text decides.
-    std::optional<double> value(std::span<const double> values) const;
+    std::optional<double> value(std::span<const double> values) const { return known(valueOrNaN(values)); }
     // value() for two sets of values, the same size: the steps before the first that reads a value in which
     // they differ are taken once.
     std::array<std::optional<double>, 2> values(std::span<const double> first,
-                                                std::span<const double> second) const;
+                                                std::span<const double> second) const {
+        const std::array<double, 2> both = valuesOrNaN(first, second);
+        return {known(both[0]), known(both[1])};
+    }
 
     // The formula of this text in this order (a static table), found once per thread.
     static std::shared_ptr<const TokenFormula> of(const QString& formula, std::span<const Token> order);
@@ -66,6 +69,13 @@ private:
         std::string literal;
         int slot = -1; // the value after the literal; -1 for the last segment
     };
+
+    // value() and values() with NaN for no value (a value read once is finite), which stays in registers.
+    double valueOrNaN(std::span<const double> values) const;
+    std::array<double, 2> valuesOrNaN(std::span<const double> first, std::span<const double> second) const;
+    static std::optional<double> known(double value) {
+        return value == value ? std::optional<double>(value) : std::nullopt;
+    }
 
     void readPieces();
 
