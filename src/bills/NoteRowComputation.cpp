@@ -96,19 +96,24 @@ const TokenFormula& compiledFormula(const QString& formula, std::span<const Toke
     return *k.formula;
 }
 
-// The value of a formula setting with its tokens replaced; nullopt when it does not evaluate.
-std::optional<double> evaluate(const QString& formula, std::span<const Token> order,
-                               const TokenValues& values) {
-    const TokenFormula* compiled = &compiledFormula(formula, order);
-    if (const std::optional<double> value = compiled->value(values)) {
-        return value;
-    }
-    if (!compiled->hasSegments()) {
-        return FormulaValue(compiled->replaced(values));
+// The value of a formula's text with the values written in.
+std::optional<double> writtenValue(const TokenFormula& compiled, const TokenValues& values) {
+    if (!compiled.hasSegments()) {
+        return FormulaValue(compiled.replaced(values));
     }
     thread_local std::string text;
-    compiled->write(values, text);
+    compiled.write(values, text);
     return FormulaValue(std::string_view(text));
+}
+
+// A formula's value rounded to the decimals: the value read once, or else that of its text with the values
+// written in; 0 where neither evaluates.
+double roundedValue(std::optional<double> read, const TokenFormula& compiled, const TokenValues& values,
+                    int places) {
+    if (!read) {
+        read = writtenValue(compiled, values);
+    }
+    return read ? RoundedValue(places, *read) : 0.0;
 }
 
 // Products are formed in extended precision, factors in the order written.
@@ -121,8 +126,8 @@ double rowFormula(const QString& formula, const TokenValues& values, int places)
     if (formula.isEmpty()) {
         return 0.0;
     }
-    const std::optional<double> value = evaluate(formula, RowFormulaTokens, values);
-    return value ? RoundedValue(places, *value) : 0.0;
+    const TokenFormula& compiled = compiledFormula(formula, RowFormulaTokens);
+    return roundedValue(compiled.value(values), compiled, values, places);
 }
 
 // The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
@@ -159,19 +164,20 @@ Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice)
             RoundedValue(point_amt, product(measure, row.costprice))};
 }
 
-double customAmount(const TokenValues& values) {
-    const std::optional<double> value = evaluate(definecalc0, AmountFormulaTokens, values);
-    return value ? RoundedValue(point_amt, *value) : 0.0;
-}
-
-// The amount formula with the note's price and with the cost price: the same values but the price.
+// The amount formula with the note's price and with the cost price: the same values but the price, so the
+// steps before the price are taken once.
 Amounts customAmounts(const NoteRowInput& row, double newprice) {
-    TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
-    const double base = customAmount(values);
-    if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice))
+    const TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
+    const TokenFormula& compiled = compiledFormula(definecalc0, AmountFormulaTokens);
+    if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice)) {
+        const double base = roundedValue(compiled.value(values), compiled, values, point_amt);
         return {base, base};
-    values[PriceSlot] = row.costprice;
-    return {base, customAmount(values)};
+    }
+    TokenValues costValues = values;
+    costValues[PriceSlot] = row.costprice;
+    const auto [base, cost] = compiled.values(values, costValues);
+    return {roundedValue(base, compiled, values, point_amt),
+            roundedValue(cost, compiled, costValues, point_amt)};
 }
 
 Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight) {

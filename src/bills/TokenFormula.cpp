@@ -1,9 +1,12 @@
 #include "bills/TokenFormula.h"
 
-#include "core/ArithmeticReader.h"
 #include "core/NumberText.h"
 
 #include <QHash>
+
+#include <bit>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -66,58 +69,211 @@ TokenFormula::TokenFormula(const QString& formula, std::span<const Token> order)
 
 namespace {
 
-constexpr double SmallestFixedValue = 1e-5;
-constexpr double FirstLargeFormValue = 1e15;
+using Piece = TokenFormula::Piece;
+using Step = TokenFormula::Step;
 
-// The pieces of a formula with the values of its tokens, as a source of ArithmeticReader.
-class PieceSource {
+// The bracket depth at which the reading gives up, as ArithmeticReader does.
+constexpr int MaxDepth = 32;
+constexpr std::size_t StackCapacity = 64;
+
+// The pieces read as ArithmeticReader reads plain arithmetic, into the steps that compute what it computes:
+// operands are pushed, each operator takes the two values on top, and the signs of a run of "-" (with that of
+// a token value after it) apply where the reader applies them. Which way the reading goes depends only on the
+// kinds of the pieces, so a reading that gives up does so for any values: then there are no steps.
+class StepWriter {
 public:
-    PieceSource(const std::vector<TokenFormula::Piece>& pieces, std::span<const double> values)
-        : m_pieces(pieces), m_values(values) {}
+    explicit StepWriter(const std::vector<Piece>& pieces) : m_pieces(pieces) {}
+
+    std::optional<std::vector<Step>> steps() {
+        level(0);
+        if (m_failed || peek() != '\0' || m_highest > StackCapacity) {
+            return std::nullopt;
+        }
+        return std::move(m_steps);
+    }
+
+private:
+    // A run of "-" and the slot of the token after it, whose sign joins them.
+    struct Minus {
+        int count = 0;
+        int slot = -1;
+        bool any() const { return count > 0 || slot >= 0; }
+    };
 
     char peek() const {
         if (m_at >= m_pieces.size()) {
             return '\0';
         }
         const char kind = m_pieces[m_at].kind;
-        return kind == 'n' || kind == 't' ? 'n' : kind;
+        return kind == 't' ? 'n' : kind;
     }
-    void skip() { ++m_at; }
 
-    // A negative value is written with its minus sign, which joins the signs before it.
-    int operandSign() const { return peek() == 'n' && tokenValue() < 0 ? 1 : 0; }
+    char take() { return m_at < m_pieces.size() ? m_pieces[m_at++].kind : '\0'; }
 
-    std::optional<double> number() {
-        if (peek() != 'n') {
-            return std::nullopt;
+    Minus minusRun() {
+        Minus minus;
+        while (peek() == '-') {
+            ++minus.count;
+            ++m_at;
         }
-        const TokenFormula::Piece& piece = m_pieces[m_at++];
-        // Right after a number the text may not go on with another number or a bracket.
+        if (m_at < m_pieces.size() && m_pieces[m_at].kind == 't') {
+            minus.slot = m_pieces[m_at].slot;
+        }
+        return minus;
+    }
+
+    void add(Step::Kind kind, Minus minus, int pushed) {
+        m_steps.push_back({kind, minus.count, minus.slot, 0});
+        m_height += std::size_t(pushed);
+        m_highest = std::max(m_highest, m_height);
+    }
+
+    void level(int depth) {
+        if (depth > MaxDepth || peek() == '+') {
+            m_failed = true;
+            return;
+        }
+        const Minus first = minusRun();
+        product(depth);
+        if (first.any()) {
+            add(Step::Negate, first, 0);
+        }
+        const bool alone = peek() != '+' && peek() != '-';
+        while (!m_failed && (peek() == '+' || peek() == '-')) {
+            const Step::Kind kind = take() == '+' ? Step::Add : Step::Subtract;
+            const Minus minus = minusRun();
+            product(depth);
+            add(kind, minus, -1);
+        }
+        if (alone && first.any()) {
+            add(Step::WriteSigned, first, 0);
+        }
+    }
+
+    void product(int depth) {
+        factor(depth);
+        while (!m_failed && (peek() == '*' || peek() == '/')) {
+            const Step::Kind kind = take() == '*' ? Step::Multiply : Step::Divide;
+            const Minus minus = minusRun();
+            factor(depth);
+            add(kind, minus, -1);
+        }
+    }
+
+    void factor(int depth) {
+        if (peek() != '(') {
+            number();
+            return;
+        }
+        ++m_at;
+        level(depth + 1);
+        if (peek() != ')') {
+            m_failed = true;
+            return;
+        }
+        ++m_at;
+    }
+
+    // Right after a number the text may not go on with another number or a bracket.
+    void number() {
+        if (peek() != 'n') {
+            m_failed = true;
+            return;
+        }
+        const Piece& piece = m_pieces[m_at++];
         if (m_at < m_pieces.size() && (m_pieces[m_at].kind == 'n' || m_pieces[m_at].kind == '(')) {
-            return std::nullopt;
+            m_failed = true;
+            return;
         }
         if (piece.kind == 'n') {
-            return piece.number;
+            m_steps.push_back({Step::Number, 0, -1, piece.number});
+        } else {
+            m_steps.push_back({Step::Token, 0, piece.slot, 0});
         }
-        const double magnitude = std::fabs(m_values[std::size_t(piece.slot)]);
-        // Not finite or in exponent form: the text is no plain arithmetic.
-        if (!std::isfinite(magnitude) ||
-            (magnitude != 0 && (magnitude < SmallestFixedValue || magnitude >= FirstLargeFormValue))) {
-            return std::nullopt;
-        }
-        return ThroughNumberText(magnitude);
+        m_highest = std::max(m_highest, ++m_height);
     }
 
-private:
-    double tokenValue() const {
-        const TokenFormula::Piece& piece = m_pieces[m_at];
-        return piece.kind == 't' ? m_values[std::size_t(piece.slot)] : 0;
-    }
-
-    const std::vector<TokenFormula::Piece>& m_pieces;
-    std::span<const double> m_values;
+    const std::vector<Piece>& m_pieces;
     std::size_t m_at = 0;
+    std::vector<Step> m_steps;
+    std::size_t m_height = 0;
+    std::size_t m_highest = 0;
+    bool m_failed = false;
 };
+
+constexpr double SmallestFixedValue = 1e-5;
+constexpr double FirstLargeFormValue = 1e15;
+
+// A value as its number text writes it back; false where that text is no plain number (not finite, or in
+// exponent form).
+bool written(double value, double& out) {
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) ||
+        (value != 0 && (magnitude < SmallestFixedValue || magnitude >= FirstLargeFormValue))) {
+        return false;
+    }
+    out = ThroughNumberText(value).value_or(0);
+    return true;
+}
+
+// The values on the stack while the steps are taken.
+struct Stack {
+    std::array<double, StackCapacity> values;
+    std::size_t size = 0;
+};
+
+// The minus signs a step applies: those written before its operand and that of a negative token value.
+int minusSigns(const Step& step, std::span<const double> values) {
+    return step.minus + (step.slot >= 0 && values[std::size_t(step.slot)] < 0 ? 1 : 0);
+}
+
+// Takes one step; false where the formula gives up.
+bool takeStep(const Step& step, std::span<const double> values, Stack& stack) {
+    switch (step.kind) {
+    case Step::Number:
+        stack.values[stack.size++] = step.number;
+        return true;
+    case Step::Token:
+        // The sign goes with the minus signs before the value.
+        return written(std::fabs(values[std::size_t(step.slot)]), stack.values[stack.size++]);
+    default:
+        break;
+    }
+    double& top = stack.values[stack.size - 1];
+    const bool negative = minusSigns(step, values) % 2 != 0;
+    switch (step.kind) {
+    case Step::Negate:
+        top = negative ? -top : top;
+        return true;
+    case Step::WriteSigned:
+        return minusSigns(step, values) == 0 || written(top, top);
+    default:
+        break;
+    }
+    const double right = top;
+    double& left = stack.values[--stack.size - 1];
+    switch (step.kind) {
+    case Step::Multiply:
+        return written(negative ? -(left * right) : left * right, left);
+    case Step::Divide:
+        return right != 0 && written(negative ? -(left / right) : left / right, left);
+    case Step::Add:
+        return written(left + (negative ? -right : right), left);
+    case Step::Subtract:
+        return written(left - (negative ? -right : right), left);
+    default:
+        return false;
+    }
+}
+
+double finish(std::span<const Step> steps, std::span<const double> values, Stack& stack) {
+    for (const Step& step : steps) {
+        if (!takeStep(step, values, stack)) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    return stack.values[0];
+}
 
 } // namespace
 
@@ -181,16 +337,43 @@ void TokenFormula::readPieces() {
             last = Last::Token;
         }
     }
-    m_pieces = std::move(pieces);
-    m_hasPieces = true;
+    if (std::optional<std::vector<Step>> steps = StepWriter(pieces).steps()) {
+        m_steps = std::move(*steps);
+        m_hasSteps = true;
+    }
 }
 
-std::optional<double> TokenFormula::value(std::span<const double> values) const {
-    if (!m_hasPieces) {
-        return std::nullopt;
+double TokenFormula::valueOrNaN(std::span<const double> values) const {
+    if (!m_hasSteps) {
+        return std::numeric_limits<double>::quiet_NaN();
     }
-    PieceSource source(m_pieces, values);
-    return ArithmeticReader<PieceSource>(source).formula();
+    Stack stack;
+    return finish(m_steps, values, stack);
+}
+
+std::array<double, 2> TokenFormula::valuesOrNaN(std::span<const double> first,
+                                                std::span<const double> second) const {
+    constexpr double None = std::numeric_limits<double>::quiet_NaN();
+    if (!m_hasSteps) {
+        return {None, None};
+    }
+    Stack stack;
+    std::size_t at = 0;
+    for (; at < m_steps.size(); ++at) {
+        const int slot = m_steps[at].slot;
+        if (slot >= 0 && std::bit_cast<quint64>(first[std::size_t(slot)]) !=
+                             std::bit_cast<quint64>(second[std::size_t(slot)])) {
+            break;
+        }
+        if (!takeStep(m_steps[at], first, stack)) {
+            return {None, None};
+        }
+    }
+    const std::span<const Step> rest = std::span(m_steps).subspan(at);
+    Stack other;
+    other.size = stack.size;
+    std::copy_n(stack.values.begin(), stack.size, other.values.begin());
+    return {finish(rest, first, stack), finish(rest, second, other)};
 }
 
 void TokenFormula::write(std::span<const double> values, std::string& out) const {

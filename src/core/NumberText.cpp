@@ -319,7 +319,7 @@ std::optional<double> NumberValue(std::string_view text) {
     return parse(text.data(), text.size());
 }
 
-std::optional<double> ThroughNumberText(double value) {
+std::optional<double> ThroughLongNumberText(double value) {
     if (!std::isfinite(value)) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,26 @@ int WriteNumberText(double value, char* out);
 std::optional<double> NumberValue(QStringView text);
 std::optional<double> NumberValue(std::string_view latin);
 
+// ThroughNumberText for every value, out of line.
+std::optional<double> ThroughLongNumberText(double value);
+
 // NumberValue(NumberText(value)) without building the text: the value as far as its number text holds it.
-// Values that are not finite do not convert.
-std::optional<double> ThroughNumberText(double value);
+// Values that are not finite do not convert. The common cases are in line. A value of at most 8 decimals and
+// 15 digits, the double c nearest to D = m / 10^8, reads back as itself (0 for -0). So does a value v within
+// 2.5e-16 * |v| of c, the noise of a product or sum of such values: |v - D| <= |v - c| + |c - D| stays below
+// 3.7e-16 * |v|, less than half a unit of the 15th digit (more than 5e-16 * |v|), so D is v's 15-digit
+// rounding.
+inline std::optional<double> ThroughNumberText(double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude * 1e8 < 1e15 && (magnitude >= 1e-5 || value == 0)) {
+        const double scaled = value * 1e8;
+        const double c = double(static_cast<long long>(scaled + (scaled < 0 ? -0.5 : 0.5))) / 1e8;
+        if (c == value) {
+            return value + 0.0;
+        }
+        if (std::fabs(value - c) < 2.5e-16 * magnitude) {
+            return c;
+        }
+    }
+    return ThroughLongNumberText(value);
+}

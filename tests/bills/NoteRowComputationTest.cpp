@@ -276,4 +276,21 @@ INSTANTIATE_TEST_SUITE_P(Modes, AmountModeTest,
                          testing::Values(std::tuple{0, "20", "8"}, std::tuple{1, "60", "24"},
                                          std::tuple{2, "200", "80"}, std::tuple{3, "21", "9"}));
 
+// The formulas are read once per setting text: a setting changed in place or set to another text of the
+// same length gives its new result at the next computation, and the old one again when set back.
+TEST(FormulaSettingTest, AChangedFormulaGivesItsNewResult) {
+    CalcSettings{.calcflag = 3, .definecalc0 = "数量*单价", .mareacalc1 = "数量*单价"}.apply();
+    const NoteRowInput row = TestRow{.price = 10, .qty = 2, .costprice = 4}.input();
+    const auto results = [&] {
+        const NoteRowResult r = ComputeNoteRow(row);
+        return std::vector<QString>{NumberText(r.amt), NumberText(r.costamt), NumberText(r.d_marea)};
+    };
+    EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "20"}));
+    definecalc0.replace(u'*', u'+');
+    mareacalc1 = QStringLiteral("数量/单价");
+    EXPECT_EQ(results(), (std::vector<QString>{"12", "6", "0.2"}));
+    definecalc0 = QStringLiteral("数量*单价");
+    EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "0.2"}));
+}
+
 } // namespace

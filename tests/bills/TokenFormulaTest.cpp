@@ -21,55 +21,63 @@ std::optional<double> writtenValue(const TokenFormula& f, std::span<const double
     return FormulaValue(std::string_view(text));
 }
 
+const char* const Formulas[] = {
+    "数量*单价",
+    "数量*-单价",
+    "-数量",
+    "--数量*单价",
+    "(数量+单价)/2",
+    "[数量-单价]*{参数1}",
+    "数量/单价",
+    "数量/0",
+    "数量 * 单价 ",
+    "数量-单价",
+    "((((数量))))",
+    "数量*单价*参数1/3",
+    "0.1+0.2*数量",
+    "-(数量-单价)",
+    "数量+-单价",
+    "数量--单价",
+    "数量*--单价",
+    "1 2*数量",
+    "数量/-单价*2",
+    "-数量*-单价",
+    "-数量-单价",
+    "-(数量)*单价",
+    "数量*(-单价+参数1)",
+    "---数量",
+    "数量-(单价-(参数1-数量))",
+    "数量/(单价-单价)",
+    "-数量/参数1+-单价*-参数1",
+    // The written text runs tokens into numbers or the reading gives up: the text decides.
+    "数量单价",
+    "2数量",
+    "数量2",
+    "数量 2",
+    "2 数量",
+    "数量.5",
+    "(2)数量",
+    "数量(2)",
+    "+数量",
+    "数量*宽",
+    "1.5.2*数量",
+    ")数量(",
+    "数量E2",
+    ".数量",
+    "数量)",
+};
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const std::array<double, 3> ValueSets[] = {
+    {5, 3, 2},     {0, 0, 0},     {-3, 2.5, -0.125},      {1e-6, 4, 1},
+    {-1e-6, 4, 1}, {1e15, 2, 1},  {1.0 / 3, 7, 9},        {123456.789, -0.5, 12},
+    {NaN, 1, 1},   {2, -1e20, 3}, {99999.99, 0.01, 1e-5}, {-0.0, 3, 3},
+};
+
 TEST(TokenFormula, AFormulaReadOnceGivesWhatItsWrittenTextGives) {
-    const char* const formulas[] = {
-        "数量*单价",
-        "数量*-单价",
-        "-数量",
-        "--数量*单价",
-        "(数量+单价)/2",
-        "[数量-单价]*{参数1}",
-        "数量/单价",
-        "数量/0",
-        "数量 * 单价 ",
-        "数量-单价",
-        "((((数量))))",
-        "数量*单价*参数1/3",
-        "0.1+0.2*数量",
-        "-(数量-单价)",
-        "数量+-单价",
-        "数量--单价",
-        "数量*--单价",
-        "1 2*数量",
-        "数量/-单价*2",
-        "-数量*-单价",
-        // The written text runs tokens into numbers or the reading gives up: the text decides.
-        "数量单价",
-        "2数量",
-        "数量2",
-        "数量 2",
-        "2 数量",
-        "数量.5",
-        "(2)数量",
-        "数量(2)",
-        "+数量",
-        "数量*宽",
-        "1.5.2*数量",
-        ")数量(",
-        "数量E2",
-        ".数量",
-        "数量)",
-    };
-    const double n = std::numeric_limits<double>::quiet_NaN();
-    const std::array<double, 3> valueSets[] = {
-        {5, 3, 2},     {0, 0, 0},     {-3, 2.5, -0.125},      {1e-6, 4, 1},
-        {-1e-6, 4, 1}, {1e15, 2, 1},  {1.0 / 3, 7, 9},        {123456.789, -0.5, 12},
-        {n, 1, 1},     {2, -1e20, 3}, {99999.99, 0.01, 1e-5}, {-0.0, 3, 3},
-    };
     int fast = 0;
-    for (const char* text : formulas) {
+    for (const char* text : Formulas) {
         const TokenFormula f(QString::fromUtf8(text), Order);
-        for (const auto& values : valueSets) {
+        for (const auto& values : ValueSets) {
             const std::optional<double> expected = writtenValue(f, values);
             const std::optional<double> read = f.value(values);
             if (!read)
@@ -82,6 +90,30 @@ TEST(TokenFormula, AFormulaReadOnceGivesWhatItsWrittenTextGives) {
         }
     }
     EXPECT_GT(fast, 100);
+}
+
+// Two sets of values taken together give what each gives alone, whichever values they share.
+TEST(TokenFormula, TwoSetsOfValuesGiveTheirOwnValues) {
+    for (const char* text : Formulas) {
+        const TokenFormula f(QString::fromUtf8(text), Order);
+        for (const auto& first : ValueSets) {
+            for (std::size_t changed = 0; changed < first.size(); ++changed) {
+                for (const auto& other : ValueSets) {
+                    std::array<double, 3> second = first;
+                    second[changed] = other[changed];
+                    const std::array<std::optional<double>, 2> both = f.values(first, second);
+                    for (const auto& [pair, alone] :
+                         {std::pair{both[0], f.value(first)}, std::pair{both[1], f.value(second)}}) {
+                        ASSERT_EQ(pair.has_value(), alone.has_value()) << text;
+                        if (alone) {
+                            EXPECT_EQ(*pair, *alone) << text;
+                            EXPECT_EQ(std::signbit(*pair), std::signbit(*alone)) << text;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(TokenFormula, PlainFormulasAreReadOnce) {

@@ -82,4 +82,21 @@ TEST(NumberTextTest, ReadsBackAsFifteenDigitRounding) {
     }
 }
 
+// The products, quotients and sums of typed decimals carry binary noise in their last bits ("3 * 0.1");
+// their number text drops it, or keeps it where it reaches the 15th digit.
+TEST(NumberTextTest, ComputedValuesReadBackAsFifteenDigitRounding) {
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<int> places(0, 4);
+    std::uniform_int_distribution<std::int64_t> typed(-999999, 999999);
+    const auto decimal = [&] { return double(typed(random)) / std::pow(10.0, places(random)); };
+    for (int i = 0; i < 200000; ++i) {
+        const double a = decimal();
+        const double b = decimal();
+        const double value = i % 3 == 0 ? a * b : i % 3 == 1 ? a / (b == 0 ? 3 : b) : a + b * 1e-9;
+        const double expected = QString::number(value, 'g', 15).toDouble();
+        ASSERT_EQ(NumberValue(NumberText(value)), expected) << value;
+        ASSERT_EQ(ThroughNumberText(value), expected) << value;
+    }
+}
+
 } // namespace
