@@ -7,6 +7,7 @@
 #include "report/NoteFixture.h"
 
 #include "BenchMain.h"
+#include "InTurn.h"
 #include "RawStrings.h"
 #include <QApplication>
 #include <QPainter>
@@ -72,32 +73,27 @@ bool writeRaw(const QString& path) {
     return file.commit();
 }
 
-void BM_RawQPdfWriter(benchmark::State& state) {
-    rawPages();
-    const QString path = folder().filePath(QStringLiteral("raw.pdf"));
-    for (auto _ : state)
-        if (!writeRaw(path))
-            state.SkipWithError("writing the PDF file failed");
+InTurn& exports() {
+    static InTurn inTurn(
+        InTurn::timed([] { return writeRaw(folder().filePath(QStringLiteral("raw.pdf"))); }),
+        InTurn::timed([] {
+            note().report.prepare();
+            return note().report.exportToPdf(folder().filePath(QStringLiteral("note.pdf"))).isEmpty();
+        }));
+    return inTurn;
 }
-BENCHMARK(BM_RawQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ReportPrepareAndPdf(benchmark::State& state) {
+void BM_PdfInTurn(benchmark::State& state) {
     rawPages();
-    const QString path = folder().filePath(QStringLiteral("note.pdf"));
-    for (auto _ : state) {
-        note().report.prepare();
-        if (!note().report.exportToPdf(path).isEmpty())
-            state.SkipWithError("exporting the PDF file failed");
-    }
+    exports().run(state, "writing a PDF file failed");
     state.counters["pages"] = note().report.prepared().pageCount();
 }
-BENCHMARK(BM_ReportPrepareAndPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PdfInTurn)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        printRatio(reporter, "report prepared and drawn / QPdfWriter directly",
-                   "BM_ReportPrepareAndPdf/iterations:5", "BM_RawQPdfWriter/iterations:5", 1.3);
+    return runBenchmarks(argc, argv, [](const RatioReporter&) {
+        exports().printRatio("report prepared and drawn / QPdfWriter directly", 1.3);
     });
 }

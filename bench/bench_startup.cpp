@@ -2,6 +2,7 @@
 // settings and the login list included), against a bare Qt Widgets program showing an empty window: both
 // timed as whole processes on the offscreen platform, at most 2x.
 
+#include "InTurn.h"
 #include "appfolder/AppFolder.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,6 @@ struct ProgramFolder {
             QFile::copy(QStringLiteral(KVX_PROGRAM), program);
     }
 };
-
-double bareMs = 0, programMs = 0; // medians of the last run of BM_StartUpInTurn
 
 ProgramFolder& folder() {
     static ProgramFolder f;
@@ -65,37 +64,21 @@ QString runUntilShown(const QString& program, double* seconds = nullptr) {
     return QString::fromUtf8(out).trimmed();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+InTurn& startUps() {
+    // Until the title of the first window arrives; the process's end afterwards is not counted.
+    const auto untilShown = [](QString program, QString title) -> InTurn::Job {
+        return [program, title] {
+            double seconds = 0;
+            return runUntilShown(program, &seconds) == title ? seconds : -1.0;
+        };
+    };
+    static InTurn inTurn(untilShown(QStringLiteral(KVX_BARE_WINDOW), QStringLiteral("empty")),
+                         untilShown(folder().program, QStringLiteral("系统登陆")));
+    return inTurn;
 }
 
-// Both programs started in turn, one after the other, so that a change in the machine's load between the
-// two series does not count against either: the ratio is that of the two medians.
 void BM_StartUpInTurn(benchmark::State& state) {
-    struct Program {
-        QString path, title;
-        std::vector<double> seconds;
-    } programs[] = {{QStringLiteral(KVX_BARE_WINDOW), QStringLiteral("empty"), {}},
-                    {folder().program, QStringLiteral("系统登陆"), {}}};
-    for (auto _ : state) {
-        double both = 0;
-        for (Program& p : programs) {
-            double seconds = 0;
-            const QString shown = runUntilShown(p.path, &seconds);
-            if (shown != p.title) {
-                state.SkipWithError(qPrintable(QStringLiteral("the first window was \"%1\"").arg(shown)));
-                return;
-            }
-            p.seconds.push_back(seconds);
-            both += seconds;
-        }
-        state.SetIterationTime(both);
-    }
-    bareMs = median(programs[0].seconds) * 1e3;
-    programMs = median(programs[1].seconds) * 1e3;
-    state.counters["bare_ms"] = bareMs;
-    state.counters["program_ms"] = programMs;
+    startUps().run(state, "a program did not show its first window");
 }
 
 BENCHMARK(BM_StartUpInTurn)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseManualTime();
@@ -108,12 +91,7 @@ int main(int argc, char** argv) {
     folder();
     runUntilShown(folder().program); // the first start of a folder upgrades and indexes its files
     benchmark::RunSpecifiedBenchmarks();
-    if (bareMs > 0) {
-        const double ratio = programMs / bareMs;
-        std::printf("%-50s %6.2fx (target at most %.1fx) %s\n",
-                    "start-up to the login window / bare Qt window", ratio, 2.0,
-                    ratio <= 2.0 ? "ok" : "OVER");
-    }
+    startUps().printRatio("start-up to the login window / bare Qt window", 2.0);
     benchmark::Shutdown();
     return 0;
 }
