@@ -8,6 +8,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/SchemaCatalog.h"
 
+#include <algorithm>
+
 QString QuoteSql(const QString& text) {
     QString quoted = text;
     // A NUL would end the statement text: it is joined in as char(0) between two literals.
@@ -17,16 +19,27 @@ QString QuoteSql(const QString& text) {
 
 namespace {
 
-void loadPage(db::Connection& c, db::MemTable& target, const QString& from, const QString& select,
-              const QVariantList& values, int page, LoadResult& result) {
-    {
-        const db::ReusedStatement count = c.reuse(QStringLiteral("select count(1) as iCnt from ") + from);
-        count->bindAll(values);
-        result.records = count->step() ? count->value(0).toInt() : 0;
-    }
+// A zero page size fails the load.
+void requirePageSize() {
     if (ListPageSize <= 0)
         throw db::DbError(QStringLiteral("每页行数必须大于0"));
-    result.pages = result.records / ListPageSize + (result.records % ListPageSize == 0 ? 0 : 1);
+}
+
+int pagesOf(int records) {
+    requirePageSize();
+    return records / ListPageSize + (records % ListPageSize == 0 ? 0 : 1);
+}
+
+void countRows(db::Connection& c, const QString& from, const QVariantList& values, LoadResult& result) {
+    const db::ReusedStatement count = c.reuse(QStringLiteral("select count(1) as iCnt from ") + from);
+    count->bindAll(values);
+    result.records = count->step() ? count->value(0).toInt() : 0;
+}
+
+void loadPage(db::Connection& c, db::MemTable& target, const QString& from, const QString& select,
+              const QVariantList& values, int page, LoadResult& result) {
+    countRows(c, from, values, result);
+    result.pages = pagesOf(result.records);
     const db::ReusedStatement st = c.reuse(select + QStringLiteral(" limit ? offset ?"));
     st->bindAll(values + QVariantList{ListPageSize, qint64(page - 1) * ListPageSize});
     target.load(*st);
@@ -39,6 +52,36 @@ void loadAll(db::Connection& c, db::MemTable& target, const QString& select, con
     target.load(*st);
     result.records = target.rowCount();
     result.pages = result.records > 0 ? 1 : 0;
+}
+
+// The keys on the page: every key when there are up to KeyedPageKeys of them (they also give the count),
+// else the count and the page's keys by limit and offset.
+QVariantList pageKeys(db::Connection& c, const QString& from, const QString& keys, const QVariantList& values,
+                      int page, LoadResult& result) {
+    requirePageSize();
+    const qint64 offset = std::max<qint64>(0, qint64(page - 1) * ListPageSize);
+    QVariantList onPage;
+    {
+        const db::ReusedStatement st = c.reuse(keys + QStringLiteral(" limit ?"));
+        st->bindAll(values + QVariantList{KeyedPageKeys + 1});
+        qint64 read = 0;
+        for (; st->step(); ++read)
+            if (read >= offset && read < offset + ListPageSize)
+                onPage << st->value(0);
+        if (read <= KeyedPageKeys) {
+            result.records = int(read);
+            result.pages = pagesOf(result.records);
+            return onPage;
+        }
+    }
+    onPage.clear();
+    countRows(c, from, values, result);
+    result.pages = pagesOf(result.records);
+    const db::ReusedStatement st = c.reuse(keys + QStringLiteral(" limit ? offset ?"));
+    st->bindAll(values + QVariantList{ListPageSize, offset});
+    while (st->step())
+        onPage << st->value(0);
+    return onPage;
 }
 
 // Names from a column configuration or a sort order must be columns of their tables.
@@ -77,6 +120,36 @@ LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table,
         target.close();
         WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
                       ExceptionText(e) + QLatin1Char('(') + select + QLatin1Char(')'));
+    }
+    return result;
+}
+
+LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst key, const SqlColumns& columns,
+                         const SqlOrder& order, int page, const SqlCondition& condition) {
+    LoadResult result;
+    const QString where =
+        condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition.text();
+    const QString from = table.text() + QLatin1Char(' ') + where;
+    const QString keys = QStringLiteral("select ") + key.toString() + QStringLiteral(" from ") + from +
+                         QStringLiteral(" order by ") + order.text();
+    const QString rowsOf = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") +
+                           table.text() + QStringLiteral(" where ") + key.toString() +
+                           QStringLiteral(" in (");
+    const QString byOrder = QStringLiteral(") order by ") + order.text();
+    try {
+        db::PooledConnection c = OpenDataConnection();
+        requireNames(*c, table, columns, order);
+        const QVariantList onPage =
+            pageKeys(*c, from, keys, table.values() + condition.values(), page, result);
+        QStringList marks(onPage.size(), QStringLiteral("?"));
+        const db::ReusedStatement st = c->reuse(rowsOf + marks.join(QLatin1Char(',')) + byOrder);
+        st->bindAll(table.values() + onPage);
+        target.load(*st);
+        result.ok = true;
+    } catch (const std::exception& e) {
+        target.close();
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                      ExceptionText(e) + QLatin1Char('(') + keys + QLatin1Char(')'));
     }
     return result;
 }

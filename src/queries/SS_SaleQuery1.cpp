@@ -386,8 +386,10 @@ void TFrm_SS_SaleQuery1::LoadBills() {
         auto rows = std::make_shared<db::MemTable>();
         LoadResult result;
         try {
-            result = LoadQuery(*rows, mode, "ss_sale a", SqlColumns("saleid,billtype", fields, {"ss_sale"}),
-                               "saleid desc", page, where);
+            const SqlColumns columns("saleid,billtype", fields, {"ss_sale"});
+            result = mode == QueryMode::Paged
+                         ? LoadKeyedPage(*rows, "ss_sale a", "a.saleid", columns, "saleid desc", page, where)
+                         : LoadQuery(*rows, mode, "ss_sale a", columns, "saleid desc", page, where);
         } catch (const std::exception&) {
             rows->close();
         }
