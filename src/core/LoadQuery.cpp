@@ -96,25 +96,21 @@ void requireNames(db::Connection& c, const SqlFrom& table, const SqlColumns& col
     RequireOutsideNames(catalog, order.outsideNames());
 }
 
-} // namespace
+QString fromWhere(const SqlFrom& table, const SqlCondition& condition) {
+    return table.text() + (condition.isEmpty() ? QStringLiteral(" where 1=1")
+                                               : QStringLiteral(" where ") + condition.text());
+}
 
-LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
-                     const SqlOrder& order, int page, const SqlCondition& condition) {
-    // The target keeps its rows until the load replaces them (its views are reset once) or fails.
+// Runs the statements of a load on a pooled connection once the names are checked; a failure leaves the
+// target closed and logs the select named.
+template <class Body>
+LoadResult runLoad(db::MemTable& target, const SqlFrom& table, const SqlColumns& columns,
+                   const SqlOrder& order, const QString& select, Body body) {
     LoadResult result;
-    const QString where =
-        condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition.text();
-    const QString from = table.text() + QLatin1Char(' ') + where;
-    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
-                           QStringLiteral(" order by ") + order.text();
-    const QVariantList values = table.values() + condition.values();
     try {
         db::PooledConnection c = OpenDataConnection();
         requireNames(*c, table, columns, order);
-        if (mode == QueryMode::Paged)
-            loadPage(*c, target, from, select, values, page, result);
-        else
-            loadAll(*c, target, select, values, result);
+        body(*c, result);
         result.ok = true;
     } catch (const std::exception& e) {
         target.close();
@@ -124,32 +120,37 @@ LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table,
     return result;
 }
 
+} // namespace
+
+LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
+                     const SqlOrder& order, int page, const SqlCondition& condition) {
+    // The target keeps its rows until the load replaces them (its views are reset once) or fails.
+    const QString from = fromWhere(table, condition);
+    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
+                           QStringLiteral(" order by ") + order.text();
+    const QVariantList values = table.values() + condition.values();
+    return runLoad(target, table, columns, order, select, [&](db::Connection& c, LoadResult& result) {
+        if (mode == QueryMode::Paged)
+            loadPage(c, target, from, select, values, page, result);
+        else
+            loadAll(c, target, select, values, result);
+    });
+}
+
 LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst key, const SqlColumns& columns,
                          const SqlOrder& order, int page, const SqlCondition& condition) {
-    LoadResult result;
-    const QString where =
-        condition.isEmpty() ? QStringLiteral("where 1=1") : QStringLiteral("where ") + condition.text();
-    const QString from = table.text() + QLatin1Char(' ') + where;
+    const QString from = fromWhere(table, condition);
     const QString keys = QStringLiteral("select ") + key.toString() + QStringLiteral(" from ") + from +
                          QStringLiteral(" order by ") + order.text();
-    const QString rowsOf = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") +
-                           table.text() + QStringLiteral(" where ") + key.toString() +
-                           QStringLiteral(" in (");
-    const QString byOrder = QStringLiteral(") order by ") + order.text();
-    try {
-        db::PooledConnection c = OpenDataConnection();
-        requireNames(*c, table, columns, order);
+    return runLoad(target, table, columns, order, keys, [&](db::Connection& c, LoadResult& result) {
         const QVariantList onPage =
-            pageKeys(*c, from, keys, table.values() + condition.values(), page, result);
-        QStringList marks(onPage.size(), QStringLiteral("?"));
-        const db::ReusedStatement st = c->reuse(rowsOf + marks.join(QLatin1Char(',')) + byOrder);
+            pageKeys(c, from, keys, table.values() + condition.values(), page, result);
+        const QStringList marks(onPage.size(), QStringLiteral("?"));
+        const db::ReusedStatement st =
+            c.reuse(QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + table.text() +
+                    QStringLiteral(" where ") + key.toString() + QStringLiteral(" in (") +
+                    marks.join(QLatin1Char(',')) + QStringLiteral(") order by ") + order.text());
         st->bindAll(table.values() + onPage);
         target.load(*st);
-        result.ok = true;
-    } catch (const std::exception& e) {
-        target.close();
-        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
-                      ExceptionText(e) + QLatin1Char('(') + keys + QLatin1Char(')'));
-    }
-    return result;
+    });
 }
