@@ -9,6 +9,7 @@
 #include "platform/db/SchemaCatalog.h"
 
 #include <algorithm>
+#include <optional>
 
 QString QuoteSql(const QString& text) {
     QString quoted = text;
@@ -54,33 +55,23 @@ void loadAll(db::Connection& c, db::MemTable& target, const QString& select, con
     result.pages = result.records > 0 ? 1 : 0;
 }
 
-// The keys on the page: every key when there are up to KeyedPageKeys of them (they also give the count),
-// else the count and the page's keys by limit and offset.
-QVariantList pageKeys(db::Connection& c, const QString& from, const QString& keys, const QVariantList& values,
-                      int page, LoadResult& result) {
+// The keys on the page when the condition has up to KeyedPageKeys keys (which also give the counts);
+// nothing for a condition with more.
+std::optional<QVariantList> pageKeys(db::Connection& c, const QString& keys, const QVariantList& values,
+                                     int page, LoadResult& result) {
     requirePageSize();
     const qint64 offset = std::max<qint64>(0, qint64(page - 1) * ListPageSize);
+    const db::ReusedStatement st = c.reuse(keys + QStringLiteral(" limit ?"));
+    st->bindAll(values + QVariantList{KeyedPageKeys + 1});
     QVariantList onPage;
-    {
-        const db::ReusedStatement st = c.reuse(keys + QStringLiteral(" limit ?"));
-        st->bindAll(values + QVariantList{KeyedPageKeys + 1});
-        qint64 read = 0;
-        for (; st->step(); ++read)
-            if (read >= offset && read < offset + ListPageSize)
-                onPage << st->value(0);
-        if (read <= KeyedPageKeys) {
-            result.records = int(read);
-            result.pages = pagesOf(result.records);
-            return onPage;
-        }
-    }
-    onPage.clear();
-    countRows(c, from, values, result);
+    qint64 read = 0;
+    for (; st->step(); ++read)
+        if (read >= offset && read < offset + ListPageSize)
+            onPage << st->value(0);
+    if (read > KeyedPageKeys)
+        return std::nullopt;
+    result.records = int(read);
     result.pages = pagesOf(result.records);
-    const db::ReusedStatement st = c.reuse(keys + QStringLiteral(" limit ? offset ?"));
-    st->bindAll(values + QVariantList{ListPageSize, offset});
-    while (st->step())
-        onPage << st->value(0);
     return onPage;
 }
 
@@ -142,15 +133,21 @@ LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst ke
     const QString from = fromWhere(table, condition);
     const QString keys = QStringLiteral("select ") + key.toString() + QStringLiteral(" from ") + from +
                          QStringLiteral(" order by ") + order.text();
-    return runLoad(target, table, columns, order, keys, [&](db::Connection& c, LoadResult& result) {
-        const QVariantList onPage =
-            pageKeys(c, from, keys, table.values() + condition.values(), page, result);
-        const QStringList marks(onPage.size(), QStringLiteral("?"));
+    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
+                           QStringLiteral(" order by ") + order.text();
+    const QVariantList values = table.values() + condition.values();
+    return runLoad(target, table, columns, order, select, [&](db::Connection& c, LoadResult& result) {
+        const std::optional<QVariantList> onPage = pageKeys(c, keys, values, page, result);
+        if (!onPage) {
+            loadPage(c, target, from, select, values, page, result);
+            return;
+        }
+        const QStringList marks(onPage->size(), QStringLiteral("?"));
         const db::ReusedStatement st =
             c.reuse(QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + table.text() +
                     QStringLiteral(" where ") + key.toString() + QStringLiteral(" in (") +
                     marks.join(QLatin1Char(',')) + QStringLiteral(") order by ") + order.text());
-        st->bindAll(table.values() + onPage);
+        st->bindAll(table.values() + *onPage);
         target.load(*st);
     });
 }

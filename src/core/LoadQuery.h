@@ -41,11 +41,11 @@ struct LoadResult {
 LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
                      const SqlOrder& order, int page, const SqlCondition& condition);
 
-// A paged load as LoadQuery gives it, read by a key column of the table whose order, with the order's
-// keys, is the order of the rows (the order ends with the key): the page's keys are found first, reading
-// the key alone, then the rows of those keys. Up to KeyedPageKeys keys of the condition are read at once,
-// which gives the count and the page's keys from one statement (one run of a search); a condition with
-// more keys is counted, and its page's keys read by limit and offset. Fails as LoadQuery does.
+// A paged load as LoadQuery gives it, for a key column of the table whose order, with the order given, is
+// the order of the rows (the order ends with the key). Up to KeyedPageKeys keys of the condition are read
+// first, the key alone: when that is all of them, they give the counts and the page's keys from one
+// statement (one run of a search), and the page's rows are read by their keys; a condition with more keys
+// is loaded as LoadQuery pages it. Fails as LoadQuery does.
 constexpr int KeyedPageKeys = 5000;
 LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst key, const SqlColumns& columns,
                          const SqlOrder& order, int page, const SqlCondition& condition);
