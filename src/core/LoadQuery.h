@@ -40,3 +40,12 @@ struct LoadResult {
 // Values come only through the values of the table and the condition.
 LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table, const SqlColumns& columns,
                      const SqlOrder& order, int page, const SqlCondition& condition);
+
+// A paged load as LoadQuery gives it, for a key column of the table whose order, with the order given, is
+// the order of the rows (the order ends with the key). Up to KeyedPageKeys keys of the condition are read
+// first, the key alone: when that is all of them, they give the counts and the page's keys from one
+// statement (one run of a search), and the page's rows are read by their keys; a condition with more keys
+// is loaded as LoadQuery pages it. Fails as LoadQuery does.
+constexpr int KeyedPageKeys = 5000;
+LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst key, const SqlColumns& columns,
+                         const SqlOrder& order, int page, const SqlCondition& condition);

@@ -17,7 +17,6 @@
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
-#include "shell/TableCopy.h"
 #include "shell/WaitLoading1.h"
 
 #include <QAction>
@@ -381,25 +380,30 @@ void TFrm_SS_SaleQuery1::SetWaitVisible(bool show, const QString& text) {
 void TFrm_SS_SaleQuery1::LoadBills() {
     ListLoaded = false;
     WhereText = BuildWhereText();
-    SetWaitVisible(true, WaitTextLoading);
+    // The worker counts while the window is made to wait: its step runs only once this has returned.
     StartWorker(this, [fields = MasterFieldList, mode = PagedMode, page = CurrentPage,
                        where = WhereText](QueryWorker& w) {
         auto rows = std::make_shared<db::MemTable>();
         LoadResult result;
         try {
-            result = LoadQuery(*rows, mode, "ss_sale a", SqlColumns("saleid,billtype", fields, {"ss_sale"}),
-                               "saleid desc", page, where);
+            const SqlColumns columns("saleid,billtype", fields, {"ss_sale"});
+            result = mode == QueryMode::Paged
+                         ? LoadKeyedPage(*rows, "ss_sale a", "a.saleid", columns, "saleid desc", page, where)
+                         : LoadQuery(*rows, mode, "ss_sale a", columns, "saleid desc", page, where);
         } catch (const std::exception&) {
             rows->close();
         }
-        w.sync(&TFrm_SS_SaleQuery1::ShowLoadedBills, rows, result);
-        w.sync(&TFrm_SS_SaleQuery1::FinishLoad);
+        w.sync([&](TFrm_SS_SaleQuery1& f) {
+            f.ShowLoadedBills(rows, result);
+            f.FinishLoad();
+        });
     });
+    SetWaitVisible(true, WaitTextLoading);
 }
 
 void TFrm_SS_SaleQuery1::ShowLoadedBills(const std::shared_ptr<db::MemTable>& rows,
                                          const LoadResult& result) {
-    CopyMemTable(*rows, FDM_Master1);
+    FDM_Master1.take(*rows);
     PageCount = result.ok ? result.pages : 0;
     RecordCount = result.ok ? result.records : 0;
     ClearGridSortOrder(cxGDBTV_M);
@@ -521,7 +525,7 @@ void TFrm_SS_SaleQuery1::LoadBillDetails() {
 }
 
 void TFrm_SS_SaleQuery1::ShowBillDetails(int, const std::shared_ptr<db::MemTable>& rows) {
-    CopyMemTable(*rows, FDM_Detail1);
+    FDM_Detail1.take(*rows);
 }
 
 void TFrm_SS_SaleQuery1::StartRefreshBillRow(int saleId) {

@@ -93,6 +93,51 @@ TEST_F(LoadQueryTest, APageSkipsTheRowsOfTheEarlierPages) {
     EXPECT_EQ(target.value(0, 0).toInt(), 31);
 }
 
+// A page read by its keys is the page and the counts the plain paged load gives, on either side of the
+// number of keys read at once, beyond the last page and with the values of the table and the condition.
+TEST_F(LoadQueryTest, AKeyedPageIsThePlainPage) {
+    // The table holds the odd units above 2: 2 * KeyedPageKeys + 2 units give KeyedPageKeys keys.
+    constexpr int AllKeys = 2 * KeyedPageKeys + 2;
+    const struct {
+        int rows, pageSize, page;
+    } cases[] = {
+        {0, 30, 1},
+        {5, 30, 1},
+        {61, 30, 1},
+        {61, 30, 2},
+        {61, 30, 3},
+        {60, 30, 2},
+        {61, 30, 0},
+        {AllKeys, 1000, 5},
+        {AllKeys + 2, 1000, 1},
+        {AllKeys + 2, 1000, 6},
+        {AllKeys + 200, 1000, 7},
+    };
+    const auto ids = [this] {
+        QList<qint64> out;
+        for (int r = 0; target.isActive() && r < target.rowCount(); ++r)
+            out << target.value(r, 0).toLongLong();
+        return out;
+    };
+    const SqlFrom from("(select * from aa_unit where unitid>?) a", {2});
+    const SqlCondition odd("a.unitid % ? = 1", {2});
+    for (const auto& c : cases) {
+        connection->exec("delete from aa_unit");
+        addUnits(c.rows);
+        ListPageSize = c.pageSize;
+        const LoadResult plain =
+            LoadQuery(target, QueryMode::Paged, from, "unitid,name", "unitid desc", c.page, odd);
+        const QList<qint64> plainIds = ids();
+        const LoadResult keyed =
+            LoadKeyedPage(target, from, "a.unitid", "unitid,name", "unitid desc", c.page, odd);
+        ASSERT_TRUE(plain.ok && keyed.ok) << c.rows << " rows, page " << c.page;
+        EXPECT_EQ(keyed.records, plain.records) << c.rows << " rows, page " << c.page;
+        EXPECT_EQ(keyed.pages, plain.pages) << c.rows << " rows, page " << c.page;
+        EXPECT_EQ(ids(), plainIds) << c.rows << " rows, page " << c.page;
+        EXPECT_EQ(target.fieldCount(), 2);
+    }
+}
+
 TEST_F(LoadQueryTest, LoadingEveryRowCountsOnePageWhenThereAreRows) {
     addUnits(5);
     LoadResult r = loadUnits(QueryMode::AllRows, 1);

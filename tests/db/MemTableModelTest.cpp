@@ -110,6 +110,47 @@ TEST_F(Model, AReloadIsOneReset) {
     EXPECT_EQ(model->rowCount(), 0);
 }
 
+// A table loaded apart hands its rows to the shown one: one reset, nothing left behind, each table keeping
+// its own views and BeforePost.
+TEST_F(Model, TakingTheRowsOfAnotherTableIsOneReset) {
+    add("old", 1);
+    int checks = 0;
+    table.setBeforePost([&checks](MemTable&) { return ++checks > 0; });
+    MemTable loaded;
+    loaded.open({{"id", FieldType::Integer}, {"name", FieldType::Text}});
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_TRUE(loaded.append());
+        loaded.setValue("id", loaded.rowCount());
+        loaded.setValue("name", QString::fromLatin1(name));
+        ASSERT_TRUE(loaded.post());
+    }
+    ASSERT_TRUE(loaded.moveTo(1));
+    const quint64 identity = loaded.fieldsIdentity();
+    QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
+
+    table.take(loaded);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_FALSE(loaded.isActive());
+    EXPECT_NE(loaded.fieldsIdentity(), identity);
+    EXPECT_EQ(table.fieldsIdentity(), identity);
+    ASSERT_EQ(model->columnCount(), 2);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(2, 1).data().toString(), "c");
+    EXPECT_EQ(table.currentRow(), 1);
+    EXPECT_EQ(table.changes().size(), 3); // the appended rows, as they were logged
+    ASSERT_TRUE(table.edit());
+    table.setValue("name", "B");
+    ASSERT_TRUE(table.post());
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(model->index(1, 1).data().toString(), "B");
+    // The source is a table of its own again.
+    loaded.open({{"v", FieldType::Integer}});
+    ASSERT_TRUE(loaded.append());
+    loaded.setValue("v", 7);
+    ASSERT_TRUE(loaded.post());
+    EXPECT_EQ(model->rowCount(), 3);
+}
+
 TEST_F(Model, ReportsTheCursor) {
     add("a", 1);
     add("b", 2);

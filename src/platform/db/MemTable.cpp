@@ -79,6 +79,28 @@ void MemTable::close() {
     notify([](MemTableObserver* o) { o->endReset(); });
 }
 
+void MemTable::take(MemTable& source) {
+    if (&source == this)
+        return;
+    notify([](MemTableObserver* o) { o->beginReset(); });
+    m_fields = std::move(source.m_fields);
+    m_fieldsIdentity = source.m_fieldsIdentity;
+    m_fieldIndex = std::move(source.m_fieldIndex);
+    m_columns = std::move(source.m_columns);
+    m_arena = std::move(source.m_arena);
+    m_slotCount = source.m_slotCount;
+    m_order = std::move(source.m_order);
+    m_current = source.m_current;
+    m_state = source.m_state;
+    m_snapshot = source.m_snapshot;
+    m_hasSnapshot = source.m_hasSnapshot;
+    m_log = std::move(source.m_log);
+    m_journal = std::move(source.m_journal);
+    m_spareSlots = std::move(source.m_spareSlots);
+    source.close();
+    notify([](MemTableObserver* o) { o->endReset(); });
+}
+
 void MemTable::clearStorage() {
     m_fields.clear();
     m_fieldsIdentity = nextFieldsIdentity();

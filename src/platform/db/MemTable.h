@@ -95,6 +95,9 @@ public:
     // a column without one takes the type of its values (integer, number or text). On an exception the
     // table is left closed.
     void load(Statement& statement);
+    // Takes over the source's fields, rows, cursor, state and change log, without copying a value, and
+    // leaves the source closed; the views get one reset. BeforePost and the views stay with each table.
+    void take(MemTable& source);
 
     int fieldCount() const { return int(m_fields.size()); }
     const FieldDef& field(int i) const { return m_fields[size_t(i)]; }
