@@ -138,8 +138,6 @@ void GridView::setTable(db::MemTable* table) {
     // The table model's own reset has already gone through the rows shown when it is the source.
     if (sourceModel() != m_tableModel)
         setSourceModel(m_tableModel);
-    else
-        updateGeometries();
 }
 
 db::MemTable* GridView::table() const {
@@ -506,7 +504,16 @@ void GridView::placeFooter() {
         return;
     const QRect area = viewport()->geometry();
     m_footer->setGeometry(frameWidth(), area.bottom() - height + 1, area.right() - frameWidth() + 1, height);
-    m_footer->raise();
+    // Raised only when a widget stacked above it covers it: the scroll bars, which the view raises on
+    // every layout, lie beside it, and each raise repaints what lies under the raised widget.
+    const QObjectList& siblings = children();
+    for (qsizetype i = siblings.indexOf(m_footer) + 1; i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+        if (above && !above->isHidden() && above->geometry().intersects(m_footer->geometry())) {
+            m_footer->raise();
+            return;
+        }
+    }
 }
 
 void GridView::scrollContentsBy(int dx, int dy) {
