@@ -487,3 +487,19 @@ TEST(GridViewOverATable, keepsItsScrollRangeAndFooterOverTablesOfOtherLengths) {
 }
 
 } // namespace
+
+namespace {
+
+// Dates show as year-month-day, the year written with four digits or more.
+TEST(GridModelDates, showAsYearMonthDay) {
+    GridModel model;
+    model.setColumns({column("billdate", QStringLiteral("日期"))});
+    const std::pair<QDate, const char*> cases[] = {{QDate(2024, 3, 9), "2024-03-09"},
+                                                   {QDate(5, 1, 2), "0005-01-02"},
+                                                   {QDate(12000, 12, 31), "12000-12-31"},
+                                                   {QDate(), ""}};
+    for (const auto& [date, shown] : cases)
+        EXPECT_EQ(model.displayText(0, date), QString::fromLatin1(shown)) << shown;
+}
+
+} // namespace

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <array>
 #include <optional>
 
 namespace ui {
@@ -579,11 +580,14 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
     if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style()) {
         m_oneLineHeight = -1;
         m_textWidths.clear();
+        m_boldTextWidths.clear();
         m_cellHeights.clear();
     }
     // Rows repeat their values (dates, names, states): each text is shaped once for the view's font.
     if (m_textWidths.size() > 20000)
         m_textWidths.clear();
+    if (m_boldTextWidths.size() > 20000)
+        m_boldTextWidths.clear();
     if (m_cellHeights.size() > 20000)
         m_cellHeights.clear();
     const QHeaderView* header = horizontalHeader();
@@ -602,12 +606,15 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
         const QModelIndex index = m_model->index(row, column);
         if (indexWidget(index))
             return std::nullopt;
+        // The cell's text and font from one read of its value.
+        std::array<QModelRoleData, 2> shown{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole)};
+        m_model->multiData(index, shown);
+        const QString text = shown[0].data().toString();
+        const QVariant& styled = shown[1].data();
         if (isPlainTextKind(m_model->column(column).editor)) {
-            const QString text = m_model->data(index, Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
             // A styled cell is bold: the same font's line, only wider.
-            const QVariant styled = m_model->data(index, Qt::FontRole);
             if (styled.isValid() && !styledMetrics)
                 styledMetrics.emplace(qvariant_cast<QFont>(styled).resolve(font()));
             const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
@@ -615,11 +622,11 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
                                  !text.contains(QChar::ParagraphSeparator);
             const int room = columnWidth(column) - (showGrid() ? 1 : 0) - margins;
             const auto width = [&] {
-                if (styled.isValid())
-                    return styledMetrics->horizontalAdvance(text);
-                auto known = m_textWidths.constFind(text);
-                if (known == m_textWidths.cend())
-                    known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
+                QHash<QString, int>& widths = styled.isValid() ? m_boldTextWidths : m_textWidths;
+                auto known = widths.constFind(text);
+                if (known == widths.cend())
+                    known = widths.insert(
+                        text, (styled.isValid() ? *styledMetrics : metrics).horizontalAdvance(text));
                 return *known;
             };
             if (oneLine && width() <= room) {
@@ -640,8 +647,7 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
         const QString key = QString::number(column) + QLatin1Char('|') +
                             QString::number(columnWidth(column)) + QLatin1Char('|') +
                             (check.isValid() ? QString::number(check.toInt()) : QString()) +
-                            QLatin1Char('|') + (m_model->data(index, Qt::FontRole).isValid() ? u'b' : u'-') +
-                            m_model->data(index, Qt::DisplayRole).toString();
+                            QLatin1Char('|') + (styled.isValid() ? u'b' : u'-') + text;
         auto known = m_cellHeights.constFind(key);
         if (known == m_cellHeights.cend())
             known = m_cellHeights.insert(key, cellHeightHint(index));
