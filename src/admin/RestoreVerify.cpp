@@ -113,7 +113,8 @@ void verifyArchive(VerifiedBackup& result, const QString& chosen, const QString&
                    const RestoreLimits& limits) {
     const office::ZipReader zip(chosen);
     if (!zip.isOpen()) {
-        result.message = QStringLiteral("备份文件不是有效的zip压缩文件！");
+        result.message = zip.libraryError().isEmpty() ? QStringLiteral("备份文件不是有效的zip压缩文件！")
+                                                      : zip.libraryError();
         return;
     }
     for (const Planned& p : plan(zip, limits)) {

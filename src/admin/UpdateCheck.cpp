@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/ErrorLog.h"
+#include "core/SodiumLibrary.h"
 #include "core/UpdateSite.h"
 #include "core/WebRequest.h"
 #include "platform/net/HttpGet.h"
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QSaveFile>
 
-#include <sodium.h>
 #include <stdexcept>
 
 namespace {
@@ -78,6 +78,8 @@ void checkSignature(const QByteArray& program, const QByteArray& signature) {
     if (key.isEmpty())
         throw UpdateFailure{QStringLiteral("未设置升级公钥，无法验证升级文件！"),
                             QStringLiteral("config.ini 的 Update/PublicKey 未设置或无效")};
+    if (!Sodium().loaded)
+        throw UpdateFailure{Sodium().error, Sodium().error};
     if (!UpgraderSignatureValid(program, signature, key))
         throw UpdateFailure{QStringLiteral("升级文件签名无效，已放弃升级！"),
                             QStringLiteral("升级文件签名无效：") + UpdateDownloadUrl};
@@ -121,13 +123,12 @@ int CheckForUpdate() {
 bool UpgraderSignatureValid(const QByteArray& program, const QByteArray& signature,
                             const QByteArray& publicKey) {
     const QByteArray sig = signatureBytes(signature);
-    if (sig.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES ||
-        sodium_init() < 0)
+    if (sig.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES || !Sodium().loaded)
         return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
-                                       reinterpret_cast<const unsigned char*>(program.constData()),
-                                       quint64(program.size()),
-                                       reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
+    return Sodium().sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
+                                         reinterpret_cast<const unsigned char*>(program.constData()),
+                                         quint64(program.size()),
+                                         reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
 QString UpgraderSignaturePath() {

@@ -1,19 +1,18 @@
 #include "core/PasswordHash.h"
 
-#include <sodium.h>
+#include "core/SodiumLibrary.h"
 
 #include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 namespace {
 
-void InitSodium() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (sodium_init() < 0)
-            throw std::runtime_error("libsodium could not be initialised");
-    });
+// libsodium, loaded and initialised; throws where it cannot be.
+const SodiumApi& LoadedSodium() {
+    const SodiumApi& api = Sodium();
+    if (!api.loaded)
+        throw std::runtime_error(api.error.toStdString());
+    return api;
 }
 
 const QLatin1String HashPrefix("$argon2id$");
@@ -26,12 +25,12 @@ std::atomic<size_t> workMemory{crypto_pwhash_MEMLIMIT_INTERACTIVE};
 QString HashPassword(const QString& password) {
     if (password.isEmpty())
         return {};
-    InitSodium();
+    const SodiumApi& sodium = LoadedSodium();
     QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    const int failed = crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), workOperations.load(),
+    const int failed = sodium.pwhash_str(hash, utf8.constData(), quint64(utf8.size()), workOperations.load(),
                                          workMemory.load());
-    sodium_memzero(utf8.data(), size_t(utf8.size()));
+    sodium.memzero(utf8.data(), size_t(utf8.size()));
     if (failed != 0)
         throw std::runtime_error("password hashing ran out of memory");
     return QString::fromLatin1(hash);
@@ -42,22 +41,21 @@ bool VerifyPassword(const QString& stored, const QString& typed) {
         return typed.isEmpty();
     if (!IsPasswordHash(stored))
         return false;
-    InitSodium();
+    const SodiumApi& sodium = LoadedSodium();
     const QByteArray hash = stored.toLatin1();
     QByteArray utf8 = typed.toUtf8();
     const bool match =
-        crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
-    sodium_memzero(utf8.data(), size_t(utf8.size()));
+        sodium.pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+    sodium.memzero(utf8.data(), size_t(utf8.size()));
     return match;
 }
 
 bool IsPasswordHash(const QString& stored) {
     if (!stored.startsWith(HashPrefix) || stored.size() >= int(crypto_pwhash_STRBYTES))
         return false;
-    InitSodium();
     // -1: not a hash string libsodium can read.
-    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), workOperations.load(),
-                                          workMemory.load()) != -1;
+    return LoadedSodium().pwhash_str_needs_rehash(stored.toLatin1().constData(), workOperations.load(),
+                                                  workMemory.load()) != -1;
 }
 
 PasswordHashWork InteractivePasswordHashWork() {

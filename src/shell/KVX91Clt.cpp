@@ -9,6 +9,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/ExitWhenShown.h"
+#include "platform/ui/FontConfigurationLoad.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
@@ -152,7 +153,9 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         return nullptr;
     }
     InstallLoginLink();
-    if (!ProbeDatabaseEngine() || !RunLoginDialog(nullptr, 1).succeeded) {
+    const bool engineThere = ProbeDatabaseEngine();
+    ui::WaitForFontConfiguration(); // read meanwhile; the login window draws text
+    if (!engineThere || !RunLoginDialog(nullptr, 1).succeeded) {
         ShutdownProgram();
         return nullptr;
     }
@@ -169,6 +172,7 @@ TFrm_Main* StartProgram(const QString& appRoot) {
 }
 
 void ShutdownProgram() {
+    ui::WaitForFontConfiguration();
     WaitForWorkers();
     delete Frm_Main.data();
     delete Frm_WaitLoading1.data();
@@ -178,6 +182,7 @@ void ShutdownProgram() {
 }
 
 int WinMain(int argc, char** argv) {
+    ui::StartLoadingFontConfiguration();
     QApplication app(argc, argv);
     ui::ExitWhenFirstWindowShown(); // for the start-up benchmark
     try {

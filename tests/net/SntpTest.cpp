@@ -22,6 +22,19 @@ TEST(Sntp, ServerBehindTheLocalClockGivesANegativeOffset) {
     EXPECT_NEAR(double(result.offsetMs), -90000.0, 200.0);
 }
 
+TEST(Sntp, ClosedPortOrUnknownHostGivesAnError) {
+    quint16 closedPort = 0;
+    {
+        SntpResponder gone(SntpResponder::Answer::Silent);
+        closedPort = gone.port();
+    }
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("no-such-host.invalid")}) {
+        const net::SntpResult result = net::querySntp(host, closedPort, 500);
+        EXPECT_FALSE(result.ok) << host.toStdString();
+        EXPECT_FALSE(result.error.isEmpty()) << host.toStdString();
+    }
+}
+
 struct RefusedCase {
     const char* name;
     SntpResponder::Answer answer;

@@ -115,6 +115,44 @@ TEST(Layout, aLongTextStretchesItsRowAndTheCellsBesideIt) {
     EXPECT_DOUBLE_EQ(names[1]->rect.height(), 8.0);
 }
 
+// A text measured by an earlier preparation is measured again where its cell grows narrower or its font
+// larger.
+TEST(Layout, aTextMeasuredBeforeIsMeasuredAgainInANarrowerCellOrALargerFont) {
+    NoteData data(1);
+    NoteReport note(data);
+    data.details.clearRows();
+    data.details.addRow({QStringLiteral("特长名称").repeated(6), 1, 2.5, 2.5, QStringLiteral("五金")});
+    auto* name = note.report.find<TextObject>(QStringLiteral("RowName"));
+    const auto rowHeight = [&] {
+        note.report.prepare();
+        return itemsNamed(note.report.prepared().pages[0], QStringLiteral("RowName"))[0]->rect.height();
+    };
+    const double first = rowHeight();
+    const double width = name->rect.width();
+    name->rect.setWidth(width / 2);
+    const double narrower = rowHeight();
+    EXPECT_GT(narrower, first);
+    name->rect.setWidth(width);
+    name->font.size *= 2;
+    EXPECT_GT(rowHeight(), first);
+    name->font.size /= 2;
+    EXPECT_DOUBLE_EQ(rowHeight(), first);
+}
+
+TEST(Layout, eachAggregateGivesItsOwnValueOverTheRows) {
+    NoteData data(0);
+    for (const double amount : {7.5, 2.5, 30.0, 12.0})
+        data.details.addRow({QStringLiteral("货"), 1, amount, amount, QStringLiteral("五金")});
+    NoteReport note(data);
+    note.report.find<TextObject>(QStringLiteral("Total"))->text = QStringLiteral(
+        "[SUM(<frxDBDataset2.\"金额\">,MasterData1)] [COUNT(MasterData1)] "
+        "[AVG(<frxDBDataset2.\"金额\">,MasterData1)] [MIN(<frxDBDataset2.\"金额\">,MasterData1)] "
+        "[MAX(<frxDBDataset2.\"金额\">,MasterData1)]");
+    note.report.prepare();
+    EXPECT_EQ(contentOf(note.report.prepared().pages.back(), QStringLiteral("Total")),
+              "52.00 4.00 13.00 2.50 30.00");
+}
+
 TEST(Layout, groupsRestartTheirLineNumbersAndTotals) {
     NoteData data(6, {QStringLiteral("五金"), QStringLiteral("电料")});
     NoteReport note(data);

@@ -5,6 +5,7 @@
 #include "platform/report/PdfExport.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportPrinter.h"
+#include "platform/report/TextObject.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "support/MessageRecorder.h"
 
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,6 +41,63 @@ TEST(PdfExport, writesOnePdfPagePerPreparedPageWithTheFontsEmbedded) {
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
     EXPECT_TRUE(pdf.contains("/FontFile")) << "fonts are embedded";
+}
+
+// The frames as a PDF viewer draws them (poppler at 100 dpi): each side it has is dark along its whole
+// length, and the inside stays clear, for a frame of four sides as for one of some sides only.
+TEST(PdfExport, framesComeOutAsTheirSidesWithTheInsideClear) {
+    const struct {
+        QRectF rect;
+        int sides;
+    } frames[] = {{{20, 20, 60, 30}, Frame::All},
+                  {{80, 20, 40, 30}, Frame::All}, // shares its left side with the first
+                  {{20, 70, 60, 30}, Frame::Left | Frame::Top},
+                  {{100, 70, 30, 30}, Frame::Right | Frame::Bottom | Frame::Top}};
+    PreparedReport report;
+    report.pages.push_back({QSizeF(210, 297), QPageLayout::Portrait, {}});
+    for (const auto& f : frames) {
+        auto object = std::make_shared<TextObject>();
+        object->frame.sides = f.sides;
+        object->frame.width = 2;
+        report.pages.front().items.push_back({object, f.rect, QString()});
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frames.pdf"));
+    ASSERT_EQ(exportPdf(report, path), "");
+    QProcess poppler;
+    poppler.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                   QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("p"))});
+    ASSERT_TRUE(poppler.waitForFinished(20000) && poppler.exitCode() == 0)
+        << poppler.readAllStandardError().data();
+    const QImage page(dir.filePath(QStringLiteral("p.pgm")));
+    ASSERT_FALSE(page.isNull());
+    const auto grey = [&](double xMm, double yMm) {
+        return qGray(page.pixel(qRound(xMm / 25.4 * 100), qRound(yMm / 25.4 * 100)));
+    };
+    for (const auto& f : frames) {
+        const QRectF& r = f.rect;
+        EXPECT_GT(grey(r.center().x(), r.center().y()), 200) << "inside of " << f.sides;
+        const struct {
+            int side;
+            QPointF at;
+        } sides[] = {{Frame::Left, {r.left(), r.center().y()}},
+                     {Frame::Right, {r.right(), r.center().y()}},
+                     {Frame::Top, {r.center().x(), r.top()}},
+                     {Frame::Bottom, {r.center().x(), r.bottom()}}};
+        for (const auto& s : sides) {
+            if (f.sides & s.side) {
+                for (const double t : {0.1, 0.5, 0.9}) {
+                    const QPointF along = s.side == Frame::Left || s.side == Frame::Right
+                                              ? QPointF(s.at.x(), r.top() + t * r.height())
+                                              : QPointF(r.left() + t * r.width(), s.at.y());
+                    EXPECT_LT(grey(along.x(), along.y()), 100) << "side " << s.side << " of " << f.sides;
+                }
+            } else {
+                EXPECT_GT(grey(s.at.x(), s.at.y()), 200) << "no side " << s.side << " of " << f.sides;
+            }
+        }
+    }
 }
 
 TEST(PdfExport, writesNoFileForAReportWithoutPagesOrAnUnwritablePath) {

@@ -59,6 +59,28 @@ TEST(PdfText, everyTextDrawnComesOutOfTheFileAsItWentIn) {
         << "no radicals: " << text.toStdString();
 }
 
+// Exporting the same texts again learns their glyphs from how they were laid out the first time: the second
+// file says the same texts, ligatures and characters beyond the basic plane among them.
+TEST(PdfText, textsExportedAgainComeOutOfTheFileAsTheFirstTime) {
+    NoteData data(0);
+    data.header.clearRows();
+    data.header.addRow({QStringLiteral("SH20240301003"), QStringLiteral("Fluffy Waffle 𠮷祥"),
+                        QDate(2024, 3, 2), QStringLiteral("efficient offer")});
+    data.details.addRow({QStringLiteral("Affix 户口 fjord"), 1, 2.5, 2.5, QStringLiteral("五金")});
+    NoteReport note(data);
+    note.report.prepare();
+    QTemporaryDir dir;
+    QStringList texts;
+    for (const char* name : {"first.pdf", "again.pdf"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_EQ(note.report.exportToPdf(path), "");
+        texts << extractedText(path);
+    }
+    EXPECT_EQ(texts[1], texts[0]);
+    for (const char* drawn : {"FluffyWaffle𠮷祥", "efficientoffer", "Affix户口fjord"})
+        EXPECT_TRUE(texts[1].contains(QString::fromUtf8(drawn))) << drawn << " in " << texts[1].toStdString();
+}
+
 // Texts of several lines, broken by hand and by the width of their cell, on a single-line object and beside
 // a combining mark (learnt from the runs the painter hands the writer).
 TEST(PdfText, textsOfSeveralLinesComeOutOfTheFileAsTheyWentIn) {

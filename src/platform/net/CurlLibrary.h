@@ -3,15 +3,13 @@
 // libcurl, loaded on first use: the program starts without it and the two dozen libraries it pulls in
 // (TLS, Kerberos, LDAP, SSH ...), which would otherwise be loaded and initialised before the first window.
 
-#include <QString>
+#include "platform/os/RuntimeLibrary.h"
 
 #include <curl/curl.h>
 
 namespace net {
 
-struct CurlApi {
-    bool loaded = false;
-    QString error; // why libcurl could not be loaded
+struct CurlApi : os::RuntimeLibrary {
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_setopt) easy_setopt = nullptr;

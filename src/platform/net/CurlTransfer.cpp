@@ -1,9 +1,9 @@
 #include "platform/net/CurlTransfer.h"
 
-#include <QHostAddress>
 #include <QRegularExpression>
 
 #include "platform/net/CurlLibrary.h"
+#include "platform/net/IpAddress.h"
 
 namespace net {
 
@@ -20,11 +20,11 @@ bool isValidHost(const QString& host) {
         QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,62})(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,62}))*\\.?$"));
     if (host.size() > 253)
         return false;
-    return name.match(host).hasMatch() || !QHostAddress(host).isNull();
+    return name.match(host).hasMatch() || ipLiteralFamily(host) != IpFamily::None;
 }
 
 QByteArray serverUrl(const char* scheme, const ServerAccount& account) {
-    const bool v6 = QHostAddress(account.host).protocol() == QAbstractSocket::IPv6Protocol;
+    const bool v6 = ipLiteralFamily(account.host) == IpFamily::V6;
     const QByteArray host = v6 ? "[" + account.host.toLatin1() + "]" : account.host.toLatin1();
     return QByteArray(scheme) + "://" + host + ":" + QByteArray::number(account.port) + "/";
 }

@@ -2,12 +2,17 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QHostInfo>
-#include <QUdpSocket>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace net {
 
@@ -35,16 +40,37 @@ quint64 stampAt(const Packet& p, int offset) {
     return qFromBigEndian<quint64>(p.data() + offset);
 }
 
-QHostAddress resolve(const QString& host, QString& error) {
-    QHostAddress address(host);
-    if (!address.isNull())
-        return address;
-    const QHostInfo info = QHostInfo::fromName(host);
-    for (const QHostAddress& a : info.addresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol || a.protocol() == QAbstractSocket::IPv6Protocol)
-            return a;
-    error = info.errorString().isEmpty() ? QStringLiteral("host not found: ") + host : info.errorString();
-    return {};
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A UDP socket connected to the first address of the host: the kernel then passes on only datagrams that
+// come from that address and port. Gives -1 with the error where none can be made.
+int connectTo(const QString& host, quint16 port, QString& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int failed =
+        ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
+    if (failed != 0) {
+        error = QStringLiteral("host not found: ") + host + QStringLiteral(" (") +
+                QString::fromLocal8Bit(::gai_strerror(failed)) + QLatin1Char(')');
+        return -1;
+    }
+    int socket = -1;
+    for (const addrinfo* a = found; a && socket < 0; a = a->ai_next) {
+        socket = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (socket < 0) {
+            error = systemError();
+        } else if (::connect(socket, a->ai_addr, a->ai_addrlen) != 0) {
+            error = systemError();
+            ::close(socket);
+            socket = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    return socket;
 }
 
 QString checkAnswer(const Packet& p, quint64 sentStamp) {
@@ -64,54 +90,51 @@ QString checkAnswer(const Packet& p, quint64 sentStamp) {
 
 SntpResult querySntp(const QString& host, quint16 port, int timeoutMs) {
     SntpResult result;
-    const QHostAddress server = resolve(host, result.error);
-    if (server.isNull())
+    const int socket = connectTo(host, port, result.error);
+    if (socket < 0)
         return result;
-    QUdpSocket socket;
-    if (!socket.bind(server.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
-                                                                        : QHostAddress::AnyIPv4,
-                     0)) {
-        result.error = socket.errorString();
-        return result;
-    }
+    const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
     Packet request{};
     request[0] = 0x23; // no leap warning, version 4, client
     const qint64 t1 = QDateTime::currentMSecsSinceEpoch();
     const quint64 sentStamp = toNtp(t1);
     qToBigEndian(sentStamp, request.data() + 40);
-    if (socket.writeDatagram(reinterpret_cast<const char*>(request.data()), PacketSize, server, port) !=
-        PacketSize) {
-        result.error = socket.errorString();
+    if (::send(socket, request.data(), PacketSize, 0) != PacketSize) {
+        result.error = systemError();
         return result;
     }
     QElapsedTimer clock;
     clock.start();
     result.error = QStringLiteral("no answer from the time server");
-    while (clock.elapsed() < timeoutMs) {
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(int(timeoutMs - clock.elapsed())))
+    for (qint64 left = timeoutMs; left > 0; left = timeoutMs - clock.elapsed()) {
+        pollfd wait{socket, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
             break;
-        while (socket.hasPendingDatagrams()) {
-            Packet answer{};
-            QHostAddress from;
-            quint16 fromPort = 0;
-            const qint64 size =
-                socket.readDatagram(reinterpret_cast<char*>(answer.data()), PacketSize, &from, &fromPort);
-            const qint64 t4 = QDateTime::currentMSecsSinceEpoch();
-            if (size < PacketSize || fromPort != port ||
-                !from.isEqual(server, QHostAddress::TolerantConversion))
+        Packet answer{};
+        const ssize_t size = ::recv(socket, answer.data(), PacketSize, 0);
+        const qint64 t4 = QDateTime::currentMSecsSinceEpoch();
+        if (size < 0) {
+            if (errno == EINTR || errno == EAGAIN)
                 continue;
-            const QString problem = checkAnswer(answer, sentStamp);
-            if (!problem.isEmpty()) {
-                result.error = problem;
-                continue;
-            }
-            const qint64 t2 = toUnixMs(stampAt(answer, 32)), t3 = toUnixMs(stampAt(answer, 40));
-            result.offsetMs = ((t2 - t1) + (t3 - t4)) / 2;
-            result.roundTripMs = (t4 - t1) - (t3 - t2);
-            result.ok = true;
-            result.error.clear();
+            result.error = systemError(); // e.g. the server's port is closed
             return result;
         }
+        if (size < PacketSize)
+            continue;
+        const QString problem = checkAnswer(answer, sentStamp);
+        if (!problem.isEmpty()) {
+            result.error = problem;
+            continue;
+        }
+        const qint64 t2 = toUnixMs(stampAt(answer, 32)), t3 = toUnixMs(stampAt(answer, 40));
+        result.offsetMs = ((t2 - t1) + (t3 - t4)) / 2;
+        result.roundTripMs = (t4 - t1) - (t3 - t2);
+        result.ok = true;
+        result.error.clear();
+        return result;
     }
     return result;
 }

@@ -1,10 +1,9 @@
 #include "platform/office/XlsReader.h"
 
+#include "platform/office/FreeXlLibrary.h"
 #include "platform/office/SheetRows.h"
 
 #include <QFile>
-
-#include <freexl.h>
 
 #include <memory>
 
@@ -13,7 +12,7 @@ namespace office {
 namespace {
 
 struct XlsCloser {
-    void operator()(const void* handle) const { freexl_close(handle); }
+    void operator()(const void* handle) const { FreeXl().close(handle); }
 };
 using XlsHandle = std::unique_ptr<const void, XlsCloser>;
 
@@ -24,13 +23,15 @@ QString failure(int code) {
 }
 
 QString openXls(const QString& path, XlsHandle& handle) {
+    if (!FreeXl().loaded)
+        return FreeXl().error;
     const void* raw = nullptr;
-    const int code = freexl_open(QFile::encodeName(path).constData(), &raw);
+    const int code = FreeXl().open(QFile::encodeName(path).constData(), &raw);
     handle.reset(raw);
     if (code != FREEXL_OK)
         return failure(code);
     unsigned int password = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
+    if (FreeXl().get_info(raw, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
         password == FREEXL_BIFF_OBFUSCATED)
         return QStringLiteral("文件已加密，请先取消密码再导入");
     return {};
@@ -38,11 +39,11 @@ QString openXls(const QString& path, XlsHandle& handle) {
 
 QString sheetNames(const void* handle, QStringList& names) {
     unsigned int count = 0;
-    if (int code = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count); code != FREEXL_OK)
+    if (int code = FreeXl().get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count); code != FREEXL_OK)
         return failure(code);
     for (unsigned int i = 0; i < count; ++i) {
         const char* name = nullptr;
-        if (int code = freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name);
+        if (int code = FreeXl().get_worksheet_name(handle, static_cast<unsigned short>(i), &name);
             code != FREEXL_OK)
             return failure(code);
         names << QString::fromUtf8(name);
@@ -89,18 +90,18 @@ QString readXlsSheet(const QString& path, const QString& sheet, SheetTable& tabl
     const qsizetype index = names.indexOf(sheet);
     if (index < 0)
         return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
-    if (int code = freexl_select_active_worksheet(handle.get(), static_cast<unsigned short>(index));
+    if (int code = FreeXl().select_active_worksheet(handle.get(), static_cast<unsigned short>(index));
         code != FREEXL_OK)
         return failure(code);
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
-    if (int code = freexl_worksheet_dimensions(handle.get(), &rowCount, &columnCount); code != FREEXL_OK)
+    if (int code = FreeXl().worksheet_dimensions(handle.get(), &rowCount, &columnCount); code != FREEXL_OK)
         return failure(code);
     SheetRows rows(limits);
     for (unsigned int r = 0; r < rowCount; ++r) {
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue cell;
-            if (int code = freexl_get_cell_value(handle.get(), r, c, &cell); code != FREEXL_OK)
+            if (int code = FreeXl().get_cell_value(handle.get(), r, c, &cell); code != FREEXL_OK)
                 return failure(code);
             if (QString error = rows.set(static_cast<int>(r), c, cellText(cell)); !error.isEmpty())
                 return error;

@@ -1,6 +1,7 @@
 #include "platform/office/XlsxReader.h"
 
 #include "platform/office/SheetRows.h"
+#include "platform/office/ZipLibrary.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,8 +9,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -20,7 +19,7 @@ namespace {
 const QString BrokenFile = QStringLiteral("文件已损坏或不是有效的Excel工作簿");
 
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
 
@@ -41,7 +40,7 @@ class XlsxFile {
 public:
     XlsxFile(const QString& path, const WorkbookLimits& limits) : m_limits(limits) {
         int error = 0;
-        m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+        m_zip.reset(Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     }
     bool isOpen() const { return m_zip != nullptr; }
 
@@ -49,16 +48,16 @@ public:
     QString read(const QString& part, QByteArray& bytes, bool required = true) const {
         bytes.clear();
         const QByteArray name = part.toUtf8();
-        const zip_int64_t index = zip_name_locate(m_zip.get(), name.constData(), ZIP_FL_NOCASE);
+        const zip_int64_t index = Zip().name_locate(m_zip.get(), name.constData(), ZIP_FL_NOCASE);
         if (index < 0)
             return required ? BrokenFile : QString();
-        zip_file_t* file = zip_fopen_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0);
+        zip_file_t* file = Zip().fopen_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0);
         if (!file)
             return BrokenFile;
         char chunk[65536];
         QString error;
         for (;;) {
-            const zip_int64_t n = zip_fread(file, chunk, sizeof chunk);
+            const zip_int64_t n = Zip().fread(file, chunk, sizeof chunk);
             if (n < 0) {
                 error = BrokenFile;
                 break;
@@ -72,7 +71,7 @@ public:
             bytes.append(chunk, static_cast<qsizetype>(n));
         }
         // zip_fclose reports a CRC mismatch of a fully read entry.
-        if (zip_fclose(file) != 0 && error.isEmpty())
+        if (Zip().fclose(file) != 0 && error.isEmpty())
             error = BrokenFile;
         if (!error.isEmpty())
             bytes.clear();
@@ -349,6 +348,8 @@ QString readCells(QXmlStreamReader& xml, const CellStyles& styles, SheetRows& ro
 
 QString openParts(const QString& path, const WorkbookLimits& limits, std::unique_ptr<XlsxFile>& file,
                   WorkbookParts& parts) {
+    if (!Zip().loaded)
+        return Zip().error;
     file = std::make_unique<XlsxFile>(path, limits);
     if (!file->isOpen())
         return BrokenFile;

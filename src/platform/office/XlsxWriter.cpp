@@ -2,13 +2,13 @@
 
 #include "platform/office/SheetLayout.h"
 #include "platform/office/StagedFile.h"
+#include "platform/office/XlsxWriterLibrary.h"
 
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <cmath>
-#include <xlsxwriter.h>
 
 namespace office {
 
@@ -23,17 +23,17 @@ public:
         lxw_workbook_options options{};
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         options.use_zip64 = LXW_TRUE;
-        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        m_book = XlsxWriterLibrary().workbook_new_opt(QFile::encodeName(path).constData(), &options);
     }
     ~Workbook() {
         if (m_book)
-            workbook_close(m_book);
+            XlsxWriterLibrary().workbook_close(m_book);
     }
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
     lxw_workbook* get() const { return m_book; }
-    lxw_error close() { return workbook_close(std::exchange(m_book, nullptr)); }
+    lxw_error close() { return XlsxWriterLibrary().workbook_close(std::exchange(m_book, nullptr)); }
 
 private:
     lxw_workbook* m_book = nullptr;
@@ -46,8 +46,8 @@ QList<lxw_format*> columnFormats(lxw_workbook* book, const CellSource& source) {
     for (int c = 0; c < source.columnCount(); ++c) {
         const QString code = source.numberFormat(c);
         if (!code.isEmpty() && !byCode.contains(code)) {
-            lxw_format* format = workbook_add_format(book);
-            format_set_num_format(format, code.toUtf8().constData());
+            lxw_format* format = XlsxWriterLibrary().workbook_add_format(book);
+            XlsxWriterLibrary().format_set_num_format(format, code.toUtf8().constData());
             byCode.insert(code, format);
         }
         formats.append(byCode.value(code));
@@ -66,14 +66,15 @@ void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& c
     switch (cell.kind) {
     case CellKind::Text:
         if (!cell.text.isEmpty())
-            worksheet_write_string(sheet, row, col, sheetText(cell.text).constData(), nullptr);
+            XlsxWriterLibrary().worksheet_write_string(sheet, row, col, sheetText(cell.text).constData(),
+                                                       nullptr);
         break;
     case CellKind::Number:
         if (std::isfinite(cell.number))
-            worksheet_write_number(sheet, row, col, cell.number, format);
+            XlsxWriterLibrary().worksheet_write_number(sheet, row, col, cell.number, format);
         break;
     case CellKind::Boolean:
-        worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+        XlsxWriterLibrary().worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
         break;
     case CellKind::Empty:
         break;
@@ -89,27 +90,28 @@ void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange
             continue;
         const int lastRow = std::min(m.lastRow, range.firstRow + range.rowCount - 1);
         const Cell first = source.cell(m.firstRow, m.firstColumn);
-        worksheet_merge_range(sheet, lxw_row_t(m.firstRow - range.firstRow + top), lxw_col_t(m.firstColumn),
-                              lxw_row_t(lastRow - range.firstRow + top),
-                              lxw_col_t(std::min(m.lastColumn, columns - 1)),
-                              sheetText(first.text).constData(), nullptr);
+        XlsxWriterLibrary().worksheet_merge_range(
+            sheet, lxw_row_t(m.firstRow - range.firstRow + top), lxw_col_t(m.firstColumn),
+            lxw_row_t(lastRow - range.firstRow + top), lxw_col_t(std::min(m.lastColumn, columns - 1)),
+            sheetText(first.text).constData(), nullptr);
     }
 }
 
 void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& range,
                 const QList<lxw_format*>& formats) {
-    lxw_worksheet* sheet = workbook_add_worksheet(book, range.name.toUtf8().constData());
+    lxw_worksheet* sheet = XlsxWriterLibrary().workbook_add_worksheet(book, range.name.toUtf8().constData());
     const int columns = std::min<int>(source.columnCount(), LXW_COL_MAX);
     const int top = source.hasCaptionRow() ? 1 : 0;
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) > 0)
-            worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
+            XlsxWriterLibrary().worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
         if (top)
-            worksheet_write_string(sheet, 0, c, sheetText(source.caption(c)).constData(), nullptr);
+            XlsxWriterLibrary().worksheet_write_string(sheet, 0, c, sheetText(source.caption(c)).constData(),
+                                                       nullptr);
     }
     for (int r = 0; r < range.rowCount; ++r) {
         if (const int height = source.rowHeight(range.firstRow + r); height > 0)
-            worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
+            XlsxWriterLibrary().worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
         for (int c = 0; c < columns; ++c)
             writeCell(sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c]);
     }
@@ -119,6 +121,8 @@ void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& 
 } // namespace
 
 QString writeXlsx(const CellSource& source, const QString& path) {
+    if (!XlsxWriterLibrary().loaded)
+        return XlsxWriterLibrary().error;
     StagedFile staged(path);
     if (!staged.reserve())
         return cannotWriteMessage(path);

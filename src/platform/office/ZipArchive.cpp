@@ -1,6 +1,7 @@
 #include "platform/office/ZipArchive.h"
 
 #include "platform/office/StagedFile.h"
+#include "platform/office/ZipLibrary.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,14 +10,13 @@
 #include <QRegularExpression>
 
 #include <sys/stat.h>
-#include <zip.h>
 
 namespace office {
 
 namespace {
 
 QString zipError(zip_t* archive) {
-    return QString::fromUtf8(zip_strerror(archive));
+    return QString::fromUtf8(Zip().strerror(archive));
 }
 
 // Every regular file below the folder; links, and folders reached through them, are left out.
@@ -32,41 +32,40 @@ QStringList filesBelow(const QString& folder) {
 
 QString addFile(zip_t* archive, const QString& folder, const QString& file) {
     const QByteArray name = QDir(folder).relativeFilePath(file).toUtf8();
-    zip_source_t* source =
-        zip_source_file(archive, QFile::encodeName(file).constData(), 0, -1);
+    zip_source_t* source = Zip().source_file(archive, QFile::encodeName(file).constData(), 0, -1);
     if (!source)
         return zipError(archive);
     const zip_int64_t index =
-        zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        Zip().file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
-        zip_source_free(source);
+        Zip().source_free(source);
         return zipError(archive);
     }
-    if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+    if (Zip().set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
         return zipError(archive);
     return {};
 }
 
 QString writeArchive(const QString& folder, const QString& path) {
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = Zip().open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString text = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        Zip().error_init_with_code(&e, error);
+        const QString text = QString::fromUtf8(Zip().error_strerror(&e));
+        Zip().error_fini(&e);
         return text;
     }
     for (const QString& file : filesBelow(folder)) {
         const QString failed = addFile(archive, folder, file);
         if (!failed.isEmpty()) {
-            zip_discard(archive);
+            Zip().discard(archive);
             return failed;
         }
     }
-    if (zip_close(archive) != 0) {
+    if (Zip().close(archive) != 0) {
         const QString failed = zipError(archive);
-        zip_discard(archive);
+        Zip().discard(archive);
         return failed;
     }
     return {};
@@ -75,7 +74,7 @@ QString writeArchive(const QString& folder, const QString& path) {
 bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    if (Zip().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
@@ -85,7 +84,7 @@ bool isDirectoryEntry(zip_t* archive, zip_uint64_t index, const QString& name) {
     zip_uint32_t attributes = 0;
     if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
         return true;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+    if (Zip().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFDIR;
 }
@@ -95,6 +94,8 @@ bool isDirectoryEntry(zip_t* archive, zip_uint64_t index, const QString& name) {
 QString zipFolder(const QString& folder, const QString& archivePath) {
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("文件夹不存在：") + folder;
+    if (!Zip().loaded)
+        return Zip().error;
     StagedFile staged(archivePath);
     if (!staged.reserve())
         return QStringLiteral("无法写入文件：") + archivePath;
@@ -123,21 +124,25 @@ QString safeEntryName(const QString& name) {
 
 struct ZipReader::Archive {
     zip_t* zip = nullptr;
-    ~Archive() { zip_discard(zip); }
+    ~Archive() { Zip().discard(zip); }
 };
 
 ZipReader::ZipReader(const QString& path) {
+    if (!Zip().loaded) {
+        m_libraryError = Zip().error;
+        return;
+    }
     int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* zip = Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip)
         return;
     m_zip = std::make_unique<Archive>();
     m_zip->zip = zip;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    const zip_int64_t count = Zip().get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0)
+        Zip().stat_init(&stat);
+        if (Zip().stat_index(zip, zip_uint64_t(i), 0, &stat) != 0)
             continue;
         ZipEntry entry;
         entry.name = QString::fromUtf8(stat.name);
@@ -156,7 +161,7 @@ QString ZipReader::extract(int index, const QString& targetPath, qint64 maxBytes
     const ZipEntry& entry = m_entries.at(index);
     if (entry.size < 0 || entry.size > maxBytes)
         return QStringLiteral("文件过大：") + entry.name;
-    zip_file_t* file = zip_fopen_index(m_zip->zip, zip_uint64_t(index), 0);
+    zip_file_t* file = Zip().fopen_index(m_zip->zip, zip_uint64_t(index), 0);
     if (!file)
         return zipError(m_zip->zip);
     QFile out(targetPath);
@@ -166,9 +171,9 @@ QString ZipReader::extract(int index, const QString& targetPath, qint64 maxBytes
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     while (error.isEmpty()) {
-        const zip_int64_t n = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
+        const zip_int64_t n = Zip().fread(file, chunk.data(), zip_uint64_t(chunk.size()));
         if (n < 0) {
-            error = QString::fromUtf8(zip_file_strerror(file));
+            error = QString::fromUtf8(Zip().file_strerror(file));
             break;
         }
         if (n == 0)
@@ -187,7 +192,7 @@ QString ZipReader::extract(int index, const QString& targetPath, qint64 maxBytes
     if (error.isEmpty() && total < requiredPrefix.size())
         error = QStringLiteral("文件内容无效：") + entry.name;
     // zip_fclose reports a CRC mismatch of a fully read entry.
-    if (zip_fclose(file) != 0 && error.isEmpty())
+    if (Zip().fclose(file) != 0 && error.isEmpty())
         error = QStringLiteral("CRC校验失败：") + entry.name;
     if (error.isEmpty() && !out.flush())
         error = out.errorString();

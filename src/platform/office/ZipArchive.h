@@ -34,8 +34,10 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // False when the file is missing or is no ZIP archive.
+    // False when the file is missing or is no ZIP archive, or when libzip cannot be loaded.
     bool isOpen() const { return m_zip != nullptr; }
+    // Why libzip cannot be loaded; "" when it is.
+    const QString& libraryError() const { return m_libraryError; }
     const QList<ZipEntry>& entries() const { return m_entries; }
 
     // Unpacks one entry into the file, which is created or replaced. Refused, with nothing left behind:
@@ -48,6 +50,7 @@ private:
     struct Archive;
     std::unique_ptr<Archive> m_zip;
     QList<ZipEntry> m_entries;
+    QString m_libraryError;
 };
 
 } // namespace office

@@ -1,12 +1,8 @@
 #include "platform/os/IdleTime.h"
 
-#include <QMutex>
+#include "platform/os/XScreenSaverLibrary.h"
 
-// The X headers define names such as KeyPress as macros: they stay in this file.
-#ifdef KVX_HAVE_XSS
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
-#endif
+#include <QMutex>
 
 namespace os {
 
@@ -19,13 +15,16 @@ struct XDisplay {
     bool usable = false;
 
     XDisplay() {
-        display = XOpenDisplay(nullptr);
+        const XScreenSaverApi& x = XScreenSaver();
+        if (!x.loaded)
+            return;
+        display = x.openDisplay(nullptr);
         int eventBase = 0, errorBase = 0;
-        usable = display && XScreenSaverQueryExtension(display, &eventBase, &errorBase);
+        usable = display && x.queryExtension(display, &eventBase, &errorBase);
     }
     ~XDisplay() {
         if (display)
-            XCloseDisplay(display);
+            XScreenSaver().closeDisplay(display);
     }
 };
 
@@ -39,13 +38,14 @@ std::optional<qint64> desktopIdleMilliseconds() {
     static XDisplay x;
     if (!x.usable)
         return std::nullopt;
-    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    const XScreenSaverApi& xss = XScreenSaver();
+    XScreenSaverInfo* info = xss.allocInfo();
     if (!info)
         return std::nullopt;
     std::optional<qint64> idle;
-    if (XScreenSaverQueryInfo(x.display, DefaultRootWindow(x.display), info))
+    if (xss.queryInfo(x.display, DefaultRootWindow(x.display), info))
         idle = qint64(info->idle);
-    XFree(info);
+    xss.free(info);
     return idle;
 #else
     return std::nullopt;

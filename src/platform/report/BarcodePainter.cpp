@@ -2,13 +2,13 @@
 
 #include "platform/report/DrawnGlyphs.h"
 #include "platform/report/RectFill.h"
+#include "platform/report/ZintLibrary.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QVarLengthArray>
 
 #include <memory>
-#include <zint.h>
 
 namespace report {
 
@@ -32,7 +32,7 @@ const struct {
 };
 
 struct SymbolDeleter {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+    void operator()(zint_symbol* s) const { Zint().destroy(s); }
 };
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
@@ -62,6 +62,19 @@ void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin
     }
 }
 
+// Where zint cannot be loaded the page says so in the barcode's place.
+void paintMissingLibrary(QPainter& painter, const QRectF& rect, DrawnGlyphs* glyphs) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, qRound(std::min(rect.height() / 3, 12.0))));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, Zint().error);
+    painter.restore();
+    if (glyphs)
+        glyphs->addDrawnText(Zint().error, font, false);
+}
+
 } // namespace
 
 int barcodeSymbology(const QString& name) {
@@ -83,12 +96,18 @@ bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& ob
     const int symbology = barcodeSymbology(object.symbology);
     if (!symbology || data.isEmpty() || rect.isEmpty())
         return false;
-    Symbol symbol(ZBarcode_Create());
+    if (!Zint().loaded) {
+        paintMissingLibrary(painter, rect, glyphs);
+        return false;
+    }
+    Symbol symbol(Zint().create());
+    if (!symbol)
+        return false;
     symbol->symbology = symbology;
     symbol->show_hrt = object.showText && !isTwoDimensional(symbology) ? 1 : 0;
     symbol->input_mode = UNICODE_MODE;
     const QByteArray utf8 = data.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+    const int rc = Zint().encode_and_buffer_vector(
         symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0)
         return false;

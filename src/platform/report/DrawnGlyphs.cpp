@@ -1,9 +1,12 @@
 #include "platform/report/DrawnGlyphs.h"
 
+#include "platform/report/FontMemo.h"
 #include "platform/report/FontTables.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>
+
+#include <memory>
 
 namespace report {
 
@@ -22,26 +25,54 @@ QByteArray postscriptName(const QRawFont& font) {
 
 } // namespace
 
+// How a run laid out: its glyphs from left to right, each with the name of its face, and where the advance of
+// each of its characters ends (at the index the character starts at).
+struct DrawnGlyphs::Shape {
+    struct Glyph {
+        qreal x;
+        int face;
+        quint32 index;
+    };
+    std::vector<QByteArray> faces;
+    std::vector<Glyph> glyphs;
+    std::vector<qreal> ends;
+};
+
+namespace {
+
+using Shapes = FontMemo<std::shared_ptr<const DrawnGlyphs::Shape>>;
+
+// The runs laid out by every export, by font: laying a run out is most of what learning its glyphs costs.
+Shapes& shapeMemo() {
+    static Shapes memo;
+    return memo;
+}
+
+constexpr qreal Slack = 0.01; // how far a glyph may start before the advance of its character
+
+} // namespace
+
 quint32 FaceGlyphs::glyphOf(char32_t codePoint) const {
     const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&codePoint, 1));
     return glyphs.isEmpty() ? 0 : glyphs.constFirst();
 }
 
-FaceGlyphs& DrawnGlyphs::faceOf(const QRawFont& font) const {
-    if (FaceGlyphs* known = m_byFont.value(font))
+const QByteArray& DrawnGlyphs::faceOf(const QRawFont& font) {
+    if (const QByteArray* known = m_byFont.value(font))
         return *known;
     auto [it, added] = m_faces.try_emplace(postscriptName(font));
     if (added) {
         it->second.font = font;
         it->second.order.append(0); // the missing-glyph box comes first in every subset
     }
-    m_byFont.insert(font, &it->second);
-    return it->second;
+    m_byFont.insert(font, &it->first);
+    return it->first;
 }
 
 QSet<QString>& DrawnGlyphs::seenWith(const QFont& font) {
     if (!m_lastSeen || !(font == m_lastFont) || font.families() != m_lastFont.families()) {
-        m_lastSeen = &m_seen[font.families().join(u',') + u'|' + font.toString()];
+        m_lastKey = font.families().join(u',') + u'|' + font.toString();
+        m_lastSeen = &m_seen[m_lastKey];
         m_lastFont = font;
     }
     return *m_lastSeen;
@@ -96,65 +127,61 @@ void DrawnGlyphs::add(const QString& text, const QFont& font) {
     seen.insert(text);
     if (seen.size() == known)
         return;
-    if (m_pendingSeen != &seen || m_pending.size() >= MaxPending)
-        learnPending();
-    m_pendingSeen = &seen;
-    m_pendingFont = font;
-    m_pending.append(text);
+    learn(text, font);
 }
 
 const FaceGlyphs* DrawnGlyphs::face(const QByteArray& postscriptName) const {
-    learnPending();
     const auto it = m_faces.find(plainPostscriptName(postscriptName));
     return it == m_faces.end() ? nullptr : &it->second;
 }
 
-// The runs waiting are laid out together, each as a paragraph of its own, which shapes each alone as a
-// layout of its own would; a run that breaks a line itself is laid out alone.
-void DrawnGlyphs::learnPending() const {
-    if (m_pending.isEmpty())
+// The run is laid out as a layout of its own, as the painter lays out each text it draws (laid out with other
+// runs, the script of its first characters could follow the run before it and shape otherwise). A run laid
+// out before with the font, by this export or an earlier one, is learnt from that layout.
+void DrawnGlyphs::learn(const QString& text, const QFont& font) {
+    const auto known = shapeMemo().find(m_lastKey, text);
+    if (known && learn(text, **known))
         return;
-    const auto breaksLine = [](const QString& text) {
-        return std::any_of(text.begin(), text.end(), [](QChar c) {
-            return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c.unicode() == 0x85 ||
-                   c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        });
-    };
-    const QStringList texts = std::exchange(m_pending, {});
-    const QFont font = m_pendingFont;
-    if (texts.size() > 1 && std::none_of(texts.begin(), texts.end(), breaksLine)) {
-        QTextLayout layout(texts.join(QChar::ParagraphSeparator), font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        std::vector<QTextLine> lines;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            lines.push_back(line);
-        layout.endLayout();
-        if (lines.size() == size_t(texts.size())) {
-            int offset = 0;
-            for (qsizetype k = 0; k < texts.size(); ++k) {
-                learn(texts[k], lines[size_t(k)], offset);
-                offset += int(texts[k].size()) + 1;
-            }
-            return;
-        }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    auto shape = std::make_shared<Shape>();
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QByteArray& face = faceOf(run.rawFont());
+        const auto named = std::find(shape->faces.begin(), shape->faces.end(), face);
+        const int f = int(named - shape->faces.begin());
+        if (named == shape->faces.end())
+            shape->faces.push_back(face);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k)
+            shape->glyphs.push_back({positions[k].x(), f, glyphs[k]});
     }
-    for (const QString& text : texts) {
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        learn(text, line, 0);
+    std::stable_sort(shape->glyphs.begin(), shape->glyphs.end(),
+                     [](const Shape::Glyph& a, const Shape::Glyph& b) { return a.x < b.x; });
+    shape->ends.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        shape->ends[size_t(i)] = line.cursorToX(int(i + n)) - Slack;
+        i += n;
     }
+    learn(text, *shape);
+    shapeMemo().insert(m_lastKey, text, std::move(shape));
 }
 
-// The text laid out as `line`, from `offset` in its layout.
-void DrawnGlyphs::learn(const QString& text, const QTextLine& line, int offset) const {
+// The text laid out as `shape`; false when a face of the shape is not known here yet.
+bool DrawnGlyphs::learn(const QString& text, const Shape& shape) {
+    std::vector<FaceGlyphs*> faces;
+    for (const QByteArray& name : shape.faces) {
+        const auto it = m_faces.find(name);
+        if (it == m_faces.end())
+            return false;
+        faces.push_back(&it->second);
+    }
     // Each glyph belongs to the character whose advance it starts in.
     struct Placed {
         qreal x;
@@ -162,27 +189,20 @@ void DrawnGlyphs::learn(const QString& text, const QTextLine& line, int offset) 
         quint32 glyph;
     };
     std::vector<Placed> placed;
-    for (const QGlyphRun& run : line.glyphRuns()) {
-        FaceGlyphs& face = faceOf(run.rawFont());
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype k = 0; k < glyphs.size() && k < positions.size(); ++k)
-            placed.push_back({positions[k].x(), &face, glyphs[k]});
-    }
+    placed.reserve(shape.glyphs.size());
+    for (const Shape::Glyph& g : shape.glyphs)
+        placed.push_back({g.x, faces[size_t(g.face)], g.index});
     // Only a glyph not met before is learnt (and only it takes in the characters of a ligature).
     if (std::all_of(placed.begin(), placed.end(),
                     [](const Placed& p) { return p.glyph == 0 || p.face->texts.contains(p.glyph); }))
-        return;
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.x < b.x; });
+        return true;
 
-    constexpr qreal Slack = 0.01;
     size_t next = 0;
     Placed* last = nullptr; // the glyph of the previous character, when this text drew it first
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString chars = text.mid(i, n);
-        const qreal end = line.cursorToX(int(offset + i + n)) - Slack;
+        const qreal end = shape.ends[size_t(i)];
         i += n;
         if (drawsNoGlyph(chars.toUcs4().value(0))) {
             for (; next < placed.size() && placed[next].x < end; ++next) {
@@ -206,6 +226,7 @@ void DrawnGlyphs::learn(const QString& text, const QTextLine& line, int offset) 
                 last = &p;
         }
     }
+    return true;
 }
 
 } // namespace report

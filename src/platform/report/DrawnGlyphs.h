@@ -11,7 +11,6 @@
 
 #include <map>
 
-class QTextLine;
 
 namespace report {
 
@@ -41,23 +40,20 @@ public:
 
     const FaceGlyphs* face(const QByteArray& postscriptName) const;
 
+    struct Shape;
+
 private:
-    static constexpr qsizetype MaxPending = 200;
-
-    FaceGlyphs& faceOf(const QRawFont& font) const;
+    const QByteArray& faceOf(const QRawFont& font); // its name, the face added when new
     QSet<QString>& seenWith(const QFont& font);
-    void learnPending() const;
-    void learn(const QString& text, const QTextLine& line, int offset) const;
+    void learn(const QString& text, const QFont& font);
+    bool learn(const QString& text, const Shape& shape);
 
-    // What was learnt, and what waits to be (shaped in batches, and before any face is looked at).
-    mutable std::map<QByteArray, FaceGlyphs> m_faces;
-    mutable QHash<QRawFont, FaceGlyphs*> m_byFont;
+    std::map<QByteArray, FaceGlyphs> m_faces;
+    QHash<QRawFont, const QByteArray*> m_byFont;
     std::map<QString, QSet<QString>> m_seen; // the runs added, by font
     QFont m_lastFont;                        // the font of the last run and its runs
     QSet<QString>* m_lastSeen = nullptr;
-    mutable QStringList m_pending; // of one font, in the order they were drawn
-    QFont m_pendingFont;
-    const QSet<QString>* m_pendingSeen = nullptr;
+    QString m_lastKey;
 };
 
 } // namespace report

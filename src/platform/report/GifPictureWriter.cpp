@@ -1,9 +1,10 @@
 #include "platform/report/GifPictureWriter.h"
 
+#include "platform/report/GifLibrary.h"
+
 #include <QIODevice>
 
 #include <algorithm>
-#include <gif_lib.h>
 #include <utility>
 
 namespace report {
@@ -25,7 +26,7 @@ ColorMapObject* makePalette() {
         const auto v = GifByteType(qRound(i * 255.0 / (Greys - 1)));
         colours[CubeColours + i] = {v, v, v};
     }
-    return GifMakeMapObject(256, colours);
+    return Gif().make_map_object(256, colours);
 }
 
 // The palette entry of a pixel: near-greys on the grey ramp, other colours on the cube.
@@ -38,7 +39,7 @@ GifByteType paletteIndex(QRgb p) {
 }
 
 QString gifError(int code) {
-    const char* text = GifErrorString(code);
+    const char* text = Gif().error_string(code);
     return QStringLiteral("GIF 图片无法写入：") + QString::fromLatin1(text ? text : "");
 }
 
@@ -52,21 +53,23 @@ bool GifPictureWriter::close() {
     if (!m_gif)
         return true;
     int error = 0;
-    const bool closed = EGifCloseFile(std::exchange(m_gif, nullptr), &error) == GIF_OK;
+    const bool closed = Gif().close_file(std::exchange(m_gif, nullptr), &error) == GIF_OK;
     return closed || fail(gifError(error));
 }
 
 bool GifPictureWriter::begin(QIODevice& device, int width, int height, double) {
     if (height > MaxHeight || width > MaxHeight)
         return fail(QStringLiteral("GIF 图片最高只能 %1 像素").arg(MaxHeight));
+    if (!Gif().loaded)
+        return fail(Gif().error);
     int error = 0;
-    m_gif = EGifOpen(&device, writeToDevice, &error);
+    m_gif = Gif().open(&device, writeToDevice, &error);
     if (!m_gif)
         return fail(gifError(error));
     ColorMapObject* palette = makePalette();
-    const bool started = EGifPutScreenDesc(m_gif, width, height, 8, 0, palette) == GIF_OK &&
-                         EGifPutImageDesc(m_gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-    GifFreeMapObject(palette);
+    const bool started = Gif().put_screen_desc(m_gif, width, height, 8, 0, palette) == GIF_OK &&
+                         Gif().put_image_desc(m_gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    Gif().free_map_object(palette);
     if (!started)
         return fail(gifError(m_gif->Error));
     m_width = width;
@@ -83,7 +86,7 @@ bool GifPictureWriter::write(const QImage& band) {
         const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < width; ++x)
             m_line[size_t(x)] = paletteIndex(pixels[x]);
-        if (EGifPutLine(m_gif, m_line.data(), m_width) != GIF_OK)
+        if (Gif().put_line(m_gif, m_line.data(), m_width) != GIF_OK)
             return fail(gifError(m_gif->Error));
     }
     return true;

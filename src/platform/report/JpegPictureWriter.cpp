@@ -1,12 +1,13 @@
 #include "platform/report/JpegPictureWriter.h"
 
+#include "platform/report/JpegLibrary.h"
+
 #include <QIODevice>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <jpeglib.h>
 #include <vector>
 
 namespace report {
@@ -79,18 +80,20 @@ JpegPictureWriter::JpegPictureWriter(int quality) : m_state(std::make_unique<Sta
 
 JpegPictureWriter::~JpegPictureWriter() {
     if (m_state->created)
-        jpeg_destroy_compress(&m_state->info);
+        Jpeg().destroy_compress(&m_state->info);
 }
 
 bool JpegPictureWriter::begin(QIODevice& device, int width, int height, double dpi) {
     State& s = *m_state;
     if (height > MaxHeight || width > MaxHeight)
         return fail(QStringLiteral("JPEG 图片最高只能 %1 像素").arg(MaxHeight));
-    s.info.err = jpeg_std_error(&s.error.base);
+    if (!Jpeg().loaded)
+        return fail(Jpeg().error);
+    s.info.err = Jpeg().std_error(&s.error.base);
     s.error.base.error_exit = errorExit;
     if (setjmp(s.error.jump))
         return fail(QString::fromLocal8Bit(s.error.message));
-    jpeg_create_compress(&s.info);
+    Jpeg().create_compress(&s.info, JPEG_LIB_VERSION, sizeof s.info);
     s.created = true;
     s.destination.device = &device;
     s.destination.base.init_destination = initDestination;
@@ -101,12 +104,12 @@ bool JpegPictureWriter::begin(QIODevice& device, int width, int height, double d
     s.info.image_height = JDIMENSION(height);
     s.info.input_components = 4;
     s.info.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&s.info);
-    jpeg_set_quality(&s.info, m_quality, TRUE);
+    Jpeg().set_defaults(&s.info);
+    Jpeg().set_quality(&s.info, m_quality, TRUE);
     s.info.density_unit = 1; // dots per inch
     s.info.X_density = UINT16(qRound(dpi));
     s.info.Y_density = UINT16(qRound(dpi));
-    jpeg_start_compress(&s.info, TRUE);
+    Jpeg().start_compress(&s.info, TRUE);
     s.width = width;
     s.row.assign(size_t(width) * 4, 0xFF);
     return true;
@@ -124,7 +127,7 @@ bool JpegPictureWriter::write(const QImage& band) {
     for (int y = 0; y < rgb.height(); ++y) {
         std::memcpy(s.row.data(), rgb.constScanLine(y), bytes);
         JSAMPROW rows[1] = {s.row.data()};
-        jpeg_write_scanlines(&s.info, rows, 1);
+        Jpeg().write_scanlines(&s.info, rows, 1);
         if (s.destination.writeFailed)
             return fail(s.destination.device->errorString());
     }
@@ -135,7 +138,7 @@ bool JpegPictureWriter::finish() {
     State& s = *m_state;
     if (setjmp(s.error.jump))
         return fail(QString::fromLocal8Bit(s.error.message));
-    jpeg_finish_compress(&s.info);
+    Jpeg().finish_compress(&s.info);
     if (s.destination.writeFailed)
         return fail(s.destination.device->errorString());
     return true;

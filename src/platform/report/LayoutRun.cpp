@@ -45,18 +45,21 @@ int LayoutRun::run() {
 // --- evaluation ---
 
 const DataSet* LayoutRun::dataSet(const QString& name) const {
-    for (const DataSet* d : m_dataSets)
-        if (d->userName().compare(name, Qt::CaseInsensitive) == 0)
-            return d;
-    return nullptr;
+    const auto known = m_dataSetCache.constFind(name);
+    if (known != m_dataSetCache.constEnd())
+        return *known;
+    const auto it = std::find_if(m_dataSets.begin(), m_dataSets.end(), [&](const DataSet* d) {
+        return d->userName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return *m_dataSetCache.insert(name, it == m_dataSets.end() ? nullptr : *it);
 }
 
 QVariant LayoutRun::field(const QString& dataSetName, const QString& fieldName) const {
-    const QString key = dataSetName + QChar(0x1f) + fieldName;
-    auto it = m_fieldCache.constFind(key);
-    if (it == m_fieldCache.constEnd()) {
+    auto& fields = m_fieldCache[dataSetName];
+    auto it = fields.constFind(fieldName);
+    if (it == fields.constEnd()) {
         const DataSet* d = dataSet(dataSetName);
-        it = m_fieldCache.insert(key, {d, d ? d->fieldIndex(fieldName) : -1});
+        it = fields.insert(fieldName, {d, d ? d->fieldIndex(fieldName) : -1});
     }
     const auto [d, index] = *it;
     return d ? d->value(m_rows.value(d, 0), index) : QVariant();
@@ -317,13 +320,15 @@ void LayoutRun::accumulate(const Band* master, bool pageScope) {
             continue;
         const QVariant v = a.argument->evaluate(*this);
         AggregateValue& acc = m_state.aggregates[i];
-        acc.sum += value::toNumber(v);
         ++acc.count;
+        // Each kind keeps what it gives.
+        if (a.kind == AggregateKind::Sum || a.kind == AggregateKind::Avg)
+            acc.sum += value::toNumber(v);
         if (v.isNull())
             continue;
-        if (acc.min.isNull() || value::compare(v, acc.min) < 0)
+        if (a.kind == AggregateKind::Min && (acc.min.isNull() || value::compare(v, acc.min) < 0))
             acc.min = v;
-        if (acc.max.isNull() || value::compare(v, acc.max) > 0)
+        if (a.kind == AggregateKind::Max && (acc.max.isNull() || value::compare(v, acc.max) > 0))
             acc.max = v;
     }
 }

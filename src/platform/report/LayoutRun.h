@@ -93,7 +93,8 @@ private:
     const CompiledReport::Page* m_page = nullptr;
     State m_state;
     QHash<const DataSet*, int> m_rows;
-    mutable QHash<QString, std::pair<const DataSet*, int>> m_fieldCache;
+    mutable QHash<QString, const DataSet*> m_dataSetCache; // by the name asked for
+    mutable QHash<QString, QHash<QString, std::pair<const DataSet*, int>>> m_fieldCache; // by data set, field
 };
 
 } // namespace report

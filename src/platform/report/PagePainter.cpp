@@ -18,7 +18,8 @@ namespace report {
 
 PagePainter::PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs)
     : m_painter(painter), m_pxPerMm(pxPerMm), m_glyphs(glyphs),
-      m_framesWait(painter.paintEngine() && !painter.paintEngine()->isExtended()) {}
+      m_framesWait(painter.paintEngine() && !painter.paintEngine()->isExtended()),
+      m_framesAsRings(m_framesWait && painter.paintEngine()->type() == QPaintEngine::Pdf) {}
 
 QRectF PagePainter::toDevice(const QRectF& mm) const {
     return {mm.x() * m_pxPerMm, mm.y() * m_pxPerMm, mm.width() * m_pxPerMm, mm.height() * m_pxPerMm};
@@ -116,6 +117,15 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
     if (!m_sidesPerFrame.empty() && o.frame.color != m_framesColor)
         fillWaitingFrames();
     m_framesColor = o.frame.color;
+    const double innerWidth = r.width() - w;
+    if (m_framesAsRings && sides == Frame::All && innerWidth > 0 && bottom > top) {
+        // A PDF fill takes the four sides as the outline around them less the inside, the inside turning the
+        // other way: the same area in one fill, in half the rectangles.
+        m_frameSides.push_back(QRectF(r.left() - h, r.top() - h, r.width() + w, r.height() + w));
+        m_frameSides.push_back(QRectF(r.right() - h, top, -innerWidth, bottom - top));
+        m_sidesPerFrame.push_back(2);
+        return;
+    }
     m_frameSides.insert(m_frameSides.end(), drawn, drawn + count);
     m_sidesPerFrame.push_back(count);
 }

@@ -48,6 +48,8 @@ private:
     // On an engine that writes a page description, frames of one colour wait to be filled together while
     // only texts of that colour are drawn: the picture is the same, as either lies over the other alike.
     const bool m_framesWait;
+    // A PDF page takes a frame of four sides as one ring: its outline and its inside turned the other way.
+    const bool m_framesAsRings;
     QColor m_framesColor;
     std::vector<QRectF> m_frameSides;
     std::vector<int> m_sidesPerFrame;

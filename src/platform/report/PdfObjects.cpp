@@ -1,7 +1,9 @@
 #include "platform/report/PdfObjects.h"
 
 #include <QRegularExpression>
+
 #include <QtEndian>
+#include <cctype>
 
 namespace report {
 
@@ -35,6 +37,23 @@ QHash<int, qsizetype> readOffsets(const QByteArray& pdf, qlonglong xref) {
     }
 }
 
+qsizetype skipSpaces(QByteArrayView text, qsizetype at) {
+    while (at < text.size() && std::isspace(uchar(text[at])))
+        ++at;
+    return at;
+}
+
+// The decimal number that starts at `at` (-1 when none does), and where it ends.
+qlonglong digitsAt(QByteArrayView text, qsizetype at, qsizetype* end = nullptr) {
+    qsizetype i = at;
+    qlonglong n = 0;
+    for (; i < text.size() && std::isdigit(uchar(text[i])) && i - at < 18; ++i)
+        n = n * 10 + (text[i] - '0');
+    if (end)
+        *end = i;
+    return i > at ? n : -1;
+}
+
 } // namespace
 
 PdfObjects::PdfObjects(const QByteArray& pdf)
@@ -56,20 +75,36 @@ QByteArray PdfObjects::dictionary(int number) const {
 }
 
 int PdfObjects::reference(const QByteArray& dictionary, const char* key) {
-    const QRegularExpression pattern(QRegularExpression::escape(QLatin1String(key)) +
-                                     QStringLiteral("\\s*\\[?\\s*(\\d+) 0 R"));
-    const auto match = pattern.match(QString::fromLatin1(dictionary));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    // The first place where the key is followed by "n 0 R", perhaps within a bracket.
+    const QByteArrayView text(dictionary);
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + 1)) {
+        qsizetype i = skipSpaces(text, at + qstrlen(key));
+        if (i < text.size() && text[i] == '[')
+            i = skipSpaces(text, i + 1);
+        qsizetype end = i;
+        const qlonglong n = digitsAt(text, i, &end);
+        if (n >= 0 && text.sliced(end).startsWith(" 0 R"))
+            return int(n);
+    }
+    return -1;
 }
 
 qlonglong PdfObjects::number(const QByteArray& dictionary, const char* key) const {
     const int referred = reference(dictionary, key);
-    const QByteArray text = referred >= 0 ? body(referred).toByteArray() : dictionary;
-    const QRegularExpression pattern(referred >= 0 ? QStringLiteral("^\\s*(\\d+)")
-                                                   : QRegularExpression::escape(QLatin1String(key)) +
-                                                         QStringLiteral("\\s+(\\d+)"));
-    const auto match = pattern.match(QString::fromLatin1(text));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+    if (referred >= 0) {
+        const QByteArrayView text = body(referred);
+        return digitsAt(text, skipSpaces(text, 0));
+    }
+    // The first place where the key is followed by white space and a number.
+    const QByteArrayView text(dictionary);
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + 1)) {
+        const qsizetype from = at + qstrlen(key);
+        const qsizetype i = skipSpaces(text, from);
+        const qlonglong n = i > from ? digitsAt(text, i) : -1;
+        if (n >= 0)
+            return n;
+    }
+    return -1;
 }
 
 std::optional<QByteArray> PdfObjects::streamData(int number) const {

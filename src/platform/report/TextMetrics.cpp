@@ -1,5 +1,7 @@
 #include "platform/report/TextMetrics.h"
 
+#include "platform/report/FontMemo.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextDocument>
@@ -35,11 +37,26 @@ QFontMetricsF measureMetrics(const TextObject& object) {
     return QFontMetricsF(object.font.toFont(), &measureDevice());
 }
 
+double measureWidth(const TextObject& object) {
+    return std::max(0.0, object.rect.width() - 2 * TextGapX) * (MeasureDpi / 25.4);
+}
+
 double measuredHeight(const QFontMetricsF& fm, const TextObject& object, const QString& text) {
-    const double pxPerMm = MeasureDpi / 25.4;
-    const double width = std::max(0.0, object.rect.width() - 2 * TextGapX) * pxPerMm;
-    const QRectF box = fm.boundingRect(QRectF(0, 0, width, 1e7), textFlags(object), text);
-    return box.height() / pxPerMm + 2 * TextGapY;
+    const QRectF box = fm.boundingRect(QRectF(0, 0, measureWidth(object), 1e7), textFlags(object), text);
+    return box.height() / (MeasureDpi / 25.4) + 2 * TextGapY;
+}
+
+// What a height depends on beside the text: the font, the width and the flags.
+QString measureKey(const TextObject& object) {
+    const QFont font = object.font.toFont();
+    return font.families().join(u',') + u'|' + font.toString() + u'|' +
+           QString::number(measureWidth(object), 'g', 17) + u'|' + QString::number(textFlags(object));
+}
+
+// The heights measured by every preparation.
+FontMemo<double>& heightMemo() {
+    static FontMemo<double> memo;
+    return memo;
 }
 
 } // namespace
@@ -55,12 +72,15 @@ double textHeight(const TextObject& object, const QString& text) {
 double TextMeasure::height(const TextObject& object, const QString& text) {
     auto it = m_objects.find(&object);
     if (it == m_objects.end())
-        it = m_objects.emplace(&object, Measured{measureMetrics(object), {}}).first;
+        it = m_objects.emplace(&object, Measured{measureMetrics(object), measureKey(object), {}}).first;
     Measured& m = it->second;
     const auto known = m.heights.constFind(text);
     if (known != m.heights.constEnd())
         return *known;
-    const double h = measuredHeight(m.metrics, object, text);
+    const std::optional<double> before = heightMemo().find(m.key, text);
+    const double h = before ? *before : measuredHeight(m.metrics, object, text);
+    if (!before)
+        heightMemo().insert(m.key, text, h);
     m.heights.insert(text, h);
     return h;
 }

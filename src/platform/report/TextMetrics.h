@@ -23,7 +23,8 @@ int textFlags(const TextObject& object);
 double textHeight(const TextObject& object, const QString& text);
 
 // textHeight for the texts of one preparation: the font metrics of each object are made once, and a text is
-// measured once for its object however often it is laid out. The objects must not change meanwhile.
+// measured once for its object however often it is laid out, and not again where a preparation before
+// measured it with the same font, width and flags. The objects must not change meanwhile.
 class TextMeasure {
 public:
     double height(const TextObject& object, const QString& text);
@@ -31,6 +32,7 @@ public:
 private:
     struct Measured {
         QFontMetricsF metrics;
+        QString key; // the font, width and flags, for the heights of every preparation
         QHash<QString, double> heights;
     };
     std::unordered_map<const TextObject*, Measured> m_objects;
