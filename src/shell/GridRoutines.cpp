@@ -119,14 +119,19 @@ bool DrawRowNumberIndicator(QPainter& painter, const ui::IndicatorCell& cell) {
     return true;
 }
 
+// Called for every cell drawn: the value is written as text only for the fields it colours.
 void CustomDrawAmountCell(const QString& field, const QVariant& value, ui::CellStyle& style) {
-    const QString text = value.toString();
-    const QString name = field.toLower();
-    if (const QColor* colour = boldColour(name); colour && text != u"0") {
+    const QString name = field.isLower() ? field : field.toLower();
+    const QColor* colour = boldColour(name);
+    const bool greyZero = numericFields().contains(name) || name.contains(u"_smsqty");
+    if (!colour && !greyZero)
+        return;
+    const bool zero = value.toString() == u"0";
+    if (colour && !zero) {
         style.bold = true;
         style.foreground = *colour;
     }
-    if (text == u"0" && (numericFields().contains(name) || name.contains(u"_smsqty")))
+    if (zero && greyZero)
         style.foreground = Gray;
 }
 

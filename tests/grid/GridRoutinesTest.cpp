@@ -136,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"depositZeroIsGrey", "by_yjamt", 0, false, QColor(0x80, 0x80, 0x80)},
                       CellCase{"smsQuantityZeroIsGrey", "d_smsqty", 0, false, QColor(0x80, 0x80, 0x80)},
                       CellCase{"depositIsNotBold", "by_yjamt", 5, false, QColor()},
+                      CellCase{"fieldNamedInCapitalsIsBold", "Amt", 7, true, AmountFontColor},
+                      CellCase{"fieldNamedInCapitalsZeroIsGrey", "BY_YJAMT", 0.0, false,
+                               QColor(0x80, 0x80, 0x80)},
                       CellCase{"otherFieldUntouched", "name", 0, false, QColor()}),
     [](const auto& info) { return std::string(info.param.name); });
 

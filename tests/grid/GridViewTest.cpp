@@ -21,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace ui;
 
@@ -442,6 +443,63 @@ TEST(GridViewOverATable, keepsTheTablesCursorAndTheCurrentRowTogether) {
     ASSERT_TRUE(view.model()->setData(view.model()->index(1, 1), 4.5));
     EXPECT_EQ(rows.value(2, 1).toDouble(), 4.5);
     EXPECT_EQ(rows.state(), db::TableState::Browse);
+}
+
+// A shown grid whose table is replaced by tables of other lengths scrolls over its footer, which stays on
+// top.
+TEST(GridViewOverATable, keepsItsScrollRangeAndFooterOverTablesOfOtherLengths) {
+    const auto tableOf = [](int rows) {
+        auto table = std::make_unique<db::MemTable>();
+        table->open({{"name", db::FieldType::Text}, {"qty", db::FieldType::Number}});
+        for (int i = 0; i < rows; ++i) {
+            table->append();
+            table->setValue("name", QStringLiteral("行%1").arg(i));
+            table->setValue("qty", i);
+            table->post();
+        }
+        return table;
+    };
+    GridView view;
+    GridColumnConfig config;
+    config.columns = {column("name", QStringLiteral("名称")), column("qty", QStringLiteral("数量"))};
+    config.columns[1].footer = {SummaryKind::Sum, SummaryPosition::Footer, "0"};
+    view.setColumnConfig(config);
+    view.resize(400, 300);
+    std::unique_ptr<db::MemTable> shown = tableOf(40);
+    view.setTable(shown.get());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (int rows : {40, 60, 3, 60}) {
+        std::unique_ptr<db::MemTable> next = tableOf(rows);
+        view.setTable(next.get());
+        shown = std::move(next);
+        QTest::qWait(10);
+        QScrollBar* bar = view.verticalScrollBar();
+        EXPECT_EQ(bar->maximum(), std::max(0, view.verticalHeader()->length() + view.footerHeight() -
+                                                  view.viewport()->height()))
+            << rows;
+        const auto* footer = view.findChild<GridFooter*>();
+        ASSERT_TRUE(footer && footer->isVisible());
+        EXPECT_EQ(view.childAt(footer->geometry().center()), footer) << rows;
+        EXPECT_EQ(view.gridModel()->footerText(1), QString::number(rows * (rows - 1) / 2));
+    }
+    view.setTable(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Dates show as year-month-day, the year written with four digits or more.
+TEST(GridModelDates, showAsYearMonthDay) {
+    GridModel model;
+    model.setColumns({column("billdate", QStringLiteral("日期"))});
+    const std::pair<QDate, const char*> cases[] = {{QDate(2024, 3, 9), "2024-03-09"},
+                                                   {QDate(5, 1, 2), "0005-01-02"},
+                                                   {QDate(12000, 12, 31), "12000-12-31"},
+                                                   {QDate(), ""}};
+    for (const auto& [date, shown] : cases)
+        EXPECT_EQ(model.displayText(0, date), QString::fromLatin1(shown)) << shown;
 }
 
 } // namespace

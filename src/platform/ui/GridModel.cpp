@@ -170,8 +170,12 @@ QString GridModel::displayText(int column, const QVariant& value) const {
         return {};
     if (isNumberValue(value))
         return formatNumber(value.toDouble(), m_columns[column].displayFormat);
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (value.typeId() == QMetaType::QDate) {
+        // The ISO form is the same text, written without reading a format.
+        const QDate date = value.toDate();
+        return date.year() >= 0 && date.year() <= 9999 ? date.toString(Qt::ISODate)
+                                                       : date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (value.typeId() == QMetaType::QByteArray)

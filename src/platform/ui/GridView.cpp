@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTimer>
+#include <array>
 #include <optional>
 
 namespace ui {
@@ -138,8 +139,6 @@ void GridView::setTable(db::MemTable* table) {
     // The table model's own reset has already gone through the rows shown when it is the source.
     if (sourceModel() != m_tableModel)
         setSourceModel(m_tableModel);
-    else
-        updateGeometries();
 }
 
 db::MemTable* GridView::table() const {
@@ -506,7 +505,16 @@ void GridView::placeFooter() {
         return;
     const QRect area = viewport()->geometry();
     m_footer->setGeometry(frameWidth(), area.bottom() - height + 1, area.right() - frameWidth() + 1, height);
-    m_footer->raise();
+    // Raised only when a widget stacked above it covers it: the scroll bars, which the view raises on
+    // every layout, lie beside it, and each raise repaints what lies under the raised widget.
+    const QObjectList& siblings = children();
+    for (qsizetype i = siblings.indexOf(m_footer) + 1; i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+        if (above && !above->isHidden() && above->geometry().intersects(m_footer->geometry())) {
+            m_footer->raise();
+            return;
+        }
+    }
 }
 
 void GridView::scrollContentsBy(int dx, int dy) {
@@ -572,11 +580,14 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
     if (m_oneLineFont != font() || m_oneLineWrap != wordWrap() || m_oneLineStyle != style()) {
         m_oneLineHeight = -1;
         m_textWidths.clear();
+        m_boldTextWidths.clear();
         m_cellHeights.clear();
     }
     // Rows repeat their values (dates, names, states): each text is shaped once for the view's font.
     if (m_textWidths.size() > 20000)
         m_textWidths.clear();
+    if (m_boldTextWidths.size() > 20000)
+        m_boldTextWidths.clear();
     if (m_cellHeights.size() > 20000)
         m_cellHeights.clear();
     const QHeaderView* header = horizontalHeader();
@@ -595,12 +606,15 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
         const QModelIndex index = m_model->index(row, column);
         if (indexWidget(index))
             return std::nullopt;
+        // The cell's text and font from one read of its value.
+        std::array<QModelRoleData, 2> shown{QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::FontRole)};
+        m_model->multiData(index, shown);
+        const QString text = shown[0].data().toString();
+        const QVariant& styled = shown[1].data();
         if (isPlainTextKind(m_model->column(column).editor)) {
-            const QString text = m_model->data(index, Qt::DisplayRole).toString();
             if (text.isEmpty())
                 continue;
             // A styled cell is bold: the same font's line, only wider.
-            const QVariant styled = m_model->data(index, Qt::FontRole);
             if (styled.isValid() && !styledMetrics)
                 styledMetrics.emplace(qvariant_cast<QFont>(styled).resolve(font()));
             const bool oneLine = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
@@ -608,11 +622,11 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
                                  !text.contains(QChar::ParagraphSeparator);
             const int room = columnWidth(column) - (showGrid() ? 1 : 0) - margins;
             const auto width = [&] {
-                if (styled.isValid())
-                    return styledMetrics->horizontalAdvance(text);
-                auto known = m_textWidths.constFind(text);
-                if (known == m_textWidths.cend())
-                    known = m_textWidths.insert(text, metrics.horizontalAdvance(text));
+                QHash<QString, int>& widths = styled.isValid() ? m_boldTextWidths : m_textWidths;
+                auto known = widths.constFind(text);
+                if (known == widths.cend())
+                    known = widths.insert(
+                        text, (styled.isValid() ? *styledMetrics : metrics).horizontalAdvance(text));
                 return *known;
             };
             if (oneLine && width() <= room) {
@@ -633,8 +647,7 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
         const QString key = QString::number(column) + QLatin1Char('|') +
                             QString::number(columnWidth(column)) + QLatin1Char('|') +
                             (check.isValid() ? QString::number(check.toInt()) : QString()) +
-                            QLatin1Char('|') + (m_model->data(index, Qt::FontRole).isValid() ? u'b' : u'-') +
-                            m_model->data(index, Qt::DisplayRole).toString();
+                            QLatin1Char('|') + (styled.isValid() ? u'b' : u'-') + text;
         auto known = m_cellHeights.constFind(key);
         if (known == m_cellHeights.cend())
             known = m_cellHeights.insert(key, cellHeightHint(index));

@@ -158,8 +158,9 @@ private:
     QFont m_oneLineFont;
     bool m_oneLineWrap = true;
     const QStyle* m_oneLineStyle = nullptr;
-    QHash<QString, int> m_textWidths;  // one-line texts measured in the view's font
-    QHash<QString, int> m_cellHeights; // other cells measured by column, width and shown value
+    QHash<QString, int> m_textWidths;     // one-line texts measured in the view's font
+    QHash<QString, int> m_boldTextWidths; // and in its bold font
+    QHash<QString, int> m_cellHeights;    // other cells measured by column, width and shown value
     bool m_enterMovesNext = false;
 };
 
