@@ -1,7 +1,7 @@
 #pragma once
 
-// Two jobs timed in turn, once each per iteration, and compared by their medians: a change in the machine's
-// load between two separate series would otherwise count against whichever ran in the busier moment.
+// Jobs timed in turn, once each per iteration, and compared by their medians: a change in the machine's
+// load between separate series would otherwise count against whichever ran in the busier moment.
 
 #include <QElapsedTimer>
 
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 class InTurn {
@@ -26,12 +27,15 @@ public:
         };
     }
 
-    InTurn(Job base, Job ours) : m_jobs{std::move(base), std::move(ours)} {}
+    // The first job is the base the others are compared with; each job's median is shown as "<name>_ms".
+    InTurn(std::vector<std::string> names, std::vector<Job> jobs)
+        : m_names(std::move(names)), m_jobs(std::move(jobs)), m_seconds(m_jobs.size()) {}
+    InTurn(Job base, Job ours) : InTurn({"base", "ours"}, {std::move(base), std::move(ours)}) {}
 
     void run(benchmark::State& state, const char* error) {
         for (auto _ : state) {
             double both = 0;
-            for (int i = 0; i < 2; ++i) {
+            for (size_t i = 0; i < m_jobs.size(); ++i) {
                 const double seconds = m_jobs[i]();
                 if (seconds < 0) {
                     state.SkipWithError(error);
@@ -42,8 +46,8 @@ public:
             }
             state.SetIterationTime(both);
         }
-        state.counters["base_ms"] = medianMs(0);
-        state.counters["ours_ms"] = medianMs(1);
+        for (size_t i = 0; i < m_jobs.size(); ++i)
+            state.counters[m_names[i] + "_ms"] = medianMs(int(i));
     }
 
     double medianMs(int job) const {
@@ -54,15 +58,17 @@ public:
         return v[v.size() / 2] * 1e3;
     }
 
-    void printRatio(const char* what, double limit) const {
-        if (medianMs(0) <= 0)
+    // The median of job `ours` against that of job `base`.
+    void printRatio(const char* what, double limit, int ours = 1, int base = 0) const {
+        if (medianMs(base) <= 0)
             return;
-        const double ratio = medianMs(1) / medianMs(0);
+        const double ratio = medianMs(ours) / medianMs(base);
         std::printf("%-50s %6.2fx (target at most %.1fx) %s\n", what, ratio, limit,
                     ratio <= limit ? "ok" : "OVER");
     }
 
 private:
-    Job m_jobs[2];
-    std::vector<double> m_seconds[2];
+    std::vector<std::string> m_names;
+    std::vector<Job> m_jobs;
+    std::vector<std::vector<double>> m_seconds;
 };

@@ -8,6 +8,7 @@
 #include "BareTable.h"
 #include "BenchMain.h"
 #include "BenchPool.h"
+#include "InTurn.h"
 #include "RatioReporter.h"
 #include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
@@ -26,7 +27,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -235,54 +238,13 @@ constexpr char HistoryStatement[] =
     "b.m_t_fuserdef2,b.m_t_fuserdef3,b.cnamt,b.printqty,b.zf_name,b.zfdate from ss_saledetail a left join "
     "ss_sale b on a.saleid=b.saleid where a.tablecode=?1 order by b.billdate desc,a.tablecode asc";
 
-void BM_RawHistorySelect(benchmark::State& state) {
-    fixture();
-    sqlite3* db = openRaw();
-    const QByteArray code = HistoryCode.toUtf8();
-    int rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, HistoryStatement, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-        rows = readAll(st);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    if (rows != Notes * RowsPerNote / Products)
-        state.SkipWithError("the select did not find the product's rows");
-}
+// The window's results, kept for the ratios (its jobs are not run again after the benchmark).
+std::optional<InTurn> historyTurns;
 
-// The bare libraries showing the same rows as the window does: the select, the texts of the window's shown
-// columns in a plain model, and a plain view of the window's grid size painting the first of them.
-void BM_RawHistoryShown(benchmark::State& state) {
-    fixture();
-    std::unique_ptr<BareTable> bare;
-    {
-        TFrm_Clt_HistoryPrice1 history;
-        history.CustomerId = 0;
-        history.GoodsCode = HistoryCode;
-        history.show();
-        while (!history.Loaded())
-            waitForWorkers();
-        bare = std::make_unique<BareTable>(*history.cxGDBTV_M);
-    }
-    waitForWorkers();
-    sqlite3* db = openRaw();
-    const QByteArray code = HistoryCode.toUtf8();
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, HistoryStatement, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-        bare->model.load(st);
-        sqlite3_finalize(st);
-        QApplication::processEvents(); // the paint of the new rows
-    }
-    sqlite3_close(db);
-    if (bare->model.rowCount() != Notes * RowsPerNote / Products)
-        state.SkipWithError("the select did not show the product's rows");
-}
-
-void BM_HistoryWindow(benchmark::State& state) {
+// In turn: the bare select alone; the bare libraries showing the same rows as the window does (the select,
+// the texts of the window's shown columns in a plain model, and a plain view of the window's grid size
+// painting the first of them); and the window listing them again.
+void BM_HistoryInTurn(benchmark::State& state) {
     fixture();
     TFrm_Clt_HistoryPrice1 history;
     history.CustomerId = 0; // all customers
@@ -290,24 +252,47 @@ void BM_HistoryWindow(benchmark::State& state) {
     history.show();
     while (!history.Loaded())
         waitForWorkers();
-    for (auto _ : state) {
-        const int loads = history.LoadCount();
-        history.Refresh1Click();
-        // Done when the rows are shown and the window is enabled again.
-        while (history.LoadCount() == loads)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QApplication::processEvents(); // the paint of the new rows
-    }
+    BareTable bare(*history.cxGDBTV_M);
+    sqlite3* db = openRaw();
+    const QByteArray code = HistoryCode.toUtf8();
+    int selected = 0;
+    const auto select = [&](const std::function<void(sqlite3_stmt*)>& read) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, HistoryStatement, -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+        read(st);
+        sqlite3_finalize(st);
+        return true;
+    };
+    historyTurns.emplace(
+        std::vector<std::string>{"select", "shown", "window"},
+        std::vector<InTurn::Job>{
+            InTurn::timed([&] { return select([&](sqlite3_stmt* st) { selected = readAll(st); }); }),
+            InTurn::timed([&] {
+                select([&](sqlite3_stmt* st) { bare.model.load(st); });
+                QApplication::processEvents(); // the paint of the new rows
+                return true;
+            }),
+            InTurn::timed([&] {
+                const int loads = history.LoadCount();
+                history.Refresh1Click();
+                // Done when the rows are shown and the window is enabled again.
+                while (history.LoadCount() == loads)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                QApplication::processEvents(); // the paint of the new rows
+                return true;
+            })});
+    historyTurns->run(state, "the history was not listed");
     waitForWorkers();
-    if (history.Rows().rowCount() != Notes * RowsPerNote / Products)
-        state.SkipWithError("the window did not list the product's rows");
+    sqlite3_close(db);
+    const int expected = Notes * RowsPerNote / Products;
+    if (selected != expected || bare.model.rowCount() != expected || history.Rows().rowCount() != expected)
+        state.SkipWithError("the product's rows were not all listed");
 }
 
 BENCHMARK(BM_RawBarcodeLookups)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ScanWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_RawHistorySelect)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_RawHistoryShown)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_HistoryWindow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_HistoryInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
 
 // Also keeps the CPU time of each run: the windows' work is shared with their worker threads, and on a
 // busy machine the hand-overs between the threads add waiting that the bare library never has.
@@ -334,13 +319,11 @@ int main(int argc, char** argv) {
         [](const CpuRatioReporter& reporter) {
             printRatio(reporter, "1,000 scans put on a note / bare barcode look-ups",
                        "BM_ScanWindow/process_time", "BM_RawBarcodeLookups/process_time", 2.0);
-            printRatio(reporter, "history prices listed / bare SQLite select",
-                       "BM_HistoryWindow/process_time", "BM_RawHistorySelect/process_time", 1.5);
-            printRatio(reporter, "history prices listed / bare SQLite+Qt", "BM_HistoryWindow/process_time",
-                       "BM_RawHistoryShown/process_time", 1.5);
+            if (historyTurns) {
+                historyTurns->printRatio("history prices listed / bare SQLite select", 1.5, 2, 0);
+                historyTurns->printRatio("history prices listed / bare SQLite+Qt", 1.5, 2, 1);
+            }
             printCpuRatio(reporter, "the same in CPU time of all threads", "BM_ScanWindow/process_time",
                           "BM_RawBarcodeLookups/process_time");
-            printCpuRatio(reporter, "the same in CPU time of all threads", "BM_HistoryWindow/process_time",
-                          "BM_RawHistoryShown/process_time");
         });
 }
