@@ -92,6 +92,11 @@ QString fromWhere(const SqlFrom& table, const SqlCondition& condition) {
                                                : QStringLiteral(" where ") + condition.text());
 }
 
+QString orderedSelect(const QString& what, const QString& from, const SqlOrder& order) {
+    return QStringLiteral("select ") + what + QStringLiteral(" from ") + from + QStringLiteral(" order by ") +
+           order.text();
+}
+
 // Runs the statements of a load on a pooled connection once the names are checked; a failure leaves the
 // target closed and logs the select named.
 template <class Body>
@@ -117,8 +122,7 @@ LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table,
                      const SqlOrder& order, int page, const SqlCondition& condition) {
     // The target keeps its rows until the load replaces them (its views are reset once) or fails.
     const QString from = fromWhere(table, condition);
-    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
-                           QStringLiteral(" order by ") + order.text();
+    const QString select = orderedSelect(columns.text(), from, order);
     const QVariantList values = table.values() + condition.values();
     return runLoad(target, table, columns, order, select, [&](db::Connection& c, LoadResult& result) {
         if (mode == QueryMode::Paged)
@@ -131,10 +135,8 @@ LoadResult LoadQuery(db::MemTable& target, QueryMode mode, const SqlFrom& table,
 LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst key, const SqlColumns& columns,
                          const SqlOrder& order, int page, const SqlCondition& condition) {
     const QString from = fromWhere(table, condition);
-    const QString keys = QStringLiteral("select ") + key.toString() + QStringLiteral(" from ") + from +
-                         QStringLiteral(" order by ") + order.text();
-    const QString select = QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + from +
-                           QStringLiteral(" order by ") + order.text();
+    const QString keys = orderedSelect(key.toString(), from, order);
+    const QString select = orderedSelect(columns.text(), from, order);
     const QVariantList values = table.values() + condition.values();
     return runLoad(target, table, columns, order, select, [&](db::Connection& c, LoadResult& result) {
         const std::optional<QVariantList> onPage = pageKeys(c, keys, values, page, result);
@@ -143,10 +145,11 @@ LoadResult LoadKeyedPage(db::MemTable& target, const SqlFrom& table, SqlConst ke
             return;
         }
         const QStringList marks(onPage->size(), QStringLiteral("?"));
-        const db::ReusedStatement st =
-            c.reuse(QStringLiteral("select ") + columns.text() + QStringLiteral(" from ") + table.text() +
-                    QStringLiteral(" where ") + key.toString() + QStringLiteral(" in (") +
-                    marks.join(QLatin1Char(',')) + QStringLiteral(") order by ") + order.text());
+        const db::ReusedStatement st = c.reuse(
+            orderedSelect(columns.text(),
+                          table.text() + QStringLiteral(" where ") + key.toString() +
+                              QStringLiteral(" in (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                          order));
         st->bindAll(table.values() + *onPage);
         target.load(*st);
     });
