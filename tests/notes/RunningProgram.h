@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "support/LoginDriver.h"
+#include "support/PrivateRuntimeFolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,15 +26,13 @@ class RunningProgram : public ::testing::Test {
 protected:
     TempAppFolder folder;
     MessageRecorder messages;
-    QTemporaryDir runtime;
+    kvxtest::PrivateRuntimeFolder runtime;
     LoginDriver login;
     TFrm_Main* main = nullptr;
     std::unique_ptr<db::Connection> connection;
 
     void SetUp() override {
-        ASSERT_TRUE(
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        ASSERT_TRUE(runtime.isReady());
         CurrentOperatorName = QStringLiteral("管理员");
         CurrentRoleText = QStringLiteral("管理员权限");
         RegisterNoteCommands();

@@ -8,6 +8,7 @@
 #include "shell/Main.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/TempAppFolder.h"
 
 #include <QCryptographicHash>
@@ -27,12 +28,7 @@ QByteArray fileHash(const QString& path) {
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Each test gets its own lock folder, so tests running at once do not see each other's locks.
-        ASSERT_TRUE(
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    }
+    void SetUp() override { ASSERT_TRUE(runtime.isReady()); }
     void TearDown() override {
         delete main;
         ShutdownProgram();
@@ -42,7 +38,7 @@ protected:
         ASSERT_TRUE(os::IniFile(folder.file("config.ini")).writeString(section, key, value));
     }
 
-    QTemporaryDir runtime;
+    kvxtest::PrivateRuntimeFolder runtime;
     kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages;
     kvxtest::LoginDriver login; // the seeded administrator logs in

@@ -13,6 +13,7 @@
 #include "shell/XT_Welcome.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
+#include "support/PrivateRuntimeFolder.h"
 #include "support/TempAppFolder.h"
 
 #include "support/TabChildWindow.h"
@@ -40,9 +41,7 @@ using kvxtest::TabChildWindow;
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(
-            QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        ASSERT_TRUE(runtime.isReady());
         CurrentOperatorName = QStringLiteral("管理员");
         CurrentRoleText = QStringLiteral("管理员权限");
         main = StartProgram(folder.path());
@@ -83,7 +82,7 @@ protected:
     }
     void deferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    QTemporaryDir runtime;
+    kvxtest::PrivateRuntimeFolder runtime;
     kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages{MessageAnswer::Yes};
     kvxtest::LoginDriver login; // the seeded administrator logs in at start
