@@ -39,6 +39,9 @@ const NumberCase NumberCases[] = {
     {"emptySectionIsTheFirst", 0, "0.00;;", "0.00"},
     {"tinyNegativeIsZero", -0.001, "0.00", "0.00"},
     {"leadingZeros", 7, "000", "007"},
+    {"beyondWholeIntegers", 1e20, "#,##0.00", "100,000,000,000,000,000,000.00"},
+    {"manyDecimals", 0.5, "0.00000000000000000000", "0.50000000000000000000"},
+    {"noDecimals", 1234.5, "#,##0", "1,235"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DisplayFormat, NumberPatterns, ::testing::ValuesIn(NumberCases),

@@ -1,6 +1,7 @@
 #include "NoteFixture.h"
 
 #include "platform/report/BarcodePainter.h"
+#include "platform/report/CheckBoxObject.h"
 #include "platform/report/PageImage.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/PreviewDialog.h"
@@ -28,6 +29,28 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first page of the report's PDF as a PDF viewer draws it (poppler at 100 dpi, in greys); a null image
+// when it cannot be drawn.
+QImage popplerPage(const PreparedReport& report) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.pdf"));
+    if (!exportPdf(report, path).isEmpty())
+        return {};
+    QProcess poppler;
+    poppler.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                   QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("p"))});
+    if (!poppler.waitForFinished(20000) || poppler.exitCode() != 0) {
+        ADD_FAILURE() << poppler.readAllStandardError().data();
+        return {};
+    }
+    return QImage(dir.filePath(QStringLiteral("p.pgm")));
+}
+
+int greyAt(const QImage& page, double xMm, double yMm) {
+    return qGray(page.pixel(qRound(xMm / 25.4 * 100), qRound(yMm / 25.4 * 100)));
 }
 
 TEST(PdfExport, writesOnePdfPagePerPreparedPageWithTheFontsEmbedded) {
@@ -61,20 +84,9 @@ TEST(PdfExport, framesComeOutAsTheirSidesWithTheInsideClear) {
         object->frame.width = 2;
         report.pages.front().items.push_back({object, f.rect, QString()});
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("frames.pdf"));
-    ASSERT_EQ(exportPdf(report, path), "");
-    QProcess poppler;
-    poppler.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
-                   QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("p"))});
-    ASSERT_TRUE(poppler.waitForFinished(20000) && poppler.exitCode() == 0)
-        << poppler.readAllStandardError().data();
-    const QImage page(dir.filePath(QStringLiteral("p.pgm")));
+    const QImage page = popplerPage(report);
     ASSERT_FALSE(page.isNull());
-    const auto grey = [&](double xMm, double yMm) {
-        return qGray(page.pixel(qRound(xMm / 25.4 * 100), qRound(yMm / 25.4 * 100)));
-    };
+    const auto grey = [&](double xMm, double yMm) { return greyAt(page, xMm, yMm); };
     for (const auto& f : frames) {
         const QRectF& r = f.rect;
         EXPECT_GT(grey(r.center().x(), r.center().y()), 200) << "inside of " << f.sides;
@@ -97,6 +109,41 @@ TEST(PdfExport, framesComeOutAsTheirSidesWithTheInsideClear) {
                 EXPECT_GT(grey(s.at.x(), s.at.y()), 200) << "no side " << s.side << " of " << f.sides;
             }
         }
+    }
+}
+
+// Ticked boxes show their marks over or beside frames of any colour, and an unticked one stays clear.
+TEST(PdfExport, checkBoxesShowTheirMarks) {
+    const struct {
+        QRectF rect;
+        CheckBoxObject::Mark mark;
+        QColor color;
+        const char* content;
+        QPointF onMark; // millimetres from the box's top left
+    } boxes[] = {{{20, 20, 10, 10}, CheckBoxObject::Mark::Check, Qt::black, "1", {4.6, 8}},
+                 {{40, 20, 10, 10}, CheckBoxObject::Mark::Cross, Qt::black, "1", {5, 5}},
+                 {{60, 20, 10, 10}, CheckBoxObject::Mark::Cross, Qt::red, "1", {5, 5}},
+                 {{80, 20, 10, 10}, CheckBoxObject::Mark::Check, Qt::black, "0", {4.6, 8}}};
+    PreparedReport report;
+    report.pages.push_back({QSizeF(210, 297), QPageLayout::Portrait, {}});
+    for (const auto& b : boxes) {
+        auto object = std::make_shared<CheckBoxObject>();
+        object->frame.sides = Frame::All;
+        object->frame.width = 2;
+        object->mark = b.mark;
+        object->color = b.color;
+        report.pages.front().items.push_back({object, b.rect, QString::fromLatin1(b.content)});
+    }
+    const QImage page = popplerPage(report);
+    ASSERT_FALSE(page.isNull());
+    for (const auto& b : boxes) {
+        const QPointF at = b.rect.topLeft() + b.onMark;
+        const bool ticked = QLatin1String(b.content) == QLatin1String("1");
+        if (ticked)
+            EXPECT_LT(greyAt(page, at.x(), at.y()), 160) << b.rect.x();
+        else
+            EXPECT_GT(greyAt(page, at.x(), at.y()), 200) << b.rect.x();
+        EXPECT_LT(greyAt(page, b.rect.left(), b.rect.center().y()), 100) << "frame of " << b.rect.x();
     }
 }
 

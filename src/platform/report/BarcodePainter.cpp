@@ -2,6 +2,7 @@
 
 #include "platform/report/DrawnGlyphs.h"
 #include "platform/report/RectFill.h"
+#include "platform/report/TextObject.h"
 #include "platform/report/ZintLibrary.h"
 
 #include <QFont>
@@ -44,7 +45,7 @@ void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin
                   DrawnGlyphs* glyphs) {
     const double fontScale = std::min(sx, sy);
     for (const zint_vector_string* s = v.strings; s; s = s->next) {
-        QFont font(QStringLiteral("DejaVu Sans"));
+        QFont font = TextFont().toFont();
         font.setPixelSize(std::max(1, qRound(s->fsize * fontScale)));
         painter.setFont(font);
         const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -45,48 +46,60 @@ NumberPattern parseSection(const QString& section) {
     return p;
 }
 
-QString groupThousands(const QString& digits) {
-    QString out;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += digits[i];
-    }
-    return out;
-}
+// The digits of |value| rounded half away from zero to `places` decimals, without the point: at least
+// places + 1 of them.
+using Digits = QVarLengthArray<char, 48>;
 
-// The digits of |value| rounded half away from zero to `places` decimals, split at the point.
-std::pair<QString, QString> roundedDigits(double value, int places) {
+void roundedDigits(double value, int places, Digits& digits) {
+    digits.clear();
     const double scaled = std::fabs(value) * std::pow(10.0, places);
-    if (scaled >= 9e17) {
-        const QString text = QString::number(std::fabs(value), 'f', places);
-        const int point = text.indexOf(QLatin1Char('.'));
-        return {point < 0 ? text : text.left(point), point < 0 ? QString() : text.mid(point + 1)};
+    if (scaled >= 9e17 || places > 17) {
+        const QByteArray text = QByteArray::number(std::fabs(value), 'f', places);
+        for (const char c : text)
+            if (c != '.')
+                digits.append(c);
+        return;
     }
-    const auto n = static_cast<qint64>(scaled + 0.500000001);
-    const QString all = QString::number(n).rightJustified(places + 1, QLatin1Char('0'));
-    return {all.left(all.size() - places), all.right(places)};
+    char reversed[24];
+    int count = 0;
+    for (auto n = static_cast<qint64>(scaled + 0.500000001); n > 0 || count <= places; n /= 10)
+        reversed[count++] = char('0' + n % 10);
+    while (count > 0)
+        digits.append(reversed[--count]);
 }
 
 QString formatSection(double value, const NumberPattern& p) {
-    auto [intDigits, fracDigits] = roundedDigits(value, p.maxFracDigits);
-    while (fracDigits.size() > p.minFracDigits && fracDigits.endsWith(QLatin1Char('0')))
-        fracDigits.chop(1);
-    while (intDigits.size() > p.minIntDigits && intDigits.startsWith(QLatin1Char('0')))
-        intDigits.remove(0, 1);
-    intDigits = intDigits.rightJustified(p.minIntDigits, QLatin1Char('0'));
-    if (p.thousands)
-        intDigits = groupThousands(intDigits);
-    QString number = intDigits;
-    if (!fracDigits.isEmpty())
-        number += QLatin1Char('.') + fracDigits;
-    return p.prefix + number + p.suffix;
+    Digits d;
+    roundedDigits(value, p.maxFracDigits, d);
+    const int intEnd = int(d.size()) - p.maxFracDigits;
+    int fracLength = p.maxFracDigits;
+    while (fracLength > p.minFracDigits && d[intEnd + fracLength - 1] == '0')
+        --fracLength;
+    int intStart = 0;
+    while (intEnd - intStart > p.minIntDigits && d[intStart] == '0')
+        ++intStart;
+    const int pad = std::max(0, p.minIntDigits - (intEnd - intStart));
+    const int intLength = pad + intEnd - intStart;
+    QString out;
+    out.reserve(p.prefix.size() + intLength + intLength / 3 + fracLength + 1 + p.suffix.size());
+    out += p.prefix;
+    for (int i = 0; i < intLength; ++i) {
+        if (p.thousands && i > 0 && (intLength - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += QLatin1Char(i < pad ? '0' : d[intStart + i - pad]);
+    }
+    if (fracLength > 0) {
+        out += QLatin1Char('.');
+        out += QLatin1StringView(d.data() + intEnd, fracLength);
+    }
+    out += p.suffix;
+    return out;
 }
 
 bool roundsToZero(double value, const NumberPattern& p) {
-    const auto [i, f] = roundedDigits(value, p.maxFracDigits);
-    const QString all = i + f;
-    return std::all_of(all.begin(), all.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    Digits d;
+    roundedDigits(value, p.maxFracDigits, d);
+    return std::all_of(d.begin(), d.end(), [](char c) { return c == '0'; });
 }
 
 // The sections of a pattern: positive, negative and zero, an empty or missing one standing for the first.
@@ -136,7 +149,7 @@ QString DisplayFormat::apply(const QVariant& v) const {
     if (kind == Kind::Number && !v.isNull()) {
         bool ok = false;
         const double n = value::toNumber(v, &ok);
-        if (ok && !value::toText(v).trimmed().isEmpty())
+        if (ok && (value::isNumber(v) || !value::toText(v).trimmed().isEmpty()))
             return formatNumber(n, pattern);
     }
     if (kind == Kind::Date) {

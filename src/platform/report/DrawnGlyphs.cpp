@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace report {
@@ -111,6 +112,11 @@ bool DrawnGlyphs::isPlainText(const QString& text) {
 }
 
 void DrawnGlyphs::addDrawnText(const QString& text, const QFont& font, bool singleLine) {
+    const auto plain = [](QChar c) { return c != u'\r' && c != u'\t' && c != u'\n' && c != QChar(0x9c); };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        add(text, font);
+        return;
+    }
     QString drawn = text.left(text.indexOf(QChar(0x9c)));
     for (QChar& c : drawn)
         if (c == u'\r' || c == u'\t' || (singleLine && c == u'\n'))

@@ -18,8 +18,7 @@ namespace report {
 
 PagePainter::PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs)
     : m_painter(painter), m_pxPerMm(pxPerMm), m_glyphs(glyphs),
-      m_framesWait(painter.paintEngine() && !painter.paintEngine()->isExtended()),
-      m_framesAsRings(m_framesWait && painter.paintEngine()->type() == QPaintEngine::Pdf) {}
+      m_framesWait(painter.paintEngine() && !painter.paintEngine()->isExtended()) {}
 
 QRectF PagePainter::toDevice(const QRectF& mm) const {
     return {mm.x() * m_pxPerMm, mm.y() * m_pxPerMm, mm.width() * m_pxPerMm, mm.height() * m_pxPerMm};
@@ -42,20 +41,30 @@ void PagePainter::paintItem(const PreparedItem& item) {
 
 bool PagePainter::keepsFramesWaiting(const PreparedItem& item) const {
     const ReportObject& o = *item.object;
-    if (o.kind() != ObjectKind::Text || o.fill.isValid())
+    if (o.fill.isValid())
         return false;
-    return item.content.isEmpty() || static_cast<const TextObject&>(o).font.color == m_framesColor;
+    switch (o.kind()) {
+    case ObjectKind::Text:
+        return item.content.isEmpty() || static_cast<const TextObject&>(o).font.color == m_framesColor;
+    case ObjectKind::CheckBox:
+        return !checkBoxTicked(item) || static_cast<const CheckBoxObject&>(o).color == m_framesColor;
+    default:
+        return false;
+    }
 }
 
 void PagePainter::fillWaitingFrames() {
-    fillRectGroups(m_painter, m_frameSides.data(), m_sidesPerFrame.data(), int(m_sidesPerFrame.size()),
-                   m_framesColor);
-    m_frameSides.clear();
-    m_sidesPerFrame.clear();
+    if (!m_frameSides.isEmpty()) {
+        const std::vector<QRectF> area = m_frameSides.take();
+        fillRects(m_painter, area.data(), int(area.size()), m_framesColor);
+    }
+    for (const WaitingMarks& marks : m_marks)
+        m_painter.strokePath(marks.path, markPen(m_framesColor, marks.width));
+    m_marks.clear();
 }
 
 void PagePainter::drawItem(const PreparedItem& item) {
-    if (!m_sidesPerFrame.empty() && !keepsFramesWaiting(item))
+    if (framesWaiting() && !keepsFramesWaiting(item))
         fillWaitingFrames();
     const ReportObject& o = *item.object;
     const QRectF r = toDevice(item.rect);
@@ -114,20 +123,26 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
         fillRects(m_painter, drawn, count, o.frame.color);
         return;
     }
-    if (!m_sidesPerFrame.empty() && o.frame.color != m_framesColor)
+    if (framesWaiting() && o.frame.color != m_framesColor)
         fillWaitingFrames();
     m_framesColor = o.frame.color;
-    const double innerWidth = r.width() - w;
-    if (m_framesAsRings && sides == Frame::All && innerWidth > 0 && bottom > top) {
-        // A PDF fill takes the four sides as the outline around them less the inside, the inside turning the
-        // other way: the same area in one fill, in half the rectangles.
-        m_frameSides.push_back(QRectF(r.left() - h, r.top() - h, r.width() + w, r.height() + w));
-        m_frameSides.push_back(QRectF(r.right() - h, top, -innerWidth, bottom - top));
-        m_sidesPerFrame.push_back(2);
+    // Filled together the sides are one area, where corners covered twice are covered once: left and right
+    // run the frame's whole height, so that they continue those of the frames above and below.
+    if (sides == Frame::All && r.width() > w && r.height() > w) {
+        m_frameSides.addBox(r, w);
         return;
     }
-    m_frameSides.insert(m_frameSides.end(), drawn, drawn + count);
-    m_sidesPerFrame.push_back(count);
+    if (sides & Frame::Top)
+        m_frameSides.addAcross(areas[0].area);
+    if (sides & Frame::Bottom)
+        m_frameSides.addAcross(areas[1].area);
+    const double down = r.height() + w;
+    if (down > 0) {
+        if (sides & Frame::Left)
+            m_frameSides.addDown(QRectF(r.left() - h, r.top() - h, w, down));
+        if (sides & Frame::Right)
+            m_frameSides.addDown(QRectF(r.right() - h, r.top() - h, w, down));
+    }
 }
 
 void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {
@@ -207,25 +222,52 @@ void PagePainter::learnFromRecording(const std::function<void(QPainter&)>& draw)
         m_glyphs->add(drawn.text, drawn.font);
 }
 
+bool PagePainter::checkBoxTicked(const PreparedItem& item) {
+    return item.content == QLatin1String("1");
+}
+
 void PagePainter::paintCheckBox(const PreparedItem& item, const QRectF& r) {
-    if (item.content != QLatin1String("1"))
+    if (!checkBoxTicked(item))
         return;
     const auto& box = static_cast<const CheckBoxObject&>(*item.object);
     const double side = std::min(r.width(), r.height());
     QRectF sq(0, 0, side, side);
     sq.moveCenter(r.center());
     const QRectF m = sq.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
-    m_painter.setPen(QPen(box.color, side * 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double width = side * 0.1;
+    QPainterPath mark;
+    if (box.mark == CheckBoxObject::Mark::Cross) {
+        mark.moveTo(m.topLeft());
+        mark.lineTo(m.bottomRight());
+        mark.moveTo(m.bottomLeft());
+        mark.lineTo(m.topRight());
+    } else {
+        mark.moveTo(m.left(), m.center().y());
+        mark.lineTo(m.left() + m.width() * 0.4, m.bottom());
+        mark.lineTo(m.right(), m.top());
+    }
+    // Marks of the waiting frames' colour wait with them, those of one width to be stroked as one path.
+    if (m_framesWait && (!framesWaiting() || box.color == m_framesColor)) {
+        m_framesColor = box.color;
+        const auto same = std::find_if(m_marks.begin(), m_marks.end(),
+                                       [&](const WaitingMarks& w) { return w.width == width; });
+        if (same == m_marks.end())
+            m_marks.push_back({width, mark});
+        else
+            same->path.addPath(mark);
+        return;
+    }
+    m_painter.setPen(markPen(box.color, width));
     if (box.mark == CheckBoxObject::Mark::Cross) {
         m_painter.drawLine(m.topLeft(), m.bottomRight());
         m_painter.drawLine(m.bottomLeft(), m.topRight());
         return;
     }
-    QPainterPath tick;
-    tick.moveTo(m.left(), m.center().y());
-    tick.lineTo(m.left() + m.width() * 0.4, m.bottom());
-    tick.lineTo(m.right(), m.top());
-    m_painter.strokePath(tick, m_painter.pen());
+    m_painter.strokePath(mark, m_painter.pen());
+}
+
+QPen PagePainter::markPen(const QColor& color, double width) {
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 } // namespace report

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/report/FrameSides.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/TextObject.h"
+
+#include <QPainterPath>
+#include <QPen>
 
 #include <functional>
 #include <vector>
@@ -24,8 +28,12 @@ public:
 
 private:
     void drawItem(const PreparedItem& item);
+    // Whether the frames waiting may still wait while the item is drawn: the item puts nothing on the page
+    // but texts or marks of their colour.
     bool keepsFramesWaiting(const PreparedItem& item) const;
+    static bool checkBoxTicked(const PreparedItem& item);
     void fillWaitingFrames();
+    bool framesWaiting() const { return !m_frameSides.isEmpty() || !m_marks.empty(); }
     // Learns the glyphs of the runs that the drawing hands a device like the painter's, as the painter would
     // get them (for texts that learning them as drawn lines would not give alike).
     void learnFromRecording(const std::function<void(QPainter&)>& draw);
@@ -48,11 +56,15 @@ private:
     // On an engine that writes a page description, frames of one colour wait to be filled together while
     // only texts of that colour are drawn: the picture is the same, as either lies over the other alike.
     const bool m_framesWait;
-    // A PDF page takes a frame of four sides as one ring: its outline and its inside turned the other way.
-    const bool m_framesAsRings;
+    static QPen markPen(const QColor& color, double width);
     QColor m_framesColor;
-    std::vector<QRectF> m_frameSides;
-    std::vector<int> m_sidesPerFrame;
+    FrameSides m_frameSides;
+    // The marks of check boxes waiting with the frames, by the width of their lines.
+    struct WaitingMarks {
+        double width;
+        QPainterPath path;
+    };
+    std::vector<WaitingMarks> m_marks;
 };
 
 } // namespace report
