@@ -88,7 +88,7 @@ void BM_PdfInTurn(benchmark::State& state) {
     exports().run(state, "writing a PDF file failed");
     state.counters["pages"] = note().report.prepared().pageCount();
 }
-BENCHMARK(BM_PdfInTurn)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_PdfInTurn)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 
 } // namespace
 

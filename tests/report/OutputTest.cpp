@@ -191,6 +191,25 @@ TEST(Barcode, drawsWhatItsSymbologyEncodesAndNothingElse) {
     }
 }
 
+// Drawn again, a barcode is the same picture, whatever was drawn between.
+TEST(Barcode, drawsEachDataAsItsOwnWhateverCameBefore) {
+    const auto drawn = [](const char* symbology, const char* data, bool showText) {
+        QImage image(300, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        BarcodeObject object;
+        object.symbology = QString::fromUtf8(symbology);
+        object.showText = showText;
+        paintBarcode(painter, QRectF(0, 0, 300, 100), object, QString::fromUtf8(data));
+        return image;
+    };
+    const QImage first = drawn("code128", "SH20240301001", true);
+    EXPECT_NE(drawn("code128", "SH20240301002", true), first);
+    EXPECT_NE(drawn("code128", "SH20240301001", false), first);
+    EXPECT_NE(drawn("code39", "SH20240301001", true), first);
+    EXPECT_EQ(drawn("code128", "SH20240301001", true), first);
+}
+
 TEST(Printing, noPagesPrintNothing) {
     const PreparedReport none;
     const PrintResult r = printReport(none, {false, QStringLiteral("KvxNoSuchPrinter"), 1});

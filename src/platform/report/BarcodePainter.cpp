@@ -63,6 +63,34 @@ void paintStrings(QPainter& painter, const zint_vector& v, const QPointF& origin
     }
 }
 
+// The symbol of the data, or null when zint cannot encode it. The last one is kept for each thread: a
+// note's number is on every one of its pages.
+const zint_symbol* encoded(int symbology, bool showText, const QString& data) {
+    struct Encoded {
+        int symbology = 0;
+        bool showText = false;
+        QString data;
+        Symbol symbol;
+    };
+    thread_local Encoded last;
+    if (last.symbol && last.symbology == symbology && last.showText == showText && last.data == data)
+        return last.symbol.get();
+    last = Encoded();
+    Symbol symbol(Zint().create());
+    if (!symbol)
+        return nullptr;
+    symbol->symbology = symbology;
+    symbol->show_hrt = showText ? 1 : 0;
+    symbol->input_mode = UNICODE_MODE;
+    const QByteArray utf8 = data.toUtf8();
+    const int rc = Zint().encode_and_buffer_vector(
+        symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
+    if (rc >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0)
+        return nullptr;
+    last = {symbology, showText, data, std::move(symbol)};
+    return last.symbol.get();
+}
+
 // Where zint cannot be loaded the page says so in the barcode's place.
 void paintMissingLibrary(QPainter& painter, const QRectF& rect, DrawnGlyphs* glyphs) {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -101,16 +129,8 @@ bool paintBarcode(QPainter& painter, const QRectF& rect, const BarcodeObject& ob
         paintMissingLibrary(painter, rect, glyphs);
         return false;
     }
-    Symbol symbol(Zint().create());
+    const zint_symbol* symbol = encoded(symbology, object.showText && !isTwoDimensional(symbology), data);
     if (!symbol)
-        return false;
-    symbol->symbology = symbology;
-    symbol->show_hrt = object.showText && !isTwoDimensional(symbology) ? 1 : 0;
-    symbol->input_mode = UNICODE_MODE;
-    const QByteArray utf8 = data.toUtf8();
-    const int rc = Zint().encode_and_buffer_vector(
-        symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()), 0);
-    if (rc >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0)
         return false;
     const zint_vector& v = *symbol->vector;
     double sx = rect.width() / v.width, sy = rect.height() / v.height;
