@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace report {
 
 PagePainter::PagePainter(QPainter& painter, double pxPerMm, DrawnGlyphs* glyphs)
@@ -100,10 +102,15 @@ void PagePainter::paintFill(const ReportObject& o, const QRectF& r) {
 void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
     if (!o.frame.sides)
         return;
+    const double w = pointsToPixels(o.frame.width);
+    if (m_framesWait) {
+        waitFrame(o, r, w);
+        return;
+    }
     // Each side is a line with square ends, filled as the rectangle it covers: the same picture as a stroked
     // line, at a fraction of the cost of stroking. Left and right fit between top and bottom, so that no
     // corner is covered twice.
-    const double w = pointsToPixels(o.frame.width), h = w / 2;
+    const double h = w / 2;
     const int sides = o.frame.sides;
     const double top = sides & Frame::Top ? r.top() + h : r.top() - h;
     const double bottom = sides & Frame::Bottom ? r.bottom() - h : r.bottom() + h;
@@ -119,13 +126,21 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
     for (const auto& a : areas)
         if ((sides & a.side) && a.area.height() > 0)
             drawn[count++] = a.area;
-    if (!m_framesWait || count == 0) {
-        fillRects(m_painter, drawn, count, o.frame.color);
+    fillRects(m_painter, drawn, count, o.frame.color);
+}
+
+void PagePainter::waitFrame(const ReportObject& o, const QRectF& exact, double exactWidth) {
+    if (exactWidth <= 0)
         return;
-    }
     if (framesWaiting() && o.frame.color != m_framesColor)
         fillWaitingFrames();
     m_framesColor = o.frame.color;
+    // On a device as fine as a page description's, whole device pixels are far finer than any line drawn;
+    // there they are written in a few digits instead of ten.
+    const QRectF r(QPointF(std::round(exact.left()), std::round(exact.top())),
+                   QPointF(std::round(exact.right()), std::round(exact.bottom())));
+    const double w = std::max(1.0, std::round(exactWidth)), h = w / 2;
+    const int sides = o.frame.sides;
     // Filled together the sides are one area, where corners covered twice are covered once: left and right
     // run the frame's whole height, so that they continue those of the frames above and below.
     if (sides == Frame::All && r.width() > w && r.height() > w) {
@@ -133,16 +148,13 @@ void PagePainter::paintFrame(const ReportObject& o, const QRectF& r) {
         return;
     }
     if (sides & Frame::Top)
-        m_frameSides.addAcross(areas[0].area);
+        m_frameSides.addAcross(QRectF(r.left() - h, r.top() - h, r.width() + w, w));
     if (sides & Frame::Bottom)
-        m_frameSides.addAcross(areas[1].area);
-    const double down = r.height() + w;
-    if (down > 0) {
-        if (sides & Frame::Left)
-            m_frameSides.addDown(QRectF(r.left() - h, r.top() - h, w, down));
-        if (sides & Frame::Right)
-            m_frameSides.addDown(QRectF(r.right() - h, r.top() - h, w, down));
-    }
+        m_frameSides.addAcross(QRectF(r.left() - h, r.bottom() - h, r.width() + w, w));
+    if (sides & Frame::Left)
+        m_frameSides.addDown(QRectF(r.left() - h, r.top() - h, w, r.height() + w));
+    if (sides & Frame::Right)
+        m_frameSides.addDown(QRectF(r.right() - h, r.top() - h, w, r.height() + w));
 }
 
 void PagePainter::paintText(const PreparedItem& item, const QRectF& r) {

@@ -41,6 +41,7 @@ private:
     double pointsToPixels(double points) const;
     void paintFill(const ReportObject& o, const QRectF& r);
     void paintFrame(const ReportObject& o, const QRectF& r);
+    void waitFrame(const ReportObject& o, const QRectF& exact, double exactWidth);
     void paintText(const PreparedItem& item, const QRectF& r);
     void paintLine(const PreparedItem& item, const QRectF& r);
     void paintPicture(const PreparedItem& item, const QRectF& r);
