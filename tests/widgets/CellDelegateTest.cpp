@@ -1,4 +1,5 @@
 #include "platform/ui/CellDelegate.h"
+#include "platform/ui/GridView.h"
 
 #include <QApplication>
 #include <QFont>
@@ -44,8 +45,12 @@ void fillRows(QStandardItemModel& rows) {
     }
 }
 
-// The view's pixels with every cell painted by the delegate: the same rows and the same case each time.
-QImage render(QAbstractItemDelegate* delegate, const CellCase& cell, bool focused = false) {
+enum class Drawn { Once, BeforeTheChangeToo };
+
+// The view's pixels with every cell painted by the delegate: the same rows and the same case each time,
+// the rows perhaps drawn once before the case changes them.
+QImage render(QAbstractItemDelegate* delegate, const CellCase& cell, bool focused = false,
+              Drawn drawn = Drawn::Once) {
     QStandardItemModel rows;
     fillRows(rows);
     QTableView view;
@@ -57,6 +62,11 @@ QImage render(QAbstractItemDelegate* delegate, const CellCase& cell, bool focuse
     view.setColumnWidth(2, 80);
     if (!focused)
         view.setFocusPolicy(Qt::NoFocus);
+    if (drawn == Drawn::BeforeTheChangeToo) {
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.grab();
+    }
     cell.change(rows, view);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -91,6 +101,15 @@ TEST_P(CellDelegatePixels, DrawTheSamePixelsAsTheStyleWithTheFocusedCell) {
     ui::CellDelegate cells;
     const QImage expected = render(&plain, GetParam(), true);
     const QImage drawn = render(&cells, GetParam(), true);
+    EXPECT_TRUE(drawn == expected) << GetParam().name;
+}
+
+// A cell whose text, font, size or options changed is laid out anew, not drawn as it was.
+TEST_P(CellDelegatePixels, DrawTheSamePixelsAsTheStyleWhenTheCellsChangedAfterTheyWereDrawn) {
+    QStyledItemDelegate plain;
+    ui::CellDelegate cells;
+    const QImage expected = render(&plain, GetParam());
+    const QImage drawn = render(&cells, GetParam(), false, Drawn::BeforeTheChangeToo);
     EXPECT_TRUE(drawn == expected) << GetParam().name;
 }
 
@@ -184,6 +203,11 @@ const CellCase Cases[] = {
      }},
     {"right to left",
      [](QStandardItemModel&, QTableView& view) { view.setLayoutDirection(Qt::RightToLeft); }},
+    {"a style sheet",
+     [](QStandardItemModel&, QTableView& view) {
+         view.setStyleSheet("QTableView { color: navy; } QTableView::item:selected { background: orange; }");
+         view.selectRow(1);
+     }},
     {"picture and check box",
      [](QStandardItemModel& rows, QTableView&) {
          rows.item(0, 0)->setIcon(square(Qt::blue));
@@ -192,6 +216,68 @@ const CellCase Cases[] = {
          rows.item(2, 0)->setCheckable(true);
      }},
 };
+
+// A grid of notes as the windows build it: its text, number, date, combo and pop-up columns, a styled
+// cell, a selected row and its focused cell, drawn by its own delegates and by the style's.
+QImage renderGrid(bool byTheStyle) {
+    QStandardItemModel rows(0, 5);
+    rows.setHorizontalHeaderLabels({"billcode", "kh_name", "amt", "billdate", "op_name"});
+    const std::tuple<const char*, const char*, double, const char*> data[] = {
+        {"SH00000001", "甲公司", 1200.5, "2024-03-01"},
+        {"SH00000002", "Northern Trading Company Limited", -3.25, "2024-03-02"},
+        {"SH00000003", "", 0, "2024-03-03"}};
+    for (const auto& [code, customer, amount, date] : data) {
+        auto* amt = new QStandardItem;
+        amt->setData(amount, Qt::EditRole);
+        rows.appendRow({new QStandardItem(code), new QStandardItem(QString::fromUtf8(customer)), amt,
+                        new QStandardItem(date), new QStandardItem(QStringLiteral("管理员"))});
+    }
+    ui::GridView grid;
+    grid.setSourceModel(&rows);
+    const auto column = [](const char* field, ui::EditorKind editor, int width) {
+        ui::GridColumn c;
+        c.field = QLatin1String(field);
+        c.caption = c.field;
+        c.editor = editor;
+        c.width = width;
+        return c;
+    };
+    ui::GridColumnConfig config{
+        {column("billcode", ui::EditorKind::Text, 90), column("kh_name", ui::EditorKind::Popup, 110),
+         column("amt", ui::EditorKind::Currency, 70), column("billdate", ui::EditorKind::Date, 80),
+         column("op_name", ui::EditorKind::Combo, 60)}};
+    config.columns[2].decimals = 2;
+    grid.setColumnConfig(config);
+    grid.setCellStyler([](const QString& field, const QVariant& value, ui::CellStyle& style) {
+        if (field == "amt" && value.toDouble() < 0) {
+            style.foreground = Qt::red;
+            style.bold = true;
+        }
+    });
+    grid.resize(520, 200);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.activateWindow();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    QStyledItemDelegate plain;
+    if (byTheStyle) {
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            grid.setItemDelegateForColumn(c, &plain);
+    }
+    const QImage image = grid.grab().toImage();
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        grid.setItemDelegateForColumn(c, nullptr);
+    return image;
+}
+
+TEST(CellDelegateGrid, AGridDrawsItsCellsAsTheStyleDoes) {
+    const QImage expected = renderGrid(true);
+    const QImage drawn = renderGrid(false);
+    ASSERT_EQ(drawn.size(), expected.size());
+    EXPECT_TRUE(drawn == expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cells, CellDelegatePixels, ::testing::ValuesIn(Cases), [](const auto& info) {
     QString name = QString::fromLatin1(info.param.name);
