@@ -9,6 +9,7 @@
 #include "BenchMain.h"
 #include "BenchPool.h"
 #include "InTurn.h"
+#include "OneCpu.h"
 #include "RatioReporter.h"
 #include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
@@ -314,6 +315,7 @@ void printCpuRatio(const CpuRatioReporter& r, const char* what, const char* ours
 } // namespace
 
 int main(int argc, char** argv) {
+    runOnOneCpu();
     return runWindowBenchmarks<CpuRatioReporter>(
         argc, argv, [] { fixture(); },
         [](const CpuRatioReporter& reporter) {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "platform/ui/CellDelegate.h"
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 namespace ui {
 
 // Editor kind 8: a text typed or picked from a list the window fills.
-class ComboDelegate : public QStyledItemDelegate {
+class ComboDelegate : public CellDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellDelegate::CellDelegate;
     void setItems(const QStringList& items) { m_items = items; }
     const QStringList& items() const { return m_items; }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/ui/CellDelegate.h"
 
 namespace ui {
 
 // Editor kind 6: a date "yyyy-MM-dd" with a calendar; a text value is written back as text.
-class DateDelegate : public QStyledItemDelegate {
+class DateDelegate : public CellDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellDelegate::CellDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

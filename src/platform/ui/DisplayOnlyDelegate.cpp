@@ -1,7 +1,5 @@
 #include "platform/ui/DisplayOnlyDelegate.h"
 
-#include <QApplication>
-
 namespace ui {
 
 void DisplayOnlyDelegate::drawBlankCell(QPainter* painter, const QStyleOptionViewItem& option,
@@ -9,8 +7,7 @@ void DisplayOnlyDelegate::drawBlankCell(QPainter* painter, const QStyleOptionVie
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     cell.text.clear();
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
+    paintViewItem(painter, cell);
 }
 
 } // namespace ui

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/ui/CellDelegate.h"
 
 namespace ui {
 
 // A cell drawn by its delegate and not edited through an editor widget (pictures, progress bars,
 // check boxes toggled in place).
-class DisplayOnlyDelegate : public QStyledItemDelegate {
+class DisplayOnlyDelegate : public CellDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellDelegate::CellDelegate;
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
         return nullptr;
     }

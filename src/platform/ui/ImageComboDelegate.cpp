@@ -1,6 +1,7 @@
 #include "platform/ui/ImageComboDelegate.h"
 
-#include <QApplication>
+#include "platform/ui/CellDelegate.h"
+
 #include <QComboBox>
 
 namespace ui {
@@ -22,8 +23,7 @@ void ImageComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         cell.icon = m_items[item].icon;
         cell.features |= QStyleOptionViewItem::HasDecoration;
     }
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
+    paintViewItem(painter, cell);
 }
 
 QWidget* ImageComboDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,

@@ -10,7 +10,7 @@ constexpr double Largest = 1e15;
 }
 
 NumberDelegate::NumberDelegate(int decimals, QObject* parent)
-    : QStyledItemDelegate(parent), m_decimals(std::clamp(decimals, 0, 10)) {}
+    : CellDelegate(parent), m_decimals(std::clamp(decimals, 0, 10)) {}
 
 QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex&) const {

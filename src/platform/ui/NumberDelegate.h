@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/ui/CellDelegate.h"
 
 namespace ui {
 
 // Editor kinds 4 (currency) and 7 (calculator): a number with a fixed count of decimal places.
-class NumberDelegate : public QStyledItemDelegate {
+class NumberDelegate : public CellDelegate {
     Q_OBJECT
 public:
     NumberDelegate(int decimals, QObject* parent = nullptr);
