@@ -8,6 +8,7 @@
 
 #include "BenchMain.h"
 #include "InTurn.h"
+#include "OneCpu.h"
 #include "RawStrings.h"
 #include <QApplication>
 #include <QPainter>
@@ -93,6 +94,7 @@ BENCHMARK(BM_PdfInTurn)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManua
 } // namespace
 
 int main(int argc, char** argv) {
+    runOnOneCpu();
     return runBenchmarks(argc, argv, [](const RatioReporter&) {
         exports().printRatio("report prepared and drawn / QPdfWriter directly", 1.3);
     });
