@@ -12,7 +12,8 @@ constexpr double Steps = 1e6;
 constexpr double Touch = 1 / Steps;
 
 std::int64_t step(double v) {
-    return std::llround(v * Steps);
+    const double steps = v * Steps;
+    return static_cast<std::int64_t>(steps + (steps < 0 ? -0.5 : 0.5));
 }
 
 // Joins `extent` to the last of `extents` when it starts within it or where it ends.

@@ -247,19 +247,24 @@ void PagePainter::paintCheckBox(const PreparedItem& item, const QRectF& r) {
     sq.moveCenter(r.center());
     const QRectF m = sq.adjusted(side * 0.2, side * 0.2, -side * 0.2, -side * 0.2);
     const double width = side * 0.1;
+    // Marks of the waiting frames' colour wait with them, those of one width to be stroked as one path; like
+    // the frames, they then lie on whole device pixels.
+    const bool waits = m_framesWait && (!framesWaiting() || box.color == m_framesColor);
+    const auto at = [waits](double x, double y) {
+        return waits ? QPointF(std::round(x), std::round(y)) : QPointF(x, y);
+    };
     QPainterPath mark;
     if (box.mark == CheckBoxObject::Mark::Cross) {
-        mark.moveTo(m.topLeft());
-        mark.lineTo(m.bottomRight());
-        mark.moveTo(m.bottomLeft());
-        mark.lineTo(m.topRight());
+        mark.moveTo(at(m.left(), m.top()));
+        mark.lineTo(at(m.right(), m.bottom()));
+        mark.moveTo(at(m.left(), m.bottom()));
+        mark.lineTo(at(m.right(), m.top()));
     } else {
-        mark.moveTo(m.left(), m.center().y());
-        mark.lineTo(m.left() + m.width() * 0.4, m.bottom());
-        mark.lineTo(m.right(), m.top());
+        mark.moveTo(at(m.left(), m.center().y()));
+        mark.lineTo(at(m.left() + m.width() * 0.4, m.bottom()));
+        mark.lineTo(at(m.right(), m.top()));
     }
-    // Marks of the waiting frames' colour wait with them, those of one width to be stroked as one path.
-    if (m_framesWait && (!framesWaiting() || box.color == m_framesColor)) {
+    if (waits) {
         m_framesColor = box.color;
         const auto same = std::find_if(m_marks.begin(), m_marks.end(),
                                        [&](const WaitingMarks& w) { return w.width == width; });
