@@ -68,9 +68,8 @@ void roundedDigits(double value, int places, Digits& digits) {
         digits.append(reversed[--count]);
 }
 
-QString formatSection(double value, const NumberPattern& p) {
-    Digits d;
-    roundedDigits(value, p.maxFracDigits, d);
+// The section's text of digits rounded to its most decimals.
+QString formatDigits(const Digits& d, const NumberPattern& p) {
     const int intEnd = int(d.size()) - p.maxFracDigits;
     int fracLength = p.maxFracDigits;
     while (fracLength > p.minFracDigits && d[intEnd + fracLength - 1] == '0')
@@ -96,10 +95,10 @@ QString formatSection(double value, const NumberPattern& p) {
     return out;
 }
 
-bool roundsToZero(double value, const NumberPattern& p) {
+QString formatSection(double value, const NumberPattern& p) {
     Digits d;
     roundedDigits(value, p.maxFracDigits, d);
-    return std::all_of(d.begin(), d.end(), [](char c) { return c == '0'; });
+    return formatDigits(d, p);
 }
 
 // The sections of a pattern: positive, negative and zero, an empty or missing one standing for the first.
@@ -137,11 +136,13 @@ const ParsedPattern& parsedPattern(const QString& pattern) {
 
 QString formatNumber(double value, const QString& pattern) {
     const ParsedPattern& p = parsedPattern(pattern);
-    if (roundsToZero(value, p.positive))
+    Digits d;
+    roundedDigits(value, p.positive.maxFracDigits, d);
+    if (std::all_of(d.begin(), d.end(), [](char c) { return c == '0'; }))
         return formatSection(0, p.zero);
     if (value < 0 && p.ownNegative)
         return formatSection(value, p.negative);
-    const QString text = formatSection(value, p.positive);
+    const QString text = formatDigits(d, p.positive);
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 

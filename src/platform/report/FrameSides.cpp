@@ -55,7 +55,7 @@ size_t FrameSides::slotOf(const Key& key) const {
     return slot;
 }
 
-int FrameSides::lineOf(const Key& key, bool across, double at, double thickness) {
+int FrameSides::lineOf(const Key& key, double at, double thickness) {
     if (m_slots.size() < 2 * (m_lines.size() + 1)) {
         // Grown to keep at least half the slots free, the lines placed again.
         m_slots.assign(std::bit_ceil(std::max<size_t>(64, 4 * (m_lines.size() + 1))), {Key{}, -1});
@@ -66,13 +66,13 @@ int FrameSides::lineOf(const Key& key, bool across, double at, double thickness)
     if (line < 0) {
         k = key;
         line = int(m_lines.size());
-        m_lines.push_back({key, across, at, thickness, {}});
+        m_lines.push_back({key, at, thickness, {}});
     }
     return line;
 }
 
 void FrameSides::add(bool across, double at, double thickness, double start, double end, int box) {
-    Line& line = m_lines[size_t(lineOf({across, step(at), step(thickness)}, across, at, thickness))];
+    Line& line = m_lines[size_t(lineOf({across, step(at), step(thickness)}, at, thickness))];
     const Extent extent{start, end, 1, box};
     if (joinLast(line.extents, extent))
         return;
@@ -103,8 +103,8 @@ std::vector<QRectF> FrameSides::take() {
     for (const Line& line : m_lines)
         for (const Extent& e : line.extents)
             if (e.box < 0 || alone[size_t(e.box)] < 4)
-                out.push_back(line.across ? QRectF(e.start, line.at, e.end - e.start, line.thickness)
-                                          : QRectF(line.at, e.start, line.thickness, e.end - e.start));
+                out.push_back(line.key.across ? QRectF(e.start, line.at, e.end - e.start, line.thickness)
+                                              : QRectF(line.at, e.start, line.thickness, e.end - e.start));
     for (size_t b = 0; b < alone.size(); ++b)
         if (alone[b] == 4)
             out.insert(out.end(), {m_boxes[2 * b], m_boxes[2 * b + 1]});

@@ -48,8 +48,7 @@ public:
 
 private:
     struct Line {
-        Key key;
-        bool across;
+        Key key; // its direction, and where it lies in steps
         double at;
         double thickness;
         std::vector<Extent> extents; // in the order added, each joined to the last where they meet
@@ -57,11 +56,12 @@ private:
     };
     void add(bool across, double at, double thickness, double start, double end, int box);
 
-    int lineOf(const Key& key, bool across, double at, double thickness);
+    int lineOf(const Key& key, double at, double thickness);
     size_t slotOf(const Key& key) const; // its slot, or the free one where it would go
 
     std::vector<Line> m_lines;
-    // The lines by their keys: open addressing over a power of two of slots, -1 for a free one.
+    // The lines by their keys: open addressing over a power of two of slots, -1 for a free one. A page looks
+    // a line up for every side it draws, and this costs measurably less than a QHash.
     std::vector<std::pair<Key, int>> m_slots;
     std::vector<QRectF> m_boxes; // as outline and inside
 };

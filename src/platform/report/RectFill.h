@@ -11,9 +11,5 @@ namespace report {
 // description (PDF, a printer) gets them all in one fill, which spares it a change of pen and brush for each;
 // the raster engines, whose fill of a rectangle is cheap, get them one by one.
 void fillRects(QPainter& painter, const QRectF* rects, int count, const QColor& color);
-// The same for groups of rectangles that follow each other in `rects`, `sizes[i]` in group i: each group is
-// one fill, and the groups share one change of pen and brush.
-void fillRectGroups(QPainter& painter, const QRectF* rects, const int* sizes, int groups,
-                    const QColor& color);
 
 } // namespace report
