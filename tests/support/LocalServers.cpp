@@ -110,15 +110,34 @@ void HttpServer::answer(QTcpSocket& socket) {
     const QByteArray path = request.split(' ').value(1);
     const Reply reply = m_replies.value(
         path, Reply{404, "Content-Type: text/html\r\n", "<html><body>404 Not Found</body></html>"});
-    QByteArray text =
-        "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers + "Content-Length: " +
-        QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) +
-        "\r\nConnection: close\r\n\r\n" + reply.body;
-    socket.write(text);
-    socket.waitForBytesWritten(2000);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers;
+    if (!reply.endless)
+        head += "Content-Length: " +
+                QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) +
+                "\r\n";
+    head += "Connection: close\r\n\r\n";
+    bool sending = send(socket, head, 0) && send(socket, reply.body, reply.trickleMs);
+    while (sending && reply.endless && !reply.body.isEmpty())
+        sending = send(socket, reply.body, reply.trickleMs);
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(2000);
+}
+
+// False once the client has gone or the server is ending.
+bool HttpServer::send(QTcpSocket& socket, const QByteArray& bytes, int trickleMs) const {
+    const qsizetype step = trickleMs > 0 ? 1 : bytes.size();
+    for (qsizetype at = 0; at < bytes.size(); at += step) {
+        if (m_stop || socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        socket.write(bytes.mid(at, step));
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(2000))
+                return false;
+        if (trickleMs > 0)
+            QThread::msleep(trickleMs);
+    }
+    return !m_stop && socket.state() == QAbstractSocket::ConnectedState;
 }
 
 } // namespace kvxtest

@@ -45,6 +45,8 @@ public:
         QByteArray headers; // extra header lines, each ending in "\r\n"
         QByteArray body;
         qint64 declaredLength = -1; // the Content-Length sent, when not the body's own (a cut-off reply)
+        bool endless = false; // the body is sent again and again, without a length, until the client goes
+        int trickleMs = 0;    // the body goes out one byte each this many milliseconds
     };
     explicit HttpServer(QMap<QByteArray, Reply> replies);
     ~HttpServer();
@@ -56,6 +58,7 @@ public:
 private:
     void run();
     void answer(QTcpSocket& socket);
+    bool send(QTcpSocket& socket, const QByteArray& bytes, int trickleMs) const;
     QMap<QByteArray, Reply> m_replies;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
