@@ -98,7 +98,7 @@ TEST_F(SendActMailTest, aServerWithoutTlsGetsNeitherThePasswordNorTheStatement) 
     settle();
     EXPECT_EQ(messages.lastText(), "验证失败！详细信息：" + net::noTlsText());
     EXPECT_TRUE(server.messages(1, 300).isEmpty());
-    EXPECT_TRUE(statementFiles().isEmpty());
+    EXPECT_EQ(statementFiles().size(), 1); // kept for sending another way
     EXPECT_FALSE(ini().hasKey("Email_Act", "E_host"));
 }
 
