@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -54,6 +55,8 @@ public:
 
     // The worker's steps, on the UI thread.
     void SetWaitVisible(bool show, const QString& text);
+    // The sheet read on a worker: its columns offered for every field on the mapping page, or the reason.
+    void ShowMapping(const std::shared_ptr<office::SheetTable>& sheet, const QString& error);
     void AddImportResult(int error, int number, const QString& text);
     void ShowImportProgress(int step, int rows);
 
@@ -69,11 +72,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool BuildMapping();
+    // Reads the chosen sheet on a worker, with the wait window; the mapping page follows (ShowMapping).
+    void StartReadSheet();
     void StartImport();
     void ShowPage(int page);
     void WriteResults(QListWidget* list, const QString& fileName);
 
     office::SheetTable m_sheet;
+    bool m_reading = false;
     bool m_shown = false;
 };
