@@ -240,8 +240,21 @@ void TFrm_AA_InputData1::OpenWorkbook(const QString& path) {
         return;
     }
     Edit1->setText(path);
-    QStringList names;
-    const QString error = office::listWorkbookSheets(path, names);
+    Box_Sheet->clear();
+    m_reading = true;
+    StartWorker(this, [path](Worker<TFrm_AA_InputData1>& w) {
+        QStringList names;
+        QString error;
+        {
+            auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextLoading);
+            error = office::listWorkbookSheets(path, names);
+        }
+        w.sync(&TFrm_AA_InputData1::ShowSheets, names, error);
+    });
+}
+
+void TFrm_AA_InputData1::ShowSheets(const QStringList& names, const QString& error) {
+    m_reading = false;
     Box_Sheet->clear();
     if (!error.isEmpty()) {
         ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);

@@ -43,8 +43,9 @@ public:
 
     void FormShow();
     void Box_InputFlagPropertiesChange();
-    // Opens the workbook: the path box shows it and the sheet box lists its sheets.
+    // Opens the workbook: the path box shows it and the sheet box lists its sheets, read on a worker.
     void OpenWorkbook(const QString& path);
+    void ShowSheets(const QStringList& names, const QString& error);
     void SpeedButton1Click();
     void Label5Click();
     void BitBtn1Click();

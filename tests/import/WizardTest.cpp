@@ -59,16 +59,19 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     wizard.BitBtn2->click();
     EXPECT_EQ(messages.lastText(), "请选择您要导入的文件！");
     wizard.OpenWorkbook(folder.file("none.xlsx"));
+    WaitForWorkers();
     EXPECT_EQ(messages.lastText(), "您要导入的文件不存在，请重新选择！");
     QFile broken(folder.file("broken.xlsx"));
     broken.open(QIODevice::WriteOnly);
     broken.write("PK\x03\x04 not really a workbook");
     broken.close();
     wizard.OpenWorkbook(broken.fileName());
+    WaitForWorkers();
     EXPECT_TRUE(messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息："))
         << messages.lastText().toStdString();
 
     wizard.OpenWorkbook(path);
+    WaitForWorkers();
     ASSERT_EQ(wizard.Box_Sheet->count(), 1);
     EXPECT_EQ(wizard.Box_Sheet->currentText(), "产品");
     wizard.BitBtn2->click();
@@ -137,6 +140,7 @@ TEST_F(WizardTest, TheNoteWizardSwitchesToTheItemLayout) {
     EXPECT_EQ(messages.lastText(), "导入模板不存在！");
     const QString path = WriteWorkbook(folder.file("n.xlsx"), {{"明细行数", "客户名称"}, {{1, "甲"}}});
     wizard.OpenWorkbook(path);
+    WaitForWorkers();
     wizard.BitBtn2->click();
     WaitForWorkers();
     EXPECT_EQ(wizard.ValueListEditor1->rowCount(), 30);
@@ -144,8 +148,8 @@ TEST_F(WizardTest, TheNoteWizardSwitchesToTheItemLayout) {
     EXPECT_FALSE(QFile::exists(folder.file("InErrorInfo.txt")));
 }
 
-// The sheet is read on a worker behind the wait window: the wizard stays on its first page until the
-// reading hands back, and a hostile workbook ends there with its reason.
+// The sheet names and the sheet are read on workers behind the wait window: the wizard stays on its first
+// page until the reading hands back, and a hostile workbook ends there with its reason.
 TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
     const QString corners = folder.file("corners.xlsx");
     lxw_workbook* book = workbook_new(corners.toUtf8().constData());
@@ -159,6 +163,9 @@ TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
     wizard.show();
 
     wizard.OpenWorkbook(corners);
+    EXPECT_EQ(wizard.Box_Sheet->count(), 0);
+    EXPECT_EQ(RunningWorkerCount(), 1);
+    WaitForWorkers();
     ASSERT_EQ(wizard.Box_Sheet->count(), 1);
     wizard.BitBtn2->click();
     EXPECT_EQ(RunningWorkerCount(), 1);
@@ -170,6 +177,7 @@ TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
     EXPECT_TRUE(wizard.isEnabled());
 
     wizard.OpenWorkbook(good);
+    WaitForWorkers();
     wizard.BitBtn2->click();
     EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
     WaitForWorkers();
