@@ -34,9 +34,14 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
     const report::ExportResult r = report::exportReport(
         preview.report(), format, preview.exportBaseName() + QLatin1Char('.') + report::exportSuffix(format),
         options);
-    if (!r.error.isEmpty())
+    if (!r.error.isEmpty()) {
         ShowInfo(r.error);
-    else if (r.split)
+        return;
+    }
+    if (!r.ok() || r.files.isEmpty())
+        return;
+    emit preview.saved(format, r.files);
+    if (r.split)
         ShowInfo(QStringLiteral("图片超过了该格式允许的高度，已分成 %1 个文件保存。").arg(r.files.size()));
 }
 
