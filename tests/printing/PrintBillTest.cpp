@@ -7,6 +7,9 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/PrintData.h"
 
+#include "platform/ui/SaveFileDialog.h"
+
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -159,6 +162,28 @@ TEST_F(PrintBillTest, aPreviewCountsTheNoteOnlyWhenItIsPrintedFromThere) {
     EXPECT_EQ(r.status, Status::Printed);
     EXPECT_EQ(printCount(id), 1) << "one print call counts once";
     EXPECT_EQ(logRows(id), 1);
+}
+
+// Every export of the preview, PDF included, proposes the note's number as the file name.
+TEST_F(PrintBillTest, aPreviewProposesTheNoteNumberToEveryExport) {
+    PrintPreviewFlag = true;
+    const int id = storeNote(6, 3);
+    QStringList proposed;
+    onPreview([&](report::PreviewDialog& dialog) {
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest& r) {
+            proposed << r.fileName;
+            return ui::SaveFileAnswer{};
+        });
+        for (QAction* action : dialog.exportMenu()->actions())
+            action->trigger();
+        ui::setSaveFileHandler(previous);
+    });
+    EXPECT_EQ(PrintBill(request(id, NoteStyle)).status, Status::Shown);
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(proposed.first(), billCode(id) + QStringLiteral(".pdf"));
+    for (const QString& name : proposed)
+        EXPECT_TRUE(name.startsWith(billCode(id) + QLatin1Char('.'))) << name.toStdString();
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(PrintBillTest, aPdfOrPictureSavedFromThePreviewCountsAsAPrintOnce) {
