@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 
+#include "core/DataFileSchema.h"
 #include "core/KeptSerial.h"
 #include "core/RecordKeys.h"
 
@@ -80,7 +81,7 @@ protected:
 // The numbers with the serials kept by the triggers.
 class KeptNumbers : public Numbers {
 protected:
-    void SetUp() override { EnsureSerialKeeping(*connection); }
+    void SetUp() override { EnsureDerivedSchema(*connection); }
 };
 
 Rule with(void (*change)(Rule&)) {
@@ -323,7 +324,7 @@ TEST_F(Numbers, FollowTheirRule) {
     for (const NumberCase& c : cases)
         EXPECT_EQ(next(c), c.expected) << c.name;
     // The same numbers from the serials the triggers keep, and from a search of a table that has them.
-    EnsureSerialKeeping(*connection);
+    EnsureDerivedSchema(*connection);
     for (const NumberCase& c : cases) {
         EXPECT_EQ(nextKept(c), c.expected) << "kept: " << c.name;
         EXPECT_EQ(next(c), c.expected) << "searched with triggers: " << c.name;
