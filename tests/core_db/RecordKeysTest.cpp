@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 
+#include "core/DataFileSchema.h"
 #include "core/KeptSerial.h"
 #include "core/RecordKeys.h"
 
@@ -80,7 +81,7 @@ protected:
 // The numbers with the serials kept by the triggers.
 class KeptNumbers : public Numbers {
 protected:
-    void SetUp() override { EnsureSerialKeeping(*connection); }
+    void SetUp() override { EnsureDerivedSchema(*connection); }
 };
 
 Rule with(void (*change)(Rule&)) {
@@ -362,7 +363,7 @@ TEST_F(Numbers, FollowTheirRule) {
     for (const NumberCase& c : cases)
         EXPECT_EQ(next(c), c.expected) << c.name;
     // The same numbers from the serials the triggers keep, and from a search of a table that has them.
-    EnsureSerialKeeping(*connection);
+    EnsureDerivedSchema(*connection);
     for (const NumberCase& c : cases) {
         EXPECT_EQ(nextKept(c), c.expected) << "kept: " << c.name;
         EXPECT_EQ(next(c), c.expected) << "searched with triggers: " << c.name;
@@ -486,16 +487,17 @@ TEST_F(KeptNumbers, TriggersOfAnotherFormAreMadeAnew) {
                        {},
                        ""};
     setRule(c);
-    // An older program's trigger that keeps the last characters of any code.
+    // An older program's trigger that keeps the last characters of any code, under its own version.
     connection->exec(
         "drop trigger tr_aa_goods_serial_insert;"
         "create trigger tr_aa_goods_serial_insert after insert on aa_goods begin "
-        "update xt_billserial set serial=substr(new.tablecode,-width) where tablename='aa_goods'; end");
+        "update xt_billserial set serial=substr(new.tablecode,-width) where tablename='aa_goods'; end;"
+        "pragma user_version=1");
     store(c, {"CP0041"});
     EXPECT_EQ(number(c, true), "CP0042");
     store(c, {"IMP01"}, 2);
     EXPECT_EQ(connection->scalar("select serial from xt_billserial").toString(), "MP01");
-    EnsureSerialKeeping(*connection);
+    EnsureDerivedSchema(*connection);
     EXPECT_EQ(keptRows(), 0) << "what the old triggers kept is dropped";
     EXPECT_EQ(number(c, true), "CP0042");
     store(c, {"IMP0999", "CP0050"}, 3);
@@ -503,7 +505,7 @@ TEST_F(KeptNumbers, TriggersOfAnotherFormAreMadeAnew) {
     EXPECT_EQ(number(c), "CP0051");
     const QString triggers = "select group_concat(sql,';') from sqlite_master where type='trigger'";
     const QString made = connection->scalar(triggers).toString();
-    EnsureSerialKeeping(*connection);
+    EnsureDerivedSchema(*connection);
     EXPECT_EQ(keptRows(), 1) << "triggers of the current form are kept, and so is the serial";
     EXPECT_EQ(connection->scalar(triggers).toString(), made);
 }
