@@ -10,7 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTreeWidget;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -33,8 +33,8 @@ public:
     QComboBox* Box_Sheet;
     QStackedWidget* PageControl;
     QTableWidget* ValueListEditor1;
-    QListWidget* ListView3; // successes
-    QListWidget* ListView2; // failures
+    QTreeWidget* ListView3; // successes
+    QTreeWidget* ListView2; // failures
     QProgressBar* ProgressBar1;
     QPushButton* BitBtn1; // back
     QPushButton* BitBtn2; // next
@@ -72,7 +72,7 @@ private:
     bool BuildMapping();
     void StartImport();
     void ShowPage(int page);
-    void WriteResults(QListWidget* list, const QString& fileName);
+    void WriteResults(QTreeWidget* list, const QString& fileName);
 
     office::SheetTable m_sheet;
     bool m_shown = false;

@@ -2,17 +2,18 @@
 
 #include "core/MyAnonymousProcedure.h"
 #include "import/AA_InputData1.h"
+#include "platform/ui/OpenFileDialog.h"
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace kvxtest;
 
@@ -68,7 +69,15 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_TRUE(messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息："))
         << messages.lastText().toStdString();
 
-    wizard.OpenWorkbook(path);
+    // The workbook is chosen through the button's file dialog.
+    ui::OpenFileRequest asked;
+    const ui::OpenFileHandler previous = ui::setOpenFileHandler([&](const ui::OpenFileRequest& request) {
+        asked = request;
+        return path;
+    });
+    wizard.SpeedButton1->click();
+    ui::setOpenFileHandler(previous);
+    EXPECT_EQ(asked.filters, QStringList{"Excel文件(*.xls,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"});
     ASSERT_EQ(wizard.Box_Sheet->count(), 1);
     EXPECT_EQ(wizard.Box_Sheet->currentText(), "产品");
     wizard.BitBtn2->click();
@@ -95,10 +104,16 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_TRUE(wizard.isEnabled());
     EXPECT_FALSE(wizard.BitBtn2->isEnabled());
     EXPECT_FALSE(wizard.ProgressBar1->isVisible());
-    ASSERT_EQ(wizard.ListView3->count(), 2);
-    EXPECT_EQ(wizard.ListView3->item(1)->text(), "导入成功！行(4)");
-    ASSERT_EQ(wizard.ListView2->count(), 1);
-    EXPECT_EQ(wizard.ListView2->item(0)->text(), "导入失败！行(3)产品名称为空！");
+    EXPECT_EQ(wizard.ListView3->headerItem()->text(0), "成功信息");
+    EXPECT_EQ(wizard.ListView2->headerItem()->text(0), "错误信息");
+    for (const QTreeWidget* list : {wizard.ListView3, wizard.ListView2}) {
+        EXPECT_FALSE(list->isHeaderHidden());
+        EXPECT_EQ(list->columnWidth(0), 270);
+    }
+    ASSERT_EQ(wizard.ListView3->topLevelItemCount(), 2);
+    EXPECT_EQ(wizard.ListView3->topLevelItem(1)->text(0), "导入成功！行(4)");
+    ASSERT_EQ(wizard.ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(wizard.ListView2->topLevelItem(0)->text(0), "导入失败！行(3)产品名称为空！");
     EXPECT_EQ(rows("select tablecode,name,price,remark from aa_goods order by goodsid"),
               (QStringList{"CP0001|螺丝|1.5|a", "CP0002|螺母|0.0|"}));
     linger();
