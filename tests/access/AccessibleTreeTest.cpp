@@ -8,6 +8,7 @@
 #include "notes/AA_ModalAdd1.h"
 #include "notes/NoteCommands.h"
 #include "notes/SS_SaleInfo1.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 #include "queries/QueryCommands.h"
@@ -179,7 +180,12 @@ QAccessibleInterface* findNamed(QAccessibleInterface* root, QAccessible::Role ro
     return found;
 }
 
-TEST_F(AccessibleTree, TheCustomerPickerOpensFromItsBoxAndLiesInTheWindowTree) {
+TEST_F(AccessibleTree, TheCustomerPickerOpensFromItsBoxLiesInTheWindowTreeAndPicksARow) {
+    {
+        db::Connection data(folder.dataFile());
+        data.execute(
+            "insert into aa_company(companyid,tablecode,name,useflag) values(2,'KH0002','李四建材',0)");
+    }
     auto* note = openTab<TFrm_AA_ModalAdd1>("B_Y_NewShd");
     ASSERT_NE(note, nullptr);
     auto* box = note->findChild<ui::PopupEdit*>("Box_Company");
@@ -198,10 +204,28 @@ TEST_F(AccessibleTree, TheCustomerPickerOpensFromItsBoxAndLiesInTheWindowTree) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->object(), box->popupPanel());
     EXPECT_EQ(panel->parent(), combo);
-    bool table = false;
-    walk(panel, [&](QAccessibleInterface* node) { table = table || node->role() == QAccessible::Table; });
-    EXPECT_TRUE(table);
-    box->closeUp();
+    QAccessibleInterface* table = nullptr;
+    walk(panel, [&](QAccessibleInterface* node) {
+        if (!table && node->role() == QAccessible::Table)
+            table = node;
+    });
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->tableInterface());
+    ASSERT_GE(table->tableInterface()->rowCount(), 1);
+    // A client selects the customer's row and presses the panel.
+    int row = -1;
+    for (int r = 0; r < table->tableInterface()->rowCount() && row < 0; ++r)
+        for (int c = 0; c < table->tableInterface()->columnCount(); ++c)
+            if (QAccessibleInterface* cell = table->tableInterface()->cellAt(r, c);
+                cell && cell->text(QAccessible::Name) == QStringLiteral("李四建材"))
+                row = r;
+    ASSERT_GE(row, 0);
+    table->tableInterface()->selectRow(row);
+    ASSERT_TRUE(panel->actionInterface());
+    panel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    WaitForWorkers();
+    EXPECT_EQ(box->text(), QStringLiteral("李四建材"));
+    EXPECT_FALSE(box->isDroppedDown());
 }
 
 TEST_F(AccessibleTree, TheNavigationPageOffersItsLinksAndFollowsThem) {

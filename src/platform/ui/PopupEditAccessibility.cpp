@@ -2,7 +2,9 @@
 
 #include "platform/ui/PopupEdit.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QItemSelectionModel>
 
 namespace ui {
 
@@ -54,6 +56,24 @@ public:
         if (auto* box = qobject_cast<PopupEdit*>(widget()->parentWidget()))
             return QAccessible::queryAccessibleInterface(box);
         return QAccessibleWidget::parent();
+    }
+    // Pressing the panel picks the row chosen in its list (the selected one, else the current one), as a
+    // double click on that row does.
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name != pressAction())
+            return QAccessibleWidget::doAction(name);
+        auto* list = widget()->findChild<QAbstractItemView*>();
+        if (!list || !list->selectionModel())
+            return;
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        const QModelIndex row = selected.isEmpty() ? list->currentIndex() : selected.first();
+        if (!row.isValid())
+            return;
+        list->setCurrentIndex(row);
+        emit list->doubleClicked(row);
     }
 };
 
