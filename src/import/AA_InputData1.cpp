@@ -4,13 +4,14 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
-#include "import/fields/ImportFields.h"
 #include "import/RunImport.h"
+#include "import/fields/ImportFields.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/WaitLoading1.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -281,7 +282,13 @@ void TFrm_AA_InputData1::Label5Click() {
         ShowInfo(QStringLiteral("导入模板不存在！"));
         return;
     }
-    OpenExternal(QUrl::fromLocalFile(path));
+    OpenOrTell(path, QStringLiteral("导入模板"));
+}
+
+void TFrm_AA_InputData1::OpenOrTell(const QString& path, const QString& what) {
+    if (!OpenExternal(QUrl::fromLocalFile(path)))
+        ShowInfo(QStringLiteral("没有找到可以打开%1的程序！\r\n文件位置：%2")
+                     .arg(what, QDir::toNativeSeparators(path)));
 }
 
 void TFrm_AA_InputData1::ShowPage(int page) {
@@ -406,7 +413,7 @@ void TFrm_AA_InputData1::WriteResults(QTreeWidget* list, const QString& fileName
         ShowInfo(QStringLiteral("写入文件失败：") + path);
         return;
     }
-    OpenExternal(QUrl::fromLocalFile(path));
+    OpenOrTell(path, fileName);
 }
 
 void TFrm_AA_InputData1::N1Click() {

@@ -73,6 +73,8 @@ private:
     void StartImport();
     void ShowPage(int page);
     void WriteResults(QTreeWidget* list, const QString& fileName);
+    // OpenExternal, or where nothing opens the file, a message that says so and where the file is.
+    void OpenOrTell(const QString& path, const QString& what);
 
     office::SheetTable m_sheet;
     bool m_shown = false;

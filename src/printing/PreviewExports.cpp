@@ -35,9 +35,14 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
     options.parent = &preview;
     const report::ExportResult r =
         report::exportReport(preview.report(), format, proposedName(format), options);
-    if (!r.error.isEmpty())
+    if (!r.error.isEmpty()) {
         ShowInfo(r.error);
-    else if (r.split)
+        return;
+    }
+    if (!r.ok() || r.files.isEmpty())
+        return;
+    emit preview.saved(format, r.files);
+    if (r.split)
         ShowInfo(QStringLiteral("图片超过了该格式允许的高度，已分成 %1 个文件保存。").arg(r.files.size()));
 }
 

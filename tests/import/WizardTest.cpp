@@ -6,6 +6,7 @@
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -168,6 +169,24 @@ TEST_F(WizardTest, EachKindsSampleWorkbookIsMappedCompletelyByItself) {
         ASSERT_EQ(office::readWorkbookSheet(wizard.TemplatePath(), "Sheet1", sheet), "") << kind;
         EXPECT_FALSE(AutoMatchFields(ImportFieldsOf(kind), sheet.fields).contains(QString())) << kind;
     }
+}
+
+TEST_F(WizardTest, WhenNothingOpensTheFileItSaysSoAndWhereTheFileIs) {
+    wizard.OpenExternal = [this](const QUrl& url) {
+        opened << url.toLocalFile();
+        return false;
+    };
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.Label5Click();
+    EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
+    EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开导入模板的程序！\r\n文件位置：" +
+                                            QDir::toNativeSeparators(wizard.TemplatePath())});
+    new QTreeWidgetItem(wizard.ListView3, {"导入成功！行(2)"});
+    messages.clear();
+    wizard.N1Click();
+    EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开InSuccessInfo.txt的程序！\r\n文件位置：" +
+                                            QDir::toNativeSeparators(folder.file("InSuccessInfo.txt"))});
 }
 
 } // namespace

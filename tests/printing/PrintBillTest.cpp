@@ -4,9 +4,12 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/TextObject.h"
 #include "platform/report/designer/DesignTemplate.h"
+#include "platform/ui/SaveFileDialog.h"
 #include "printing/PrintData.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTimer>
@@ -156,6 +159,52 @@ TEST_F(PrintBillTest, aPreviewCountsTheNoteOnlyWhenItIsPrintedFromThere) {
     EXPECT_EQ(r.status, Status::Printed);
     EXPECT_EQ(printCount(id), 1) << "one print call counts once";
     EXPECT_EQ(logRows(id), 1);
+}
+
+TEST_F(PrintBillTest, aPdfOrPictureSavedFromThePreviewCountsAsAPrintOnce) {
+    PrintPreviewFlag = true;
+    struct Case {
+        QStringList entries; // taken from the preview's export menu, in order
+        QString file;        // the file answered, "" for a cancelled dialog
+        int counted;
+    };
+    const Case cases[] = {
+        {{"PDF"}, "note.pdf", 1}, {{"PNG", "PDF", "JPG"}, "pages.png", 1},
+        {{"TIF"}, "note.tif", 1}, {{"XLSX", "XLS"}, "note.xlsx", 0},
+        {{"PDF", "PNG"}, "", 0},  {{"PDF", "PNG"}, "no/such/folder/note.pdf", 0},
+    };
+    int saleid = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries.join(' ').toStdString() + " " + c.file.toStdString());
+        const int id = storeNote(saleid++, 2);
+        db::MemTable list;
+        list.open({{"saleid", db::FieldType::Integer}, {"printqty", db::FieldType::Integer}});
+        list.append();
+        list.setValue("saleid", id);
+        list.setValue("printqty", 0);
+        ASSERT_TRUE(list.post());
+        const QString path = c.file.isEmpty() ? QString() : folder.file(c.file);
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+            return ui::SaveFileAnswer{path, 1};
+        });
+        onPreview([&](report::PreviewDialog& dialog) {
+            for (const QString& entry : c.entries)
+                for (QAction* action : dialog.exportMenu()->actions())
+                    if (action->text() == entry)
+                        action->trigger();
+        });
+        PrintRequest r = request(id, NoteStyle);
+        r.dataSet = &list;
+        r.raiseFlag = 1;
+        const PrintBillResult result = PrintBill(r);
+        ui::setSaveFileHandler(previous);
+        EXPECT_EQ(result.status, c.counted ? Status::Printed : Status::Shown);
+        EXPECT_EQ(printCount(id), c.counted);
+        EXPECT_EQ(logRows(id), c.counted);
+        EXPECT_EQ(list.value(0, 1).toInt(), c.counted);
+        if (c.counted)
+            EXPECT_GT(QFileInfo(path).size(), 0);
+    }
 }
 
 TEST_F(PrintBillTest, aStatementAlwaysOpensThePreviewAndIsNeverCounted) {

@@ -169,6 +169,8 @@ void PreviewDialog::askPdfFile() {
 void PreviewDialog::exportToPdf(const QString& path) {
     const QString error = report::exportPdf(m_report, path);
     showOutcome(error.isEmpty() ? QStringLiteral("已导出：") + path : QStringLiteral("导出失败：") + error);
+    if (error.isEmpty())
+        emit saved(ExportFormat::Pdf, {path});
 }
 
 } // namespace report

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPrinter.h"
 
 #include <QDialog>
@@ -37,6 +38,9 @@ public:
 
 signals:
     void printed(const report::PrintResult& result);
+    // The pages were written to files from the preview: by its PDF entry, or by an entry a caller added
+    // (which emits it itself).
+    void saved(report::ExportFormat format, const QStringList& files);
 
 private:
     void buildToolBar();
