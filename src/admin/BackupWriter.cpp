@@ -146,10 +146,12 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
         result = insertLogRow(kind, time, archive);
     } catch (const std::exception& e) {
         result = QString::fromUtf8(e.what());
-        WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
-                      BackupKindText(kind) + QStringLiteral("：") + result);
     }
     ClearDirectory(stagingFolder());
+    // The reason goes to the error log; the operator is told only that the backup failed.
+    if (!result.isEmpty())
+        WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
+                      BackupKindText(kind) + QStringLiteral("：") + result);
     if (result.isEmpty()) {
         sendCopies(dm, archive);
         PruneBackups(dm);
@@ -157,7 +159,7 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
     }
     if (kind != ManualKind)
         return result;
-    return result.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！详细信息：") + result;
+    return result.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！");
 }
 
 void ExitBackup() {

@@ -8,6 +8,7 @@
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/ui/AccessibilitySupport.h"
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
 #include "platform/ui/QtTranslations.h"
@@ -139,6 +140,8 @@ void PromptCompanyInformation() {
 }
 
 TFrm_Main* StartProgram(const QString& appRoot) {
+    // Captions name their boxes and Shift+F10 opens context menus, for assistive clients and the keyboard.
+    ui::InstallAccessibilitySupport();
     AssignStartValues();
     InitGlobals();
     ui::installQtTranslations(QLocale()); // file dialogs and standard buttons in Chinese

@@ -1,9 +1,13 @@
 #include "admin/BackupWriter.h"
 #include "admin/BackupFixture.h"
+#include "core/MyAnonymousProcedure.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/SaveFileDialog.h"
+#include "support/MessageRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -85,8 +89,31 @@ TEST_F(BackupWriterTest, AFolderThatCannotBeWrittenFailsTheBackupAndLeavesNoTrac
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(stagingEmpty());
     EXPECT_FALSE(os::IniFile(file("config.ini")).hasKey("Bak_Cfg", "B_lastdate0"));
-    const QString manual = BackupData(*dm, 3, ExitTime, QStringLiteral("/proc/mine.zip"));
-    EXPECT_TRUE(manual.startsWith(QStringLiteral("备份失败！"))) << manual.toStdString();
+    EXPECT_EQ(BackupData(*dm, 3, ExitTime, QStringLiteral("/proc/mine.zip")), QStringLiteral("备份失败！"));
+}
+
+TEST_F(BackupWriterTest, AFailedManualBackupShowsOnlyThatItFailedAndLogsTheReason) {
+    kvxtest::MessageRecorder messages;
+    TClt_DM1* old = Clt_DM1;
+    Clt_DM1 = dm.get();
+    const ui::SaveFileHandler previous = ui::setSaveFileHandler([](const ui::SaveFileRequest&) {
+        return ui::SaveFileAnswer{QStringLiteral("/proc/mine.zip"), 1};
+    });
+    QWidget mainWindow;
+    ManualBackup(&mainWindow);
+    WaitForWorkers();
+    ui::setSaveFileHandler(previous);
+    Clt_DM1 = old;
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("备份失败！")});
+    EXPECT_TRUE(logRows().isEmpty());
+    const QStringList logs = QDir(file("ErrorLog")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray bytes = readFile(file("ErrorLog/" + logs[0]));
+    const QString log =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("L_10001"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("手动备份：")) && log.contains(QStringLiteral("/proc/mine.zip")))
+        << log.toStdString();
 }
 
 TEST_F(BackupWriterTest, TheExitBackupRunsOnlyWhenSwitchedOn) {
