@@ -76,6 +76,8 @@ public:
     void CopyBillToNew(int flag);
 
     // --- the shell's own commands ---
+    void B_B_CustomerTypeClick();
+    void B_B_GoodsTypeClick();
     void B_B_Close1Click();
     void B_S_Close2Click();
     void B_T_SxzjzClick();
