@@ -4,13 +4,14 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
-#include "import/fields/ImportFields.h"
 #include "import/RunImport.h"
+#include "import/fields/ImportFields.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/WaitLoading1.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -240,8 +241,21 @@ void TFrm_AA_InputData1::OpenWorkbook(const QString& path) {
         return;
     }
     Edit1->setText(path);
-    QStringList names;
-    const QString error = office::listWorkbookSheets(path, names);
+    Box_Sheet->clear();
+    m_reading = true;
+    StartWorker(this, [path](Worker<TFrm_AA_InputData1>& w) {
+        QStringList names;
+        QString error;
+        {
+            auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextLoading);
+            error = office::listWorkbookSheets(path, names);
+        }
+        w.sync(&TFrm_AA_InputData1::ShowSheets, names, error);
+    });
+}
+
+void TFrm_AA_InputData1::ShowSheets(const QStringList& names, const QString& error) {
+    m_reading = false;
     Box_Sheet->clear();
     if (!error.isEmpty()) {
         ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);
@@ -271,7 +285,13 @@ void TFrm_AA_InputData1::Label5Click() {
         ShowInfo(QStringLiteral("导入模板不存在！"));
         return;
     }
-    OpenExternal(QUrl::fromLocalFile(path));
+    OpenOrTell(path, QStringLiteral("导入模板"));
+}
+
+void TFrm_AA_InputData1::OpenOrTell(const QString& path, const QString& what) {
+    if (!OpenExternal(QUrl::fromLocalFile(path)))
+        ShowInfo(QStringLiteral("没有找到可以打开%1的程序！\r\n文件位置：%2")
+                     .arg(what, QDir::toNativeSeparators(path)));
 }
 
 void TFrm_AA_InputData1::ShowPage(int page) {
@@ -280,30 +300,44 @@ void TFrm_AA_InputData1::ShowPage(int page) {
     BitBtn2->setEnabled(page < 2);
 }
 
-bool TFrm_AA_InputData1::BuildMapping() {
+void TFrm_AA_InputData1::StartReadSheet() {
+    if (m_reading)
+        return;
     if (Edit1->text().isEmpty()) {
         ShowInfo(QStringLiteral("请选择您要导入的文件！"));
         Edit1->setFocus();
-        return false;
+        return;
     }
     if (!QFileInfo(Edit1->text()).isFile()) {
         ShowInfo(QStringLiteral("您要导入的文件不存在，请重新选择！"));
         Edit1->setFocus();
-        return false;
+        return;
     }
     if (Box_Sheet->currentIndex() < 0) {
         ShowInfo(QStringLiteral("请选择您要导入的工作表！"));
         Box_Sheet->setFocus();
-        return false;
+        return;
     }
-    office::SheetTable sheet;
-    const QString error =
-        office::readWorkbookSheet(Edit1->text(), Box_Sheet->currentData().toString(), sheet);
+    m_reading = true;
+    StartWorker(this, [path = Edit1->text(),
+                       name = Box_Sheet->currentData().toString()](Worker<TFrm_AA_InputData1>& w) {
+        auto sheet = std::make_shared<office::SheetTable>();
+        QString error;
+        {
+            auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextLoading);
+            error = office::readWorkbookSheet(path, name, *sheet);
+        }
+        w.sync(&TFrm_AA_InputData1::ShowMapping, sheet, error);
+    });
+}
+
+void TFrm_AA_InputData1::ShowMapping(const std::shared_ptr<office::SheetTable>& sheet, const QString& error) {
+    m_reading = false;
     if (!error.isEmpty()) {
         ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);
-        return false;
+        return;
     }
-    m_sheet = std::move(sheet);
+    m_sheet = std::move(*sheet);
     const QList<ImportField>& fields = ImportFieldsOf(ImportMode);
     const QStringList matched = AutoMatchFields(fields, m_sheet.fields);
     ValueListEditor1->clearContents();
@@ -319,13 +353,12 @@ bool TFrm_AA_InputData1::BuildMapping() {
         box->setCurrentIndex(std::max(0, int(m_sheet.fields.indexOf(matched[i])) + 1));
         ValueListEditor1->setCellWidget(i, 1, box);
     }
-    return true;
+    ShowPage(1);
 }
 
 void TFrm_AA_InputData1::BitBtn2Click() {
     if (PageControl->currentIndex() == 0) {
-        if (BuildMapping())
-            ShowPage(1);
+        StartReadSheet();
         return;
     }
     if (PageControl->currentIndex() != 1)
@@ -396,7 +429,7 @@ void TFrm_AA_InputData1::WriteResults(QListWidget* list, const QString& fileName
         ShowInfo(QStringLiteral("写入文件失败：") + path);
         return;
     }
-    OpenExternal(QUrl::fromLocalFile(path));
+    OpenOrTell(path, fileName);
 }
 
 void TFrm_AA_InputData1::N1Click() {

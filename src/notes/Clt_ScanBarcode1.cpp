@@ -248,8 +248,7 @@ void TFrm_Clt_ScanBarcode1::EndLookups() {
     m_workerRunning = false;
     if (DetailTable)
         DetailTable->resumeViews();
-    if (BillGrid && DetailTable && !DetailTable->isEmpty())
-        BillGrid->setCurrentIndex(BillGrid->model()->index(DetailTable->currentRow(), 0));
+    ShowCurrentRow();
     if (m_closeResult)
         QDialog::done(*std::exchange(m_closeResult, std::nullopt));
 }
@@ -263,13 +262,30 @@ void TFrm_Clt_ScanBarcode1::ScansLookedUp(const std::vector<Scan>& scans, const 
             AddScannedGoods(*hit.table, scans[i].quantity);
             continue;
         }
-        ShowInfo(NotFoundText);
+        ShowNotFound();
         // The code stays for correction, unless the next one is being typed already.
         if (Edit1->text().isEmpty())
             Edit1->setText(scans[i].code);
         Edit1->setFocus();
         Edit1->end(false);
     }
+}
+
+// The note's rows stay shown while the message is up; for the rest of the batch its views wait again.
+void TFrm_Clt_ScanBarcode1::ShowNotFound() {
+    const bool suspended = m_workerRunning && DetailTable;
+    if (suspended) {
+        DetailTable->resumeViews();
+        ShowCurrentRow();
+    }
+    ShowInfo(NotFoundText);
+    if (suspended && m_workerRunning)
+        DetailTable->suspendViews();
+}
+
+void TFrm_Clt_ScanBarcode1::ShowCurrentRow() {
+    if (BillGrid && DetailTable && !DetailTable->isEmpty())
+        BillGrid->setCurrentIndex(BillGrid->model()->index(DetailTable->currentRow(), 0));
 }
 
 void TFrm_Clt_ScanBarcode1::IndexRows() {

@@ -76,6 +76,9 @@ protected:
 private:
     void StartLookups();
     void EndLookups();
+    void ShowNotFound();
+    // The grid's current row is the note's.
+    void ShowCurrentRow();
     double Quantity();
 
     // The first row of each product code on the note (case-folded), so that a long note is not searched

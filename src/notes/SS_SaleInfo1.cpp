@@ -259,6 +259,7 @@ void TFrm_SS_SaleInfo1::BuildRowsArea() {
     Panel2 = new QWidget(Panel7);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     SpdSelTradeFlag = NewFlatButton(Panel2, "SpdSelTradeFlag", "选择行业模板");
+    SpdSelTradeFlag->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     AID_Label = new ui::ActivityIndicator(Panel2);
     AID_Label->setObjectName(QStringLiteral("AID_Label"));
     AID_Label->hide();
@@ -332,7 +333,6 @@ void TFrm_SS_SaleInfo1::BuildBottomBar() {
     Label29->setObjectName(QStringLiteral("Label29"));
     BoxPrintStyle = namedBox<QComboBox>(Panel8, "BoxPrintStyle");
     BoxPrintStyle->setMaxVisibleItems(50);
-    BoxPrintStyle->setMinimumWidth(160);
     LB_Totals = new QLabel(Panel8);
     LB_Totals->setObjectName(QStringLiteral("LB_Totals"));
     QFont bold = LB_Totals->font();
@@ -470,9 +470,19 @@ void TFrm_SS_SaleInfo1::ConnectKeys() {
     Edit2->installEventFilter(this);
     Edit2->lineEdit()->installEventFilter(this);
     cxGDBTV_D1->installEventFilter(this);
+    // The print-style box follows the customer box's width (FrameResize).
+    Box_Company->installEventFilter(this);
+}
+
+void TFrm_SS_SaleInfo1::FrameResize() {
+    BoxPrintStyle->setFixedWidth(Box_Company->width());
 }
 
 bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Box_Company && event->type() == QEvent::Resize) {
+        FrameResize();
+        return QFrame::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The windows they open run after the click has been handled.

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -144,6 +145,11 @@ public:
     // Builds the grid from the column configuration and loads the rows. Rows not saved yet are kept: then
     // only the columns are built again.
     void ReloadBillGrid();
+    // As ReloadBillGrid, after `write` has changed the settings of the row computation (an industry
+    // template), all under "正在加载数据，请稍候......": `write` runs on the worker first, then the settings
+    // are read again and the rows kept are posted again under them. The text `write` returns, when not empty,
+    // is shown at the end.
+    void ReloadWithNewSettings(std::function<QString()> write);
     void StartCaptionLoad();
 
     // --- steps the workers hand to the UI thread ---
@@ -179,6 +185,8 @@ public:
     void N8Click();          // "导出发货信息到粘贴板"
     void SpdOperatorClick(); // "其它操作": the row menu under the button
     void Label10Click();     // the calculation help, modal
+    // Keeps the print-style box as wide as the customer box.
+    void FrameResize();
     // The plain-text shipping note of the open note: sender, receiver, rows and remark.
     QString BuildShippingInfoText() const;
     void ValidateAndSaveBill();
@@ -204,7 +212,10 @@ protected:
 
 private:
     void StartNewBillLoad(int copyId);
-    void ReloadBillGrid(bool keepRows, int copyId);
+    void ReloadBillGrid(bool keepRows, int copyId, const QString& waitText, std::function<QString()> first);
+    // Whether the rows hold something not saved yet, which a reload keeps.
+    bool KeepsRows() const;
+    void PostRowsAgain();
     // Adds a default row and opens the editor of its first column.
     void AddRowAndEdit(bool insertHere);
     void ConnectRowMenu();

@@ -5,6 +5,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/RecordKeys.h"
 #include "core/Rights.h"
+#include "core/SystemSettings.h"
 #include "core/TextRoutines.h"
 #include "core/ui/Messages.h"
 #include "notes/BillState.h"
@@ -89,7 +90,7 @@ void Frame::PrepareBill() {
     } else {
         StartEditLoad();
     }
-    ReloadBillGrid(false, copyId);
+    ReloadBillGrid(false, copyId, WaitTextGridConfig, {});
 }
 
 namespace {
@@ -108,6 +109,7 @@ struct NewBillFound {
 struct GridFound {
     std::shared_ptr<db::MemTable> config = std::make_shared<db::MemTable>();
     std::shared_ptr<db::MemTable> copied;
+    QString message; // of the step run first
 };
 
 } // namespace
@@ -150,28 +152,53 @@ void Frame::StartEditLoad() {
 }
 
 void Frame::ReloadBillGrid() {
-    ReloadBillGrid(FDM_Detail1.isActive() &&
-                       (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse),
-                   0);
+    ReloadBillGrid(KeepsRows(), 0, WaitTextGridConfig, {});
+}
+
+void Frame::ReloadWithNewSettings(std::function<QString()> write) {
+    ReloadBillGrid(KeepsRows(), 0, WaitTextLoading, std::move(write));
+}
+
+bool Frame::KeepsRows() const {
+    return FDM_Detail1.isActive() &&
+           (FDM_Detail1.hasChanges() || FDM_Detail1.state() != db::TableState::Browse);
 }
 
 // The rows are read while the grid's views are suspended under the wait window; the columns are built
 // and the copied rows added in the one step that ends the load.
-void Frame::ReloadBillGrid(bool keepRows, int copyId) {
+void Frame::ReloadBillGrid(bool keepRows, int copyId, const QString& waitText,
+                           std::function<QString()> first) {
     if (keepRows && FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         FDM_Detail1.cancel();
     const qint64 saleId = BillMode == 0 ? 0 : SaleId;
-    SetWaitVisible(true, WaitTextGridConfig, 0);
+    const bool newSettings = bool(first);
+    SetWaitVisible(true, waitText, 0);
     BeginWork();
-    StartWorker(this, [rows = m_rows, saleId, copyId, keepRows](Worker<Frame>& w) {
+    StartWorker(this, [rows = m_rows, saleId, copyId, keepRows, newSettings,
+                       first = std::move(first)](Worker<Frame>& w) {
         auto found = std::make_shared<GridFound>();
-        const auto done = FinalStep(w, found, [](Frame& f, const GridFound& g) {
+        const auto done = FinalStep(w, found, [keepRows, newSettings](Frame& f, const GridFound& g) {
+            if (newSettings) {
+                // The settings are the UI thread's: the row computation reads them there.
+                db::MemTable sysSet, regUser;
+                LoadSystemSettings(sysSet, regUser);
+            }
             f.BuildBillGrid(g.config);
             if (g.copied)
                 f.ApplyCopiedRows(g.copied);
-            f.SetWaitVisible(false, QString(), 2);
+            if (keepRows && newSettings)
+                f.PostRowsAgain();
+            f.SetWaitVisible(false, QString(), newSettings ? 0 : 2);
             f.EndWork();
+            if (!g.message.isEmpty())
+                f.ShowInfoSync(g.message);
         });
+        if (first) {
+            try {
+                found->message = first();
+            } catch (...) {
+            }
+        }
         LoadGridConfig(*found->config, RowsGridName, true);
         if (!keepRows)
             LoadQuery(*rows, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
@@ -183,6 +210,24 @@ void Frame::ReloadBillGrid(bool keepRows, int copyId) {
             found->copied = source;
         }
     });
+}
+
+// Each row is computed again with the settings in force; a row whose post is refused keeps its values.
+void Frame::PostRowsAgain() {
+    if (!FDM_Detail1.isActive())
+        return;
+    const int current = FDM_Detail1.currentRow();
+    for (int r = 0; r < FDM_Detail1.rowCount(); ++r) {
+        if (!FDM_Detail1.moveTo(r) || !FDM_Detail1.edit())
+            continue;
+        try {
+            if (!FDM_Detail1.post())
+                FDM_Detail1.cancel();
+        } catch (const std::exception&) {
+            FDM_Detail1.cancel();
+        }
+    }
+    FDM_Detail1.moveTo(current);
 }
 
 void Frame::StartCaptionLoad() {

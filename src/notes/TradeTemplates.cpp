@@ -3,8 +3,6 @@
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
-#include "core/MyAnonymousProcedure.h"
-#include "core/SystemSettings.h"
 #include "core/ui/Messages.h"
 #include "notes/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
@@ -14,7 +12,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QThread>
 
 namespace {
 
@@ -181,24 +178,9 @@ void ConfirmTradeTemplate(TFrm_SS_SaleInfo1& editor, const TradeTemplate& trade)
     editor.TemplateNo = trade.number;
     if (!AskYesNo(QStringLiteral("是否确定选择【") + editor.TemplateCaption + QStringLiteral("】默认模板？")))
         return;
-    StartWorker(&editor, [&trade, staffId = qint64(CurrentStaffId)](Worker<TFrm_SS_SaleInfo1>& w) {
-        QString result;
-        {
-            const auto wait = w.waitStep(&TFrm_SS_SaleInfo1::SetWaitVisible, WaitTextLoading, 0);
-            result = ApplyTradeTemplate(trade, staffId);
-        }
-        // The settings are the UI thread's: the row computation reads them there.
-        w.sync([](TFrm_SS_SaleInfo1& f) {
-            db::MemTable sysSet, regUser;
-            LoadSystemSettings(sysSet, regUser);
-            f.ReloadBillGrid();
-        });
-        bool busy = true;
-        while (w.sync([&](TFrm_SS_SaleInfo1& f) { busy = f.IsBusy(); }) && busy)
-            QThread::msleep(10);
-        if (!result.isEmpty())
-            w.sync(&TFrm_SS_SaleInfo1::ShowInfoSync, result);
-    });
+    // The rows typed so far stay on the note and are computed again with the template's formulas.
+    editor.ReloadWithNewSettings(
+        [&trade, staffId = qint64(CurrentStaffId)] { return ApplyTradeTemplate(trade, staffId); });
 }
 
 } // namespace

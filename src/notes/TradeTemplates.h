@@ -33,6 +33,7 @@ const QList<TradeTemplate>& TradeTemplates();
 QString ApplyTradeTemplate(const TradeTemplate& trade, qint64 staffId);
 
 // Connects the template entries of the editor's PopSelTradeFlag: each asks "是否确定选择【…】默认模板？" and
-// on Yes applies its template, then reloads the settings and the rows grid; "更多行业可自定义模板..." opens
-// the rows grid's column configuration.
+// on Yes applies its template, then reloads the settings and the rows grid (rows not saved yet stay and are
+// computed again with the new formulas); "更多行业可自定义模板..." opens the rows grid's column
+// configuration.
 void ConnectTradeTemplates(TFrm_SS_SaleInfo1& editor);

@@ -24,7 +24,8 @@ struct PrintRequest {
 
 struct PrintBillResult {
     enum class Status {
-        Printed, // printed directly or from the preview; a stored note was counted
+        Printed, // printed directly or from the preview (or saved there as a PDF or a picture); a stored
+                 // note was counted
         Shown,   // previewed and closed without printing, or designed; nothing counted
         Filled,  // export: the report is prepared; RecordBillPrint counts it once the file is written
         Cancelled,

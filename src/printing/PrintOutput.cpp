@@ -25,9 +25,25 @@ PrintOutcome PrintPreparedPages(report::Report& report, QWidget* parent) {
     return {Status::Failed, QStringLiteral("打印失败：") + outcome.error};
 }
 
+namespace {
+
+// A PDF or a picture holds the pages as printed; a spreadsheet holds their texts only.
+bool IsPrintedForm(report::ExportFormat format) {
+    return format != report::ExportFormat::Xls && format != report::ExportFormat::Xlsx;
+}
+
+} // namespace
+
 PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
                                   const std::function<void()>& printed) {
     PrintOutcome result{Status::Shown, {}};
+    const auto output = [&] {
+        if (result.status == Status::Printed)
+            return;
+        result.status = Status::Printed;
+        if (printed)
+            printed();
+    };
     auto previous = report.previewHook();
     report.setPreviewHook([&](report::PreviewDialog& dialog) {
         AddPreviewExports(dialog);
@@ -35,12 +51,13 @@ PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
             previous(dialog);
         QObject::connect(&dialog, &report::PreviewDialog::printed, &dialog,
                          [&](const report::PrintResult& outcome) {
-                             if (!outcome.printed() || result.status == Status::Printed)
-                                 return;
-                             result.status = Status::Printed;
-                             if (printed)
-                                 printed();
+                             if (outcome.printed())
+                                 output();
                          });
+        QObject::connect(&dialog, &report::PreviewDialog::saved, &dialog, [&](report::ExportFormat format) {
+            if (IsPrintedForm(format))
+                output();
+        });
     });
     report.showPreparedReport(parent);
     report.setPreviewHook(previous);

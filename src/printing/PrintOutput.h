@@ -13,7 +13,7 @@ class Report;
 // How an output of prepared pages ended.
 struct PrintOutcome {
     enum class Status {
-        Printed,   // printed directly or from the preview
+        Printed,   // printed directly or from the preview, or saved there as a PDF or a picture
         Shown,     // previewed and closed without printing
         Cancelled, // the print was cancelled
         Failed,
@@ -26,6 +26,6 @@ struct PrintOutcome {
 PrintOutcome PrintPreparedPages(report::Report& report, QWidget* parent = nullptr);
 
 // Shows the prepared pages in the preview with the picture and spreadsheet exports; `printed` runs the
-// first time they are printed from there.
+// first time they are printed from there or saved there as a PDF or a picture.
 PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
                                   const std::function<void()>& printed);

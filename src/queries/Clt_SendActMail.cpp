@@ -316,13 +316,13 @@ void TFrm_Clt_SendActMail::startMail() {
 
 void TFrm_Clt_SendActMail::MailFinished(const QString& result) {
     SetSharedWaitVisible(this, false);
-    // The statement file is not kept, sent or not.
-    if (MailMode == 1 && !AttachmentFile.isEmpty())
-        QFile::remove(AttachmentFile);
+    // A statement that was not sent stays in T_Act, for sending it by hand.
     if (!result.isEmpty()) {
         ShowInfo(result);
         return;
     }
+    if (MailMode == 1 && !AttachmentFile.isEmpty())
+        QFile::remove(AttachmentFile);
     const QString unsaved = SaveMailActSettings(BoxSettings());
     if (!unsaved.isEmpty())
         ShowInfo(QStringLiteral("邮箱配置保存失败：") + unsaved);

@@ -10,6 +10,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
+#include "platform/ui/QtTranslations.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
@@ -140,6 +141,7 @@ void PromptCompanyInformation() {
 TFrm_Main* StartProgram(const QString& appRoot) {
     AssignStartValues();
     InitGlobals();
+    ui::installQtTranslations(QLocale()); // file dialogs and standard buttons in Chinese
     AssignNamesAndJoins(appRoot);
     if (!CheckSingleInstance() || !CheckDataFiles())
         return nullptr;

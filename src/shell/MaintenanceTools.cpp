@@ -18,9 +18,11 @@ QString OffsetText(qint64 offsetMs) {
     return (offsetMs >= 0 ? QStringLiteral("慢") : QStringLiteral("快")) + seconds + QStringLiteral("秒");
 }
 
+// The counters themselves, the column configurations, and the kept serials of the numbering (derived from
+// the codes).
 bool IsSkipped(const QString& table) {
     return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
-           table == QLatin1String("aa_stafflvcfg");
+           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billserial");
 }
 
 bool HasKeyPrefix(const QString& prefix) {
@@ -28,14 +30,16 @@ bool HasKeyPrefix(const QString& prefix) {
     return prefixes.contains(prefix);
 }
 
-QString Bracketed(const QString& name) {
-    return QLatin1Char('[') + name + QLatin1Char(']');
+QString QuotedName(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// The plain tables of the file: not the text indexes of the note searches (virtual tables) nor the tables
+// that hold their contents (shadow tables).
 QStringList TableNames(db::Connection& c) {
     QStringList names;
-    db::Statement st =
-        c.prepare(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+    db::Statement st = c.prepare(QStringLiteral(
+        "select name from pragma_table_list where schema='main' and type='table' order by name"));
     while (st.step())
         names << st.text(0).remove(QLatin1Char('`'));
     return names;
@@ -46,7 +50,7 @@ void RepairKey(db::Connection& c, const QString& table, const QString& key) {
     if (NextTableKey(c, table) <= 0)
         throw db::DbError(QStringLiteral("取记录编号失败：") + table);
     const qint64 maxKey =
-        c.scalar(QStringLiteral("select max(%1) as iMaxID from %2").arg(Bracketed(key), Bracketed(table)))
+        c.scalar(QStringLiteral("select max(%1) as iMaxID from %2").arg(QuotedName(key), QuotedName(table)))
             .toLongLong();
     c.execute(QStringLiteral("update xt_tablekey set maxkey=? where tablename=?"), {maxKey, table});
 }
@@ -55,11 +59,11 @@ void RepairNameCodes(db::Connection& c, const QString& table, const QString& key
     c.catalog().require(table, {QStringLiteral("name"), QStringLiteral("namecode"), key});
     QList<std::pair<qint64, QString>> rows;
     db::Statement st =
-        c.prepare(QStringLiteral("select name,%1 from %2").arg(Bracketed(key), Bracketed(table)));
+        c.prepare(QStringLiteral("select name,%1 from %2").arg(QuotedName(key), QuotedName(table)));
     while (st.step())
         rows.append({st.int64(1), st.text(0)});
     const QString update =
-        QStringLiteral("update %1 set namecode=? where %2=?").arg(Bracketed(table), Bracketed(key));
+        QStringLiteral("update %1 set namecode=? where %2=?").arg(QuotedName(table), QuotedName(key));
     for (const auto& [id, name] : rows)
         c.execute(update, {PinyinInitials(name), id});
 }

@@ -19,6 +19,7 @@ QString SyncPcTime(const QString& host = TimeServerHost, quint16 port = 123, int
 
 // Mode 0 sets the counter of every table of the business database ("aa_", "pr_", "sm_", "ss_", "xt_") in
 // xt_tablekey to the highest key in use; mode 1 rewrites the name codes of every "aa_" table from the names.
-// xt_tablekey, xt_gridcfg and aa_stafflvcfg are left alone, and aa_goodsprice by mode 1. One transaction on
-// a connection of its own: "" on success, "刷新失败！" on any error with nothing changed.
+// xt_tablekey, xt_gridcfg and aa_stafflvcfg are left alone, and aa_goodsprice by mode 1; so are the objects
+// the program derives (the note search indexes with their tables, the kept serials). One transaction on a
+// connection of its own: "" on success, "刷新失败！" on any error with nothing changed.
 QString RepairTableKeys(int mode);

@@ -5,6 +5,7 @@
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,19 +60,23 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     wizard.BitBtn2->click();
     EXPECT_EQ(messages.lastText(), "请选择您要导入的文件！");
     wizard.OpenWorkbook(folder.file("none.xlsx"));
+    WaitForWorkers();
     EXPECT_EQ(messages.lastText(), "您要导入的文件不存在，请重新选择！");
     QFile broken(folder.file("broken.xlsx"));
     broken.open(QIODevice::WriteOnly);
     broken.write("PK\x03\x04 not really a workbook");
     broken.close();
     wizard.OpenWorkbook(broken.fileName());
+    WaitForWorkers();
     EXPECT_TRUE(messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息："))
         << messages.lastText().toStdString();
 
     wizard.OpenWorkbook(path);
+    WaitForWorkers();
     ASSERT_EQ(wizard.Box_Sheet->count(), 1);
     EXPECT_EQ(wizard.Box_Sheet->currentText(), "产品");
     wizard.BitBtn2->click();
+    WaitForWorkers();
     ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
     ASSERT_EQ(wizard.ValueListEditor1->rowCount(), 47);
     EXPECT_EQ(mappingBox(0)->currentText(), "*产品编号");
@@ -136,10 +141,49 @@ TEST_F(WizardTest, TheNoteWizardSwitchesToTheItemLayout) {
     EXPECT_EQ(messages.lastText(), "导入模板不存在！");
     const QString path = WriteWorkbook(folder.file("n.xlsx"), {{"明细行数", "客户名称"}, {{1, "甲"}}});
     wizard.OpenWorkbook(path);
+    WaitForWorkers();
     wizard.BitBtn2->click();
+    WaitForWorkers();
     EXPECT_EQ(wizard.ValueListEditor1->rowCount(), 30);
     wizard.N2Click();
     EXPECT_FALSE(QFile::exists(folder.file("InErrorInfo.txt")));
+}
+
+// The sheet names and the sheet are read on workers behind the wait window: the wizard stays on its first
+// page until the reading hands back, and a hostile workbook ends there with its reason.
+TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
+    const QString corners = folder.file("corners.xlsx");
+    lxw_workbook* book = workbook_new(corners.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    worksheet_write_string(sheet, 0, 16383, "a", nullptr);
+    worksheet_write_string(sheet, 1048575, 0, "b", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const QString good =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"C1", "螺丝"}}});
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+
+    wizard.OpenWorkbook(corners);
+    EXPECT_EQ(wizard.Box_Sheet->count(), 0);
+    EXPECT_EQ(RunningWorkerCount(), 1);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.Box_Sheet->count(), 1);
+    wizard.BitBtn2->click();
+    EXPECT_EQ(RunningWorkerCount(), 1);
+    WaitForWorkers();
+    EXPECT_TRUE(messages.lastText().startsWith(
+        "您要导入的文件错误，请重新选择！详细信息：工作表的范围（1048576行×16384列）"))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    EXPECT_TRUE(wizard.isEnabled());
+
+    wizard.OpenWorkbook(good);
+    WaitForWorkers();
+    wizard.BitBtn2->click();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+    EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");
 }
 
 } // namespace
@@ -153,6 +197,24 @@ TEST_F(WizardTest, EachKindsSampleWorkbookIsMappedCompletelyByItself) {
         ASSERT_EQ(office::readWorkbookSheet(wizard.TemplatePath(), "Sheet1", sheet), "") << kind;
         EXPECT_FALSE(AutoMatchFields(ImportFieldsOf(kind), sheet.fields).contains(QString())) << kind;
     }
+}
+
+TEST_F(WizardTest, WhenNothingOpensTheFileItSaysSoAndWhereTheFileIs) {
+    wizard.OpenExternal = [this](const QUrl& url) {
+        opened << url.toLocalFile();
+        return false;
+    };
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.Label5Click();
+    EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
+    EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开导入模板的程序！\r\n文件位置：" +
+                                            QDir::toNativeSeparators(wizard.TemplatePath())});
+    wizard.ListView3->addItem("导入成功！行(2)");
+    messages.clear();
+    wizard.N1Click();
+    EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开InSuccessInfo.txt的程序！\r\n文件位置：" +
+                                            QDir::toNativeSeparators(folder.file("InSuccessInfo.txt"))});
 }
 
 } // namespace

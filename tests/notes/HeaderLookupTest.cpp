@@ -165,6 +165,19 @@ TEST_F(HeaderLookupTest, EnterWalksTheWholeHeaderInItsOrder) {
     EXPECT_TRUE(frame->BitBtn3->hasFocus());
 }
 
+TEST_F(HeaderLookupTest, ThePrintStyleBoxKeepsTheCustomerBoxsWidthAsTheWindowIsResized) {
+    QList<int> widths;
+    for (const QSize size : {QSize(1366, 768), QSize(1000, 600), QSize(1600, 900), QSize(1100, 650)}) {
+        window->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, 2000));
+        QApplication::processEvents(); // the layouts
+        EXPECT_EQ(frame->BoxPrintStyle->width(), frame->Box_Company->width()) << size.width();
+        widths << frame->Box_Company->width();
+    }
+    EXPECT_LT(widths[1], widths[0]);
+    EXPECT_GT(widths[2], widths[0]);
+}
+
 TEST_F(HeaderLookupTest, AUnitPickedInACellIsWrittenIntoTheRowAndTheEditorMovesOn) {
     newRow(frame, "unit_name");
     ui::GridView* grid = frame->cxGDBTV_D1;

@@ -106,6 +106,29 @@ TEST_F(ScanBarcodeTest, AnUnknownOrEmptyCodeSaysSoAndKeepsTheCodeForCorrection) 
     EXPECT_TRUE(rows().isEmpty());
 }
 
+TEST_F(ScanBarcodeTest, TheNotesRowsStayShownWhileTheNotFoundMessageIsUp) {
+    scanCode("693");
+    scanCode("694");
+    QList<std::pair<int, int>> shown; // grid rows and note rows at each message
+    messages.whileShown([&](const ui::MessageRequest&) {
+        shown.append({frame->cxGDBTV_D1->model()->rowCount(), rows().rowCount()});
+    });
+    // Scans typed without pause go to the worker as one batch, unknown codes among them.
+    for (const QString code : {"X-1", "695", "X-2", "696"})
+        type(code);
+    settle();
+    messages.whileShown({});
+    ASSERT_EQ(messages.texts(), QStringList(2, "该编号/条码的产品不存在，请在产品目录增加！"));
+    ASSERT_EQ(shown.size(), 2);
+    for (const auto& [grid, note] : shown) {
+        EXPECT_GE(note, 2);
+        EXPECT_EQ(grid, note);
+    }
+    EXPECT_EQ(rows().rowCount(), 4);
+    EXPECT_EQ(frame->cxGDBTV_D1->model()->rowCount(), 4);
+    EXPECT_FALSE(rows().viewsSuspended());
+}
+
 TEST_F(ScanBarcodeTest, FiftyScansTypedWithoutPauseAllArrive) {
     // Ten products, five scans each, interleaved; a scanner does not wait for the look-ups.
     for (int i = 0; i < 50; ++i)

@@ -1,11 +1,15 @@
 #include "EditorDriver.h"
+#include "RunningProgram.h"
 #include "notes/AA_ModalAdd1.h"
 #include "notes/TradeTemplates.h"
 #include "shell/Clt_GridCfg.h"
+#include "shell/WaitLoading1.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace kvxtest;
 
@@ -234,6 +238,38 @@ TEST_F(TradeTemplateTest, RowsTypedButNotSavedStayOnTheNote) {
     EXPECT_EQ(frame->FDM_Detail1.text("name"), "垫片");
 }
 
+TEST_F(TradeTemplateTest, ARowTypedUnderTheOldFormulasIsComputedAgainAndSavedWithTheTemplatesAmount) {
+    pickCustomer(frame, "zswj"); // 90 %
+    // Under the general template the amount is quantity x discounted price.
+    postRow({{"tablecode", "CP0003"}, {"name", "垫片"}, {"d_weight", 2}, {"qty", 10}, {"price", 1}});
+    EXPECT_DOUBLE_EQ(cell("amt"), 9);
+    choose("N15"); // food: total weight x discounted price
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    frame->FDM_Detail1.first();
+    EXPECT_DOUBLE_EQ(cell("t_weight"), 20);
+    EXPECT_DOUBLE_EQ(cell("amt"), 18);
+    save(frame);
+    EXPECT_EQ(messages.texts().filter("失败"), QStringList());
+    EXPECT_DOUBLE_EQ(connection.scalar("select amt from ss_saledetail where name='垫片'").toDouble(), 18);
+    EXPECT_DOUBLE_EQ(connection.scalar("select t_weight from ss_saledetail where name='垫片'").toDouble(),
+                     20);
+    EXPECT_DOUBLE_EQ(connection.scalar("select totalamt from ss_sale").toDouble(), 18);
+}
+
+TEST_F(TradeTemplateTest, TheTemplateButtonIsRedAndBold) {
+    QToolButton* button = frame->SpdSelTradeFlag;
+    button->ensurePolished();
+    EXPECT_TRUE(button->font().bold());
+    const QImage image = button->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red = c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_TRUE(red);
+}
+
 TEST_F(TradeTemplateTest, MoreTradesOpensTheColumnConfiguration) {
     int opened = 0;
     QAction* columns = frame->DetailPop1->findChild<QAction*>("N1");
@@ -253,6 +289,49 @@ TEST_F(TradeTemplateTest, MoreTradesOpensTheColumnConfiguration) {
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(gridName, "单据查询明细1");
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The wait window of the started program, as each showing of it began and ended.
+class WaitWindowLog : public QObject {
+public:
+    explicit WaitWindowLog(TFrm_WaitLoading1* wait) : m_wait(wait) { wait->installEventFilter(this); }
+    ~WaitWindowLog() override {
+        if (m_wait)
+            m_wait->removeEventFilter(this);
+    }
+    QStringList entries;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            entries << "shown: " + m_wait->LB_Content->text();
+        else if (event->type() == QEvent::Hide)
+            entries << "hidden";
+        return false;
+    }
+
+private:
+    QPointer<TFrm_WaitLoading1> m_wait;
+};
+
+class TradeTemplateInTheProgram : public RunningProgram {};
+
+TEST_F(TradeTemplateInTheProgram, OneWaitWindowSaysLoadingFromTheStartOfATemplateToTheEndOfItsReload) {
+    ASSERT_TRUE(RunMainCommand(*main, QStringLiteral("B_Y_NewShd")));
+    ASSERT_EQ(noteWindows().size(), 1);
+    TFrm_SS_SaleInfo1* frame = noteWindows().first()->BillFrame;
+    waitReady(frame);
+    ASSERT_TRUE(Frm_WaitLoading1);
+    for (const char* action : {"N15", "N14"}) {
+        WaitWindowLog log(Frm_WaitLoading1);
+        messages.queueAnswer(ui::MessageAnswer::Yes);
+        frame->PopSelTradeFlag->findChild<QAction*>(QLatin1String(action))->trigger();
+        waitReady(frame);
+        EXPECT_EQ(log.entries, QStringList({"shown: 正在加载数据，请稍候......", "hidden"})) << action;
+        EXPECT_TRUE(frame->isEnabled());
+    }
+    EXPECT_EQ(connection->scalar("select cfgvalues from xt_accountset where accountsetid=14").toString(),
+              "0");
 }
 
 } // namespace

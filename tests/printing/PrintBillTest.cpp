@@ -4,9 +4,15 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/TextObject.h"
 #include "platform/report/designer/DesignTemplate.h"
+#include "platform/ui/SaveFileDialog.h"
 #include "printing/PrintData.h"
 
+#include "platform/ui/SaveFileDialog.h"
+
+#include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTimer>
@@ -156,6 +162,74 @@ TEST_F(PrintBillTest, aPreviewCountsTheNoteOnlyWhenItIsPrintedFromThere) {
     EXPECT_EQ(r.status, Status::Printed);
     EXPECT_EQ(printCount(id), 1) << "one print call counts once";
     EXPECT_EQ(logRows(id), 1);
+}
+
+// Every export of the preview, PDF included, proposes the note's number as the file name.
+TEST_F(PrintBillTest, aPreviewProposesTheNoteNumberToEveryExport) {
+    PrintPreviewFlag = true;
+    const int id = storeNote(6, 3);
+    QStringList proposed;
+    onPreview([&](report::PreviewDialog& dialog) {
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest& r) {
+            proposed << r.fileName;
+            return ui::SaveFileAnswer{};
+        });
+        for (QAction* action : dialog.exportMenu()->actions())
+            action->trigger();
+        ui::setSaveFileHandler(previous);
+    });
+    EXPECT_EQ(PrintBill(request(id, NoteStyle)).status, Status::Shown);
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(proposed.first(), billCode(id) + QStringLiteral(".pdf"));
+    for (const QString& name : proposed)
+        EXPECT_TRUE(name.startsWith(billCode(id) + QLatin1Char('.'))) << name.toStdString();
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
+}
+
+TEST_F(PrintBillTest, aPdfOrPictureSavedFromThePreviewCountsAsAPrintOnce) {
+    PrintPreviewFlag = true;
+    struct Case {
+        QStringList entries; // taken from the preview's export menu, in order
+        QString file;        // the file answered, "" for a cancelled dialog
+        int counted;
+    };
+    const Case cases[] = {
+        {{"PDF"}, "note.pdf", 1}, {{"PNG", "PDF", "JPG"}, "pages.png", 1},
+        {{"TIF"}, "note.tif", 1}, {{"XLSX", "XLS"}, "note.xlsx", 0},
+        {{"PDF", "PNG"}, "", 0},  {{"PDF", "PNG"}, "no/such/folder/note.pdf", 0},
+    };
+    int saleid = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries.join(' ').toStdString() + " " + c.file.toStdString());
+        const int id = storeNote(saleid++, 2);
+        db::MemTable list;
+        list.open({{"saleid", db::FieldType::Integer}, {"printqty", db::FieldType::Integer}});
+        list.append();
+        list.setValue("saleid", id);
+        list.setValue("printqty", 0);
+        ASSERT_TRUE(list.post());
+        const QString path = c.file.isEmpty() ? QString() : folder.file(c.file);
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+            return ui::SaveFileAnswer{path, 1};
+        });
+        onPreview([&](report::PreviewDialog& dialog) {
+            for (const QString& entry : c.entries)
+                for (QAction* action : dialog.exportMenu()->actions())
+                    if (action->text() == entry)
+                        action->trigger();
+        });
+        PrintRequest r = request(id, NoteStyle);
+        r.dataSet = &list;
+        r.raiseFlag = 1;
+        const PrintBillResult result = PrintBill(r);
+        ui::setSaveFileHandler(previous);
+        EXPECT_EQ(result.status, c.counted ? Status::Printed : Status::Shown);
+        EXPECT_EQ(printCount(id), c.counted);
+        EXPECT_EQ(logRows(id), c.counted);
+        EXPECT_EQ(list.value(0, 1).toInt(), c.counted);
+        if (c.counted)
+            EXPECT_GT(QFileInfo(path).size(), 0);
+    }
 }
 
 TEST_F(PrintBillTest, aStatementAlwaysOpensThePreviewAndIsNeverCounted) {

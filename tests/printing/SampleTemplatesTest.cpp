@@ -81,6 +81,25 @@ TEST_F(SampleTemplatesTest, theThreeSamplesRenderTheirDataUnclippedAndWithoutOve
     expectReadable(labels, "Sample_Barcode.fr3");
 }
 
+TEST_F(SampleTemplatesTest, aDiscountedCustomersNotePrintsThePriceItsAmountsAreComputedFrom) {
+    const int id = storeNote(23, 3);
+    // A customer at 90 %: the list price beside the amount would not multiply out.
+    struct Row {
+        double qty, price, newprice, amt;
+    };
+    const Row rows[] = {{200, 0.6, 0.54, 108}, {3, 30, 27, 81}, {2, 45.5, 40.95, 81.9}};
+    for (int i = 0; i < 3; ++i)
+        connection->execute(
+            "update ss_saledetail set qty=?,price=?,disc=0.9,newprice=?,amt=? where saledetailid=?",
+            {rows[i].qty, rows[i].price, rows[i].newprice, rows[i].amt, id * 1000 + i + 1});
+    const report::PreparedReport& note = fill(NoteStyle, id);
+    QStringList printed;
+    for (const report::PreparedItem& item : note.pages[0].items)
+        if (QStringList{"RowQty", "RowPrice", "RowAmount"}.contains(item.object->name))
+            printed << item.content;
+    EXPECT_EQ(printed, QStringList({"200", "0.54", "108.00", "3", "27.00", "81.00", "2", "40.95", "81.90"}));
+}
+
 TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsBack) {
     const int id = storeNote(22, 30);
     const report::PreparedReport& note = fill(NoteStyle, id);

@@ -7,8 +7,8 @@
 #include <QStringList>
 
 // A delivery note stored as the save leaves it, for the print tests and benchmarks: row i (from 1)
-// "产品i", code "CP000i", model "Mi型", quantity i, price 2.5, label count from `labels` (0 beyond it); the
-// header with its customer, totals, capital amount and digit columns.
+// "产品i", code "CP000i", model "Mi型", quantity i, price 2.5 (discount 1), label count from `labels` (0
+// beyond it); the header with its customer, totals, capital amount and digit columns.
 namespace printtest {
 
 inline QString billCode(int saleid) {
@@ -18,13 +18,13 @@ inline QString billCode(int saleid) {
 inline int storeNote(db::Connection& c, int saleid, int rows, const QList<int>& labels = {}) {
     double total = 0, qty = 0;
     for (int i = 1; i <= rows; ++i) {
-        c.execute(
-            "insert into ss_saledetail(saledetailid,saleid,tablecode,name,goodsmodal,unit_name,qty,price,amt,"
-            "d_remark,barcode,barcodecnt) values(?,?,?,?,?,?,?,?,?,?,?,?)",
-            {saleid * 1000 + i, saleid, QStringLiteral("CP%1").arg(i, 4, 10, QLatin1Char('0')),
-             QStringLiteral("产品%1").arg(i), QStringLiteral("M%1型").arg(i), QStringLiteral("个"), i, 2.5,
-             i * 2.5, i == 1 ? QStringLiteral("易碎") : QString(),
-             QStringLiteral("69%1").arg(saleid * 1000 + i), labels.value(i - 1, 0)});
+        c.execute("insert into "
+                  "ss_saledetail(saledetailid,saleid,tablecode,name,goodsmodal,unit_name,qty,price,disc,"
+                  "newprice,amt,d_remark,barcode,barcodecnt) values(?,?,?,?,?,?,?,?,1,2.5,?,?,?,?)",
+                  {saleid * 1000 + i, saleid, QStringLiteral("CP%1").arg(i, 4, 10, QLatin1Char('0')),
+                   QStringLiteral("产品%1").arg(i), QStringLiteral("M%1型").arg(i), QStringLiteral("个"), i,
+                   2.5, i * 2.5, i == 1 ? QStringLiteral("易碎") : QString(),
+                   QStringLiteral("69%1").arg(saleid * 1000 + i), labels.value(i - 1, 0)});
         total += i * 2.5;
         qty += i;
     }

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryFile>
@@ -111,14 +112,18 @@ TEST_F(SendActMailTest, aRefusedLoginIsReportedLoggedAndStoresNothing) {
     EXPECT_FALSE(text.contains("wrong"));
 }
 
-TEST_F(SendActMailTest, anUnreachableServerFailsTheSendAndRemovesTheStatement) {
+TEST_F(SendActMailTest, anUnreachableServerFailsTheSendAndKeepsTheStatementInItsFolder) {
     SmtpTestServer server;
     open(server);
     dialog.Edit7->setText(QString::number(kvxtest::FreeTcpPort()));
     dialog.BitBtn1Click();
     settle();
     EXPECT_TRUE(messages.lastText().startsWith("验证失败！详细信息：")) << messages.lastText().toStdString();
-    EXPECT_TRUE(statementFiles().isEmpty());
+    const QStringList kept = statementFiles();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith("甲公司_") && kept[0].endsWith(".pdf")) << kept[0].toStdString();
+    EXPECT_EQ(folder.file("T_Act/" + kept[0]), dialog.AttachmentFile);
+    EXPECT_GT(QFileInfo(dialog.AttachmentFile).size(), 1000);
     EXPECT_TRUE(dialog.isEnabled());
 }
 

@@ -1,23 +1,35 @@
 #include "shell/MaintenanceTools.h"
+#include "core/AppGlobals.h"
 #include "core/RecordKeys.h"
 #include "db/DbFixture.h"
+#include "platform/db/ConnectionManager.h"
+#include "shell/KVX91Clt.h"
+#include "shell/Main.h"
 #include "support/LocalServers.h"
+#include "support/LoginDriver.h"
+#include "support/MessageRecorder.h"
+#include "support/PrivateRuntimeFolder.h"
+#include "support/TempAppFolder.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 namespace {
 
 using kvxtest::SntpResponder;
 
+// The key counters by table.
+QMap<QString, qint64> keyCounters(db::Connection& c) {
+    QMap<QString, qint64> result;
+    db::Statement st = c.prepare("select tablename, maxkey from xt_tablekey");
+    while (st.step())
+        result.insert(st.text(0), st.int64(1));
+    return result;
+}
+
 class RepairTest : public DbFixture {
 protected:
-    QMap<QString, qint64> counters() {
-        QMap<QString, qint64> result;
-        db::Statement st = connection->prepare("select tablename, maxkey from xt_tablekey");
-        while (st.step())
-            result.insert(st.text(0), st.int64(1));
-        return result;
-    }
+    QMap<QString, qint64> counters() { return keyCounters(*connection); }
     QString nameCode(const QString& table, const QString& key, qint64 id) {
         return connection->scalar(QString("select namecode from %1 where %2=?").arg(table, key), {id})
             .toString();
@@ -66,6 +78,71 @@ TEST_F(RepairTest, NameCodeRepairFailsWholeWhenATableLacksItsNameCode) {
     connection->exec("create table aa_nocode (nocodeid integer, name text)");
     EXPECT_EQ(RepairTableKeys(1), QStringLiteral("刷新失败！"));
     EXPECT_EQ(nameCode("aa_company", "companyid", 1), QStringLiteral("OLD"));
+}
+
+// The tools as the ribbon runs them, on a program folder after a real start: the file holds the note
+// search indexes and the kept serials the start gives it.
+class RepairOnAStartedProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isReady());
+        main = StartProgram(folder.path());
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(kvxtest::waitForWorkers());
+        data = ConnectionPool->open(DataPoolName);
+    }
+    void TearDown() override {
+        data = {};
+        delete main;
+        ShutdownProgram();
+    }
+    QString run(const char* command) {
+        messages.clear();
+        main->CommandAction(QLatin1String(command))->trigger();
+        EXPECT_TRUE(kvxtest::waitForWorkers());
+        return messages.lastText();
+    }
+    QMap<QString, qint64> counters() { return keyCounters(*data); }
+
+    kvxtest::PrivateRuntimeFolder runtime;
+    kvxtest::TempAppFolder folder;
+    kvxtest::MessageRecorder messages;
+    kvxtest::LoginDriver login;
+    TFrm_Main* main = nullptr;
+    db::PooledConnection data;
+};
+
+TEST_F(RepairOnAStartedProgram, BothRepairsSucceedAndLeaveTheDerivedTablesAlone) {
+    ASSERT_EQ(data->scalar("select count(*) from sqlite_master where name in "
+                           "('ss_sale_text','ss_saledetail_text','ss_sale_text_data','xt_billserial')")
+                  .toInt(),
+              4);
+    data->execute("insert into ss_sale(saleid,billcode,kh_name) values(40,'SH40','甲')");
+    data->execute("insert into aa_goods(goodsid,name,namecode) values(77,'螺丝','')");
+    EXPECT_EQ(run("B_T_Sxspm"), QStringLiteral("刷新成功！"));
+    EXPECT_EQ(data->scalar("select namecode from aa_goods where goodsid=77").toString(), "LS");
+    EXPECT_EQ(run("B_T_Sxzjz"), QStringLiteral("刷新成功！"));
+    const auto after = counters();
+    EXPECT_EQ(after.value("ss_sale"), 40);
+    EXPECT_EQ(after.value("aa_goods"), 77);
+    for (const auto& [name, value] : after.asKeyValueRange())
+        EXPECT_FALSE(name.startsWith("ss_sale_text") || name.startsWith("ss_saledetail_text") ||
+                     name == "xt_billserial")
+            << name.toStdString();
+}
+
+TEST_F(RepairOnAStartedProgram, TableNamesThatNeedQuotingAreRepairedAsTheyAre) {
+    const QStringList names = {"aa_a]b", "aa_c\"d", "aa_e[f]g", "aa_h'i"};
+    for (int i = 0; i < names.size(); ++i) {
+        const auto quoted = [](QString n) { return '"' + n.replace('"', "\"\"") + '"'; };
+        const QString key = names[i].mid(3) + "id";
+        data->exec(QString("create table %1 (%2 integer)").arg(quoted(names[i]), quoted(key)));
+        data->execute(QString("insert into %1 values (?)").arg(quoted(names[i])), {i + 5});
+    }
+    EXPECT_EQ(run("B_T_Sxzjz"), QStringLiteral("刷新成功！"));
+    const auto after = counters();
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(after.value(names[i]), i + 5) << names[i].toStdString();
 }
 
 struct RecordedClock {

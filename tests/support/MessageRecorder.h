@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 namespace kvxtest {
 
@@ -21,12 +22,15 @@ public:
     QStringList texts() const;
     QString lastText() const { return m_requests.isEmpty() ? QString() : m_requests.back().text; }
     void clear() { m_requests.clear(); }
+    // Runs while each further box is up, before it is answered.
+    void whileShown(std::function<void(const ui::MessageRequest&)> act) { m_whileShown = std::move(act); }
 
 private:
     ui::MessageAnswer m_default;
     QList<ui::MessageAnswer> m_answers;
     QList<ui::MessageRequest> m_requests;
     ui::MessageHandler m_previous;
+    std::function<void(const ui::MessageRequest&)> m_whileShown;
 };
 
 } // namespace kvxtest

@@ -154,9 +154,11 @@ void PreviewDialog::print() {
 }
 
 void PreviewDialog::askPdfFile() {
-    const ui::SaveFileAnswer answer = ui::askSaveFile(
-        {QStringLiteral("导出 PDF"), QString(), QStringLiteral("pdf"), {QStringLiteral("PDF 文件 (*.pdf)")}},
-        this);
+    const ui::SaveFileAnswer answer = ui::askSaveFile({QStringLiteral("导出 PDF"),
+                                                       m_exportBaseName + QStringLiteral(".pdf"),
+                                                       QStringLiteral("pdf"),
+                                                       {QStringLiteral("PDF 文件 (*.pdf)")}},
+                                                      this);
     if (answer.path.isEmpty())
         return;
     if (QFileInfo::exists(answer.path) && ui::showMessage({ui::MessageKind::Question, QStringLiteral("询问"),
@@ -169,6 +171,8 @@ void PreviewDialog::askPdfFile() {
 void PreviewDialog::exportToPdf(const QString& path) {
     const QString error = report::exportPdf(m_report, path);
     showOutcome(error.isEmpty() ? QStringLiteral("已导出：") + path : QStringLiteral("导出失败：") + error);
+    if (error.isEmpty())
+        emit saved(ExportFormat::Pdf, {path});
 }
 
 } // namespace report

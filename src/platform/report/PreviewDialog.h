@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportExport.h"
 #include "platform/report/ReportPrinter.h"
 
 #include <QDialog>
@@ -34,9 +35,15 @@ public:
 
     void print();
     void exportToPdf(const QString& path);
+    // The name the save dialogs of the exports propose, without suffix ("报表" unless set).
+    void setExportBaseName(const QString& name) { m_exportBaseName = name; }
+    const QString& exportBaseName() const { return m_exportBaseName; }
 
 signals:
     void printed(const report::PrintResult& result);
+    // The pages were written to files from the preview: by its PDF entry, or by an entry a caller added
+    // (which emits it itself).
+    void saved(report::ExportFormat format, const QStringList& files);
 
 private:
     void buildToolBar();
@@ -58,6 +65,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QLabel* m_pageView = nullptr;
     QLabel* m_status = nullptr;
+    QString m_exportBaseName = QStringLiteral("报表");
 };
 
 } // namespace report
