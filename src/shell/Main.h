@@ -73,6 +73,8 @@ public:
     void SetMainTimersEnabled(bool on);
 
     // --- the shell's own commands ---
+    void B_B_CustomerTypeClick();
+    void B_B_GoodsTypeClick();
     void B_B_Close1Click();
     void B_S_Close2Click();
     void B_T_SxzjzClick();

@@ -6,6 +6,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "shell/About.h"
 #include "shell/CalculatorWindow.h"
+#include "shell/Clt_TreeList.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
 
@@ -35,6 +36,16 @@ bool IsNavigationPage(const QMdiSubWindow* sub) {
 }
 
 } // namespace
+
+void TFrm_Main::B_B_CustomerTypeClick() {
+    ShowCategoryTree(this, QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
+                     QStringLiteral("客户分类"));
+}
+
+void TFrm_Main::B_B_GoodsTypeClick() {
+    ShowCategoryTree(this, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
+                     QStringLiteral("产品分类"));
+}
 
 void TFrm_Main::B_B_Close1Click() {
     close();
