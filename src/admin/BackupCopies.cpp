@@ -140,15 +140,16 @@ bool IsBackupArchive(const QString& path) {
 }
 
 QString MailBackup(TClt_DM1& dm, int mode) {
-    const net::ServerAccount account{
-        dm.E_host.trimmed(), dm.E_port, dm.E_username.trimmed(), dm.E_password, 5000, 5000, {}};
+    const net::ServerAccount account{dm.E_host.trimmed(),   dm.E_port, dm.E_username.trimmed(),
+                                     dm.E_password,         5000,      5000,
+                                     dm.TrustedCertificates};
     const net::TransferResult sent = net::sendMail(account, backupMail(dm, mode));
     return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent.error);
 }
 
 QString FtpBackup(TClt_DM1& dm, int mode) {
     const net::ServerAccount account{
-        dm.F_host.trimmed(), dm.F_port, dm.F_username, dm.F_password, 30000, 60000, {}};
+        dm.F_host.trimmed(), dm.F_port, dm.F_username, dm.F_password, 30000, 60000, dm.TrustedCertificates};
     net::TransferResult sent;
     if (mode == CopyBackupMode) {
         QFile archive(dm.LastBackupFile);

@@ -87,11 +87,15 @@ void DoLogin(const LoginWorker& w, const LoginInput& in) {
 
 void LoadAtShow(const LoginWorker& w, int mode) {
     auto focus = w.during([](TFrm_Clt_LoginUser&) {}, &TFrm_Clt_LoginUser::FocusAfterLoad);
+    QString passwordNotice;
     if (mode == 1) {
         auto wait = w.waitStep(&TFrm_Clt_LoginUser::SetWaitVisible, WaitTextUpgrading);
         UpgradeDatabase();
         HashPlainPasswords();
+        passwordNotice = MovePlainConfigPasswords();
     }
+    if (!passwordNotice.isEmpty())
+        ShowInfo(w, passwordNotice);
     RememberedUser user;
     {
         auto wait = w.waitStep(&TFrm_Clt_LoginUser::SetWaitVisible, WaitTextLoading);

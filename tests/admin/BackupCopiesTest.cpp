@@ -3,6 +3,7 @@
 #include "admin/BackupWriter.h"
 #include "admin/RestoreApply.h"
 #include "core/MailHeader.h"
+#include "platform/net/CurlTransfer.h"
 #include "shell/SecretStore.h"
 #include "support/MailParts.h"
 #include "support/PythonServers.h"
@@ -14,13 +15,23 @@
 namespace {
 
 using kvxtest::FtpTestServer;
+using kvxtest::ServerTls;
 using kvxtest::SmtpTestServer;
+
+// The mailbox of the copies: STARTTLS and a login, as the copies need.
+struct MailServer : SmtpTestServer {
+    MailServer()
+        : SmtpTestServer(ServerTls::Offered, QStringLiteral("shop@example.com"), QStringLiteral("code-1")) {}
+};
 
 const QDateTime BackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
 
 class BackupCopiesTest : public BackupFixture {
 protected:
-    BackupCopiesTest() { CompanyName = QStringLiteral("华东五金商行"); }
+    BackupCopiesTest() {
+        CompanyName = QStringLiteral("华东五金商行");
+        dm->TrustedCertificates = kvxtest::TestCertificateFile();
+    }
     ~BackupCopiesTest() override {
         BackupSecretStore().write(MailPasswordKey, {});
         BackupSecretStore().write(FtpPasswordKey, {});
@@ -47,7 +58,7 @@ protected:
 };
 
 TEST_F(BackupCopiesTest, AnExitBackupArrivesByMailAndByFtpIntact) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
@@ -78,7 +89,7 @@ TEST_F(BackupCopiesTest, AnExitBackupArrivesByMailAndByFtpIntact) {
 }
 
 TEST_F(BackupCopiesTest, TheTestsSendATestMailAndATestFileWithoutAttachment) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
@@ -102,7 +113,7 @@ TEST_F(BackupCopiesTest, TheTestsSendATestMailAndATestFileWithoutAttachment) {
 }
 
 TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
@@ -127,8 +138,22 @@ TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) 
     EXPECT_FALSE(text.contains("code-1"));
 }
 
+TEST_F(BackupCopiesTest, ServersWithoutTlsGetNeitherThePasswordsNorTheArchive) {
+    SmtpTestServer smtp(ServerTls::None, QStringLiteral("shop@example.com"), QStringLiteral("code-1"));
+    FtpTestServer ftp(ServerTls::None);
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    EXPECT_TRUE(smtp.messages(1, 300).isEmpty());
+    EXPECT_TRUE(QDir(ftp.root() + QStringLiteral("/shop")).isEmpty());
+    const QString expected = QStringLiteral("验证失败！详细信息：") + net::noTlsText();
+    EXPECT_EQ(MailBackup(*dm, CopyTestMode), expected);
+    EXPECT_EQ(FtpBackup(*dm, CopyTestMode), expected);
+}
+
 TEST_F(BackupCopiesTest, AMailTargetWithAnEmptyRecipientSendsNothing) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     ASSERT_TRUE(smtp.ready());
     useMail(smtp);
     dm->E_rcvname.clear();

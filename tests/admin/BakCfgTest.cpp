@@ -1,10 +1,10 @@
 #include "admin/BackupFixture.h"
-#include "shell/SecretStore.h"
 #include "admin/BakCfgValues.h"
 #include "admin/Clt_BakCfg.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/OpenFileDialog.h"
+#include "shell/SecretStore.h"
 #include "support/MessageRecorder.h"
 #include "support/PythonServers.h"
 
@@ -20,7 +20,10 @@ namespace {
 
 class BakCfgTest : public BackupFixture {
 protected:
-    BakCfgTest() { Clt_DM1 = dm.get(); }
+    BakCfgTest() {
+        Clt_DM1 = dm.get();
+        dm->TrustedCertificates = kvxtest::TestCertificateFile();
+    }
     ~BakCfgTest() override {
         Clt_DM1 = nullptr;
         BackupSecretStore().write(MailPasswordKey, {});
@@ -142,7 +145,7 @@ TEST_F(BakCfgTest, TheFolderPickerRefusesNothingChosenAndPathsOverFiveHundredCha
 }
 
 TEST_F(BakCfgTest, TheMailboxTestSendsATestMailWithTheTypedValues) {
-    kvxtest::SmtpTestServer server;
+    kvxtest::SmtpTestServer server(kvxtest::ServerTls::Offered, "shop@example.com", "pw");
     ASSERT_TRUE(server.ready());
     show();
     window.Edit1->setText("127.0.0.1");
