@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -113,6 +114,23 @@ QStringList deleteExpiredRows(int retentionDays) {
     return orphans;
 }
 
+// The copies of the data file that restores replaced, kept in 自动备份数据: removed once older than the
+// backups are kept. Their time is the stamp in their name.
+void pruneReplacedDataCopies(int retentionDays) {
+    static const QRegularExpression name(QStringLiteral(R"(_恢复前_(\d{14})(\(\d+\))?_data\.bak$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QDir folder(AppPath(QStringLiteral("自动备份数据")));
+    const QDate today = QDate::currentDate();
+    for (const QFileInfo& copy : folder.entryInfoList({QStringLiteral("*_data.bak")}, QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(copy.fileName());
+        if (!match.hasMatch() || copy.isSymLink())
+            continue;
+        const QDate made = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss")).date();
+        if (made.isValid() && made.daysTo(today) > retentionDays)
+            QFile::remove(copy.filePath());
+    }
+}
+
 } // namespace
 
 bool IsBackupArchive(const QString& path) {
@@ -153,6 +171,7 @@ QString FtpBackup(TClt_DM1& dm, int mode) {
 void PruneBackups(const TClt_DM1& dm) {
     if (dm.B_retentiondays <= 0)
         return;
+    pruneReplacedDataCopies(dm.B_retentiondays);
     QStringList orphans;
     try {
         orphans = deleteExpiredRows(dm.B_retentiondays);

@@ -6,11 +6,12 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTreeWidget;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -33,8 +34,8 @@ public:
     QComboBox* Box_Sheet;
     QStackedWidget* PageControl;
     QTableWidget* ValueListEditor1;
-    QListWidget* ListView3; // successes
-    QListWidget* ListView2; // failures
+    QTreeWidget* ListView3; // successes
+    QTreeWidget* ListView2; // failures
     QProgressBar* ProgressBar1;
     QPushButton* BitBtn1; // back
     QPushButton* BitBtn2; // next
@@ -42,8 +43,9 @@ public:
 
     void FormShow();
     void Box_InputFlagPropertiesChange();
-    // Opens the workbook: the path box shows it and the sheet box lists its sheets.
+    // Opens the workbook: the path box shows it and the sheet box lists its sheets, read on a worker.
     void OpenWorkbook(const QString& path);
+    void ShowSheets(const QStringList& names, const QString& error);
     void SpeedButton1Click();
     void Label5Click();
     void BitBtn1Click();
@@ -54,6 +56,8 @@ public:
 
     // The worker's steps, on the UI thread.
     void SetWaitVisible(bool show, const QString& text);
+    // The sheet read on a worker: its columns offered for every field on the mapping page, or the reason.
+    void ShowMapping(const std::shared_ptr<office::SheetTable>& sheet, const QString& error);
     void AddImportResult(int error, int number, const QString& text);
     void ShowImportProgress(int step, int rows);
 
@@ -69,13 +73,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool BuildMapping();
+    // Reads the chosen sheet on a worker, with the wait window; the mapping page follows (ShowMapping).
+    void StartReadSheet();
     void StartImport();
     void ShowPage(int page);
-    void WriteResults(QListWidget* list, const QString& fileName);
+    void WriteResults(QTreeWidget* list, const QString& fileName);
     // OpenExternal, or where nothing opens the file, a message that says so and where the file is.
     void OpenOrTell(const QString& path, const QString& what);
 
     office::SheetTable m_sheet;
+    bool m_reading = false;
     bool m_shown = false;
 };

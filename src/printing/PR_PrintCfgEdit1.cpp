@@ -140,16 +140,30 @@ PrintStyleText TFrm_PR_PrintCfgEdit1::typedText() const {
 }
 
 void TFrm_PR_PrintCfgEdit1::BitBtn2Click() {
-    if (EditMode == 0) {
-        SourceFile = !ImportFile.isEmpty() ? ImportFile : SamplePrintTemplatePath(StyleType);
-        if (const QString error = CheckTemplateFile(SourceFile); !error.isEmpty()) {
-            ShowInfo(error);
-            return;
+    if (EditMode != 0) {
+        StartSavePrintStyle();
+        return;
+    }
+    SourceFile = !ImportFile.isEmpty() ? ImportFile : SamplePrintTemplatePath(StyleType);
+    // Reading the chosen file as a template may take a while on a large one.
+    StartWorker(this, [source = SourceFile](Worker<TFrm_PR_PrintCfgEdit1>& w) {
+        QString error;
+        {
+            const auto wait = w.waitStep(&TFrm_PR_PrintCfgEdit1::SetWaitVisible, WaitTextLoading);
+            error = CheckTemplateFile(source);
         }
-        if (NewPrintFile.isEmpty()) {
-            ShowInfo(QStringLiteral("保存失败！"));
-            return;
-        }
+        w.sync(&TFrm_PR_PrintCfgEdit1::SaveCheckedPrintStyle, error);
+    });
+}
+
+void TFrm_PR_PrintCfgEdit1::SaveCheckedPrintStyle(const QString& templateError) {
+    if (!templateError.isEmpty()) {
+        ShowInfo(templateError);
+        return;
+    }
+    if (NewPrintFile.isEmpty()) {
+        ShowInfo(QStringLiteral("保存失败！"));
+        return;
     }
     StartSavePrintStyle();
 }

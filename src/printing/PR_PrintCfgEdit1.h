@@ -48,6 +48,8 @@ public:
     // The load's hand-back: the row being edited, or the running number of the new style.
     void ShowPrintStyle(const std::shared_ptr<db::MemTable>& row, int nextNo);
     void ShowPrintStyleSaveError(const QString& message);
+    // A new style after its template file was checked on a worker: saved, or the reason shown.
+    void SaveCheckedPrintStyle(const QString& templateError);
     void MergePrintStyleRow(const std::shared_ptr<db::MemTable>& saved);
     void FocusPrintStyleName();
 

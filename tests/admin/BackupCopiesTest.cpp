@@ -1,6 +1,7 @@
 #include "admin/BackupCopies.h"
 #include "admin/BackupFixture.h"
 #include "admin/BackupWriter.h"
+#include "admin/RestoreApply.h"
 #include "core/MailHeader.h"
 #include "platform/net/CurlTransfer.h"
 #include "shell/SecretStore.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -194,6 +196,32 @@ TEST_F(PruneBackupsTest, BackupsOlderThanTheRetentionGoWithTheirFilesAndTheNewer
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].contains(kept30));
     EXPECT_TRUE(rows[1].contains(shared));
+}
+
+TEST_F(PruneBackupsTest, CopiesOfDataFilesReplacedByARestoreGoWhenAsOldAsExpiredBackups) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto replacedCopy = [&](int daysAgo) {
+        const QString path = ReplacedDataCopyPath(now.addDays(-daysAgo));
+        writeFile(path, "data");
+        return path;
+    };
+    const QString old31 = replacedCopy(31), second31 = replacedCopy(31), kept30 = replacedCopy(30);
+    ASSERT_TRUE(second31.endsWith("(2)_data.bak")) << second31.toStdString();
+    // Other files of the folder are no replaced copies, whatever their age.
+    const QString other = file("自动备份数据/9.1_管理员_退出备份_20000101000000_data.bak");
+    writeFile(other, "data");
+    const QString elsewhere = file("Print/" + QFileInfo(old31).fileName());
+    writeFile(elsewhere, "data");
+    dm->B_retentiondays = 0;
+    PruneBackups(*dm);
+    EXPECT_TRUE(QFile::exists(old31));
+    dm->B_retentiondays = 30;
+    PruneBackups(*dm);
+    EXPECT_FALSE(QFile::exists(old31));
+    EXPECT_FALSE(QFile::exists(second31));
+    EXPECT_TRUE(QFile::exists(kept30));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(elsewhere));
 }
 
 TEST_F(PruneBackupsTest, ARetentionOfZeroOrBelowKeepsEverything) {

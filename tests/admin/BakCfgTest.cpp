@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -42,7 +44,19 @@ protected:
 
 TEST_F(BakCfgTest, AFirstStartShowsTheDefaultFolderAndTheDefaults) {
     show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(window.Edit_OldPath->text(), AppPath("自动备份数据/"));
+    // The path box has the focus with the caret after the last character.
+    EXPECT_TRUE(window.Edit_OldPath->hasFocus());
+    EXPECT_FALSE(window.Edit_OldPath->hasSelectedText());
+    EXPECT_EQ(window.Edit_OldPath->cursorPosition(), window.Edit_OldPath->text().size());
+    // The message line has its two pictures.
+    for (const char* name : {"Image1", "Image2"}) {
+        const auto* picture = window.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        EXPECT_TRUE(picture->isVisible()) << name;
+    }
     EXPECT_TRUE(window.CheckBox0->isChecked());
     EXPECT_TRUE(window.CheckBox5->isChecked());
     EXPECT_FALSE(window.CheckBox3->isChecked());

@@ -2,18 +2,19 @@
 
 #include "core/MyAnonymousProcedure.h"
 #include "import/AA_InputData1.h"
+#include "platform/ui/OpenFileDialog.h"
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace kvxtest;
 
@@ -60,19 +61,31 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     wizard.BitBtn2->click();
     EXPECT_EQ(messages.lastText(), "请选择您要导入的文件！");
     wizard.OpenWorkbook(folder.file("none.xlsx"));
+    WaitForWorkers();
     EXPECT_EQ(messages.lastText(), "您要导入的文件不存在，请重新选择！");
     QFile broken(folder.file("broken.xlsx"));
     broken.open(QIODevice::WriteOnly);
     broken.write("PK\x03\x04 not really a workbook");
     broken.close();
     wizard.OpenWorkbook(broken.fileName());
+    WaitForWorkers();
     EXPECT_TRUE(messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息："))
         << messages.lastText().toStdString();
 
-    wizard.OpenWorkbook(path);
+    // The workbook is chosen through the button's file dialog.
+    ui::OpenFileRequest asked;
+    const ui::OpenFileHandler previous = ui::setOpenFileHandler([&](const ui::OpenFileRequest& request) {
+        asked = request;
+        return path;
+    });
+    wizard.SpeedButton1->click();
+    WaitForWorkers();
+    ui::setOpenFileHandler(previous);
+    EXPECT_EQ(asked.filters, QStringList{"Excel文件(*.xls,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"});
     ASSERT_EQ(wizard.Box_Sheet->count(), 1);
     EXPECT_EQ(wizard.Box_Sheet->currentText(), "产品");
     wizard.BitBtn2->click();
+    WaitForWorkers();
     ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
     ASSERT_EQ(wizard.ValueListEditor1->rowCount(), 47);
     EXPECT_EQ(mappingBox(0)->currentText(), "*产品编号");
@@ -96,10 +109,16 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_TRUE(wizard.isEnabled());
     EXPECT_FALSE(wizard.BitBtn2->isEnabled());
     EXPECT_FALSE(wizard.ProgressBar1->isVisible());
-    ASSERT_EQ(wizard.ListView3->count(), 2);
-    EXPECT_EQ(wizard.ListView3->item(1)->text(), "导入成功！行(4)");
-    ASSERT_EQ(wizard.ListView2->count(), 1);
-    EXPECT_EQ(wizard.ListView2->item(0)->text(), "导入失败！行(3)产品名称为空！");
+    EXPECT_EQ(wizard.ListView3->headerItem()->text(0), "成功信息");
+    EXPECT_EQ(wizard.ListView2->headerItem()->text(0), "错误信息");
+    for (const QTreeWidget* list : {wizard.ListView3, wizard.ListView2}) {
+        EXPECT_FALSE(list->isHeaderHidden());
+        EXPECT_EQ(list->columnWidth(0), 270);
+    }
+    ASSERT_EQ(wizard.ListView3->topLevelItemCount(), 2);
+    EXPECT_EQ(wizard.ListView3->topLevelItem(1)->text(0), "导入成功！行(4)");
+    ASSERT_EQ(wizard.ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(wizard.ListView2->topLevelItem(0)->text(0), "导入失败！行(3)产品名称为空！");
     EXPECT_EQ(rows("select tablecode,name,price,remark from aa_goods order by goodsid"),
               (QStringList{"CP0001|螺丝|1.5|a", "CP0002|螺母|0.0|"}));
     linger();
@@ -137,10 +156,49 @@ TEST_F(WizardTest, TheNoteWizardSwitchesToTheItemLayout) {
     EXPECT_EQ(messages.lastText(), "导入模板不存在！");
     const QString path = WriteWorkbook(folder.file("n.xlsx"), {{"明细行数", "客户名称"}, {{1, "甲"}}});
     wizard.OpenWorkbook(path);
+    WaitForWorkers();
     wizard.BitBtn2->click();
+    WaitForWorkers();
     EXPECT_EQ(wizard.ValueListEditor1->rowCount(), 30);
     wizard.N2Click();
     EXPECT_FALSE(QFile::exists(folder.file("InErrorInfo.txt")));
+}
+
+// The sheet names and the sheet are read on workers behind the wait window: the wizard stays on its first
+// page until the reading hands back, and a hostile workbook ends there with its reason.
+TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
+    const QString corners = folder.file("corners.xlsx");
+    lxw_workbook* book = workbook_new(corners.toUtf8().constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+    worksheet_write_string(sheet, 0, 16383, "a", nullptr);
+    worksheet_write_string(sheet, 1048575, 0, "b", nullptr);
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const QString good =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"C1", "螺丝"}}});
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+
+    wizard.OpenWorkbook(corners);
+    EXPECT_EQ(wizard.Box_Sheet->count(), 0);
+    EXPECT_EQ(RunningWorkerCount(), 1);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.Box_Sheet->count(), 1);
+    wizard.BitBtn2->click();
+    EXPECT_EQ(RunningWorkerCount(), 1);
+    WaitForWorkers();
+    EXPECT_TRUE(messages.lastText().startsWith(
+        "您要导入的文件错误，请重新选择！详细信息：工作表的范围（1048576行×16384列）"))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    EXPECT_TRUE(wizard.isEnabled());
+
+    wizard.OpenWorkbook(good);
+    WaitForWorkers();
+    wizard.BitBtn2->click();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+    EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");
 }
 
 } // namespace
@@ -167,7 +225,7 @@ TEST_F(WizardTest, WhenNothingOpensTheFileItSaysSoAndWhereTheFileIs) {
     EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
     EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开导入模板的程序！\r\n文件位置：" +
                                             QDir::toNativeSeparators(wizard.TemplatePath())});
-    wizard.ListView3->addItem("导入成功！行(2)");
+    new QTreeWidgetItem(wizard.ListView3, {"导入成功！行(2)"});
     messages.clear();
     wizard.N1Click();
     EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开InSuccessInfo.txt的程序！\r\n文件位置：" +

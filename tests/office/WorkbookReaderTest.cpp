@@ -1,9 +1,13 @@
 #include "platform/office/WorkbookReader.h"
 #include "platform/office/SheetRows.h"
+#include "platform/office/XlsChannel.h"
+#include "platform/office/XlsReader.h"
 #include "platform/office/XlsWriter.h"
 #include "support/CellTable.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -275,5 +279,214 @@ TEST_P(SpreadsheetProgramWorkbook, ReadsAsTheSheetShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SpreadsheetProgramWorkbook, ::testing::Values("goods.xlsx", "goods.xls"));
+
+} // namespace
+
+namespace {
+
+const QByteArray SheetNamespace = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+QByteArray inlineCell(const QByteArray& reference, const QByteArray& text) {
+    return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// An internal entity of 4,000 characters and 250,000 references to it: a few kilobytes packed, a billion
+// characters expanded.
+QByteArray entityProlog(const QByteArray& root) {
+    return "<?xml version=\"1.0\"?><!DOCTYPE " + root + " [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+}
+QByteArray entityReferences() {
+    QByteArray text;
+    for (int i = 0; i < 250000; ++i)
+        text += "&e;";
+    return text;
+}
+
+class HostileWorkbookTest : public WorkbookReaderTest {
+protected:
+    // The parts of a one-sheet workbook with shared strings, each replaceable.
+    QList<std::pair<QString, QByteArray>> parts(const QByteArray& sheetData) {
+        return {{QStringLiteral("xl/_rels/workbook.xml.rels"),
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                 "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                 "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+                {QStringLiteral("xl/workbook.xml"),
+                 "<workbook " + SheetNamespace +
+                     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                     "<sheets><sheet name=\"数据\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+                {QStringLiteral("xl/sharedStrings.xml"),
+                 "<sst " + SheetNamespace + "><si><t>编号</t></si></sst>"},
+                {QStringLiteral("xl/worksheets/sheet1.xml"),
+                 "<worksheet " + SheetNamespace + "><sheetData>" + sheetData + "</sheetData></worksheet>"}};
+    }
+    QString withPart(const QString& name, const QString& part, const QByteArray& content) {
+        auto all = parts("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>");
+        for (auto& [n, c] : all)
+            if (n == part)
+                c = content;
+        return writePackage(name, all);
+    }
+};
+
+// Each file is tiny and would take gigabytes if read naively; each is refused with its reason, quickly, and
+// leaves the table empty.
+TEST_F(HostileWorkbookTest, SmallFilesThatWouldTakeGigabytesAreRefused) {
+    WorkbookLimits tight;
+    tight.maxMemoryBytes = 16 << 20;
+    QByteArray manyCells;
+    for (int r = 1; r <= 1000; ++r) {
+        manyCells += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < 300; ++c)
+            manyCells += "<c><v>1</v></c>";
+        manyCells += "</row>";
+    }
+    struct Case {
+        const char* what;
+        QString file;
+        const char* reason;
+        WorkbookLimits limits = {};
+    };
+    const Case cases[] = {
+        {"cells only at XFD1 and A1048576",
+         writePackage("corners.xlsx",
+                      parts("<row r=\"1\">" + inlineCell("XFD1", "a") + "</row><row r=\"1048576\">" +
+                            inlineCell("A1048576", "b") + "</row>")),
+         "工作表的范围（1048576行×16384列）"},
+        {"one column down to A1048576",
+         writePackage("tall.xlsx",
+                      parts("<row r=\"1\">" + inlineCell("A1", "a") + "</row><row r=\"1048576\">" +
+                            inlineCell("A1048576", "b") + "</row>")),
+         "工作表的范围（1048576行×1列）"},
+        {"an entity bomb in the sheet",
+         withPart("sheet.xlsx", "xl/worksheets/sheet1.xml",
+                  entityProlog("worksheet") + "<worksheet " + SheetNamespace + "><sheetData><row r=\"1\">" +
+                      inlineCell("A1", entityReferences()) + "</row></sheetData></worksheet>"),
+         "DOCTYPE"},
+        {"an entity bomb in the shared strings",
+         withPart("strings.xlsx", "xl/sharedStrings.xml",
+                  entityProlog("sst") + "<sst " + SheetNamespace + "><si><t>" + entityReferences() +
+                      "</t></si></sst>"),
+         "DOCTYPE"},
+        {"an entity bomb in the workbook part",
+         withPart("book.xlsx", "xl/workbook.xml",
+                  entityProlog("workbook") + "<workbook " + SheetNamespace +
+                      "><sheets><sheet name=\"&e;\"/>" + entityReferences() + "</sheets></workbook>"),
+         "DOCTYPE"},
+        {"300,000 cells under a 16 MB budget", writePackage("cells.xlsx", parts(manyCells)),
+         "可读取的上限（16MB）", tight},
+        {"a part that unpacks past the budget",
+         withPart("packed.xlsx", "xl/sharedStrings.xml",
+                  "<sst><si><t>" + QByteArray(20 << 20, ' ') + "</t></si></sst>"),
+         "可读取的上限（16MB）", tight},
+    };
+    for (const Case& c : cases) {
+        EXPECT_LT(QFileInfo(c.file).size(), 100 * 1024) << c.what;
+        SheetTable table;
+        const QString error = office::readWorkbookSheet(c.file, QStringLiteral("数据"), table, c.limits);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty()) << c.what;
+    }
+    // Listing the sheets reads the workbook part: its bomb is refused there already.
+    QStringList names;
+    EXPECT_TRUE(office::listWorkbookSheets(cases[4].file, names).contains(QStringLiteral("DOCTYPE")));
+    EXPECT_TRUE(names.isEmpty());
+
+    // The same many cells read under the default limits.
+    const SheetTable table = read(cases[5].file, QStringLiteral("数据"));
+    EXPECT_EQ(table.fields.size(), 300);
+    EXPECT_EQ(table.rows.size(), 999);
+}
+
+// A sheet whose table is wider or longer than its cells, within the cells its part can pay for, reads whole.
+TEST_F(HostileWorkbookTest, SparseSheetsWithinTheirBoundRead) {
+    QByteArray data = "<row r=\"1\">";
+    for (int c = 0; c < 30; ++c)
+        data += "<c t=\"inlineStr\"><is><t>列" + QByteArray::number(c + 1) + "</t></is></c>";
+    data += "</row>";
+    for (int r = 2; r <= 3001; ++r)
+        data += "<row r=\"" + QByteArray::number(r) + "\">" + inlineCell("A" + QByteArray::number(r), "x") +
+                "</row>";
+    data += "<row r=\"5000\">" + inlineCell("AD5000", "end") + inlineCell("AE5001", " ") + "</row>";
+    const SheetTable table = read(writePackage("sparse.xlsx", parts(data)), QStringLiteral("数据"));
+    ASSERT_EQ(table.fields.size(), 30);
+    ASSERT_EQ(table.rows.size(), 4999);
+    EXPECT_EQ(table.rows[0].size(), 30);
+    EXPECT_EQ(table.rows[0][0], QStringLiteral("x"));
+    EXPECT_EQ(table.rows[3000], QStringList(30));
+    EXPECT_EQ(table.rows[4998].last(), QStringLiteral("end"));
+}
+
+// SheetRows takes cells in any order; a later cell of the same position wins, trailing rows of blanks go.
+TEST(SheetRowsTable, CellsInAnyOrderMakeTheTable) {
+    office::MemoryBudget budget(1 << 20);
+    office::SheetRows rows({}, budget, 0);
+    struct Set {
+        int row;
+        int column;
+        const char* text;
+    };
+    for (const Set& s : {Set{2, 1, "b"}, Set{0, 0, "名称"}, Set{2, 0, "a"}, Set{0, 2, "x"}, Set{2, 1, "c"},
+                         Set{1, 0, ""}, Set{4, 5, "  "}, Set{0, 2, "数量"}})
+        ASSERT_EQ(rows.set(s.row, s.column, QString::fromUtf8(s.text)), QString());
+    SheetTable table;
+    ASSERT_EQ(rows.finish(table), QString());
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("名称"), QStringLiteral("F2"), QStringLiteral("数量")}));
+    ASSERT_EQ(table.rows.size(), 2);
+    EXPECT_EQ(table.rows[0], QStringList(3));
+    EXPECT_EQ(table.rows[1], (QStringList{QStringLiteral("a"), QStringLiteral("c"), QString()}));
+    EXPECT_GT(budget.used(), 0);
+
+    office::MemoryBudget small(1000);
+    office::SheetRows capped({}, small, 0);
+    QString error;
+    for (int i = 0; i < 100 && error.isEmpty(); ++i)
+        error = capped.set(i, 0, QStringLiteral("text"));
+    EXPECT_TRUE(error.contains(QStringLiteral("可读取的上限"))) << error.toStdString();
+}
+
+// An .xls is read by a child process; whatever that process does wrong ends in a message, never here.
+TEST_F(WorkbookReaderTest, AFailingXlsReaderEndsInAMessage) {
+    const QString book = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/goods.xls");
+    QByteArray partial;
+    {
+        QDataStream out(&partial, QIODevice::WriteOnly);
+        office::writeXlsName(out, QStringLiteral("数据"));
+        office::writeXlsCell(out, 0, 0, QStringLiteral("编号"));
+    }
+    QFile records(path(QStringLiteral("records")));
+    ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+    records.write(partial);
+    records.close();
+    const QByteArray cat = "cat '" + QFile::encodeName(records.fileName()) + "'\n";
+    struct Case {
+        const char* what;
+        QByteArray script;
+    };
+    const Case cases[] = {
+        {"faults at once", "kill -SEGV $$\n"},
+        {"faults after a name and a cell", cat + "kill -SEGV $$\n"},
+        {"ends without its end record", cat},
+        {"writes what is no record", "printf 'Zgarbage'\n"},
+        {"announces a text of a gigabyte", "printf 'N\\100\\000\\000\\000abc'\n"},
+        {"is killed for its memory", "kill -KILL $$\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString program = path(QStringLiteral("reader%1").arg(++n));
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + c.script);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SheetTable table;
+        const QString error = office::readXlsSheetThrough(program, book, QStringLiteral("数据"), table, {});
+        EXPECT_TRUE(error.startsWith(QStringLiteral("文件已损坏或不是有效的Excel工作簿")))
+            << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty()) << c.what;
+    }
+}
 
 } // namespace

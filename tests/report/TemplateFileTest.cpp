@@ -8,7 +8,9 @@
 #include "platform/report/TemplateFile.h"
 #include "platform/report/TextObject.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -209,3 +211,84 @@ TEST(TemplateFile, loadingAReportDropsItsEarlierTemplateAndPages) {
 }
 
 } // namespace
+
+namespace {
+
+// A template of one band holding the given objects' XML.
+QByteArray bandTemplate(const QByteArray& prolog, const QByteArray& objects) {
+    return prolog + "<Report format=\"KvxReportTemplate\" version=\"1\"><Page><Band type=\"MasterData\">" +
+           objects + "</Band></Page></Report>";
+}
+
+// The PNG of a one-bit picture of this size, in base64: small as a file, large once decoded.
+QByteArray pictureOfSize(int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64();
+}
+
+} // namespace
+
+// Files made to take gigabytes once read are refused as they are read, with the reason, and leave the
+// template empty; a file of the same kind within the bounds reads.
+TEST(TemplateFile, hostileFilesAreRefusedWithinTheTemplateBudget) {
+    QByteArray references;
+    for (int i = 0; i < 250000; ++i)
+        references += "&e;";
+    const QByteArray entityBomb = bandTemplate("<?xml version=\"1.0\"?><!DOCTYPE Report [<!ENTITY e \"" +
+                                                   QByteArray(4000, 'x') + "\">]>",
+                                               "<Text name=\"T\">" + references + "</Text>");
+    const QByteArray bigPicture = pictureOfSize(5000, 5000);
+    QByteArray forty;
+    for (int i = 0; i < 40; ++i)
+        forty += "<Picture name=\"P" + QByteArray::number(i) + "\">" + bigPicture + "</Picture>";
+    const QByteArray pictures = bandTemplate({}, forty);
+    // Texts count with pictures in one budget, shown here on a small one.
+    const qint64 small = 8 << 20;
+    const QByteArray longText = bandTemplate({}, "<Text name=\"T\">" + QByteArray(3 << 20, 'x') + "</Text>");
+    QByteArray manyObjects;
+    for (int i = 0; i < 20000; ++i)
+        manyObjects +=
+            "<Line name=\"L" + QByteArray::number(i) + "\" color=\"" + QByteArray(200, 'x') + "\"/>";
+    const QByteArray textAndPicture =
+        bandTemplate({}, "<Picture name=\"P\">" + pictureOfSize(1200, 1200) + "</Picture><Text name=\"T\">" +
+                             QByteArray(1 << 20, 'x') + "</Text>");
+
+    struct Case {
+        const char* what;
+        QByteArray xml;
+        const char* reason;
+        qint64 budget = TemplateMemoryBudget;
+    };
+    const Case cases[] = {
+        {"an internal entity referenced 250,000 times", entityBomb, "DOCTYPE"},
+        {"a DOCTYPE without entities", bandTemplate("<!DOCTYPE Report>", "<Text name=\"T\">x</Text>"),
+         "DOCTYPE"},
+        {"forty pictures of 5000x5000", pictures, "超出上限"},
+        {"a text past the budget", longText, "超出上限", small},
+        {"objects whose attributes pass the budget", bandTemplate({}, manyObjects), "超出上限", small},
+        {"a picture and a text that pass it together", textAndPicture, "超出上限", small},
+    };
+    for (const Case& c : cases) {
+        ReportTemplate t = everyProperty();
+        const QString error = parseTemplate(c.xml, t, nullptr, c.budget);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(t.isEmpty()) << c.what;
+    }
+
+    // One such picture, and a text of a few megabytes, are within the budget.
+    ReportTemplate t;
+    ASSERT_EQ(
+        parseTemplate(bandTemplate({}, "<Picture name=\"P\">" + bigPicture + "</Picture><Text name=\"T\">" +
+                                           QByteArray(4 << 20, 'x') + "</Text>"),
+                      t),
+        "");
+    const auto* picture = t.find<PictureObject>(QStringLiteral("P"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->image.size(), QSize(5000, 5000));
+    EXPECT_EQ(t.find<TextObject>(QStringLiteral("T"))->text.size(), 4 << 20);
+}

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace office {
@@ -14,41 +15,55 @@ QString SheetRows::set(int row, int column, const QString& text) {
         return QStringLiteral("工作表的列数超出上限（%1列）").arg(m_limits.maxColumns);
     if (text.isEmpty())
         return {};
-    if (m_rows.size() <= row)
-        m_rows.resize(row + 1);
-    QStringList& cells = m_rows[row];
-    if (cells.size() <= column)
-        cells.resize(column + 1);
-    cells[column] = text;
+    // The list may hold twice its entries while it grows.
+    if (!m_budget.charge(2 * qint64(sizeof(Entry)) + 2 * text.size()))
+        return workbookMemoryRefusal(m_budget);
+    m_cells.append({row, column, text});
     return {};
 }
 
-void SheetRows::finish(SheetTable& table) {
+QString SheetRows::finish(SheetTable& table) {
     table = {};
-    if (m_rows.isEmpty())
-        return;
-    const QStringList& header = m_rows.first();
-    int width = header.size();
-    for (const QStringList& cells : m_rows)
-        width = std::max(width, static_cast<int>(cells.size()));
+    QList<Entry> cells = std::move(m_cells);
+    m_cells.clear();
+    if (cells.isEmpty())
+        return {};
+    // Later cells of the same position win, as they did when the sheet was written.
+    std::stable_sort(cells.begin(), cells.end(), [](const Entry& a, const Entry& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    int last = 0;
+    for (const Entry& e : cells)
+        if (!e.text.trimmed().isEmpty())
+            last = std::max(last, e.row);
+    int width = 0;
+    for (const Entry& e : cells)
+        if (e.row <= last)
+            width = std::max(width, e.column + 1);
+    const qint64 cellCount = qint64(last + 1) * width;
+    if (cellCount > m_limits.minCells + m_sourceBytes)
+        return QStringLiteral("工作表的范围（%1行×%2列）远大于它所含的内容，请删除多余的行和列后再导入")
+            .arg(last + 1)
+            .arg(width);
+    if (!m_budget.charge(cellCount * qint64(sizeof(QString)) + qint64(last + 1) * 64))
+        return workbookMemoryRefusal(m_budget);
+    QList<QStringList> rows(last + 1, QStringList(width));
+    for (Entry& e : cells)
+        if (e.row <= last)
+            rows[e.row][e.column] = std::move(e.text);
+    cells.clear();
     for (int c = 0; c < width; ++c) {
-        const QString caption = c < header.size() ? header[c].trimmed() : QString();
+        const QString caption = rows[0][c].trimmed();
         table.fields << (caption.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : caption);
     }
-    qsizetype last = m_rows.size() - 1;
-    auto blank = [](const QStringList& cells) {
-        return std::all_of(cells.begin(), cells.end(),
-                           [](const QString& t) { return t.trimmed().isEmpty(); });
-    };
-    while (last > 0 && blank(m_rows[last]))
-        --last;
-    table.rows.reserve(last);
-    for (qsizetype r = 1; r <= last; ++r) {
-        QStringList cells = std::move(m_rows[r]);
-        cells.resize(width);
-        table.rows << std::move(cells);
-    }
-    m_rows.clear();
+    rows.removeFirst();
+    table.rows = std::move(rows);
+    return {};
+}
+
+QString workbookMemoryRefusal(const MemoryBudget& budget) {
+    return QStringLiteral("工作簿的内容超出可读取的上限（%1MB），请分成几个较小的工作簿再导入")
+        .arg(budget.cap() >> 20);
 }
 
 QString generalNumberText(double value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/office/MemoryBudget.h"
 #include "platform/office/WorkbookReader.h"
 
 #include <QList>
@@ -8,20 +9,34 @@
 
 namespace office {
 
-// Collects the cells of a sheet in any order of rows and columns and turns them into a SheetTable.
+// Collects the cells of a sheet in any order of rows and columns, holding only the cells that carry a text,
+// and turns them into a SheetTable. Every cell held is charged to the read's budget; `sourceBytes`, the
+// unpacked size the cells come from, bounds how many cells the table may have (WorkbookLimits).
 class SheetRows {
 public:
-    explicit SheetRows(const WorkbookLimits& limits) : m_limits(limits) {}
+    SheetRows(const WorkbookLimits& limits, MemoryBudget& budget, qint64 sourceBytes)
+        : m_limits(limits), m_budget(budget), m_sourceBytes(sourceBytes) {}
 
     // Sets the cell at the 0-based row and column: "" or the reason when it lies past the limits.
     QString set(int row, int column, const QString& text);
-    // The first row as field names, the rest as records without the trailing empty ones.
-    void finish(SheetTable& table);
+    // The first row as field names, the rest as records without the trailing empty ones: "" or the reason
+    // when the table would pass the limits (and then the table is left empty).
+    QString finish(SheetTable& table);
 
 private:
+    struct Entry {
+        int row;
+        int column;
+        QString text;
+    };
     WorkbookLimits m_limits;
-    QList<QStringList> m_rows;
+    MemoryBudget& m_budget;
+    qint64 m_sourceBytes;
+    QList<Entry> m_cells;
 };
+
+// The refusal of a workbook whose reading would pass the budget's cap.
+QString workbookMemoryRefusal(const MemoryBudget& budget);
 
 // The general text of a number: up to 15 significant digits, no trailing zeros, "E" for exponents.
 QString generalNumberText(double value);

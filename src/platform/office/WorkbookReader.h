@@ -15,10 +15,15 @@ struct SheetTable {
     QList<QStringList> rows;
 };
 
-// Bounds of what a workbook may make the reader hold in memory.
+// Bounds of what a workbook may make the reader hold in memory. Everything a read holds (the unpacked
+// parts, the shared texts, the cells) is charged against maxMemoryBytes; the table of a sheet may hold at
+// most minCells plus one cell per byte of the sheet's unpacked part (of the file for an .xls), so a sheet
+// that names a far corner but holds little is refused instead of being widened to it.
 struct WorkbookLimits {
     qint64 maxFileBytes = 256ll * 1024 * 1024;
-    qint64 maxPartBytes = 512ll * 1024 * 1024; // one uncompressed part of an .xlsx
+    qint64 maxPartBytes = 256ll * 1024 * 1024; // one uncompressed part of an .xlsx
+    qint64 maxMemoryBytes = 768ll * 1024 * 1024;
+    qint64 minCells = 65536;
     int maxRows = 1048576;
     int maxColumns = 16384;
 };

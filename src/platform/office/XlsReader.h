@@ -4,9 +4,14 @@
 
 namespace office {
 
-// Excel 97-2003 workbooks read through FreeXL.
+// Excel 97-2003 workbooks, read through FreeXL in a child process (kvx_xlsread beside the program): a fault
+// of the library on a damaged file ends that process and gives a message here. The child's address space
+// and time are bounded, and the cells it hands back are held under the read's limits.
 QString listXlsSheets(const QString& path, QStringList& names);
 QString readXlsSheet(const QString& path, const QString& sheet, SheetTable& table,
                      const WorkbookLimits& limits);
+// readXlsSheet through the given reading program instead of kvx_xlsread.
+QString readXlsSheetThrough(const QString& program, const QString& path, const QString& sheet,
+                            SheetTable& table, const WorkbookLimits& limits);
 
 } // namespace office

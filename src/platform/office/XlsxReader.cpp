@@ -1,6 +1,7 @@
 #include "platform/office/XlsxReader.h"
 
 #include "platform/office/SheetRows.h"
+#include "platform/office/XmlProlog.h"
 #include "platform/office/ZipLibrary.h"
 
 #include <QByteArray>
@@ -38,22 +39,37 @@ struct WorkbookParts {
 
 class XlsxFile {
 public:
-    XlsxFile(const QString& path, const WorkbookLimits& limits) : m_limits(limits) {
+    XlsxFile(const QString& path, const WorkbookLimits& limits)
+        : m_limits(limits), m_budget(limits.maxMemoryBytes) {
         int error = 0;
         m_zip.reset(Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     }
     bool isOpen() const { return m_zip != nullptr; }
+    const WorkbookLimits& limits() const { return m_limits; }
+    MemoryBudget& budget() { return m_budget; }
 
-    // Reads one part whole: "" or the reason; a missing part is an error only when required.
-    QString read(const QString& part, QByteArray& bytes, bool required = true) const {
+    // Reads one part whole, charging its unpacked size to the budget first: "" or the reason; a missing
+    // part is an error only when required.
+    QString read(const QString& part, QByteArray& bytes, bool required = true) {
         bytes.clear();
         const QByteArray name = part.toUtf8();
         const zip_int64_t index = Zip().name_locate(m_zip.get(), name.constData(), ZIP_FL_NOCASE);
         if (index < 0)
             return required ? BrokenFile : QString();
+        zip_stat_t stat;
+        Zip().stat_init(&stat);
+        if (Zip().stat_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            return BrokenFile;
+        const qint64 declared = qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(1) << 62));
+        if (declared > m_limits.maxPartBytes)
+            return partTooLarge();
+        if (!m_budget.charge(declared))
+            return workbookMemoryRefusal(m_budget);
         zip_file_t* file = Zip().fopen_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0);
         if (!file)
             return BrokenFile;
+        bytes.reserve(declared);
         char chunk[65536];
         QString error;
         for (;;) {
@@ -64,8 +80,9 @@ public:
             }
             if (n == 0)
                 break;
-            if (bytes.size() + n > m_limits.maxPartBytes) {
-                error = QStringLiteral("工作簿的内容超出大小上限（%1MB）").arg(m_limits.maxPartBytes >> 20);
+            // An entry that unpacks to more than it declares is broken.
+            if (bytes.size() + n > declared) {
+                error = BrokenFile;
                 break;
             }
             bytes.append(chunk, static_cast<qsizetype>(n));
@@ -79,9 +96,23 @@ public:
     }
 
 private:
+    QString partTooLarge() const {
+        return QStringLiteral("工作簿的内容超出大小上限（%1MB）").arg(m_limits.maxPartBytes >> 20);
+    }
+
     WorkbookLimits m_limits;
+    MemoryBudget m_budget;
     ZipHandle m_zip;
 };
+
+// A part that does not read as XML is broken; one with a DOCTYPE says so.
+QString xmlFailure(const QXmlStreamReader& xml) {
+    if (!xml.hasError())
+        return {};
+    return xml.error() == QXmlStreamReader::CustomError
+               ? BrokenFile + QStringLiteral("：") + xml.errorString()
+               : BrokenFile;
+}
 
 bool isTrue(QStringView value) {
     return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
@@ -99,12 +130,13 @@ QString partName(const QString& target) {
     return name;
 }
 
-QString readParts(const XlsxFile& file, WorkbookParts& parts) {
+QString readParts(XlsxFile& file, WorkbookParts& parts) {
     QByteArray bytes;
     if (QString error = file.read(QStringLiteral("xl/_rels/workbook.xml.rels"), bytes); !error.isEmpty())
         return error;
     QHash<QString, QString> targets;
     QXmlStreamReader rels(bytes);
+    readToRootElement(rels);
     while (!rels.atEnd()) {
         if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship") {
             const auto attributes = rels.attributes();
@@ -118,10 +150,11 @@ QString readParts(const XlsxFile& file, WorkbookParts& parts) {
         }
     }
     if (rels.hasError())
-        return BrokenFile;
+        return xmlFailure(rels);
     if (QString error = file.read(QStringLiteral("xl/workbook.xml"), bytes); !error.isEmpty())
         return error;
     QXmlStreamReader xml(bytes);
+    readToRootElement(xml);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -138,7 +171,7 @@ QString readParts(const XlsxFile& file, WorkbookParts& parts) {
                 parts.sheets << SheetEntry{attributes.value(QLatin1String("name")).toString(), part};
         }
     }
-    return xml.hasError() ? BrokenFile : QString();
+    return xmlFailure(xml);
 }
 
 // The text of an <si> or <is> element: its <t> texts, phonetic runs left out, "_xHHHH_" escapes decoded.
@@ -175,17 +208,22 @@ QString readRichText(QXmlStreamReader& xml) {
     return decoded;
 }
 
-QString readSharedStrings(const XlsxFile& file, const QString& part, QStringList& strings) {
+QString readSharedStrings(XlsxFile& file, const QString& part, QStringList& strings) {
     if (part.isEmpty())
         return {};
     QByteArray bytes;
     if (QString error = file.read(part, bytes, false); !error.isEmpty())
         return error;
     QXmlStreamReader xml(bytes);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings << readRichText(xml);
-    return xml.hasError() ? BrokenFile : QString();
+    readToRootElement(xml);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si")
+            continue;
+        strings << readRichText(xml);
+        if (!file.budget().charge(2 * qint64(sizeof(QString)) + 2 * strings.last().size()))
+            return workbookMemoryRefusal(file.budget());
+    }
+    return xmlFailure(xml);
 }
 
 // Whether a number format shows a date or time: a built-in date id, or a code with date/time letters
@@ -226,7 +264,7 @@ bool isBuiltInDateFormat(int id) {
            (id >= 50 && id <= 58);
 }
 
-QString readDateStyles(const XlsxFile& file, const QString& part, QList<bool>& dateStyles) {
+QString readDateStyles(XlsxFile& file, const QString& part, QList<bool>& dateStyles) {
     if (part.isEmpty())
         return {};
     QByteArray bytes;
@@ -234,6 +272,7 @@ QString readDateStyles(const XlsxFile& file, const QString& part, QList<bool>& d
         return error;
     QSet<int> customDates;
     QXmlStreamReader xml(bytes);
+    readToRootElement(xml);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
@@ -252,7 +291,7 @@ QString readDateStyles(const XlsxFile& file, const QString& part, QList<bool>& d
             inCellXfs = false;
         }
     }
-    return xml.hasError() ? BrokenFile : QString();
+    return xmlFailure(xml);
 }
 
 // "B12" → row 11, column 1 (0-based); false for anything else.
@@ -343,7 +382,7 @@ QString readCells(QXmlStreamReader& xml, const CellStyles& styles, SheetRows& ro
         if (QString error = rows.set(r, c, cellText(type, value, style, styles)); !error.isEmpty())
             return error;
     }
-    return xml.hasError() ? BrokenFile : QString();
+    return xmlFailure(xml);
 }
 
 QString openParts(const QString& path, const WorkbookLimits& limits, std::unique_ptr<XlsxFile>& file,
@@ -390,11 +429,12 @@ QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& tab
     if (QString error = file->read(entry->part, bytes); !error.isEmpty())
         return error;
     QXmlStreamReader xml(bytes);
-    SheetRows rows(limits);
+    readToRootElement(xml);
+    SheetRows rows(limits, file->budget(), bytes.size());
     if (QString error = readCells(xml, {strings, dateStyles, parts.date1904}, rows); !error.isEmpty())
         return error;
-    rows.finish(table);
-    return {};
+    bytes.clear();
+    return rows.finish(table);
 }
 
 } // namespace office

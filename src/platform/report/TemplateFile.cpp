@@ -1,5 +1,7 @@
 #include "platform/report/TemplateFile.h"
 
+#include "platform/office/MemoryBudget.h"
+#include "platform/office/XmlProlog.h"
 #include "platform/report/TemplateSchema.h"
 
 #include <QFile>
@@ -16,11 +18,16 @@ const QString RootElement = QStringLiteral("Report");
 
 class TemplateReader {
 public:
-    TemplateReader(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped)
-        : m_xml(xml), m_tmpl(tmpl), m_dropped(dropped) {}
+    TemplateReader(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped, qint64 budget)
+        : m_xml(xml), m_tmpl(tmpl), m_dropped(dropped), m_budget(budget), m_size(xml.size()) {}
 
     QString read() {
-        if (!m_xml.readNextStartElement())
+        // The file's bytes are held while it is read.
+        if (!m_budget.charge(m_size)) {
+            overBudget();
+            return failure();
+        }
+        if (!office::readToRootElement(m_xml))
             return failure();
         const QString marker = m_xml.attributes().value(QStringLiteral("format")).toString();
         if (m_xml.name() != RootElement || marker != TemplateFormatMarker)
@@ -30,7 +37,7 @@ public:
             return QStringLiteral("模板版本 %1 不受支持").arg(version);
         m_tmpl.printerName = m_xml.attributes().value(QStringLiteral("printer")).toString();
         while (m_xml.readNextStartElement())
-            m_xml.name() == QLatin1String("Page") ? readPage(m_tmpl.addPage()) : drop();
+            m_xml.name() == QLatin1String("Page") && chargeElement() ? readPage(m_tmpl.addPage()) : drop();
         return failure();
     }
 
@@ -43,25 +50,45 @@ private:
     void readPage(ReportPage& page) {
         schema::readAttributes(m_xml.attributes(), page);
         while (m_xml.readNextStartElement())
-            m_xml.name() == QLatin1String("Band") ? readBand(page) : drop();
+            m_xml.name() == QLatin1String("Band") && chargeElement() ? readBand(page) : drop();
     }
     void readBand(ReportPage& page) {
         Band& band = page.addBand(BandType::MasterData, {}, 0);
         schema::readAttributes(m_xml.attributes(), band);
         while (m_xml.readNextStartElement()) {
             std::unique_ptr<ReportObject> object = schema::createObject(m_xml.name());
-            if (!object) {
+            if (!object || !chargeElement()) {
                 drop();
                 continue;
             }
             schema::readAttributes(m_xml.attributes(), *object);
-            schema::setObjectText(*object, m_xml.readElementText());
+            if (!schema::setObjectText(*object, m_xml.readElementText(), m_budget)) {
+                overBudget();
+                return;
+            }
             band.add(std::move(object));
         }
     }
 
-    // Skips an element this program does not know, noting it.
+    // Charges the element the reader is on and its attributes; false (with the reader stopped) past the
+    // budget.
+    bool chargeElement() {
+        qint64 bytes = 512;
+        for (const QXmlStreamAttribute& a : m_xml.attributes())
+            bytes += 64 + 2 * a.value().size();
+        if (m_budget.charge(bytes))
+            return true;
+        overBudget();
+        return false;
+    }
+    void overBudget() {
+        m_xml.raiseError(QStringLiteral("模板的文字和图片超出上限（%1MB）").arg(m_budget.cap() >> 20));
+    }
+
+    // Skips an element this program does not know, noting it; nothing past an error.
     void drop() {
+        if (m_xml.hasError())
+            return;
         if (m_dropped)
             *m_dropped << QStringLiteral("<%1>（第 %2 行）").arg(m_xml.name()).arg(m_xml.lineNumber());
         m_xml.skipCurrentElement();
@@ -70,6 +97,8 @@ private:
     QXmlStreamReader m_xml;
     ReportTemplate& m_tmpl;
     QStringList* m_dropped;
+    office::MemoryBudget m_budget;
+    qint64 m_size;
 };
 
 QString fileError(const QString& path, const QString& reason) {
@@ -137,22 +166,22 @@ QString unwritablePart(const ReportTemplate& tmpl) {
 
 } // namespace
 
-QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped) {
+QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped, qint64 budget) {
     tmpl.clear();
-    const QString error = TemplateReader(xml, tmpl, dropped).read();
+    const QString error = TemplateReader(xml, tmpl, dropped, budget).read();
     if (!error.isEmpty())
         tmpl.clear();
     return error;
 }
 
-QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped) {
+QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped, qint64 budget) {
     tmpl.clear();
     if (!QFileInfo::exists(path))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fileError(path, file.errorString());
-    const QString error = parseTemplate(file.readAll(), tmpl, dropped);
+    const QString error = parseTemplate(file.readAll(), tmpl, dropped, budget);
     return error.isEmpty() ? QString() : fileError(path, error);
 }
 

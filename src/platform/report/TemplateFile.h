@@ -10,13 +10,19 @@ namespace report {
 // points.
 inline const QString TemplateFormatMarker = QStringLiteral("KvxReportTemplate");
 inline constexpr int TemplateFormatVersion = 1;
+// What one template may hold once read: its texts (two bytes a character) and its pictures' decoded pixels
+// (four bytes a pixel) together. A template past it is refused before the picture that would pass it is
+// decoded; a file with a DOCTYPE is refused before anything is read.
+inline constexpr qint64 TemplateMemoryBudget = qint64(192) << 20;
 
 // Replaces `tmpl` with the file's template; "" on success, else the reason (and `tmpl` is left empty).
 // A file that does not exist gives an empty template and "". Elements the program does not know are
 // skipped and, with `dropped`, listed there.
-QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped = nullptr);
+QString loadTemplate(const QString& path, ReportTemplate& tmpl, QStringList* dropped = nullptr,
+                     qint64 budget = TemplateMemoryBudget);
 // Parses a template from its text; "" on success, else the reason.
-QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped = nullptr);
+QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped = nullptr,
+                      qint64 budget = TemplateMemoryBudget);
 // Writes the template; the file is replaced only when it is complete. "" on success, else the reason (a
 // text holding a character that XML cannot hold, such as U+000B or a lone surrogate, is refused by name and
 // the old file stays as it was).

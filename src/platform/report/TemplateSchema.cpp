@@ -7,7 +7,10 @@
 #include "platform/report/RichTextObject.h"
 #include "platform/report/TextObject.h"
 
+#include "platform/office/MemoryBudget.h"
+
 #include <QBuffer>
+#include <QImageReader>
 #include <QXmlStreamWriter>
 
 namespace report::schema {
@@ -315,13 +318,28 @@ QString objectText(const ReportObject& object) {
     return QString::fromLatin1(png.toBase64());
 }
 
-void setObjectText(ReportObject& object, const QString& text) {
+bool setObjectText(ReportObject& object, const QString& text, office::MemoryBudget& budget) {
+    if (!budget.charge(2 * text.size()))
+        return false;
     if (object.kind() != ObjectKind::Picture) {
         object.setContent(text);
-        return;
+        return true;
     }
-    static_cast<PictureObject&>(object).image.loadFromData(QByteArray::fromBase64(text.trimmed().toLatin1()),
-                                                           "PNG");
+    QByteArray png = QByteArray::fromBase64(text.trimmed().toLatin1());
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size();
+    // A picture that does not read stays empty, as the designer shows it.
+    if (!size.isValid())
+        return true;
+    const qint64 charged = qint64(size.width()) * size.height() * 4;
+    if (!budget.charge(charged))
+        return false;
+    QImage image = reader.read();
+    if (image.sizeInBytes() > charged && !budget.charge(image.sizeInBytes() - charged))
+        return false;
+    static_cast<PictureObject&>(object).image = std::move(image);
+    return true;
 }
 
 } // namespace report::schema

@@ -6,6 +6,10 @@
 
 class QXmlStreamWriter;
 
+namespace office {
+class MemoryBudget;
+}
+
 // The attributes of each element of the template file, listed once for reading and writing.
 namespace report::schema {
 
@@ -23,6 +27,8 @@ std::unique_ptr<ReportObject> createObject(QStringView element);
 
 // A picture's content is its PNG data in base64; the other objects keep their content text.
 QString objectText(const ReportObject& object);
-void setObjectText(ReportObject& object, const QString& text);
+// Sets the content from its text, charging the text and a picture's decoded pixels to the budget before
+// they are held; false (and nothing decoded) when the budget cannot take them.
+bool setObjectText(ReportObject& object, const QString& text, office::MemoryBudget& budget);
 
 } // namespace report::schema

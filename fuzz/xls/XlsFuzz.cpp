@@ -1,0 +1,19 @@
+// The .xls reading of the child process (FreeXL and the cell texts) on any bytes, in this process.
+#include "../FuzzInput.h"
+#include "platform/office/FreeXlSheet.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString path = writeFuzzFile("input.xls", data, size);
+    QStringList names;
+    const auto keep = [](int row, int column, const QString& text) {
+        if (row < 0 || column < 0 || text.isEmpty())
+            abort();
+        return QString();
+    };
+    if (!office::readXlsWithFreeXl(path, QString(), names, keep).isEmpty())
+        return 0;
+    QStringList again;
+    for (const QString& name : names)
+        office::readXlsWithFreeXl(path, name, again, keep);
+    return 0;
+}
