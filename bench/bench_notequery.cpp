@@ -8,12 +8,12 @@
 #include "BenchPool.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/Connection.h"
 #include "queries/PeriodRange.h"
 #include "queries/SS_SaleQuery1.h"
 #include "queries/SaleSearch.h"
-#include "shell/DataFileIndexes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,7 +100,7 @@ void fill(db::Connection& c) {
     }
     t->commit();
     t.reset();
-    EnsureDataFileIndexes(c); // the text indexes, as the start-up gives them to a file
+    EnsureDerivedSchema(c); // the text indexes, as the start-up gives them to a file
     c.exec(QStringLiteral("analyze"));
 }
 

@@ -10,12 +10,12 @@
 #include "bills/LearnMasterData.h"
 #include "core/AppGlobals.h"
 #include "core/ChangeSet.h"
+#include "core/DataFileSchema.h"
 #include "core/RecordKeys.h"
 #include "core/SaveEngine.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "shell/Clt_DM2.h"
-#include "shell/DataFileIndexes.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -57,7 +57,7 @@ public:
         seed();
         if (notes > 0)
             fill();
-        EnsureDataFileIndexes(*ConnectionPool->open(DataPoolName));
+        EnsureDerivedSchema(*ConnectionPool->open(DataPoolName));
         header = columns("ss_sale", {"saleid", "billcode", "billstate", "printqty", "zf_name", "zfdate"});
         rows = columns("ss_saledetail", {"saledetailid", "saleid"});
     }

@@ -13,6 +13,7 @@
 #include "RatioReporter.h"
 #include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "notes/Clt_HistoryPrice1.h"
@@ -20,7 +21,6 @@
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
-#include "shell/DataFileIndexes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -101,7 +101,7 @@ struct Fixture {
         addBenchGridPool(pool);
         db::PooledConnection c = pool.open(DataPoolName);
         fill(*c);
-        EnsureDataFileIndexes(*c);
+        EnsureDerivedSchema(*c);
         c->exec(QStringLiteral("analyze"));
     }
 };

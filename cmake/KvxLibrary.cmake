@@ -18,12 +18,16 @@ function(kvx_library name)
   endif()
 endfunction()
 
-# kvx_test(<folder> [KEYRING] [DEPS <targets...>])
+# kvx_test(<folder> [KEYRING] [PLATFORM <QT_QPA_PLATFORM value>] [DEPS <targets...>])
 # One test program per folder of tests/, each test case registered with CTest. A KEYRING program runs whole,
 # as one CTest test, in a private D-Bus session with its own gnome-keyring (tests/keyring-session); its
-# NoKeyring* cases run as a second test where no session bus answers.
+# NoKeyring* cases run as a second test where no session bus answers. The programs run on Qt's offscreen
+# platform, or on the PLATFORM given (for instance offscreen with a screen of another size).
 function(kvx_test folder)
-  cmake_parse_arguments(ARG "KEYRING" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "KEYRING" "PLATFORM" "DEPS" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -48,6 +52,6 @@ function(kvx_test folder)
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${ARG_PLATFORM}" TIMEOUT 120
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -113,6 +114,23 @@ QStringList deleteExpiredRows(int retentionDays) {
     return orphans;
 }
 
+// The copies of the data file that restores replaced, kept in 自动备份数据: removed once older than the
+// backups are kept. Their time is the stamp in their name.
+void pruneReplacedDataCopies(int retentionDays) {
+    static const QRegularExpression name(QStringLiteral(R"(_恢复前_(\d{14})(\(\d+\))?_data\.bak$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QDir folder(AppPath(QStringLiteral("自动备份数据")));
+    const QDate today = QDate::currentDate();
+    for (const QFileInfo& copy : folder.entryInfoList({QStringLiteral("*_data.bak")}, QDir::Files)) {
+        const QRegularExpressionMatch match = name.match(copy.fileName());
+        if (!match.hasMatch() || copy.isSymLink())
+            continue;
+        const QDate made = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss")).date();
+        if (made.isValid() && made.daysTo(today) > retentionDays)
+            QFile::remove(copy.filePath());
+    }
+}
+
 } // namespace
 
 bool IsBackupArchive(const QString& path) {
@@ -122,15 +140,16 @@ bool IsBackupArchive(const QString& path) {
 }
 
 QString MailBackup(TClt_DM1& dm, int mode) {
-    const net::ServerAccount account{
-        dm.E_host.trimmed(), dm.E_port, dm.E_username.trimmed(), dm.E_password, 5000, 5000, {}};
+    const net::ServerAccount account{dm.E_host.trimmed(),   dm.E_port, dm.E_username.trimmed(),
+                                     dm.E_password,         5000,      5000,
+                                     dm.TrustedCertificates};
     const net::TransferResult sent = net::sendMail(account, backupMail(dm, mode));
     return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent.error);
 }
 
 QString FtpBackup(TClt_DM1& dm, int mode) {
     const net::ServerAccount account{
-        dm.F_host.trimmed(), dm.F_port, dm.F_username, dm.F_password, 30000, 60000, {}};
+        dm.F_host.trimmed(), dm.F_port, dm.F_username, dm.F_password, 30000, 60000, dm.TrustedCertificates};
     net::TransferResult sent;
     if (mode == CopyBackupMode) {
         QFile archive(dm.LastBackupFile);
@@ -152,6 +171,7 @@ QString FtpBackup(TClt_DM1& dm, int mode) {
 void PruneBackups(const TClt_DM1& dm) {
     if (dm.B_retentiondays <= 0)
         return;
+    pruneReplacedDataCopies(dm.B_retentiondays);
     QStringList orphans;
     try {
         orphans = deleteExpiredRows(dm.B_retentiondays);

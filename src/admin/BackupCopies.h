@@ -19,7 +19,8 @@ QString FtpBackup(TClt_DM1& dm, int mode);
 
 // Deletes the backups older than B_retentiondays days (0 or below keeps every backup): their xt_baklog
 // rows in one transaction, then their archives, but only regular .zip files inside the backup folders
-// that no remaining row names. Failures are logged ("L_10000"), never shown.
+// that no remaining row names; and the copies of data files replaced by restores, in 自动备份数据, whose
+// stamp is as old. Failures are logged ("L_10000"), never shown.
 void PruneBackups(const TClt_DM1& dm);
 
 // True for a file that a backup may delete: a regular .zip file, not a link.

@@ -1,7 +1,6 @@
 #include "admin/BackupWriter.h"
 
 #include "admin/BackupCopies.h"
-#include "shell/SecretStore.h"
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/ErrorLog.h"
@@ -14,10 +13,13 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/Clt_DM2.h"
+#include "shell/SecretStore.h"
 #include "shell/WaitLoading1.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +29,19 @@ const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 QString stagingFolder() {
     return AppPath(QStringLiteral("T_Zip"));
+}
+
+// A backup killed while it wrote its archive leaves it beside the target under a hidden name: the writer's
+// ".name.zip.XXXXXX", and the archive library's own ".XXXXXX" after that. Those untouched for an hour are
+// removed; a younger one may belong to a backup that is still being written.
+void removeStalePartials(const QString& archive) {
+    static const QRegularExpression partial(QStringLiteral(R"(^\..+\.zip(\.[A-Za-z0-9]{6}){1,2}$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
+    const QDir folder = QFileInfo(archive).absoluteDir();
+    for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (partial.match(f.fileName()).hasMatch() && f.lastModified() < stale)
+            QFile::remove(f.filePath());
 }
 
 // Steps 2 to 6: the staged copies and the archive; throws db::DbError with the reason.
@@ -41,6 +56,7 @@ void writeArchive(const TClt_DM1& dm, int kind, const QDateTime& time, const QSt
         throw db::DbError(QStringLiteral("复制打印样式失败"));
     if (archive.isEmpty())
         throw db::DbError(QStringLiteral("备份文件名无效"));
+    removeStalePartials(archive);
     const QString failed = office::zipFolder(staging, archive);
     if (!failed.isEmpty())
         throw db::DbError(failed);
@@ -130,10 +146,12 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
         result = insertLogRow(kind, time, archive);
     } catch (const std::exception& e) {
         result = QString::fromUtf8(e.what());
-        WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
-                      BackupKindText(kind) + QStringLiteral("：") + result);
     }
     ClearDirectory(stagingFolder());
+    // The reason goes to the error log; the operator is told only that the backup failed.
+    if (!result.isEmpty())
+        WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
+                      BackupKindText(kind) + QStringLiteral("：") + result);
     if (result.isEmpty()) {
         sendCopies(dm, archive);
         PruneBackups(dm);
@@ -141,7 +159,7 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
     }
     if (kind != ManualKind)
         return result;
-    return result.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！详细信息：") + result;
+    return result.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！");
 }
 
 void ExitBackup() {

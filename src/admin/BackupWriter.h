@@ -20,8 +20,10 @@ QString BackupFolder(const TClt_DM1& dm);
 // Writes one backup on the calling worker thread: the data file copied through the database's backup API
 // and, with B_print0 1, the templates, packed from the staging folder T_Zip into one archive (the target
 // for kind 3, else in the backup folder), then the xt_baklog row; after a logged backup the mail and FTP
-// copies, the pruning and the date keys of config.ini. The staging folder is left empty.
-// Kind 3: "备份成功！" or "备份失败！详细信息：" + the reason. Other kinds: "" on success, else the reason.
+// copies, the pruning and the date keys of config.ini. The staging folder is left empty. Hidden partial
+// archives that killed backups left beside the target, untouched for an hour, are removed first.
+// Kind 3: "备份成功！" or "备份失败！". Other kinds: "" on success, else the reason. A failure's reason is
+// written to the error log ("L_10001").
 QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString& target);
 
 // The backup on exit: with B_flag0 1, BackupData of kind 0 now; failures go to the error log only.

@@ -1,7 +1,7 @@
 #include "admin/Clt_BakCfg.h"
 
 #include "admin/BackupCopies.h"
-#include "shell/SecretStore.h"
+#include "admin/MessageHeader.h"
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
@@ -9,6 +9,7 @@
 #include "core/ui/WorkerInfo.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/Clt_DM2.h"
+#include "shell/SecretStore.h"
 #include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
@@ -105,6 +106,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     Edit_OldPath->setToolTip(QStringLiteral("*本机电脑路径"));
     Edit_OldPath->setPlaceholderText(QStringLiteral("*本机电脑路径"));
     Edit_OldPathButton->setText(QStringLiteral("…"));
+    Edit_OldPathButton->setAccessibleName(QStringLiteral("选择文件夹"));
     Edit3->setEchoMode(QLineEdit::Password);
     Edit10->setEchoMode(QLineEdit::Password);
     Edit11->setPlaceholderText(QStringLiteral("完整的ftp目录"));
@@ -204,7 +206,7 @@ void TFrm_Clt_BakCfg::BuildLayout() {
     notice->addWidget(LB_OfficialURL);
     auto* layout = new QVBoxLayout(this);
     LB_Msg->setMinimumHeight(40);
-    layout->addWidget(LB_Msg);
+    layout->addLayout(PictureHeader(LB_Msg, QStyle::SP_MessageBoxInformation, QStyle::SP_DriveHDIcon));
     layout->addLayout(grid);
     layout->addStretch();
     layout->addLayout(buttons);
@@ -237,7 +239,14 @@ void TFrm_Clt_BakCfg::FormShow() {
     DateTimePicker1->setTime(v.B_cfgdate.time());
     m_rememberedNextDate = v.B_nextdate1;
     Edit_OldPath->setFocus();
-    Edit_OldPath->setCursorPosition(Edit_OldPath->text().size());
+    // Showing a dialog gives its focus box a focus that selects the whole text: the caret is set after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Edit_OldPath->deselect();
+            Edit_OldPath->setCursorPosition(Edit_OldPath->text().size());
+        },
+        Qt::QueuedConnection);
 }
 
 BakCfgValues TFrm_Clt_BakCfg::Values() const {

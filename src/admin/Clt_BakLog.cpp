@@ -224,10 +224,23 @@ void TFrm_Clt_BakLog::SpBtDelClick() {
 }
 
 void TFrm_Clt_BakLog::RemoveDeletedRows(const BakLogDeletion& deletion) {
-    cxGDBTV_M->clearSelection();
+    const QString key = QStringLiteral("baklogid");
+    // The rows left behind (refused or not reached) stay selected, also where the view rebuilds itself.
+    QList<qint64> kept;
+    for (const BakLogChoice& choice : SelectedChoices())
+        if (!deletion.deleted.contains(choice.baklogid))
+            kept << choice.baklogid;
     for (const qint64 id : deletion.deleted)
-        if (FDM_Master1.locate(QStringLiteral("baklogid"), id))
+        if (FDM_Master1.locate(key, id))
             FDM_Master1.remove();
+    cxGDBTV_M->clearSelection();
+    const int field = FDM_Master1.fieldIndex(key);
+    for (int viewRow = 0; viewRow < cxGDBTV_M->model()->rowCount(); ++viewRow) {
+        const int row = cxGDBTV_M->sourceRow(viewRow);
+        if (row >= 0 && kept.contains(FDM_Master1.value(row, field).toLongLong()))
+            cxGDBTV_M->selectionModel()->select(cxGDBTV_M->model()->index(viewRow, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 void TFrm_Clt_BakLog::SpBtCloseClick() {

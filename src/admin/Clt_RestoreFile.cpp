@@ -1,5 +1,6 @@
 #include "admin/Clt_RestoreFile.h"
 
+#include "admin/MessageHeader.h"
 #include "admin/RestoreApply.h"
 #include "core/AppGlobals.h"
 #include "core/FileRoutines.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +36,13 @@ enum Column { NameColumn = 0, KindColumn, FlagColumn, PathColumn };
 
 QString staging() {
     return AppPath(QStringLiteral("T_Zip"));
+}
+
+// Ticked rows are painted aqua, as selected ones are.
+void paintTick(QTreeWidgetItem* item) {
+    const QBrush brush = item->checkState(NameColumn) == Qt::Checked ? QBrush(QColor(0, 255, 255)) : QBrush();
+    for (int column = 0; column < item->columnCount(); ++column)
+        item->setBackground(column, brush);
 }
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* text) {
@@ -91,6 +100,10 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     PopupMenu1->addAction(QStringLiteral("全选"), this, &TFrm_Clt_RestoreFile::N16Click);
     PopupMenu1->addAction(QStringLiteral("全清"), this, &TFrm_Clt_RestoreFile::N18Click);
     PopupMenu1->addAction(QStringLiteral("反选"), this, &TFrm_Clt_RestoreFile::N4Click);
+    connect(ListView1, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item, int column) {
+        if (column == NameColumn)
+            paintTick(item);
+    });
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(at)); });
 
@@ -103,7 +116,7 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     buttons->addWidget(BitBtn4);
     buttons->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(LB_Msg);
+    layout->addLayout(PictureHeader(LB_Msg, QStyle::SP_MessageBoxInformation, QStyle::SP_DriveHDIcon));
     layout->addLayout(tools);
     layout->addWidget(ListView1, 1);
     layout->addLayout(buttons);
@@ -165,8 +178,14 @@ void TFrm_Clt_RestoreFile::FillFileList() {
     }
     ListView1->clear();
     for (const RestoreEntry& entry : EntryList) {
+        if (!QFileInfo(entry.path).isFile()) {
+            FillMessage =
+                QStringLiteral("加装备份文件失败！详细信息：") + QStringLiteral("文件不存在：") + entry.path;
+            return;
+        }
         auto* item = new QTreeWidgetItem(ListView1, {entry.name, entry.kindText, entry.kindFlag, entry.path});
         item->setCheckState(NameColumn, Qt::Checked);
+        paintTick(item);
         item->setIcon(KindColumn,
                       style()->standardIcon(entry.kindFlag == QLatin1String("0") ? QStyle::SP_DriveHDIcon
                                                                                  : QStyle::SP_FileIcon));

@@ -94,9 +94,13 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget* owner)
     TopLayout()->addStretch();
     Panel_Top->show();
 
-    // Only "删除" and "退出" of the frame's buttons; the log is the administrator's, guarded by the command.
+    // Only "删除" and "退出" of the frame's buttons, at the right of the top panel; the log is the
+    // administrator's, guarded by the command.
+    TopLayout()->addWidget(SpBtDelete);
+    TopLayout()->addWidget(SpBtClose);
     SpBtAdd->hide();
     SpBtEdit->hide();
+    Panel_Buttons->hide();
     for (QObject* sender :
          {static_cast<QObject*>(SpBtDelete), static_cast<QObject*>(N8), static_cast<QObject*>(cxGDBTV_M)})
         disconnect(sender, nullptr, this, nullptr);

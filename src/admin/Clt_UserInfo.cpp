@@ -4,6 +4,7 @@
 #include "core/DataAccess.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
+#include "platform/ui/LinkMarks.h"
 #include "shell/Main.h"
 #include "shell/TableCopy.h"
 #include "shell/WaitLoading1.h"
@@ -66,6 +67,7 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner) : QDialog(OwnerOf(owner)) {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAcceptRichText(false);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::MarkLinks(Memo1->document());
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,7 +1,9 @@
 #include "admin/RestoreApply.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "core/FileRoutines.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/DatabaseCopy.h"
 #include "platform/db/DbError.h"
@@ -44,9 +46,17 @@ public:
     }
 };
 
+// Nothing the copy derives from its data is trusted: its indexes, search tables, triggers and kept serials
+// are made again before it is put in place.
+void rebuildDerived(const QString& copy) {
+    db::Connection connection(copy);
+    EnsureDerivedSchema(connection, db::DerivedSchema::Make::Always);
+}
+
 void restoreData(const RestoreEntry& entry) {
     if (!QDir().mkpath(AppPath(QStringLiteral("自动备份数据"))))
         throw db::DbError(QStringLiteral("无法建立文件夹：") + AppPath(QStringLiteral("自动备份数据")));
+    rebuildDerived(entry.path);
     const PoolPause pause;
     db::replaceDatabaseFile(AppPath(DataFileName()), entry.path,
                             ReplacedDataCopyPath(QDateTime::currentDateTime()));
@@ -69,14 +79,14 @@ QString RestoreFiles(const QList<RestoreEntry>& ticked) {
         if (!QDir().mkpath(AppPath(QStringLiteral("Print"))))
             throw db::DbError(QStringLiteral("无法建立文件夹：") + AppPath(QStringLiteral("Print")));
         const RestoreEntry* data = nullptr;
-        for (const RestoreEntry& entry : ticked) {
+        for (const RestoreEntry& entry : ticked)
             if (entry.kindFlag == QLatin1String("0"))
                 data = &entry;
-            else
-                restoreTemplate(entry);
-        }
         if (data)
             restoreData(*data);
+        for (const RestoreEntry& entry : ticked)
+            if (entry.kindFlag != QLatin1String("0"))
+                restoreTemplate(entry);
         return {};
     } catch (const std::exception& e) {
         return QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what());

@@ -1,6 +1,7 @@
 #include "admin/RestoreVerify.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "core/FileRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DatabaseCopy.h"
@@ -17,11 +18,6 @@ namespace {
 const QByteArray SqliteHeader("SQLite format 3\0", 16);
 const QString DataKind = QStringLiteral("数据文件");
 const QString TemplateKind = QStringLiteral("打印样式");
-
-// Tables every data file of the program holds.
-const char* const RequiredTables[] = {"xt_accountset", "xt_tablekey",   "xt_billconfig", "xt_log",
-                                      "xt_baklog",     "aa_staff",      "aa_company",    "aa_goods",
-                                      "ss_sale",       "ss_saledetail", "pr_printcfg"};
 
 enum class EntryKind { Ignored, Data, Template };
 
@@ -144,11 +140,8 @@ QString CheckDataCopy(const QString& path) {
         return QStringLiteral("不是完好的数据文件（") + integrity + QStringLiteral("）");
     try {
         db::Connection connection(path, db::Connection::Mode::ReadOnly);
-        const db::SchemaCatalog& catalog = connection.catalog();
-        for (const char* table : RequiredTables)
-            if (!catalog.table(QLatin1String(table)))
-                return QStringLiteral("不是本软件的数据文件（缺少数据表") + QLatin1String(table) +
-                       QStringLiteral("）");
+        if (const QString missing = MissingProgramTables(connection); !missing.isEmpty())
+            return QStringLiteral("不是本软件的数据文件（") + missing + QStringLiteral("）");
         bool ok = false;
         const int version = connection
                                 .scalar(QStringLiteral("select cfgvalues from xt_accountset where cfgkey=?"),
@@ -158,6 +151,11 @@ QString CheckDataCopy(const QString& path) {
                                 .toInt(&ok);
         if (!ok || version < 1 || version > SchemaVersion)
             return QStringLiteral("数据版本不符，本软件不能使用该数据文件");
+        if (connection
+                .scalar(QStringLiteral("select count(*) from aa_staff where gly_flag=1 and loginflag=1 and "
+                                       "coalesce(useflag,0)=0"))
+                .toLongLong() == 0)
+            return QStringLiteral("数据文件中没有可以登录的管理员，恢复后无法登录");
         return {};
     } catch (const db::DbError& e) {
         return e.message();

@@ -1,5 +1,7 @@
 #include "admin/TextHighlights.h"
 
+#include "platform/ui/LinkMarks.h"
+
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,9 +42,20 @@ void ColourRange(QTextEdit* box, int position, int length, const QColor& colour)
 }
 
 QString LinkedHtml(const QString& plainText) {
-    static const QRegularExpression address(QStringLiteral(R"((https?://[^\s<>"]+))"));
-    QString html = plainText.toHtmlEscaped();
-    html.replace(address, QStringLiteral(R"(<a href="\1">\1</a>)"));
+    QString html;
+    qsizetype done = 0;
+    for (auto it = ui::WebAddressPattern().globalMatch(plainText); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString address = match.captured();
+        const QString href = address.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
+                                 ? QStringLiteral("http://") + address
+                                 : address;
+        html += plainText.mid(done, match.capturedStart() - done).toHtmlEscaped() +
+                QStringLiteral("<a href=\"") + href.toHtmlEscaped() + QStringLiteral("\">") +
+                address.toHtmlEscaped() + QStringLiteral("</a>");
+        done = match.capturedEnd();
+    }
+    html += plainText.mid(done).toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return QStringLiteral("<div style=\"white-space: pre-wrap\">") + html + QStringLiteral("</div>");
 }

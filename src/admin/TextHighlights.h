@@ -12,6 +12,6 @@ bool HighlightFirstOccurrence(QTextEdit* box, const QString& text, int length, c
 // Sets `length` characters from the position (counted from 0) in the colour; nothing beyond the end.
 void ColourRange(QTextEdit* box, int position, int length, const QColor& colour);
 
-// The box's text as plain text with every http(s) address made a link, for a rich-text box that detects
+// The box's text as plain text with every web address made a link, for a rich-text box that detects
 // links.
 QString LinkedHtml(const QString& plainText);

@@ -18,6 +18,9 @@
 namespace {
 
 const QString NetworkError = QStringLiteral("网络错误或更新文件不存在！");
+const QString BadSignature = QStringLiteral("升级文件签名无效，已放弃升级！");
+// A signature is 64 bytes, or 88 characters of Base64 with a line end.
+constexpr qint64 SignatureMaxBytes = 4096;
 
 struct UpdateFailure {
     QString message;
@@ -50,7 +53,7 @@ int stateOfReply(const QString& reply) {
     return version > UpdateBuildNumber ? 2 : 1;
 }
 
-net::HttpReply fetch(const QString& url, const DownloadProgress& progress) {
+net::HttpReply fetch(const QString& url, const DownloadProgress& progress, int timeLimitMs, qint64 maxBytes) {
     net::HttpRequest request;
     request.url = url;
     const QByteArray types = "text/javascript, text/html, application/xml, text/xml";
@@ -58,14 +61,31 @@ net::HttpReply fetch(const QString& url, const DownloadProgress& progress) {
                        "Accept-Encoding: UTF-8;", "Accept-Language: zh-CN"};
     request.connectTimeoutMs = 5000;
     request.responseTimeoutMs = 600000;
+    request.totalTimeoutMs = timeLimitMs;
+    request.maxBodyBytes = maxBytes;
+    request.redirectsKeepHost = true;
     request.progress = progress;
     return net::httpGet(request);
 }
 
-// The body of a successful reply; throws UpdateFailure for a transport error or an error status.
-QByteArray bodyOf(const net::HttpReply& reply, const QString& url) {
-    if (!reply.ok)
-        throw UpdateFailure{NetworkError + reply.error, url + QStringLiteral("：") + reply.error};
+// The body of a successful reply; throws UpdateFailure for a failed request or an error status, with
+// `tooLarge` for a body over its limit.
+QByteArray bodyOf(const net::HttpReply& reply, const QString& url, int timeLimitMs, const QString& tooLarge) {
+    const QString logText = url + QStringLiteral("：") + reply.error;
+    switch (reply.failure) {
+    case net::HttpFailure::None:
+        break;
+    case net::HttpFailure::TooLarge:
+        throw UpdateFailure{tooLarge, logText};
+    case net::HttpFailure::TimedOut:
+        throw UpdateFailure{
+            QStringLiteral("升级文件在 %1 秒内未能下载完成，已放弃升级！").arg(timeLimitMs / 1000), logText};
+    case net::HttpFailure::Redirected:
+        throw UpdateFailure{QStringLiteral("升级文件的地址转到了更新网站以外，已放弃升级！"), logText};
+    case net::HttpFailure::Transport:
+    case net::HttpFailure::Aborted:
+        throw UpdateFailure{NetworkError + reply.error, logText};
+    }
     if (reply.status < 200 || reply.status > 299) {
         const QString status = QStringLiteral("HTTP %1").arg(reply.status);
         throw UpdateFailure{NetworkError + status, url + QStringLiteral("：") + status};
@@ -73,16 +93,15 @@ QByteArray bodyOf(const net::HttpReply& reply, const QString& url) {
     return reply.body;
 }
 
-void checkSignature(const QByteArray& program, const QByteArray& signature) {
+void checkSignature(const QString& version, const QByteArray& program, const QByteArray& signature) {
     const QByteArray key = UpdatePublicKey();
     if (key.isEmpty())
         throw UpdateFailure{QStringLiteral("未设置升级公钥，无法验证升级文件！"),
                             QStringLiteral("config.ini 的 Update/PublicKey 未设置或无效")};
     if (!Sodium().loaded)
         throw UpdateFailure{Sodium().error, Sodium().error};
-    if (!UpgraderSignatureValid(program, signature, key))
-        throw UpdateFailure{QStringLiteral("升级文件签名无效，已放弃升级！"),
-                            QStringLiteral("升级文件签名无效：") + UpdateDownloadUrl};
+    if (!UpgraderSignatureValid(version, program, signature, key))
+        throw UpdateFailure{BadSignature, QStringLiteral("升级文件签名无效：") + UpdateDownloadUrl};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions extra = {}) {
@@ -106,10 +125,21 @@ QByteArray signatureBytes(const QByteArray& signature) {
     return decoded ? decoded.decoded : QByteArray();
 }
 
+// The build number the remote version names, in decimal digits; "" when it names none.
+QString versionDigits(const QString& version) {
+    bool ok = false;
+    const int number = version.trimmed().toInt(&ok);
+    return ok ? QString::number(number) : QString();
+}
+
 } // namespace
 
+QByteArray SignedUpgraderMessage(const QString& version, const QByteArray& program) {
+    return versionDigits(version).toLatin1() + '\0' + program;
+}
+
 int CheckForUpdate() {
-    const QString reply = HttpGet(UpdateInfoUrl);
+    const QString reply = HttpGet(UpdateInfoUrl, UpdateRequestLimits().checkMs);
     if (!reply.contains(QLatin1String("version")))
         return 0;
     try {
@@ -120,14 +150,16 @@ int CheckForUpdate() {
     }
 }
 
-bool UpgraderSignatureValid(const QByteArray& program, const QByteArray& signature,
+bool UpgraderSignatureValid(const QString& version, const QByteArray& program, const QByteArray& signature,
                             const QByteArray& publicKey) {
     const QByteArray sig = signatureBytes(signature);
-    if (sig.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES || !Sodium().loaded)
+    if (sig.size() != crypto_sign_BYTES || publicKey.size() != crypto_sign_PUBLICKEYBYTES ||
+        !Sodium().loaded || versionDigits(version).isEmpty())
         return false;
+    const QByteArray message = SignedUpgraderMessage(version, program);
     return Sodium().sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
-                                         reinterpret_cast<const unsigned char*>(program.constData()),
-                                         quint64(program.size()),
+                                         reinterpret_cast<const unsigned char*>(message.constData()),
+                                         quint64(message.size()),
                                          reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
@@ -138,13 +170,18 @@ QString UpgraderSignaturePath() {
 QString DownloadUpgrader(const DownloadProgress& progress) {
     QFile::remove(UpgraderPath);
     QFile::remove(UpgraderSignaturePath());
+    const UpdateLimits limits = UpdateRequestLimits();
     try {
-        const QByteArray program = bodyOf(fetch(UpdateDownloadUrl, progress), UpdateDownloadUrl);
+        const QByteArray program = bodyOf(
+            fetch(UpdateDownloadUrl, progress, limits.downloadMs, qint64(limits.downloadMegabytes) << 20),
+            UpdateDownloadUrl, limits.downloadMs,
+            QStringLiteral("升级文件超过 %1 MB，已放弃升级！").arg(limits.downloadMegabytes));
         if (program.isEmpty() || UpgraderPath.isEmpty())
             return QStringLiteral("暂无更新文件！");
         const QString signatureUrl = UpdateDownloadUrl + QStringLiteral(".sig");
-        const QByteArray signature = bodyOf(fetch(signatureUrl, {}), signatureUrl);
-        checkSignature(program, signature);
+        const QByteArray signature = bodyOf(fetch(signatureUrl, {}, limits.checkMs, SignatureMaxBytes),
+                                            signatureUrl, limits.checkMs, BadSignature);
+        checkSignature(RemoteVersion, program, signature);
         if (UpdateCancelled)
             return {};
         writeFile(UpgraderSignaturePath(), signature);
@@ -162,8 +199,8 @@ bool RunUpgrader() {
     if (UpgraderPath.isEmpty() || !QFile::exists(UpgraderPath) || UpdateCancelled)
         return false;
     const QByteArray key = UpdatePublicKey();
-    if (key.isEmpty() ||
-        !UpgraderSignatureValid(readFile(UpgraderPath), readFile(UpgraderSignaturePath()), key)) {
+    if (key.isEmpty() || !UpgraderSignatureValid(RemoteVersion, readFile(UpgraderPath),
+                                                 readFile(UpgraderSignaturePath()), key)) {
         WriteErrorLog(0, -1, -1, QStringLiteral("U_10001"),
                       QStringLiteral("升级程序签名无效，未启动：") + UpgraderPath);
         return false;

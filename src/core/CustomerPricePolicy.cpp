@@ -1,6 +1,7 @@
 #include "core/CustomerPricePolicy.h"
 
 #include "core/LoadFirstRows.h"
+#include "platform/db/DbError.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/MemTable.h"
 
@@ -54,8 +55,8 @@ QStringList PricePolicyNames() {
             QStringLiteral("最新历史价"), QStringLiteral("客户产品价格"), QStringLiteral("客户最新历史价")};
 }
 
-CustomerPriceLookup::CustomerPriceLookup(int priceLevel, qint64 customerId)
-    : m_priceLevel(priceLevel), m_customerId(customerId) {}
+CustomerPriceLookup::CustomerPriceLookup(int priceLevel, qint64 customerId, FailedLookup failed)
+    : m_priceLevel(priceLevel), m_customerId(customerId), m_failed(failed) {}
 
 CustomerPriceLookup::~CustomerPriceLookup() = default;
 
@@ -80,7 +81,12 @@ QVariant CustomerPriceLookup::lookedUp(const QVariantList& values) {
         m_lookup = policyLookup(m_priceLevel);
         m_found = std::make_unique<db::MemTable>();
     }
-    if (!m_lookup->load(*m_found, values) || m_found->isEmpty())
+    if (!m_lookup->load(*m_found, values)) {
+        if (m_failed == FailedLookup::Throw)
+            throw db::DbError(QStringLiteral("查询产品价格失败"));
+        return {};
+    }
+    if (m_found->isEmpty())
         return {};
     return m_found->value(0, 0);
 }

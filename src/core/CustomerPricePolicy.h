@@ -30,11 +30,14 @@ QStringList PricePolicyNames();
 // current row of any table with the goods columns.
 QVariant CustomerPolicyPrice(const db::MemTable& goods, int priceLevel, qint64 customerId);
 
+// What a look-up that fails does: leave the price empty, as one that finds nothing, or throw DbError.
+enum class FailedLookup { EmptyPrice, Throw };
+
 // CustomerPolicyPrice of one policy and customer for many goods: a look-up policy builds and prepares its
 // statement once, at the first price, and keeps it (and its connection) until the object ends. One thread.
 class CustomerPriceLookup {
 public:
-    CustomerPriceLookup(int priceLevel, qint64 customerId);
+    CustomerPriceLookup(int priceLevel, qint64 customerId, FailedLookup failed = FailedLookup::EmptyPrice);
     ~CustomerPriceLookup();
     CustomerPriceLookup(const CustomerPriceLookup&) = delete;
     CustomerPriceLookup& operator=(const CustomerPriceLookup&) = delete;
@@ -47,6 +50,7 @@ private:
 
     int m_priceLevel;
     qint64 m_customerId;
+    FailedLookup m_failed;
     std::unique_ptr<FirstRowsLookup> m_lookup;
     std::unique_ptr<db::MemTable> m_found;
 };

@@ -66,8 +66,8 @@ void PutGoodsOnNoteRow(db::MemTable& rows, const db::MemTable& goods, const Cust
 }
 
 GoodsNoteRowWriter::GoodsNoteRowWriter(db::MemTable& rows, const db::MemTable& goods,
-                                       const CustomerPricing& pricing, qint64 customerId)
-    : m_rows(rows), m_goods(goods), m_pricing(pricing), m_prices(pricing.priceLevel, customerId) {
+                                       const CustomerPricing& pricing, qint64 customerId, FailedLookup failed)
+    : m_rows(rows), m_goods(goods), m_pricing(pricing), m_prices(pricing.priceLevel, customerId, failed) {
     for (const RowStep& step : rowSteps()) {
         m_rowFields.push_back(rows.fieldIndex(step.row));
         m_goodsFields.push_back(step.goods.isEmpty() ? -1 : goods.fieldIndex(step.goods));

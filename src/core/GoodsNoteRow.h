@@ -19,12 +19,12 @@ void PutGoodsOnNoteRow(db::MemTable& rows, const db::MemTable& goods, const Cust
                        qint64 customerId);
 
 // PutGoodsOnNoteRow for many goods of one goods table onto one rows table: the columns of both are found
-// once, and the price look-up is prepared once (CustomerPriceLookup). Both tables must keep their fields for
-// the writer's life. One thread.
+// once, and the price look-up is prepared once (CustomerPriceLookup, which failed tells what a failed look-up
+// does). Both tables must keep their fields for the writer's life. One thread.
 class GoodsNoteRowWriter {
 public:
     GoodsNoteRowWriter(db::MemTable& rows, const db::MemTable& goods, const CustomerPricing& pricing,
-                       qint64 customerId);
+                       qint64 customerId, FailedLookup failed = FailedLookup::EmptyPrice);
     // PutGoodsOnNoteRow of the goods in the row (-1: no row, whose values are all null) of the goods table.
     void put(int goodsRow);
 

@@ -29,19 +29,6 @@ bool watched(db::Connection& c, const QString& table) {
     return st->step() && st->int64(0) == 3;
 }
 
-// The serial part of the new code for a kept row: as NextBillCode reads it, with the row's rule.
-const char SerialOfNewCode[] =
-    "case when notype then case when (case when pattern is null then instr(new.%1,prefix)>0 "
-    "else new.%1 like pattern escape '\\' end) then substr(new.%1,instr(new.%1,prefix)+prefixlength) end "
-    "when length(new.%1)>prefixlength+width and substr(new.%1,1,prefixlength)=prefix collate nocase "
-    "then substr(new.%1,prefixlength+1) else substr(new.%1,-width) end";
-
-// The greater of the kept serial and s, compared as numbers (length without leading zeros, then text).
-const char GreaterSerial[] =
-    "case when s is null then serial when serial is null then s "
-    "when length(ltrim(s,'0'))>length(ltrim(serial,'0')) or (length(ltrim(s,'0'))=length(ltrim(serial,'0')) "
-    "and ltrim(s,'0')>ltrim(serial,'0') collate nocase) then s else serial end";
-
 } // namespace
 
 std::optional<QVariant> KeptSerial(db::Connection& c, const SerialSearch& search) {
@@ -49,26 +36,23 @@ std::optional<QVariant> KeptSerial(db::Connection& c, const SerialSearch& search
         return std::nullopt;
     const db::ReusedStatement st = c.reuse(QStringLiteral(
         "select serial from xt_billserial where billserialid=? and tablename=? and prefix=? and "
-        "prefixlength=? and width=? and notype=?"));
+        "prefixlength=? and width=? and notype=? and pattern is ?"));
     st->bindAll({search.ruleId, search.table, search.prefix, int(search.prefix.size()), search.width,
-                 search.perPrefix});
+                 search.perPrefix, search.pattern});
     if (!st->step())
         return std::nullopt;
     return st->value(0);
 }
 
 void KeepSerial(db::Connection& c, const SerialSearch& search, const QVariant& serial) {
-    try {
-        if (!c.inWriteTransaction() || !watched(c, search.table))
-            return;
-        const db::ReusedStatement st = c.reuse(QStringLiteral(
-            "insert or replace into xt_billserial(billserialid,tablename,prefix,prefixlength,width,notype,"
-            "pattern,serial) values(?,?,?,?,?,?,?,?)"));
-        st->bindAll({search.ruleId, search.table, search.prefix, int(search.prefix.size()), search.width,
-                     search.perPrefix, PrefixPattern(search.prefix), serial});
-        st->execute();
-    } catch (...) {
-    }
+    if (!c.inWriteTransaction() || !watched(c, search.table))
+        return;
+    const db::ReusedStatement st = c.reuse(QStringLiteral(
+        "insert or replace into xt_billserial(billserialid,tablename,prefix,prefixlength,width,notype,"
+        "pattern,serial) values(?,?,?,?,?,?,?,?)"));
+    st->bindAll({search.ruleId, search.table, search.prefix, int(search.prefix.size()), search.width,
+                 search.perPrefix, search.pattern, serial});
+    st->execute();
 }
 
 QVariant PrefixPattern(const QString& prefix) {
@@ -78,36 +62,3 @@ QVariant PrefixPattern(const QString& prefix) {
     return QLatin1Char('%') + EscapeLikeText(prefix) + QLatin1Char('%');
 }
 
-void EnsureSerialKeeping(db::Connection& c) {
-    QStringList missing;
-    if (!c.catalog().table(QStringLiteral("xt_billserial")))
-        missing << QStringLiteral(
-            "create table xt_billserial (billserialid INTEGER PRIMARY KEY, tablename TEXT COLLATE NOCASE, "
-            "prefix TEXT, prefixlength INTEGER, width INTEGER, notype BOOLEAN DEFAULT 0, pattern TEXT, "
-            "serial TEXT)");
-    for (const NumberedTable& t : NumberedTables) {
-        const QString table = QLatin1String(t.table);
-        const QString code = QLatin1String(t.codeColumn);
-        if (!c.catalog().table(table) || watched(c, table))
-            continue;
-        const QString drop = QStringLiteral("delete from xt_billserial where tablename='%1';").arg(table);
-        const QString serial = QString::fromLatin1(SerialOfNewCode).arg(code);
-        missing << QStringLiteral("create trigger if not exists %1 after insert on %2 begin "
-                                  "update xt_billserial set serial=(select %3 from (select %4 as s)) "
-                                  "where tablename='%2'; end")
-                       .arg(triggerName(table, TriggerKinds[0]), table, QLatin1String(GreaterSerial), serial)
-                << QStringLiteral("create trigger if not exists %1 after update of %3 on %2 "
-                                  "when old.%3 is not new.%3 begin %4 end")
-                       .arg(triggerName(table, TriggerKinds[1]), table, code, drop)
-                << QStringLiteral("create trigger if not exists %1 after delete on %2 begin %3 end")
-                       .arg(triggerName(table, TriggerKinds[2]), table, drop);
-    }
-    if (missing.isEmpty())
-        return;
-    db::Transaction t(c);
-    for (const QString& sql : missing)
-        c.exec(sql);
-    // Serials kept while a table had no triggers may be stale.
-    c.exec(QStringLiteral("delete from xt_billserial"));
-    t.commit();
-}

@@ -16,26 +16,29 @@ struct SerialSearch {
     QString codeColumn;
     QString prefix;
     int width = 0;
-    bool perPrefix = false; // the rule's notype: only codes holding the prefix count
+    bool perPrefix = false; // the rule's notype: the serial follows the prefix wherever it stands
+    // The LIKE pattern (escape '\') a code must match to count: per prefix, the prefix anywhere; else the
+    // start of the rule's codes on any day. Null: per prefix the prefix is sought by instr, else every code
+    // counts.
+    QVariant pattern;
 };
 
 // The greatest serial part is kept in xt_billserial, one row per rule, for the prefix it was found for.
-// Triggers on the numbered tables keep it exact: an inserted code is weighed against it in the inserting
-// statement, and a deleted or changed code drops the kept rows of its table. A number therefore costs the
-// same however many codes are stored, once the first number of a prefix has searched them.
+// Only codes matching the pattern whose serial part is all digits count. Triggers on the numbered tables
+// (data/schema/derived/30_kept_serial.sql) keep it exact: an inserted code is weighed against it in the
+// inserting statement, and a deleted or changed code drops the kept rows of its table. A number therefore
+// costs the same however many codes are stored, once the first number of a prefix has searched them.
 
 // The kept serial part of the search (a null value when no code has one); nullopt when none is kept for it
 // or the table's codes are not watched by the triggers.
 std::optional<QVariant> KeptSerial(db::Connection& connection, const SerialSearch& search);
 
 // Keeps the serial part a search found; only inside a write transaction, which makes the search and the
-// kept row one view of the codes. Anything else, or a failure, keeps nothing.
+// kept row one view of the codes; outside one it keeps nothing. Throws DbError: a failure inside the
+// transaction fails the transaction's work.
 void KeepSerial(db::Connection& connection, const SerialSearch& search, const QVariant& serial);
 
 // The LIKE pattern that finds codes holding the prefix, or a null value where instr must (a NUL or a text
 // too long for LIKE).
 QVariant PrefixPattern(const QString& prefix);
 
-// Makes xt_billserial and the triggers of the numbered tables where the file lacks them, in one transaction
-// that also drops every kept serial. Throws DbError.
-void EnsureSerialKeeping(db::Connection& connection);

@@ -1,6 +1,7 @@
 #include "core/NumberingRule.h"
 
 #include "core/RecordKeys.h"
+#include "core/SqlText.h"
 
 namespace {
 
@@ -13,20 +14,23 @@ constexpr DateParts CodeTypes[] = {
     {"年", "y"}, {"年月", "ym"}, {"月年", "my"}, {"年月日", "ymd"}, {"月日年", "mdy"},
 };
 
-QString datePart(const NumberingRule& r, const QDate& today) {
+// The date part of the code type with the separator after it, each of its parts ('y', 'm', 'd') drawn by
+// draw and each separator written by literal; "" when the code type has no date part.
+template <class Draw, class Literal> QString datePart(const NumberingRule& r, Draw draw, Literal literal) {
     const QString dsep = r.dateseparator ? r.separator : QString();
     for (const DateParts& t : CodeTypes) {
         if (r.codetype != QString::fromUtf8(t.codetype))
             continue;
         QStringList parts;
-        for (const char* p = t.parts; *p; ++p) {
-            parts << (*p == 'y'   ? today.toString(QStringLiteral("yyyy"))
-                      : *p == 'm' ? today.toString(QStringLiteral("MM"))
-                                  : today.toString(QStringLiteral("dd")));
-        }
-        return parts.join(dsep) + r.separator;
+        for (const char* p = t.parts; *p; ++p)
+            parts << draw(*p);
+        return parts.join(literal(dsep)) + literal(r.separator);
     }
     return {};
+}
+
+QString same(const QString& text) {
+    return text;
 }
 
 } // namespace
@@ -44,7 +48,17 @@ const QStringList& NumberingStartNumbers() {
 }
 
 QString NumberingPrefix(const NumberingRule& rule, const QDate& today) {
-    return rule.billmark + rule.separator + datePart(rule, today);
+    const auto draw = [&today](char part) {
+        return today.toString(part == 'y'   ? QStringLiteral("yyyy")
+                              : part == 'm' ? QStringLiteral("MM")
+                                            : QStringLiteral("dd"));
+    };
+    return rule.billmark + rule.separator + datePart(rule, draw, same);
+}
+
+QString NumberingPrefixPattern(const NumberingRule& rule) {
+    const auto anyDigits = [](char part) { return QString(part == 'y' ? 4 : 2, QLatin1Char('_')); };
+    return EscapeLikeText(rule.billmark + rule.separator) + datePart(rule, anyDigits, EscapeLikeText);
 }
 
 QString NumberingSerial(qint64 serial, int width) {

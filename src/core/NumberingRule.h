@@ -26,6 +26,9 @@ const QStringList& NumberingStartNumbers();
 // billmark + separator when the code type has no date part.
 QString NumberingPrefix(const NumberingRule& rule, const QDate& today);
 
+// The LIKE pattern (escape '\') of that part on any day: each digit of the date matches any one character.
+QString NumberingPrefixPattern(const NumberingRule& rule);
+
 // The serial as it stands in a code: zero-padded to the width (padded to at most fifteen digits, so a
 // wider rule gives fifteen), all its digits when it outgrew the width.
 QString NumberingSerial(qint64 serial, int width);

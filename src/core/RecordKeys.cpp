@@ -39,45 +39,74 @@ QString prefixOf(db::Connection& c, const NumberingRule& r, const QDate& today) 
     return prefix;
 }
 
+// What a stored code must match to count: per prefix, the prefix anywhere in it; else the start of the
+// rule's codes on any day, after a department's prefix where the rule has one.
+QVariant codePattern(const NumberingRule& r, const QString& prefix) {
+    if (r.notype)
+        return PrefixPattern(prefix);
+    const QString pattern =
+        (r.departmentlimit ? QStringLiteral("%") : QString()) + NumberingPrefixPattern(r) + QLatin1Char('%');
+    if (pattern.contains(QChar(u'\0')) || pattern.size() > SearchTextMaxLength)
+        return {};
+    return pattern;
+}
+
+SqlCondition codeCondition(const SerialSearch& search) {
+    if (!search.pattern.isNull())
+        return SqlText(search.codeColumn + QStringLiteral(" like ? escape '\\'"), {search.pattern});
+    if (search.perPrefix)
+        return SqlText(QStringLiteral("instr(%1,?)>0").arg(search.codeColumn), {search.prefix});
+    return {};
+}
+
 // The serial part of one stored code: the last `width` characters, or for a rule numbering per prefix the
 // characters after the prefix; a code that starts with the current prefix and is longer than prefix + width
 // holds a serial that outgrew its width and counts with all of it.
-SqlText serialOfCode(const NumberingRule& r, const QString& codeColumn, const QString& prefix) {
-    const int width = int(r.startno.size());
-    const int length = int(prefix.size());
-    if (r.notype)
-        return SqlText(QStringLiteral("substr(%1,instr(%1,?)+?)").arg(codeColumn), {prefix, length});
+SqlText serialOfCode(const SerialSearch& search) {
+    const int length = int(search.prefix.size());
+    if (search.perPrefix)
+        return SqlText(QStringLiteral("substr(%1,instr(%1,?)+?)").arg(search.codeColumn),
+                       {search.prefix, length});
     return SqlText(QStringLiteral("case when length(%1)>?+? and substr(%1,1,?)=? collate nocase "
                                   "then substr(%1,?+1) else substr(%1,-?) end")
-                       .arg(codeColumn),
-                   {length, width, length, prefix, length, width});
+                       .arg(search.codeColumn),
+                   {length, search.width, length, search.prefix, length, search.width});
 }
 
-// The largest serial part of the stored codes, compared as numbers (length without leading zeros, then
-// text), so a serial that outgrew the width still counts as the largest.
-QVariant searchLargestSerialPart(db::Connection& c, const NumberingRule& r, const QString& codeColumn,
-                                 const QString& prefix) {
-    SqlCondition where;
-    if (!prefix.isEmpty() && r.notype)
-        where = SqlText::contains(codeColumn, prefix);
-    const SqlText serial = serialOfCode(r, codeColumn, prefix);
+// Whether a serial part is one: digits only.
+bool isSerial(const QString& part) {
+    return !part.isEmpty() &&
+           std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The largest serial part of the codes that count, compared as numbers (length without leading zeros, then
+// text), so a serial that outgrew the width still counts as the largest; null when none counts.
+QVariant searchLargestSerialPart(db::Connection& c, const SerialSearch& search) {
+    const SqlCondition where = codeCondition(search);
+    const SqlText serial = serialOfCode(search);
     const QString sql = QStringLiteral("select p from (select %1 as p from %2%3) "
-                                       "order by length(ltrim(p,'0')) desc,ltrim(p,'0') collate nocase desc "
-                                       "limit 1")
-                            .arg(serial.text(), r.tablename,
+                                       "where p glob '[0-9]*' and p not glob '*[^0-9]*' "
+                                       "order by length(ltrim(p,'0')) desc,ltrim(p,'0') desc limit 1")
+                            .arg(serial.text(), search.table,
                                  where.isEmpty() ? QString() : QStringLiteral(" where ") + where.text());
     return c.scalar(sql, serial.values() + where.values());
 }
 
 // The search above, or what is kept of it.
-QString largestSerialPart(db::Connection& c, int id, const NumberingRule& r, const QString& codeColumn,
-                          const QString& prefix) {
-    const SerialSearch search{id, r.tablename, codeColumn, prefix, int(r.startno.size()), r.notype};
-    if (const std::optional<QVariant> kept = KeptSerial(c, search))
+QString largestSerialPart(db::Connection& c, const SerialSearch& search) {
+    if (const std::optional<QVariant> kept = KeptSerial(c, search);
+        kept && (kept->isNull() || isSerial(kept->toString())))
         return kept->toString();
-    const QVariant found = searchLargestSerialPart(c, r, codeColumn, prefix);
+    const QVariant found = searchLargestSerialPart(c, search);
     KeepSerial(c, search, found);
     return found.toString();
+}
+
+bool isStored(db::Connection& c, const SerialSearch& search, const QString& code) {
+    const db::ReusedStatement st =
+        c.reuse(QStringLiteral("select 1 from %1 where %2=? limit 1").arg(search.table, search.codeColumn));
+    st->bindAll({code});
+    return st->step();
 }
 
 QString buildCode(db::Connection& c, int id, const QDate& today) {
@@ -89,14 +118,19 @@ QString buildCode(db::Connection& c, int id, const QDate& today) {
                                                                            : QStringLiteral("billcode");
     c.catalog().require(r.tablename, {codeColumn});
     const QString prefix = prefixOf(c, r, today);
-    QString m = largestSerialPart(c, id, r, codeColumn, prefix);
+    const SerialSearch search{id, r.tablename, codeColumn, prefix, width, r.notype, codePattern(r, prefix)};
+    QString m = largestSerialPart(c, search);
     if (m.size() < width)
         m = QString(width - m.size(), QLatin1Char('0')) + m;
-    const qint64 n = TrailingNumber(m, QString::number(m.size()));
-    if (n == std::numeric_limits<qint64>::max())
-        throw std::invalid_argument("serial too large");
-    const qint64 serial = n > 0 ? n + 1 : 1;
-    return prefix + NumberingSerial(serial, width);
+    qint64 serial = TrailingNumber(m, QString::number(m.size()));
+    // Whatever the search or the kept serial gave, the number is never one that is stored.
+    QString code;
+    do {
+        if (serial == std::numeric_limits<qint64>::max())
+            throw std::invalid_argument("serial too large");
+        code = prefix + NumberingSerial(++serial, width);
+    } while (isStored(c, search, code));
+    return code;
 }
 
 } // namespace

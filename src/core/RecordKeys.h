@@ -14,8 +14,11 @@ qint64 NextTableKey(db::Connection& connection, const QString& table);
 // The next code of the xt_billconfig rule: prefix (department prefix, mark, date part, separators) and a
 // serial one above the largest serial already stored, zero-padded to the width of startno. A stored code's
 // serial is its last `width` characters (per prefix: what follows the prefix), but all that follows the
-// current prefix when the code is longer than prefix + width; serials compare as numbers. "" when it cannot
-// be built. Runs on the caller's connection; never throws.
+// current prefix when the code is longer than prefix + width; serials compare as numbers. Only codes of the
+// rule count (per prefix: holding the prefix; else starting as the rule's codes do on any day, after any
+// department prefix where the rule has one) whose serial is all digits. A code already stored is never
+// given: the serial goes on to the first free one. "" when it cannot be built. Runs on the caller's
+// connection; never throws.
 QString NextBillCode(db::Connection& connection, int billConfigId, const QDate& today = QDate::currentDate());
 
 // NextBillCode on a pooled connection of its own, in a transaction of its own that reserves nothing (it only

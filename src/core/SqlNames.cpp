@@ -9,8 +9,9 @@ namespace {
 
 // A column name, optionally after a table alias: "billcode", "a.billcode".
 const QRegularExpression& nameForm() {
-    static const QRegularExpression form(
-        QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
+    // Anchored at the very end: "$" would also match before a final line feed.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)")));
     return form;
 }
 

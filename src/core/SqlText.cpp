@@ -45,6 +45,11 @@ const QString& checkedColumn(const QString& column) {
     return column;
 }
 
+// LIKE reads its pattern only up to a NUL and fails on very long patterns.
+bool likeCanMatch(const QString& text) {
+    return !text.contains(QChar(u'\0')) && text.size() <= SearchTextMaxLength;
+}
+
 } // namespace
 
 SqlText SqlText::equals(const QString& column, const QVariant& value) {
@@ -52,16 +57,28 @@ SqlText SqlText::equals(const QString& column, const QVariant& value) {
 }
 
 SqlText SqlText::contains(const QString& column, const QString& text) {
-    // LIKE reads its pattern only up to a NUL and fails on very long patterns.
-    if (text.contains(QChar(u'\0')) || text.size() > SearchTextMaxLength)
+    if (!likeCanMatch(text))
         return SqlText(QStringLiteral("instr(%1,?)>0").arg(checkedColumn(column)), {text});
     return SqlText(checkedColumn(column) + QStringLiteral(" like ? escape '\\'"),
                    {QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%')});
 }
 
+SqlText SqlText::like(const QString& column, const QString& text) {
+    if (!likeCanMatch(text))
+        return contains(column, text);
+    return SqlText(checkedColumn(column) + QStringLiteral(" like ?"),
+                   {QLatin1Char('%') + text + QLatin1Char('%')});
+}
+
 QString SearchTextError(const QString& text) {
     if (text.size() > SearchTextMaxLength)
         return QStringLiteral("查询内容不能超过%1个字符！").arg(SearchTextMaxLength);
+    return SearchTextCharacterError(text);
+}
+
+QString SearchTextCharacterError(const QString& text) {
+    if (!QStringView(text).isValidUtf16())
+        return QStringLiteral("查询内容含有无效的字符，请删除后再查询！");
     return {};
 }
 

@@ -7,9 +7,17 @@
 
 namespace {
 
+const QString Section = QStringLiteral("Update");
+
 QString updateValue(const char* key, const QString& fallback = {}) {
     const os::IniFile ini(AppPath(QStringLiteral("config.ini")));
-    return ini.readString(QStringLiteral("Update"), QString::fromLatin1(key), fallback).trimmed();
+    return ini.readString(Section, QString::fromLatin1(key), fallback).trimmed();
+}
+
+// A whole number from 1 to `highest`, else the fallback.
+int positive(const os::IniFile& ini, const char* key, int fallback, int highest) {
+    const int value = ini.readInteger(Section, QString::fromLatin1(key), fallback);
+    return value > 0 && value <= highest ? value : fallback;
 }
 
 } // namespace
@@ -27,4 +35,15 @@ QByteArray UpdatePublicKey() {
     if (!decoded || decoded.decoded.size() != crypto_sign_PUBLICKEYBYTES)
         return {};
     return decoded.decoded;
+}
+
+UpdateLimits UpdateRequestLimits() {
+    const os::IniFile ini(AppPath(QStringLiteral("config.ini")));
+    const UpdateLimits defaults;
+    UpdateLimits limits;
+    // Milliseconds stay within an int.
+    limits.checkMs = positive(ini, "CheckTimeLimit", defaults.checkMs / 1000, 86400) * 1000;
+    limits.downloadMs = positive(ini, "DownloadTimeLimit", defaults.downloadMs / 1000, 86400) * 1000;
+    limits.downloadMegabytes = positive(ini, "DownloadSizeLimit", defaults.downloadMegabytes, 4096);
+    return limits;
 }

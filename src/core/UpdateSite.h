@@ -9,3 +9,13 @@
 QString UpdateSiteAddress();
 // The 32 key bytes; empty when the key is not set or is not a key.
 QByteArray UpdatePublicKey();
+
+// How far the update's requests may go, from the same section: "CheckTimeLimit" (seconds for the version
+// check, 30), "DownloadTimeLimit" (seconds for each download, 1800) and "DownloadSizeLimit" (megabytes of the
+// upgrader, 100). A value that is not a whole number above 0 reads as its default.
+struct UpdateLimits {
+    int checkMs = 30 * 1000;
+    int downloadMs = 1800 * 1000;
+    int downloadMegabytes = 100;
+};
+UpdateLimits UpdateRequestLimits();

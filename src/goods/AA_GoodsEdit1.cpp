@@ -165,7 +165,6 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget* owner)
     right->addWidget(AID_Price, 0, Qt::AlignHCenter);
     AID_Tree->hide();
     AID_Price->hide();
-    Panel_Right->setFixedWidth(120);
     auto* left = new QVBoxLayout;
     left->addWidget(Panel_Top);
     left->addWidget(PageControl1, 1);

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "goods/GoodsDelete.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "shell/AA_PatchEdit1.h"
 #include "shell/Clt_TreeList.h"
@@ -11,6 +12,7 @@
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
 #include "shell/PickerFrame.h"
+#include "shell/TableCopy.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -65,7 +67,8 @@ constexpr BatchItem CodeListBatches[] = {
 
 TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget* parent)
     : TGoodsPagedList(GoodsListSetup(QStringLiteral("产品目录主项"), searchItems()), parent),
-      PageControl2(new QTabWidget(this)), cxGDBTV_D1(new ui::GridView) {
+      PageControl2(new QTabWidget(this)), cxGDBTV_D1(new ui::GridView),
+      AID_Detail1(new ui::ActivityIndicator(cxGDBTV_D1)) {
     setObjectName(QStringLiteral("Frm_AA_GoodsList"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,6 +84,8 @@ TFrm_AA_GoodsList::TFrm_AA_GoodsList(QWidget* parent)
     cxGDBTV_D1->setTable(&FDM_Detail1);
     cxGDBTV_D1->setEditable(false);
     PageControl2->addTab(cxGDBTV_D1, QStringLiteral("客户价格"));
+    AID_Detail1->setObjectName(QStringLiteral("AID_Detail1"));
+    AID_Detail1->hide();
     auto* split = new QSplitter(Qt::Vertical, this);
     layout()->replaceWidget(cxGDBTV_M, split);
     split->addWidget(cxGDBTV_M);
@@ -184,17 +189,34 @@ void TFrm_AA_GoodsList::ApplyPriceColumns(const std::shared_ptr<db::MemTable>& c
     cxGDBTV_D1->setColumnConfig(GridColumnsFromConfig(*config, -1));
 }
 
-// One indexed look-up of a few rows: it runs on the UI thread, so the prices always belong to the focused
-// goods and come at once.
+// The prices load on a worker while AID_Detail1 turns; what comes back is shown only while its goods is
+// still the focused one, so a quick walk down the list ends on the prices of the row it stops on.
 void TFrm_AA_GoodsList::LoadFocusedPrices() {
     if (FocusedGoodsId <= 0) {
         FDM_Detail1.close();
         return;
     }
-    // On the UI thread the load replaces the rows with one reset of the grid; a failed load leaves the
-    // table closed.
-    LoadQuery(FDM_Detail1, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields, "b.tablecode asc", 1,
-              SqlText::equals(QStringLiteral("a.goodsid"), FocusedGoodsId));
+    StartWorker(this, [goodsId = FocusedGoodsId](Worker<TFrm_AA_GoodsList>& w) {
+        const auto busy = w.during([](TFrm_AA_GoodsList& l) { l.SetPricesBusy(true); },
+                                   [](TFrm_AA_GoodsList& l) { l.SetPricesBusy(false); });
+        auto rows = std::make_shared<db::MemTable>();
+        LoadQuery(*rows, QueryMode::AllRows, GoodsPriceJoinFrom, GoodsPriceJoinFields, "b.tablecode asc", 1,
+                  SqlText::equals(QStringLiteral("a.goodsid"), goodsId));
+        w.sync(&TFrm_AA_GoodsList::ShowPrices, goodsId, rows);
+    });
+}
+
+void TFrm_AA_GoodsList::SetPricesBusy(bool busy) {
+    m_priceLoads += busy ? 1 : -1;
+    AID_Detail1->move((cxGDBTV_D1->width() - AID_Detail1->width()) / 2,
+                      (cxGDBTV_D1->height() - AID_Detail1->height()) / 2);
+    AID_Detail1->raise();
+    ShowActivityIndicator(AID_Detail1, m_priceLoads > 0);
+}
+
+void TFrm_AA_GoodsList::ShowPrices(qint64 goodsId, const std::shared_ptr<db::MemTable>& rows) {
+    if (goodsId == FocusedGoodsId)
+        CopyMemTable(*rows, FDM_Detail1);
 }
 
 void TFrm_AA_GoodsList::BatchUpdateColumn(int kind, const QString& keyColumn) {

@@ -16,6 +16,7 @@ public:
 
     QTabWidget* PageControl2;
     ui::GridView* cxGDBTV_D1;
+    ui::ActivityIndicator* AID_Detail1; // turns over the prices while they load
     db::MemTable FDM_Detail1;
     QMenu* BatchMenu; // 批量更新
     QAction* N20;     // 更新产品类别
@@ -36,11 +37,14 @@ public:
     // The batch dialog of a kind (0 .. 7 code lists, -10 the stopped flag), then the update of the ticked
     // goods.
     void BatchUpdateColumn(int kind, const QString& keyColumn);
-    // The customer prices of the focused goods, by customer code.
+    // The customer prices of the focused goods, by customer code, loaded on a worker.
     void LoadFocusedPrices();
 
-    // Worker step.
+    // Worker steps.
     void ApplyPriceColumns(const std::shared_ptr<db::MemTable>& config);
+    void SetPricesBusy(bool busy);
+    // The loaded prices of the goods, shown while it is the focused one.
+    void ShowPrices(qint64 goodsId, const std::shared_ptr<db::MemTable>& rows);
 
 protected:
     void OpenEditor(int openMode) override;
@@ -53,6 +57,7 @@ private:
     void FocusedRowChanged();
     void StartPriceColumnConfig();
     bool m_pricesStarted = false;
+    int m_priceLoads = 0; // price loads running
 };
 
 // The main window's "产品目录": the open tab, or a new one.

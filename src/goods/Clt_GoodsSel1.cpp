@@ -192,8 +192,9 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
     view->setUpdatesEnabled(false);
     NoteRows.suspendViews();
     {
-        // The look-up connection goes back to its pool before any message shows.
-        GoodsNoteRowWriter writer(NoteRows, goods, m_editor.Pricing, CustomerId);
+        // The look-up connection goes back to its pool before any message shows; a failed price look-up
+        // stops the walk.
+        GoodsNoteRowWriter writer(NoteRows, goods, m_editor.Pricing, CustomerId, FailedLookup::Throw);
         for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
             const SelectedRecord& row = ticked[i];
             try {

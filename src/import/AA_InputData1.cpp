@@ -19,13 +19,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -82,7 +82,7 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
       SpeedButton1(new QPushButton(QStringLiteral("选择文件"), this)),
       Label5(new QLabel(QStringLiteral("查看导入模板"), this)), Box_Sheet(new QComboBox(this)),
       PageControl(new QStackedWidget(this)), ValueListEditor1(new QTableWidget(this)),
-      ListView3(new QListWidget(this)), ListView2(new QListWidget(this)),
+      ListView3(new QTreeWidget(this)), ListView2(new QTreeWidget(this)),
       ProgressBar1(new QProgressBar(this)), BitBtn1(new QPushButton(QStringLiteral("上一步(&P)"), this)),
       BitBtn2(new QPushButton(QStringLiteral("下一步(&N)"), this)),
       BitBtn4(new QPushButton(QStringLiteral("退出(&C)"), this)) {
@@ -144,7 +144,14 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
     menu->addAction(QStringLiteral("导出成功信息(Txt)"), this, &TFrm_AA_InputData1::N1Click);
     menu->addSeparator();
     menu->addAction(QStringLiteral("导出错误信息(Txt)"), this, &TFrm_AA_InputData1::N2Click);
-    for (QListWidget* list : {ListView3, ListView2}) {
+    ListView3->setHeaderLabels({QStringLiteral("成功信息")});
+    ListView2->setHeaderLabels({QStringLiteral("错误信息")});
+    for (QTreeWidget* list : {ListView3, ListView2}) {
+        list->setRootIsDecorated(false);
+        list->header()->setStretchLastSection(false);
+        list->setColumnWidth(0, 270);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
         list->setToolTip(QStringLiteral("单击右键操作更多......"));
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -269,8 +276,11 @@ void TFrm_AA_InputData1::ShowSheets(const QStringList& names, const QString& err
 }
 
 void TFrm_AA_InputData1::SpeedButton1Click() {
-    const QString path = ui::askOpenFile(
-        {QStringLiteral("选择文件"), {QStringLiteral("Excel文件(*.xls *.xlsx)")}, QString()}, this);
+    const QString path =
+        ui::askOpenFile({QStringLiteral("选择文件"),
+                         {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)")},
+                         QString()},
+                        this);
     if (!path.isEmpty())
         OpenWorkbook(path);
 }
@@ -395,13 +405,13 @@ void TFrm_AA_InputData1::StartImport() {
 }
 
 void TFrm_AA_InputData1::SetWaitVisible(bool show, const QString& text) {
-    for (QListWidget* list : {ListView3, ListView2})
+    for (QTreeWidget* list : {ListView3, ListView2})
         list->setUpdatesEnabled(!show);
     SetSharedWaitVisible(this, show, text);
 }
 
 void TFrm_AA_InputData1::AddImportResult(int error, int number, const QString& text) {
-    (error ? ListView2 : ListView3)->addItem(ImportResultLine(ImportMode, error, number, text));
+    new QTreeWidgetItem(error ? ListView2 : ListView3, {ImportResultLine(ImportMode, error, number, text)});
 }
 
 void TFrm_AA_InputData1::ShowImportProgress(int step, int rows) {
@@ -417,12 +427,12 @@ void TFrm_AA_InputData1::ShowImportProgress(int step, int rows) {
     }
 }
 
-void TFrm_AA_InputData1::WriteResults(QListWidget* list, const QString& fileName) {
-    if (list->count() == 0)
+void TFrm_AA_InputData1::WriteResults(QTreeWidget* list, const QString& fileName) {
+    if (list->topLevelItemCount() == 0)
         return;
     QString text;
-    for (int i = 0; i < list->count(); ++i)
-        text += list->item(i)->text() + QStringLiteral("\r\n");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        text += list->topLevelItem(i)->text(0) + QStringLiteral("\r\n");
     const QString path = AppRoot + QLatin1Char('/') + fileName;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {

@@ -11,7 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTreeWidget;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -34,8 +34,8 @@ public:
     QComboBox* Box_Sheet;
     QStackedWidget* PageControl;
     QTableWidget* ValueListEditor1;
-    QListWidget* ListView3; // successes
-    QListWidget* ListView2; // failures
+    QTreeWidget* ListView3; // successes
+    QTreeWidget* ListView2; // failures
     QProgressBar* ProgressBar1;
     QPushButton* BitBtn1; // back
     QPushButton* BitBtn2; // next
@@ -77,7 +77,7 @@ private:
     void StartReadSheet();
     void StartImport();
     void ShowPage(int page);
-    void WriteResults(QListWidget* list, const QString& fileName);
+    void WriteResults(QTreeWidget* list, const QString& fileName);
     // OpenExternal, or where nothing opens the file, a message that says so and where the file is.
     void OpenOrTell(const QString& path, const QString& what);
 

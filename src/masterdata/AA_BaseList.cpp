@@ -7,6 +7,7 @@
 #include "shell/GridDialog.h"
 
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QTreeWidget>
 
 TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* parent)
@@ -31,8 +32,13 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* parent)
         new QTreeWidgetItem(TreeView1, {kind.kindCaption});
     LeftLayout()->addWidget(TreeView1);
     Panel_Left->show();
-    // A kind chosen by click or from the keyboard.
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, &TFrm_AA_BaseList::TreeView1Click);
+    // A click loads the kind, also the kind already chosen; the keyboard loads each kind it moves to. The
+    // press of a click that changes the kind leaves the load to the click.
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_AA_BaseList::TreeView1Click);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            TreeView1Click();
+    });
 }
 
 void TFrm_AA_BaseList::FormShow() {

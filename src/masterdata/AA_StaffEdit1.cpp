@@ -153,7 +153,8 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
     auto* root = new QHBoxLayout(this);
     root->addLayout(left, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(844, 521);
+    // Wide and high enough for the whole rights grid.
+    setFixedSize(QSize(844, 521).expandedTo(minimumSizeHint()));
 
     // The department picker.
     LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 400, 260);

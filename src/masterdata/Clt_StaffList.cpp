@@ -76,6 +76,7 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget* parent)
     // After "刷新", before "导出数据".
     AutoResfreshPop1->insertAction(N8, N3);
     AutoResfreshPop1->insertSeparator(N8);
+    TreePop1->insertSeparator(MenuItem16);
     connect(N3, &QAction::triggered, this, &TFrm_Clt_StaffList::N3Click);
 }
 

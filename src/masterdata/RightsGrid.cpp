@@ -36,11 +36,9 @@ TRightsGrid::TRightsGrid(QWidget* parent)
     horizontalHeader()->setSectionsClickable(false);
     setColumnWidth(0, 25);
     setColumnWidth(1, 160);
-    // The eight operations fit beside the names without scrolling.
     for (int c = FirstOperationColumn; c < columnCount(); ++c)
-        setColumnWidth(c, 60);
+        setColumnWidth(c, 80);
     horizontalHeader()->setStretchLastSection(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A selected cell looks as any other: the tick in red bold on the window colour.
     QPalette p = palette();
     p.setColor(QPalette::Highlight, p.color(QPalette::Base));
@@ -51,6 +49,12 @@ TRightsGrid::TRightsGrid(QWidget* parent)
     for (int c = FirstOperationColumn; c < columnCount(); ++c)
         headers << RightOperationName(QStringLiteral("01001") + operationCode(c));
     setHorizontalHeaderLabels(headers);
+    // Every module and operation in sight, without scrolling.
+    int width = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c)
+        width += columnWidth(c);
+    setMinimumSize(width, 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                              ModuleCount * verticalHeader()->defaultSectionSize());
 
     N4 = NewMenuAction(PopupMenu2, "N4", "添加所有权限");
     N5 = NewMenuAction(PopupMenu2, "N5", "清除所有权限");

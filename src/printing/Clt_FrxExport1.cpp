@@ -57,6 +57,7 @@ TFrm_Clt_FrxExport1::TFrm_Clt_FrxExport1(QWidget* owner)
     Edit_OldPathButton =
         Edit_OldPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     Edit_OldPathButton->setObjectName(QStringLiteral("Edit_OldPathButton"));
+    Edit_OldPathButton->setText(QStringLiteral("选择文件夹"));
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);

@@ -12,6 +12,7 @@
 #include "printing/PrintStyleKind.h"
 #include "printing/PrintStyleStore.h"
 #include "printing/PrintStyles.h"
+#include "shell/CategoryTree.h"
 #include "shell/Clt_ShowBillInfo.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
@@ -68,7 +69,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     for (const PrintStyleKind& kind : PrintStyleKinds)
-        new QTreeWidgetItem(TreeView1, {QString::fromUtf8(kind.defaultName)});
+        (new QTreeWidgetItem(TreeView1, {QString::fromUtf8(kind.defaultName)}))->setIcon(0, TreeNodeIcon());
     cxGDBTV_M->setColumnConfig(styleColumns());
     cxGDBTV_M->setRowCheckBoxes(true);
     cxGDBTV_M->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -21,11 +21,9 @@ const struct {
 };
 
 // The proposed file name: the note number, cleaned of separators and reserved characters.
-QString proposedName(report::ExportFormat format) {
-    QString name = CleanFileNamePart(PrintedBillCode);
-    if (name.isEmpty())
-        name = QStringLiteral("报表");
-    return name + QLatin1Char('.') + report::exportSuffix(format);
+QString proposedBaseName() {
+    const QString name = CleanFileNamePart(PrintedBillCode);
+    return name.isEmpty() ? QStringLiteral("报表") : name;
 }
 
 void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
@@ -33,8 +31,9 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
     options.showDialog = true;
     options.showProgress = true;
     options.parent = &preview;
-    const report::ExportResult r =
-        report::exportReport(preview.report(), format, proposedName(format), options);
+    const report::ExportResult r = report::exportReport(
+        preview.report(), format, preview.exportBaseName() + QLatin1Char('.') + report::exportSuffix(format),
+        options);
     if (!r.error.isEmpty()) {
         ShowInfo(r.error);
         return;
@@ -49,6 +48,7 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
 } // namespace
 
 void AddPreviewExports(report::PreviewDialog& preview) {
+    preview.setExportBaseName(proposedBaseName());
     for (const auto& e : Entries) {
         QAction* action = preview.exportMenu()->addAction(QLatin1String(e.caption));
         QObject::connect(action, &QAction::triggered, &preview,

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr char StatementFrom[] = "ss_saledetail a left join ss_sale b on a.saleid=b.saleid";
-#define STATEMENT_ORDER "b.billdate,a.saledetailid"
+// Each customer's rows together, so that a statement prints every customer under the customer's own heading.
+#define STATEMENT_ORDER "b.kh_name,b.billdate,a.saledetailid"
 
 QString headerFields() {
     return PrintHeaderFields + QLatin1Char(',') + PrintHeaderDigitFields;

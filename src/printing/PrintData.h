@@ -15,6 +15,7 @@ enum PrintDataKind {
 // its columns and no rows. Any other kind does nothing. "" on success, else the reason.
 QString LoadPrintData(int kind, int id);
 
-// Fills both data sets with a statement: the header fields of the earliest row, and every row with its
-// note's header fields, of the rows under the condition (over a = ss_saledetail, b = ss_sale).
+// Fills both data sets with a statement of the rows under the condition (over a = ss_saledetail,
+// b = ss_sale): every row with its note's header fields, each customer's rows together (by the note's
+// customer name, then date), and the header fields of the first of them.
 QString LoadStatementData(const SqlCondition& condition);

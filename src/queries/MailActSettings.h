@@ -1,9 +1,11 @@
 #pragma once
 
+#include "shell/SecretStore.h"
+
 #include <QString>
 
 // The statement mailbox of config.ini, section "Email_Act"; the password lives in the secret store under
-// "Email_Act/E_password", never in the file.
+// MailActPasswordKey, never in the file.
 struct MailActSettings {
     QString host;
     int port = 25;
@@ -12,7 +14,6 @@ struct MailActSettings {
     QString recipient; // the last recipient; stored, never read back into the dialog
 };
 
-inline const QString MailActPasswordKey = QStringLiteral("Email_Act/E_password");
 inline const QString DefaultMailActHost = QStringLiteral("smtp.qq.com");
 
 MailActSettings ReadMailActSettings();

@@ -64,7 +64,7 @@ SqlCondition fragment(const StatConditionField& field, const StatConditionValues
     case I::Dates:
         return dateRange(column, values.from[i], values.to[i]);
     case I::Contains:
-        return text.isEmpty() ? SqlCondition() : SqlText::contains(column, text);
+        return text.isEmpty() ? SqlCondition() : SqlText::like(column, text);
     case I::Picked:
         return text.isEmpty() ? SqlCondition() : SqlText::equals(column, text);
     case I::BillState:
@@ -93,6 +93,14 @@ SqlCondition BuildStatWhere(const StatConditionValues& values) {
         if (values.ticked[i])
             where = where && fragment(Fields[i], values, i);
     return where;
+}
+
+QString StatConditionError(const StatConditionValues& values) {
+    for (size_t i = 0; i < Fields.size(); ++i)
+        if (values.ticked[i])
+            if (const QString refused = SearchTextCharacterError(values.texts[i]); !refused.isEmpty())
+                return refused;
+    return {};
 }
 
 StatConditionValues StartupStatValues(const QDate& today) {

@@ -11,7 +11,7 @@
 
 enum class StatInput {
     Dates,     // two dates; the upper one takes in its whole day
-    Contains,  // a plain edit: the column contains the text
+    Contains,  // a plain edit: the column contains the text, its % and _ acting as wildcards
     Picked,    // a box filled by its picker: the column equals the name
     BillState, // "全部", "未作废", "已作废"
 };
@@ -46,6 +46,8 @@ struct StatConditionValues {
 // "1=1" and the fragment of every ticked condition with an input: a ticked text or picked condition
 // with an empty text, and an unticked one, add nothing.
 SqlCondition BuildStatWhere(const StatConditionValues& values);
+// "" when every ticked text can be sought, else the message that refuses the first that cannot.
+QString StatConditionError(const StatConditionValues& values);
 // The panel's start: the notes of the month of today up to today whose billstate is 0.
 StatConditionValues StartupStatValues(const QDate& today);
 SqlCondition StartupStatWhere(const QDate& today);

@@ -81,7 +81,13 @@ StatConditionPanel::StatConditionPanel(int typeCount, QWidget* parent)
         TabPanels[size_t(t)] = new QWidget;
         TabPanels[size_t(t)]->setObjectName(QLatin1String(tabNames[t]));
         buildTab(t);
-        PageControl1->addTab(TabPanels[size_t(t)], QString::fromUtf8(tabCaptions[t]));
+        // A tab's conditions scroll where the window is too low for them; the types and buttons stay.
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(TabPanels[size_t(t)]);
+        PageControl1->addTab(scroll, QString::fromUtf8(tabCaptions[t]));
     }
 
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
 #include "queries/StatConditionPanel.h"
 #include "shell/Clt_GridCfg.h"
@@ -109,6 +110,10 @@ void TStatWindow::FormShow() {
 }
 
 void TStatWindow::SpeedButton3Click() {
+    if (const QString refused = StatConditionError(Panel5->values()); !refused.isEmpty()) {
+        ShowInfo(refused);
+        return;
+    }
     StatWhere = Panel5->buildWhere();
     StartStatConfig();
 }

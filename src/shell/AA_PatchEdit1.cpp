@@ -159,8 +159,7 @@ bool TFrm_AA_PatchEdit1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_AA_PatchEdit1::BitBtn2Click() {
-    const bool codeList = Kind >= 0;
-    if (BoxGoodsFlag->currentIndex() < 0 || (codeList && BoxGoodsFlag->currentText().isEmpty())) {
+    if (BoxGoodsFlag->currentIndex() < 0) {
         close();
         return;
     }

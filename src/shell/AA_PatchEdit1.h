@@ -35,8 +35,8 @@ public:
     QString NameColumn;
     QString ChosenText;
 
-    // "确定(&O)": takes the selected entry and closes. The empty entry of a code list is no value: the
-    // dialog closes as if cancelled, so no column is ever blanked on every selected row.
+    // "确定(&O)": takes the selected entry and closes. The empty entry of a code list gives the value 0 and
+    // an empty text: the caller clears the column.
     void BitBtn2Click();
     // "取消(&C)" (and Esc): closes, OkFlag stays false.
     void BitBtn3Click();
@@ -54,9 +54,9 @@ private:
     QPointer<TFrm_WaitLoading1> ModalWaitWindow;
 };
 
-// What the batch-update dialog gave: value -1 when nothing was chosen (cancelled, or confirmed without a
-// value); else the value (the record key of a code-list entry, the number of a fixed entry), the chosen
-// text and, for code lists, the caller's column that takes the text.
+// What the batch-update dialog gave: value -1 when nothing was chosen (cancelled); else the value (the record
+// key of a code-list entry, the number of a fixed entry), the chosen text and, for code lists, the caller's
+// column that takes the text.
 struct PatchChoice {
     int value = -1;
     QString text;

@@ -12,21 +12,9 @@ namespace {
 constexpr int NodeRole = Qt::UserRole;
 const QString RootName = QStringLiteral("全部");
 
-// Image 0 for a node, image 1 for the selected node.
-QIcon nodeIcon() {
-    static const QIcon icon = [] {
-        QIcon i = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-        const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-        for (const QSize& size : open.availableSizes())
-            i.addPixmap(open.pixmap(size), QIcon::Selected);
-        return i;
-    }();
-    return icon;
-}
-
 QTreeWidgetItem* newNode(const NODEDATA& data) {
     auto* node = new QTreeWidgetItem(QStringList{data.name});
-    node->setIcon(0, nodeIcon());
+    node->setIcon(0, TreeNodeIcon());
     node->setData(0, NodeRole, QVariant::fromValue(data));
     return node;
 }
@@ -39,6 +27,17 @@ bool isWithin(const QTreeWidgetItem* node, const QTreeWidgetItem* ancestor) {
 }
 
 } // namespace
+
+QIcon TreeNodeIcon() {
+    static const QIcon icon = [] {
+        QIcon i = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        const QIcon open = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+        for (const QSize& size : open.availableSizes())
+            i.addPixmap(open.pixmap(size), QIcon::Selected);
+        return i;
+    }();
+    return icon;
+}
 
 NODEDATA NodeData(const QTreeWidgetItem* node) {
     return node ? node->data(0, NodeRole).value<NODEDATA>() : NODEDATA();

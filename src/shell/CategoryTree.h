@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QMetaType>
 #include <QString>
 
@@ -19,6 +20,10 @@ struct NODEDATA {
     QString tablecode;
 };
 Q_DECLARE_METATYPE(NODEDATA)
+
+// The picture of every tree node: image 0 for a node, image 1 (the icon's Selected mode) for the selected
+// one.
+QIcon TreeNodeIcon();
 
 // The record of a node (a default record for a null node).
 NODEDATA NodeData(const QTreeWidgetItem* node);

@@ -67,6 +67,9 @@ public:
     QString F_username;
     QString F_password;
     QString F_folder;
+    // PEM certificates the mail and FTP servers of the copies are checked against instead of the system's;
+    // empty for the system's.
+    QString TrustedCertificates;
     // Set by the backup itself.
     QString LastBackupFile;
     QString LastBackupAttachmentName;

@@ -6,11 +6,11 @@
 #include "core/ui/WindowRoutines.h"
 #include "core/ui/WorkerInfo.h"
 #include "platform/db/MemTable.h"
-#include "platform/ui/PopupDelegate.h"
+#include "platform/ui/PopupEdit.h"
+#include "shell/AA_TwoQuery.h"
 #include "shell/LoginPictures.h"
 #include "shell/LoginThrottle.h"
 #include "shell/OperatorLogin.h"
-#include "shell/OperatorNamePopup.h"
 #include "shell/PlainPasswords.h"
 #include "shell/RememberedLogin.h"
 #include "shell/UpgradeDatabase.h"
@@ -28,6 +28,7 @@
 #include <QRegion>
 #include <QThread>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -86,11 +87,15 @@ void DoLogin(const LoginWorker& w, const LoginInput& in) {
 
 void LoadAtShow(const LoginWorker& w, int mode) {
     auto focus = w.during([](TFrm_Clt_LoginUser&) {}, &TFrm_Clt_LoginUser::FocusAfterLoad);
+    QString passwordNotice;
     if (mode == 1) {
         auto wait = w.waitStep(&TFrm_Clt_LoginUser::SetWaitVisible, WaitTextUpgrading);
         UpgradeDatabase();
         HashPlainPasswords();
+        passwordNotice = MovePlainConfigPasswords();
     }
+    if (!passwordNotice.isEmpty())
+        ShowInfo(w, passwordNotice);
     RememberedUser user;
     {
         auto wait = w.waitStep(&TFrm_Clt_LoginUser::SetWaitVisible, WaitTextLoading);
@@ -164,10 +169,8 @@ void TFrm_Clt_LoginUser::BuildControls() {
     connect(this, &QWidget::windowTitleChanged, LB_Title, &QLabel::setText);
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("操作员："));
-    Box_LoginUser = new ui::PopupLineEdit(this);
+    Box_LoginUser = new ui::PopupEdit(this);
     Box_LoginUser->setObjectName(QStringLiteral("Box_LoginUser"));
-    Box_LoginUser->setFrame(true);
-    Box_LoginUser->setReadOnly(true);
     Box_LoginUser->setPlaceholderText(QStringLiteral("请选择操作员"));
     Box_LoginUser->setToolTip(QStringLiteral("请选择操作员"));
     QFont bold = Box_LoginUser->font();
@@ -177,6 +180,7 @@ void TFrm_Clt_LoginUser::BuildControls() {
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setEchoMode(QLineEdit::Password);
+    MaskEdit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     MaskEdit1->setPlaceholderText(QStringLiteral("请输入密码"));
     MaskEdit1->setToolTip(QStringLiteral("请输入密码"));
     CheckBox1 = new QCheckBox(QStringLiteral("记住密码"), this);
@@ -195,19 +199,22 @@ void TFrm_Clt_LoginUser::BuildControls() {
     LB_UseDoc =
         MakeLinkLabel(this, "LB_UseDoc", QStringLiteral("使用说明"), QStringLiteral("点击查看软件使用说明"));
     LB_UseDoc->hide();
-    PL_TwoQuery = new OperatorNamePopup(this);
+    PL_TwoQuery = new QWidget(this);
+    PL_TwoQuery->setObjectName(QStringLiteral("PL_TwoQuery"));
+    PL_TwoQuery->resize(300, 260);
     PL_TwoQuery->hide();
+    Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
+    auto* pickerLayout = new QVBoxLayout(PL_TwoQuery);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerLayout->addWidget(Frm_AA_TwoQuery1);
+    Box_LoginUser->setPopupPanel(PL_TwoQuery);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_LoginUser::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_Clt_LoginUser::BitBtn2Click);
-    connect(Box_LoginUser, &ui::PopupLineEdit::popupRequested, this,
+    connect(Box_LoginUser, &ui::PopupEdit::initPopup, this,
             &TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup);
     connect(Box_LoginUser, &QLineEdit::returnPressed, MaskEdit1, [this] { MaskEdit1->setFocus(); });
     connect(MaskEdit1, &QLineEdit::returnPressed, BitBtn1, &QPushButton::click);
-    connect(PL_TwoQuery, &OperatorNamePopup::namePicked, this, [this](const QString& name) {
-        Box_LoginUser->setText(name);
-        MaskEdit1->setFocus();
-    });
     Box_LoginUser->installEventFilter(this);
     for (QObject* o : std::initializer_list<QObject*>{Image1, Image2, LB_Title, Label1, Label2, LB_Ver,
                                                       LB_OfficialURL, LB_Notice, LB_UseDoc})
@@ -301,8 +308,10 @@ void TFrm_Clt_LoginUser::SetWaitVisible(bool show, const QString& text) {
 }
 
 void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup() {
-    if (Box_LoginUser->isEnabled())
-        PL_TwoQuery->OpenBelow(Box_LoginUser);
+    Frm_AA_TwoQuery1->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, Box_LoginUser, nullptr, nullptr,
+                                 nullptr, nullptr, QStringLiteral("aa_staff"), QStringLiteral("staffid"),
+                                 QStringLiteral("staffid,tablecode,name,namecode,department_name"),
+                                 SqlText(QStringLiteral("loginflag=1")));
 }
 
 void TFrm_Clt_LoginUser::BitBtn1Click() {
@@ -347,6 +356,11 @@ bool TFrm_Clt_LoginUser::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     if (watched == LB_Ver || watched == LB_OfficialURL || watched == LB_Notice || watched == LB_UseDoc) {
         LabelClicked(watched);
+        return true;
+    }
+    // A press on the operator box opens its picker.
+    if (watched == Box_LoginUser) {
+        Box_LoginUser->dropDown();
         return true;
     }
     // The borderless window moves by its pictures and labels, as by a caption.

@@ -7,12 +7,12 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TFrm_AA_TwoQuery;
 class TFrm_WaitLoading1;
-class OperatorNamePopup;
 struct OperatorValues;
 struct RememberedUser;
 namespace ui {
-class PopupLineEdit;
+class PopupEdit;
 }
 
 // The login dialog "系统登陆": identifies the operator by name and password and, on success, sets the
@@ -37,7 +37,8 @@ public:
     QLabel* Image2;
     QLabel* LB_Title;
     QLabel* Label1;
-    ui::PopupLineEdit* Box_LoginUser;
+    ui::PopupEdit* Box_LoginUser; // its pop-up is the operator picker
+
     QLabel* Label2;
     QLineEdit* MaskEdit1;
     QCheckBox* CheckBox1;
@@ -47,7 +48,8 @@ public:
     QLabel* LB_OfficialURL;
     QLabel* LB_Notice;
     QLabel* LB_UseDoc;
-    OperatorNamePopup* PL_TwoQuery;
+    QWidget* PL_TwoQuery; // the hidden panel of the picker
+    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1;
 
     void BitBtn1Click();
     void BitBtn2Click();

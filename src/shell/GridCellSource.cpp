@@ -39,7 +39,10 @@ office::Cell GridCellSource::cell(int row, int column) const {
     const QVariant value = index.data(Qt::EditRole);
     if (value.isNull() || !value.isValid() || value.typeId() == QMetaType::QByteArray)
         return office::Cell::empty();
-    const QString shown = index.data(Qt::DisplayRole).toString();
+    const QString shown = m_view.shownText(index);
+    // An entry's text stands for the stored code.
+    if (m_view.shownColumn(column).editor == ui::EditorKind::ImageCombo)
+        return shown.isEmpty() ? office::Cell::empty() : office::Cell::fromText(shown);
     if (value.typeId() == QMetaType::Bool)
         return office::Cell::fromBoolean(value.toBool(), shown);
     return ui::isNumberValue(value) ? office::Cell::fromNumber(value.toDouble(), shown)

@@ -8,8 +8,10 @@
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/ui/AccessibilitySupport.h"
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
+#include "platform/ui/QtTranslations.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
@@ -138,8 +140,11 @@ void PromptCompanyInformation() {
 }
 
 TFrm_Main* StartProgram(const QString& appRoot) {
+    // Captions name their boxes and Shift+F10 opens context menus, for assistive clients and the keyboard.
+    ui::InstallAccessibilitySupport();
     AssignStartValues();
     InitGlobals();
+    ui::installQtTranslations(QLocale()); // file dialogs and standard buttons in Chinese
     AssignNamesAndJoins(appRoot);
     if (!CheckSingleInstance() || !CheckDataFiles())
         return nullptr;

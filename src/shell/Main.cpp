@@ -10,6 +10,7 @@
 #include "shell/MainStatusBar.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +36,20 @@ QColor TileColour(const MainCommand& command) {
     if (tab == QStringLiteral("帮助"))
         return QColor(86, 120, 150);
     return QColor(47, 111, 196);
+}
+
+// The second lines of the application menu's items.
+const QHash<QString, QString>& MenuDescriptions() {
+    static const QHash<QString, QString> descriptions = {
+        {QStringLiteral("B_S_ConCfg"), QStringLiteral("填写公司名称、联系人、电话和地址")},
+        {QStringLiteral("B_S_SysSet"), QStringLiteral("设置软件名称、单据编号规则等系统参数")},
+        {QStringLiteral("B_S_SysLog"), QStringLiteral("查看和删除系统的操作日志")},
+        {QStringLiteral("B_S_EditMyPWD"), QStringLiteral("修改当前操作员的登陆密码")},
+        {QStringLiteral("B_S_ChangeOP"), QStringLiteral("以其他操作员的身份重新登陆")},
+        {QStringLiteral("B_S_Lock"), QStringLiteral("暂时离开时锁定，输入密码后继续使用")},
+        {QStringLiteral("B_S_Close2"), QStringLiteral("备份数据并退出本软件")},
+    };
+    return descriptions;
 }
 
 QAction* MakeAction(TFrm_Main* main, const MainCommand& command) {
@@ -94,7 +109,7 @@ void TFrm_Main::BuildRibbon() {
             if (menuSection && command.group != menuSection)
                 menu->addSeparator();
             menuSection = command.group;
-            menu->addAction(action);
+            dxRibbon1->addMenuItem(action, MenuDescriptions().value(action->objectName()));
             addAction(action);
             continue;
         }
@@ -126,7 +141,16 @@ void TFrm_Main::BuildCentralArea() {
     cxPageControl1->setTabsClosable(true);
     cxPageControl1->setDocumentMode(true);
     cxPageControl1->setBackground(QColor(171, 199, 232));
+    // The tabs stay while windows are cascaded or tiled; a selected tab's window keeps its state.
+    cxPageControl1->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     connect(cxPageControl1, &QMdiArea::subWindowActivated, this, &TFrm_Main::cxPageControl1Change);
+    if (QTabBar* bar = cxPageControl1->findChild<QTabBar*>()) {
+        connect(bar, &QTabBar::currentChanged, this, &TFrm_Main::ShowCloseButtonOnActiveTab);
+        connect(bar, &QTabBar::tabBarClicked, this, [this, bar](int index) {
+            if (QMdiSubWindow* sub = index >= 0 ? SubWindowOf(bar->tabText(index)) : nullptr)
+                BringToFront(sub);
+        });
+    }
     setCentralWidget(cxPageControl1);
 }
 
@@ -161,15 +185,23 @@ QMdiSubWindow* TFrm_Main::SubWindowOf(const QString& caption) const {
     return nullptr;
 }
 
+// A minimised window comes back maximised; any other comes to the front as it is, maximised unless the
+// windows are cascaded or tiled.
 void TFrm_Main::BringToFront(QMdiSubWindow* sub) {
-    if (sub->isMinimized()) {
+    if (sub->isMinimized() || (!m_arranged && !sub->isMaximized())) {
         sub->showMaximized();
+        cxPageControl1->setActiveSubWindow(sub);
         return;
     }
     setUpdatesEnabled(false);
     cxPageControl1->setActiveSubWindow(sub);
     sub->show();
+    sub->raise();
     setUpdatesEnabled(true);
+}
+
+void TFrm_Main::SetArranged(bool arranged) {
+    m_arranged = arranged;
 }
 
 bool TFrm_Main::ActivateChildByCaption(const QString& caption) {
@@ -191,11 +223,12 @@ void TFrm_Main::AddChildWindow(QWidget* child) {
         child->resize(MainClientWidth, MainClientHeight);
     QMdiSubWindow* sub = cxPageControl1->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // After a cascade or tile, maximising a window returns the area to its tabs.
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
-        if (now & Qt::WindowMaximized && cxPageControl1->viewMode() == QMdiArea::SubWindowView)
-            cxPageControl1->setViewMode(QMdiArea::TabbedView);
-    });
+    // After a cascade or tile, maximising a window shows the windows maximised again.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates old, Qt::WindowStates now) {
+                if (!m_tabsBusy && (now & Qt::WindowMaximized) && !(old & Qt::WindowMaximized))
+                    SetArranged(false);
+            });
     sub->showMaximized();
     cxPageControl1->setActiveSubWindow(sub);
     AddTabForActiveChild();
@@ -209,7 +242,14 @@ bool TFrm_Main::OpenTabWindow(const QString& caption, const std::function<QWidge
     return false;
 }
 
-void TFrm_Main::cxPageControl1Change(QMdiSubWindow*) {
+// An activated window shows maximised unless the windows are arranged; a minimised one stays so until its
+// tab is clicked.
+void TFrm_Main::cxPageControl1Change(QMdiSubWindow* tab) {
+    if (tab && !m_tabsBusy && !m_arranged && !tab->isMinimized() && !tab->isMaximized()) {
+        m_tabsBusy = true;
+        tab->showMaximized();
+        m_tabsBusy = false;
+    }
     ShowCloseButtonOnActiveTab();
 }
 

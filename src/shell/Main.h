@@ -57,6 +57,8 @@ public:
     void ShowNavigationPage();
     void UpdateCaptionAndStatus();
     void FormResize();
+    // Runs the exit once (exit backup, scratch folder) on a worker; FinishExit ends the event loop and
+    // starts a waiting upgrader.
     void StartExitWorker();
     void FinishExit();
     void LockTMTimer();
@@ -70,12 +72,9 @@ public:
     void StartCompaction(std::function<QString()> compact);
     void SetMainTimersEnabled(bool on);
 
-    // Second half of the note query's "复制单据": runs the new-note command; when that only brought the open
-    // new-note window to the front, that window's "复制单据" item prepares it again. Only flag 0 does
-    // anything.
-    void CopyBillToNew(int flag);
-
     // --- the shell's own commands ---
+    void B_B_CustomerTypeClick();
+    void B_B_GoodsTypeClick();
     void B_B_Close1Click();
     void B_S_Close2Click();
     void B_T_SxzjzClick();
@@ -110,9 +109,16 @@ private:
     void cxPageControl1Change(QMdiSubWindow* tab);
     void ShowCloseButtonOnActiveTab();
     void BringToFront(QMdiSubWindow* sub);
+    // Whether the windows stand cascaded or tiled (not maximised), as the window commands left them.
+    void SetArranged(bool arranged);
+    void ArrangeWindows(const std::function<void()>& layOut);
     QMdiSubWindow* SubWindowOf(const QString& caption) const;
 
     bool m_shown = false;
+    // Set once the exit sequence has started: it runs once, and later close requests are ignored.
+    bool m_exiting = false;
+    bool m_arranged = false;
+    bool m_tabsBusy = false; // the window commands change states: no activation answers meanwhile
 };
 
 // The main window of the run, made by the start-up after the login.

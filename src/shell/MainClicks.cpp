@@ -5,14 +5,14 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "shell/About.h"
+#include "shell/CalculatorWindow.h"
+#include "shell/Clt_TreeList.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
 
-#include <QAction>
 #include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -36,6 +36,16 @@ bool IsNavigationPage(const QMdiSubWindow* sub) {
 }
 
 } // namespace
+
+void TFrm_Main::B_B_CustomerTypeClick() {
+    ShowCategoryTree(this, QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
+                     QStringLiteral("客户分类"));
+}
+
+void TFrm_Main::B_B_GoodsTypeClick() {
+    ShowCategoryTree(this, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
+                     QStringLiteral("产品分类"));
+}
 
 void TFrm_Main::B_B_Close1Click() {
     close();
@@ -67,6 +77,7 @@ void TFrm_Main::B_T_CwrzClick() {
     OpenFolder(AppPath(QStringLiteral("ErrorLog")));
 }
 
+// The desktop's calculator, else the program's own.
 void TFrm_Main::B_T_JsqClick() {
     for (const char* name :
          {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
@@ -74,22 +85,36 @@ void TFrm_Main::B_T_JsqClick() {
         if (!program.isEmpty() && QProcess::startDetached(program, {}))
             return;
     }
-    ShowInfo(QStringLiteral("没有找到计算器程序！"));
+    TFrm_Calculator* calculator = findChild<TFrm_Calculator*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!calculator)
+        calculator = new TFrm_Calculator(this);
+    calculator->show();
+    calculator->raise();
+    calculator->activateWindow();
+    calculator->setFocus();
 }
 
 void TFrm_Main::B_C_CdClick() {
-    cxPageControl1->setViewMode(QMdiArea::SubWindowView);
-    cxPageControl1->cascadeSubWindows();
+    ArrangeWindows([this] { cxPageControl1->cascadeSubWindows(); });
 }
 
 void TFrm_Main::B_C_PpClick() {
-    cxPageControl1->setViewMode(QMdiArea::SubWindowView);
-    cxPageControl1->tileSubWindows();
+    ArrangeWindows([this] { cxPageControl1->tileSubWindows(); });
+}
+
+// The windows that are not minimised, restored from maximised, then laid out; the tabs stay.
+void TFrm_Main::ArrangeWindows(const std::function<void()>& layOut) {
+    SetArranged(true);
+    m_tabsBusy = true;
+    for (QMdiSubWindow* sub : cxPageControl1->subWindowList(QMdiArea::CreationOrder))
+        if (!sub->isMinimized())
+            sub->showNormal();
+    layOut();
+    m_tabsBusy = false;
 }
 
 // Lines the minimised windows up along the bottom of the area.
 void TFrm_Main::B_C_PltbClick() {
-    cxPageControl1->setViewMode(QMdiArea::SubWindowView);
     int x = 0;
     const int bottom = cxPageControl1->viewport()->height();
     for (QMdiSubWindow* sub : cxPageControl1->subWindowList(QMdiArea::CreationOrder)) {
@@ -111,9 +136,13 @@ void TFrm_Main::B_C_QbgbClick() {
 
 void TFrm_Main::B_C_QbzxhClick() {
     const QList<QMdiSubWindow*> subs = cxPageControl1->subWindowList(QMdiArea::CreationOrder);
+    m_tabsBusy = true;
     for (auto it = subs.crbegin(); it != subs.crend(); ++it)
         if (!(*it)->isMinimized() && !IsNavigationPage(*it))
             (*it)->showMinimized();
+    m_tabsBusy = false;
+    // The navigation page, the one window left, fills the area.
+    SetArranged(false);
     ActivateChildByCaption(NavigationCaption);
 }
 
@@ -155,25 +184,5 @@ void TFrm_Main::B_S_LockClick() {
     if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::Lock)) {
         IsReload = 1;
         StartMainLoad();
-    }
-}
-
-void TFrm_Main::CopyBillToNew(int flag) {
-    NewBillAlreadyOpen = false;
-    if (flag != 0)
-        return;
-    RunMainCommand(*this, QStringLiteral("B_Y_NewShd"));
-    if (!NewBillAlreadyOpen)
-        return;
-    QMdiSubWindow* active = cxPageControl1->activeSubWindow();
-    if (!active || !active->widget())
-        return;
-    for (QMenu* menu : active->widget()->findChildren<QMenu*>(QStringLiteral("Pop_CopyData"))) {
-        for (QAction* item : menu->actions()) {
-            if (item->text() == QStringLiteral("复制单据")) {
-                item->trigger();
-                return;
-            }
-        }
     }
 }

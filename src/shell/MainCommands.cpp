@@ -1,7 +1,7 @@
 #include "shell/MainCommands.h"
 
-#include "core/ui/Messages.h"
 #include "core/Rights.h"
+#include "core/ui/Messages.h"
 #include "shell/Main.h"
 
 #include <QHash>
@@ -22,10 +22,11 @@ const QList<MainCommand> Commands = {
     {"B_B_BaseList", "系统字典", BaseData, 1, C::Right, "0100102", nullptr, "典", nullptr},
     {"B_B_DepartmentList", "部门目录", BaseData, 2, C::Right, "0100202", nullptr, "部", nullptr},
     {"B_B_StaffList", "员工目录", BaseData, 2, C::Right, "0100302", nullptr, "员", nullptr},
-    {"B_B_CustomerType", "客户分类", BaseData, 3, C::Right, "0100402", nullptr, "类", nullptr},
+    {"B_B_CustomerType", "客户分类", BaseData, 3, C::Right, "0100402", &M::B_B_CustomerTypeClick, "类",
+     nullptr},
     {"B_B_CustomerList", "客户目录", BaseData, 3, C::Right, "0100502", nullptr, "客", nullptr},
     {"B_B_CustomerInput", "导入客户", BaseData, 3, C::Right, "0100603", nullptr, "入", nullptr},
-    {"B_B_GoodsType", "产品分类", BaseData, 4, C::Right, "0100702", nullptr, "类", nullptr},
+    {"B_B_GoodsType", "产品分类", BaseData, 4, C::Right, "0100702", &M::B_B_GoodsTypeClick, "类", nullptr},
     {"B_B_GoodsList", "产品目录", BaseData, 4, C::Right, "0100802", nullptr, "品", nullptr},
     {"B_B_Input_Goods", "导入产品", BaseData, 4, C::Right, "0100903", nullptr, "入", nullptr},
     {"B_B_Close1", "退出系统", BaseData, 5, C::None, nullptr, &M::B_B_Close1Click, "退", nullptr},

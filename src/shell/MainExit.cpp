@@ -3,15 +3,17 @@
 
 #include "core/AppGlobals.h"
 #include "core/FileRoutines.h"
-#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/ui/Messages.h"
 #include "shell/Clt_DM2.h"
 #include "shell/ShellHooks.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,8 @@ bool UpgraderWaiting() {
 
 void TFrm_Main::closeEvent(QCloseEvent* event) {
     event->ignore();
+    if (m_exiting)
+        return;
     LockTM->stop();
     if (UpgraderWaiting() || AskYesNo(QStringLiteral("是否确定退出系统？")))
         StartExitWorker();
@@ -31,6 +35,8 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TFrm_Main::StartExitWorker() {
+    if (std::exchange(m_exiting, true))
+        return;
     LockTM->stop();
     StartWorker(this, [](Worker<TFrm_Main>& w) {
         if (Clt_DM1)
@@ -52,7 +58,10 @@ void TFrm_Main::StartExitWorker() {
 }
 
 void TFrm_Main::FinishExit() {
-    QCoreApplication::quit();
+    // Ends the event loops without asking the windows to close: the main window would only ask again.
+    // Where no loop runs (the program is driven step by step), nothing is left to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
     try {
         if (MainShellHooks.runUpgrader)
             MainShellHooks.runUpgrader();

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,17 +32,10 @@ bool isEnter(const QKeyEvent* key) {
 
 } // namespace
 
-SqlText ContainsPattern(const QString& column, const QString& text) {
-    // LIKE reads its pattern only up to a NUL: such a text is sought as it is.
-    if (text.contains(QChar(u'\0')))
-        return SqlText::contains(column, text);
-    return SqlText(column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
-}
-
 SqlCondition AnyColumnContains(const QStringList& columns, const QString& text) {
     SqlCondition any;
     for (const QString& column : columns)
-        any = any || ContainsPattern(column, text);
+        any = any || SqlText::like(column, text);
     return any;
 }
 
@@ -160,6 +154,14 @@ void PickerFrame::SetPanelWidth(int width) {
 void PickerFrame::SpBtSearchClick() {
     if (Initialising)
         return;
+    // A text no stored name can hold finds nothing: the box says why instead of searching.
+    if (const QString refused = SearchTextError(Edit1->text()); !refused.isEmpty()) {
+        m_searchPending = false;
+        m_searchTimer.stop();
+        FDM_Pop.close();
+        QToolTip::showText(Edit1->mapToGlobal(QPoint(0, Edit1->height())), refused, Edit1);
+        return;
+    }
     SearchCondition = Edit1->text().isEmpty() ? SqlCondition() : SearchConditionOf(Edit1->text());
     StartLoad();
 }

@@ -121,8 +121,6 @@ private:
     bool m_searchPending = false;
 };
 
-// "<column> like '%text%'" with the text bound: the text found anywhere in the column, its own % and _
-// matching as the wildcards they are (a text holding a NUL is sought as it is, SqlText::contains).
-SqlText ContainsPattern(const QString& column, const QString& text);
-// The columns' ContainsPattern tests joined by "or".
+// The columns' SqlText::like tests joined by "or": the text found anywhere in one of them, its own % and _
+// matching as the wildcards they are.
 SqlCondition AnyColumnContains(const QStringList& columns, const QString& text);

@@ -1,9 +1,12 @@
 #include "shell/PlainPasswords.h"
 
+#include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/PasswordHash.h"
+#include "platform/os/IniFile.h"
 #include "shell/RememberedLogin.h"
+#include "shell/SecretStore.h"
 
 #include <QList>
 
@@ -51,4 +54,26 @@ void HashPlainPasswords() {
         WriteErrorLog(0, 0, -1, QStringLiteral("U_10002"), ExceptionText(e));
     }
     MovePlainRememberedPassword();
+}
+
+QString MovePlainConfigPasswords() {
+    os::IniFile ini(AppPath(QStringLiteral("config.ini")));
+    SecretStore& store = BackupSecretStore();
+    bool lost = false;
+    // Each store key names the section and key of the file.
+    for (const QString& storeKey : {MailPasswordKey, FtpPasswordKey, MailActPasswordKey}) {
+        const QString section = storeKey.section(QLatin1Char('/'), 0, 0);
+        const QString key = storeKey.section(QLatin1Char('/'), 1);
+        if (!ini.hasKey(section, key))
+            continue;
+        const QString plain = ini.readString(section, key);
+        if (!plain.isEmpty() && store.read(storeKey).isEmpty())
+            lost = !store.write(storeKey, plain).isEmpty() || !store.persistent() || lost;
+        if (!ini.removeKey(section, key))
+            WriteErrorLog(0, 0, -1, QStringLiteral("U_10002"),
+                          ini.path() + QStringLiteral("：") + ini.errorString());
+    }
+    return lost ? QStringLiteral("系统密钥环服务不可用，config.ini 中明文保存的邮箱和FTP密码已从文件中删除，"
+                                 "最多只保留到本次退出，请在备份设置和对账单邮件中重新输入！")
+                : QString();
 }

@@ -6,6 +6,7 @@
 // config.ini. Keys name the setting the password belongs to.
 inline const QString MailPasswordKey = QStringLiteral("Email_Cfg/E_password");
 inline const QString FtpPasswordKey = QStringLiteral("Ftp_Cfg/F_password");
+inline const QString MailActPasswordKey = QStringLiteral("Email_Act/E_password");
 
 class SecretStore {
 public:

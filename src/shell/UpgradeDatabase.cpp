@@ -2,8 +2,8 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
+#include "core/DataFileSchema.h"
 #include "core/ErrorLog.h"
-#include "shell/DataFileIndexes.h"
 #include "platform/db/DbError.h"
 
 #include <optional>
@@ -90,7 +90,7 @@ void UpgradeDatabase() {
                 UpgradeTo(*data, *scripts, *stored, version, at);
         }
         at = {};
-        EnsureDataFileIndexes(*data);
+        EnsureDerivedSchema(*data);
     } catch (const std::exception& e) {
         WriteErrorLog(0, int(at.recid), -1, at.code, ExceptionText(e));
     } catch (...) {

@@ -7,6 +7,6 @@
 // version it reached completely, and the next start resumes with that step. Failures go to the error
 // log only: "U_10000" (a first-pass script; second number its recid), "U_10001" (a second-pass script),
 // "U_10002" (opening a database, reading the stored version, anything else). Then the file gets the indexes
-// and kept serials it lacks (EnsureDataFileIndexes). Without a "dbver" row nothing happens. Never throws,
-// never talks to the user.
+// and kept serials of their current definition (EnsureDerivedSchema). Without a "dbver" row nothing happens.
+// Never throws, never talks to the user.
 void UpgradeDatabase();

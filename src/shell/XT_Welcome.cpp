@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/LinkAccessibility.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/MainTabs.h"
@@ -110,6 +111,7 @@ TFrm_XT_Welcome::TFrm_XT_Welcome(QWidget* mainWindow) : m_main(mainWindow) {
     CppWebBrowser1->setOpenLinks(false);
     CppWebBrowser1->setFrameShape(QFrame::NoFrame);
     connect(CppWebBrowser1, &QTextBrowser::anchorClicked, this, &TFrm_XT_Welcome::LinkClicked);
+    ui::ExposeLinks(CppWebBrowser1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CppWebBrowser1);

@@ -1,24 +1,37 @@
 #include "admin/BackupCopies.h"
 #include "admin/BackupFixture.h"
-#include "shell/SecretStore.h"
 #include "admin/BackupWriter.h"
+#include "admin/RestoreApply.h"
 #include "core/MailHeader.h"
+#include "platform/net/CurlTransfer.h"
+#include "shell/SecretStore.h"
 #include "support/MailParts.h"
 #include "support/PythonServers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 using kvxtest::FtpTestServer;
+using kvxtest::ServerTls;
 using kvxtest::SmtpTestServer;
+
+// The mailbox of the copies: STARTTLS and a login, as the copies need.
+struct MailServer : SmtpTestServer {
+    MailServer()
+        : SmtpTestServer(ServerTls::Offered, QStringLiteral("shop@example.com"), QStringLiteral("code-1")) {}
+};
 
 const QDateTime BackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
 
 class BackupCopiesTest : public BackupFixture {
 protected:
-    BackupCopiesTest() { CompanyName = QStringLiteral("华东五金商行"); }
+    BackupCopiesTest() {
+        CompanyName = QStringLiteral("华东五金商行");
+        dm->TrustedCertificates = kvxtest::TestCertificateFile();
+    }
     ~BackupCopiesTest() override {
         BackupSecretStore().write(MailPasswordKey, {});
         BackupSecretStore().write(FtpPasswordKey, {});
@@ -45,7 +58,7 @@ protected:
 };
 
 TEST_F(BackupCopiesTest, AnExitBackupArrivesByMailAndByFtpIntact) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
@@ -76,7 +89,7 @@ TEST_F(BackupCopiesTest, AnExitBackupArrivesByMailAndByFtpIntact) {
 }
 
 TEST_F(BackupCopiesTest, TheTestsSendATestMailAndATestFileWithoutAttachment) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
@@ -100,7 +113,7 @@ TEST_F(BackupCopiesTest, TheTestsSendATestMailAndATestFileWithoutAttachment) {
 }
 
 TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     FtpTestServer ftp;
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
@@ -125,8 +138,22 @@ TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) 
     EXPECT_FALSE(text.contains("code-1"));
 }
 
+TEST_F(BackupCopiesTest, ServersWithoutTlsGetNeitherThePasswordsNorTheArchive) {
+    SmtpTestServer smtp(ServerTls::None, QStringLiteral("shop@example.com"), QStringLiteral("code-1"));
+    FtpTestServer ftp(ServerTls::None);
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    EXPECT_TRUE(smtp.messages(1, 300).isEmpty());
+    EXPECT_TRUE(QDir(ftp.root() + QStringLiteral("/shop")).isEmpty());
+    const QString expected = QStringLiteral("验证失败！详细信息：") + net::noTlsText();
+    EXPECT_EQ(MailBackup(*dm, CopyTestMode), expected);
+    EXPECT_EQ(FtpBackup(*dm, CopyTestMode), expected);
+}
+
 TEST_F(BackupCopiesTest, AMailTargetWithAnEmptyRecipientSendsNothing) {
-    SmtpTestServer smtp;
+    MailServer smtp;
     ASSERT_TRUE(smtp.ready());
     useMail(smtp);
     dm->E_rcvname.clear();
@@ -169,6 +196,32 @@ TEST_F(PruneBackupsTest, BackupsOlderThanTheRetentionGoWithTheirFilesAndTheNewer
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[0].contains(kept30));
     EXPECT_TRUE(rows[1].contains(shared));
+}
+
+TEST_F(PruneBackupsTest, CopiesOfDataFilesReplacedByARestoreGoWhenAsOldAsExpiredBackups) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto replacedCopy = [&](int daysAgo) {
+        const QString path = ReplacedDataCopyPath(now.addDays(-daysAgo));
+        writeFile(path, "data");
+        return path;
+    };
+    const QString old31 = replacedCopy(31), second31 = replacedCopy(31), kept30 = replacedCopy(30);
+    ASSERT_TRUE(second31.endsWith("(2)_data.bak")) << second31.toStdString();
+    // Other files of the folder are no replaced copies, whatever their age.
+    const QString other = file("自动备份数据/9.1_管理员_退出备份_20000101000000_data.bak");
+    writeFile(other, "data");
+    const QString elsewhere = file("Print/" + QFileInfo(old31).fileName());
+    writeFile(elsewhere, "data");
+    dm->B_retentiondays = 0;
+    PruneBackups(*dm);
+    EXPECT_TRUE(QFile::exists(old31));
+    dm->B_retentiondays = 30;
+    PruneBackups(*dm);
+    EXPECT_FALSE(QFile::exists(old31));
+    EXPECT_FALSE(QFile::exists(second31));
+    EXPECT_TRUE(QFile::exists(kept30));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(elsewhere));
 }
 
 TEST_F(PruneBackupsTest, ARetentionOfZeroOrBelowKeepsEverything) {

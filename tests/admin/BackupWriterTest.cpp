@@ -1,9 +1,13 @@
 #include "admin/BackupWriter.h"
 #include "admin/BackupFixture.h"
+#include "core/MyAnonymousProcedure.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/SaveFileDialog.h"
+#include "support/MessageRecorder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -85,8 +89,31 @@ TEST_F(BackupWriterTest, AFolderThatCannotBeWrittenFailsTheBackupAndLeavesNoTrac
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_TRUE(stagingEmpty());
     EXPECT_FALSE(os::IniFile(file("config.ini")).hasKey("Bak_Cfg", "B_lastdate0"));
-    const QString manual = BackupData(*dm, 3, ExitTime, QStringLiteral("/proc/mine.zip"));
-    EXPECT_TRUE(manual.startsWith(QStringLiteral("备份失败！"))) << manual.toStdString();
+    EXPECT_EQ(BackupData(*dm, 3, ExitTime, QStringLiteral("/proc/mine.zip")), QStringLiteral("备份失败！"));
+}
+
+TEST_F(BackupWriterTest, AFailedManualBackupShowsOnlyThatItFailedAndLogsTheReason) {
+    kvxtest::MessageRecorder messages;
+    TClt_DM1* old = Clt_DM1;
+    Clt_DM1 = dm.get();
+    const ui::SaveFileHandler previous = ui::setSaveFileHandler([](const ui::SaveFileRequest&) {
+        return ui::SaveFileAnswer{QStringLiteral("/proc/mine.zip"), 1};
+    });
+    QWidget mainWindow;
+    ManualBackup(&mainWindow);
+    WaitForWorkers();
+    ui::setSaveFileHandler(previous);
+    Clt_DM1 = old;
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("备份失败！")});
+    EXPECT_TRUE(logRows().isEmpty());
+    const QStringList logs = QDir(file("ErrorLog")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray bytes = readFile(file("ErrorLog/" + logs[0]));
+    const QString log =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("L_10001"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("手动备份：")) && log.contains(QStringLiteral("/proc/mine.zip")))
+        << log.toStdString();
 }
 
 TEST_F(BackupWriterTest, TheExitBackupRunsOnlyWhenSwitchedOn) {
@@ -142,3 +169,51 @@ TEST_F(BackupWriterTest, ABackupTakenWhileAnotherThreadWritesIsConsistentWithEve
 }
 
 } // namespace
+
+TEST_F(BackupWriterTest, HiddenPartialArchivesOfKilledBackupsAreRemovedByTheNextBackup) {
+    const QString folder = file("自动备份数据/");
+    QDir().mkpath(folder);
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    const struct {
+        QString name;
+        QDateTime modified;
+        bool kept;
+    } files[] = {
+        {".9.1_管理员_退出备份_20230828100000.zip.a1B2c3", yesterday, false},
+        {".9.1_管理员_退出备份_20230828100000.zip.a1B2c3.Xy9Zw8", yesterday, false},
+        {".9.1_管理员_手动备份_20230828100000.ZIP.q1W2e3", yesterday, false},
+        {".9.1_管理员_退出备份_20230829183000.zip.k9L8m7", QDateTime::currentDateTime(), true},
+        {"9.1_管理员_退出备份_20230828100000.zip", yesterday, true},
+        {".notes.txt", yesterday, true},
+        {".shop.zip", yesterday, true},
+        {".9.1_管理员_退出备份_20230828100000.zip.toolong1", yesterday, true},
+    };
+    for (const auto& f : files) {
+        writeFile(folder + f.name, "partial");
+        QFile file(folder + f.name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(f.modified, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}), QString());
+    for (const auto& f : files)
+        EXPECT_EQ(QFile::exists(folder + f.name), f.kept) << f.name.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "9.1_管理员_退出备份_20230829183005.zip"));
+}
+
+TEST_F(BackupWriterTest, AFailedExitBackupIsWrittenToTheErrorLogWithItsReason) {
+    dm->B_flag0 = 1;
+    dm->B_path = QStringLiteral("/proc/");
+    TClt_DM1* old = Clt_DM1;
+    Clt_DM1 = dm.get();
+    ExitBackup();
+    Clt_DM1 = old;
+    EXPECT_TRUE(logRows().isEmpty());
+    const QStringList logs = QDir(file("ErrorLog")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = readFile(file("ErrorLog/" + logs[0]));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("[L_10001]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("退出备份：")) && text.contains(QStringLiteral("/proc/")))
+        << text.toStdString();
+}

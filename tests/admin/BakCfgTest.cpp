@@ -1,24 +1,29 @@
 #include "admin/BackupFixture.h"
-#include "shell/SecretStore.h"
 #include "admin/BakCfgValues.h"
 #include "admin/Clt_BakCfg.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/OpenFileDialog.h"
+#include "shell/SecretStore.h"
 #include "support/MessageRecorder.h"
 #include "support/PythonServers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
 
 class BakCfgTest : public BackupFixture {
 protected:
-    BakCfgTest() { Clt_DM1 = dm.get(); }
+    BakCfgTest() {
+        Clt_DM1 = dm.get();
+        dm->TrustedCertificates = kvxtest::TestCertificateFile();
+    }
     ~BakCfgTest() override {
         Clt_DM1 = nullptr;
         BackupSecretStore().write(MailPasswordKey, {});
@@ -39,7 +44,19 @@ protected:
 
 TEST_F(BakCfgTest, AFirstStartShowsTheDefaultFolderAndTheDefaults) {
     show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(window.Edit_OldPath->text(), AppPath("自动备份数据/"));
+    // The path box has the focus with the caret after the last character.
+    EXPECT_TRUE(window.Edit_OldPath->hasFocus());
+    EXPECT_FALSE(window.Edit_OldPath->hasSelectedText());
+    EXPECT_EQ(window.Edit_OldPath->cursorPosition(), window.Edit_OldPath->text().size());
+    // The message line has its two pictures.
+    for (const char* name : {"Image1", "Image2"}) {
+        const auto* picture = window.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        EXPECT_TRUE(picture->isVisible()) << name;
+    }
     EXPECT_TRUE(window.CheckBox0->isChecked());
     EXPECT_TRUE(window.CheckBox5->isChecked());
     EXPECT_FALSE(window.CheckBox3->isChecked());
@@ -128,7 +145,7 @@ TEST_F(BakCfgTest, TheFolderPickerRefusesNothingChosenAndPathsOverFiveHundredCha
 }
 
 TEST_F(BakCfgTest, TheMailboxTestSendsATestMailWithTheTypedValues) {
-    kvxtest::SmtpTestServer server;
+    kvxtest::SmtpTestServer server(kvxtest::ServerTls::Offered, "shop@example.com", "pw");
     ASSERT_TRUE(server.ready());
     show();
     window.Edit1->setText("127.0.0.1");

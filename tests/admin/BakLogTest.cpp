@@ -3,10 +3,14 @@
 #include "core/ListPager.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/GridView.h"
+#include "shell/Clt_ShowBillInfo.h"
 #include "support/MessageRecorder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -92,6 +96,40 @@ TEST_F(BakLogTest, DeletingTickedRowsAsksThenDeletesTheRowsAndTheirArchives) {
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_EQ(logRows().size(), 1);
     EXPECT_EQ(shownFiles(), QStringList{b});
+}
+
+TEST_F(BakLogTest, ARowThatFailsToDeleteStaysListedSelectedAndWithItsArchive) {
+    QStringList files;
+    for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
+        files << file(QStringLiteral("自动备份数据/") + QLatin1String(name));
+        writeFile(files.back(), "x");
+        addLogRow("退出备份", QDateTime::currentDateTime(), files.back());
+    }
+    {
+        db::Connection c(folder.dataFile());
+        c.execute("create trigger keepb before delete on xt_baklog when old.bakfile like '%b.zip' "
+                  "begin select raise(abort,'kept'); end");
+    }
+    open();
+    window.cxGDBTV_M->selectAll();
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<TFrm_Clt_ShowBillInfo*>(QApplication::activeModalWidget())) {
+            shown = d->Memo1->toPlainText();
+            d->reject();
+        }
+    });
+    poll.start(20);
+    messages.queueAnswer(ui::MessageAnswer::Yes);
+    window.SpBtDelClick();
+    WaitForWorkers();
+    EXPECT_EQ(shown, QStringLiteral("序号2：删除失败！\n"));
+    EXPECT_EQ(shownFiles(), QStringList{files[1]});
+    EXPECT_EQ(window.cxGDBTV_M->selectedRows(), QList<int>{0});
+    EXPECT_FALSE(QFile::exists(files[0]));
+    EXPECT_TRUE(QFile::exists(files[1]));
+    EXPECT_FALSE(QFile::exists(files[2]));
 }
 
 TEST(BakLogDeletion, AFileThatAnotherRowStillNamesOrThatIsNoArchiveStays) {

@@ -6,6 +6,7 @@
 #include "platform/ui/OpenFileDialog.h"
 #include "support/MessageRecorder.h"
 
+#include <QImage>
 #include <QTreeWidget>
 
 namespace {
@@ -88,6 +89,41 @@ TEST_F(RestoreWindowTest, TheListCommandsAndTheirRefusals) {
     choose(QString()); // cancelled
     EXPECT_EQ(items(), 0);
     EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(RestoreWindowTest, TickedRowsArePaintedAqua) {
+    dm->B_print0 = 1;
+    writeFile(file("Print/Sample_Sale.fr3"), templateText());
+    ASSERT_EQ(BackupData(*dm, 0, QDateTime(QDate(2023, 8, 29), QTime(18, 30, 5)), {}), QString());
+    window.show();
+    choose(file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip"));
+    ASSERT_GE(items(), 2);
+    window.ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    window.ListView1->clearSelection();
+    window.ListView1->setCurrentItem(nullptr);
+    const QColor aqua(0, 255, 255);
+    const auto background = [&](int row) {
+        const QRect rect = window.ListView1->visualItemRect(window.ListView1->topLevelItem(row));
+        return window.ListView1->viewport()->grab().toImage().pixelColor(rect.left() + 200, rect.top() + 1);
+    };
+    EXPECT_EQ(background(0), aqua);
+    EXPECT_NE(background(1), aqua);
+    window.N4Click(); // invert
+    EXPECT_NE(background(0), aqua);
+    EXPECT_EQ(background(1), aqua);
+}
+
+TEST_F(RestoreWindowTest, AnUnpackedFileThatIsGoneStopsTheListWithTheLoadingMessage) {
+    writeFile(file("T_Zip/a_data.bak"), "x");
+    window.show();
+    VerifiedBackup verified;
+    verified.entries = {{"a_data.bak", "数据文件", "0", file("T_Zip/a_data.bak")},
+                        {"Print/b.fr3", "打印样式", "1", file("T_Zip/Print/b.fr3")}};
+    window.ApplyVerified(verified);
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("加装备份文件失败！详细信息：文件不存在：") + file("T_Zip/Print/b.fr3"));
+    ASSERT_EQ(items(), 1);
+    EXPECT_EQ(window.ListView1->topLevelItem(0)->text(0), "a_data.bak");
 }
 
 TEST_F(RestoreWindowTest, ARefusedFileShowsItsMessageAndLeavesTheListEmpty) {

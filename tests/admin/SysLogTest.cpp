@@ -69,6 +69,17 @@ TEST_F(SysLogTest, OpensOnTodaysRowsNewestFirst) {
     EXPECT_EQ(log.TreeView1->currentItem()->text(0), QStringLiteral("今日"));
     EXPECT_EQ(contents(log), (QStringList{QStringLiteral("【作废】单据"), QStringLiteral("【新增】单据")}));
     EXPECT_EQ(status(log), QStringLiteral("总记录：2|总页数：1|当前页：1"));
+    // "删除" and "退出" sit at the right of the top panel, after "查询", and are the only buttons shown.
+    EXPECT_EQ(log.SpBtDelete->parentWidget(), log.Panel_Top);
+    EXPECT_EQ(log.SpBtClose->parentWidget(), log.Panel_Top);
+    EXPECT_TRUE(log.SpBtDelete->isVisible());
+    EXPECT_TRUE(log.SpBtClose->isVisible());
+    const int top = log.Panel_Top->mapTo(&log, QPoint()).y();
+    EXPECT_LT(log.SpeedButton3->geometry().right(), log.SpBtDelete->geometry().left());
+    EXPECT_LT(log.SpBtDelete->geometry().right(), log.SpBtClose->geometry().left());
+    EXPECT_LT(top, log.cxGDBTV_M->mapTo(&log, QPoint()).y());
+    EXPECT_FALSE(log.SpBtAdd->isVisible());
+    EXPECT_FALSE(log.SpBtEdit->isVisible());
     holdForLook();
 }
 

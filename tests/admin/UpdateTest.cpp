@@ -6,6 +6,7 @@
 #include "platform/os/IniFile.h"
 #include "support/LocalServers.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,17 +40,28 @@ protected:
             QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(publicKey), 32).toBase64()));
         marker = folder.file(QStringLiteral("upgrader-ran.txt"));
         program = "#!/bin/sh\necho ran > '" + marker.toUtf8() + "'\n";
+        RemoteVersion = QStringLiteral("28"); // as the check of the site below leaves it
     }
     void TearDown() override {
         UpdateCancelled = true;
+        RemoteVersion.clear();
         AdminFixture::TearDown();
     }
-    QByteArray sign(const QByteArray& bytes) {
+    // The publisher's signature of the bytes as they are.
+    QByteArray signBytes(const QByteArray& bytes) {
         QByteArray signature(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                              reinterpret_cast<const unsigned char*>(bytes.constData()), quint64(bytes.size()),
                              secretKey);
         return signature;
+    }
+    // The publisher's signature of an upgrader for a version: its digits, a NUL byte, the upgrader.
+    QByteArray sign(const QByteArray& upgrader, const QByteArray& version = "28") {
+        return signBytes(version + QByteArray(1, '\0') + upgrader);
+    }
+    void setLimit(const char* key, int value) {
+        os::IniFile(folder.file(QStringLiteral("config.ini")))
+            .writeInteger(QStringLiteral("Update"), QString::fromLatin1(key), value);
     }
     // Points the update addresses at the server.
     void useServer(const HttpServer& server) {
@@ -167,6 +179,38 @@ TEST_F(UpdateTest, TamperedUpgraderIsRefusedAndNeverWritten) {
     EXPECT_FALSE(RunUpgrader());
 }
 
+// Upgraders the publisher really signed, but not as the upgrader of the offered version 28.
+TEST_F(UpdateTest, AnUpgraderSignedForAnotherVersionIsRefused) {
+    const std::pair<const char*, QByteArray> signatures[] = {
+        {"signed for version 27", sign(program, "27")},
+        {"signed for version 280", sign(program, "280")},
+        {"bytes only", signBytes(program)},
+        {"version without the NUL byte", signBytes("28" + program)},
+    };
+    for (const auto& [name, signature] : signatures) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        HttpServer server(site(program, signature));
+        useServer(server);
+        TFrm_PC_UpdateVer dialog;
+        download(dialog);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("升级文件签名无效，已放弃升级！")});
+        EXPECT_FALSE(QFile::exists(UpgraderPath));
+        EXPECT_FALSE(RunUpgrader());
+    }
+}
+
+TEST_F(UpdateTest, TheSignatureIsCheckedAgainForTheVersionAtExit) {
+    HttpServer server(site(program, sign(program)));
+    useServer(server);
+    UpdateCancelled = false;
+    ASSERT_EQ(DownloadUpgrader({}), QString());
+    RemoteVersion = QStringLiteral("29");
+    EXPECT_FALSE(RunUpgrader());
+    RemoteVersion = QStringLiteral(" 28 ");
+    EXPECT_TRUE(RunUpgrader());
+}
+
 TEST_F(UpdateTest, UpgraderChangedAfterTheDownloadIsNotStarted) {
     HttpServer server(site(program, sign(program)));
     useServer(server);
@@ -215,6 +259,87 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedDownload{"cut_off", 200, 100000, true, "网络错误或更新文件不存在！"},
                       FailedDownload{"no_key_set", 200, -1, false, "未设置升级公钥，无法验证升级文件！"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The upgrader's reply, and what its limit in config.ini ("Update") makes of it.
+struct BoundedDownload {
+    const char* name;
+    const char* limit;
+    int value;
+    HttpServer::Reply reply;
+    const char* message;
+};
+
+class UpdateDownloadLimit : public UpdateTest, public ::testing::WithParamInterface<BoundedDownload> {};
+
+TEST_P(UpdateDownloadLimit, TheDownloadStopsThereWithItsMessageAndWritesNothing) {
+    const BoundedDownload& c = GetParam();
+    setLimit(c.limit, c.value);
+    auto replies = site(program, sign(program));
+    replies[ProgramPath] = c.reply;
+    HttpServer server(replies);
+    useServer(server);
+    UpdateCancelled = false;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(DownloadUpgrader({}), QString::fromUtf8(c.message));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_FALSE(QFile::exists(UpgraderPath));
+    EXPECT_FALSE(QFile::exists(UpgraderSignaturePath()));
+    EXPECT_EQ(logLines("U_10001"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UpdateDownloadLimit,
+                         ::testing::Values(BoundedDownload{"endless",
+                                                           "DownloadSizeLimit",
+                                                           2,
+                                                           {200, {}, QByteArray(65536, 'x'), -1, true},
+                                                           "升级文件超过 2 MB，已放弃升级！"},
+                                           BoundedDownload{"declared_too_long",
+                                                           "DownloadSizeLimit",
+                                                           1,
+                                                           {200, {}, "x", 5 << 20},
+                                                           "升级文件超过 1 MB，已放弃升级！"},
+                                           BoundedDownload{"trickle",
+                                                           "DownloadTimeLimit",
+                                                           1,
+                                                           {200, {}, QByteArray(100, 'x'), -1, false, 50},
+                                                           "升级文件在 1 秒内未能下载完成，已放弃升级！"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, ARedirectOffTheUpdateSiteIsNotFollowed) {
+    HttpServer elsewhere(
+        {{"/cltupdate.exe", {200, {}, program}}, {"/cltupdate.exe.sig", {200, {}, sign(program)}}});
+    auto replies = site(program, sign(program));
+    replies[ProgramPath] = {
+        302, "Location: http://localhost:" + QByteArray::number(elsewhere.port()) + "/cltupdate.exe\r\n", ""};
+    HttpServer server(replies);
+    useServer(server);
+    UpdateCancelled = false;
+    EXPECT_EQ(DownloadUpgrader({}), QStringLiteral("升级文件的地址转到了更新网站以外，已放弃升级！"));
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(UpgraderPath));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("localhost")));
+}
+
+TEST_F(UpdateTest, AnEndlessOrTricklingVersionReplyEndsTheCheckInTime) {
+    setLimit("CheckTimeLimit", 1);
+    const HttpServer::Reply replies[] = {{200, {}, QByteArray(65536, ' '), -1, true},
+                                         {200, {}, versionReply("28"), -1, false, 50}};
+    for (const HttpServer::Reply& reply : replies) {
+        HttpServer server({{InfoPath, reply}});
+        useServer(server);
+        QElapsedTimer clock;
+        clock.start();
+        TFrm_PC_UpdateVer dialog;
+        dialog.show();
+        WaitForWorkers();
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(dialog.CheckState, 0);
+        EXPECT_EQ(dialog.LB_Msg->text(), QStringLiteral("    网络错误或更新文件不存在！"));
+        EXPECT_EQ(dialog.BitBtn1->text(), QStringLiteral("立即检测(&U)"));
+    }
+    EXPECT_EQ(logLines("W_10001"), 2);
+}
 
 TEST_F(UpdateTest, StoppedDownloadWritesNothing) {
     HttpServer server(site(program, sign(program)));
@@ -301,6 +426,28 @@ TEST_F(UpdateSiteTest, SiteAndKeyComeFromTheSettingsFile) {
     EXPECT_EQ(UpdatePublicKey(), QByteArray(32, 'k'));
     CreateDataModule();
     EXPECT_EQ(UpdateInfoUrl, QStringLiteral("https://up.example/down/upload/soft/x86/9.1/c/clt.ini"));
+}
+
+TEST_F(UpdateSiteTest, TheLimitsAreWholePositiveNumbersOrTheirDefaults) {
+    os::IniFile ini(folder.file(QStringLiteral("config.ini")));
+    const UpdateLimits defaults = UpdateRequestLimits();
+    EXPECT_EQ(defaults.checkMs, 30000);
+    EXPECT_EQ(defaults.downloadMs, 1800000);
+    EXPECT_EQ(defaults.downloadMegabytes, 100);
+    const struct {
+        const char* text;
+        int checkMs;
+    } cases[] = {{"5", 5000},         {"0", 30000},     {"-3", 30000}, {"abc", 30000},
+                 {"86400", 86400000}, {"86401", 30000}, {"2.5", 30000}};
+    for (const auto& c : cases) {
+        ini.writeString(QStringLiteral("Update"), QStringLiteral("CheckTimeLimit"),
+                        QString::fromLatin1(c.text));
+        EXPECT_EQ(UpdateRequestLimits().checkMs, c.checkMs) << c.text;
+    }
+    ini.writeString(QStringLiteral("Update"), QStringLiteral("DownloadTimeLimit"), QStringLiteral("60"));
+    ini.writeString(QStringLiteral("Update"), QStringLiteral("DownloadSizeLimit"), QStringLiteral("250"));
+    EXPECT_EQ(UpdateRequestLimits().downloadMs, 60000);
+    EXPECT_EQ(UpdateRequestLimits().downloadMegabytes, 250);
 }
 
 } // namespace

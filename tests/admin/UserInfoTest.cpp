@@ -8,7 +8,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +62,39 @@ TEST_F(UserInfoTest, DialogShowsTheStoredRow) {
     EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("Tolvane"));
     EXPECT_TRUE(dialog.isEnabled());
     EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+// The text of each underlined range of the document, as the box shows it.
+QStringList markedRanges(const QTextEdit* box) {
+    QStringList marked;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+        for (const QTextLayout::FormatRange& range : block.layout()->formats())
+            if (range.format.fontUnderline())
+                marked << block.text().mid(range.start, range.length);
+    return marked;
+}
+
+TEST_F(UserInfoTest, WebAddressesInTheProfileAreShownAsLinksAndStoredAsTyped) {
+    const QString profile =
+        QStringLiteral("官网 https://shop.example.com/a?b=1&c=2，另见\nwww.example.cn 与 邮箱 a@b.c");
+    {
+        auto c = Clt_DM1->FDMG_ConPool.open(DataPoolName);
+        c->execute("update xt_userinfo set remark=?", {profile});
+    }
+    TFrm_Clt_UserInfo dialog;
+    dialog.Mode = 1;
+    open(dialog);
+    EXPECT_EQ(dialog.Memo1->toPlainText(), profile);
+    EXPECT_EQ(markedRanges(dialog.Memo1),
+              (QStringList{"https://shop.example.com/a?b=1&c=2", "www.example.cn"}));
+    // An address typed in is marked as it is typed.
+    dialog.Memo1->moveCursor(QTextCursor::End);
+    dialog.Memo1->insertPlainText(QStringLiteral(" http://x.cn"));
+    EXPECT_EQ(markedRanges(dialog.Memo1).value(2), QStringLiteral("http://x.cn"));
+    dialog.Edit3->setText(QStringLiteral("五金店"));
+    save(dialog);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(stored("remark").toString(), profile + QStringLiteral(" http://x.cn"));
 }
 
 struct RefusedName {

@@ -54,6 +54,10 @@ TEST(AppFolderTest, LaysOutTheThreeDatabaseFilesWithTheirTables) {
     EXPECT_EQ(
         query(dir.filePath("TP_updatecfg9.1.mdb"), "select count(*) from pragma_table_info('detaildb')"),
         QStringList{"4"});
+    QFile notes(dir.filePath("TP_updatelog9.1.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        notes.readAll().startsWith("\xEF\xBB\xBF" + QStringLiteral("Tolvane送货单打印软件").toUtf8()));
 }
 
 TEST(AppFolderTest, TextColumnsCompareWithoutCase) {

@@ -1,5 +1,6 @@
 #include "CoreDbFixture.h"
 
+#include "core/DataFileSchema.h"
 #include "core/KeptSerial.h"
 #include "core/RecordKeys.h"
 
@@ -80,7 +81,7 @@ protected:
 // The numbers with the serials kept by the triggers.
 class KeptNumbers : public Numbers {
 protected:
-    void SetUp() override { EnsureSerialKeeping(*connection); }
+    void SetUp() override { EnsureDerivedSchema(*connection); }
 };
 
 Rule with(void (*change)(Rule&)) {
@@ -213,12 +214,51 @@ TEST_F(Numbers, FollowTheirRule) {
          March,
          {},
          "SH-202503-10001"},
-        {"a greatest code ending in a letter gives none",
+        {"a code ending in a letter does not count",
          Rule(),
          {"SH-202503-0001", "SH-202503-000A"},
          March,
          {},
-         ""},
+         "SH-202503-0002"},
+        {"only codes of the rule count",
+         with([](Rule& r) {
+             r.tablename = "aa_goods";
+             r.codetype = "自定义";
+             r.separator = "";
+             r.billmark = "CP";
+         }),
+         {"CP0041", "IMP01", "IMP0100", "XCP0090", "KH0077", "cp0042"},
+         March,
+         {},
+         "CP0043"},
+        {"codes of other months count by their shape",
+         Rule(),
+         {"SH-202502-0200", "SH-2025-02-0300", "SH-20250-0400", "XSH-202502-0500", "SH-202503-0007"},
+         April,
+         {},
+         "SH-202504-0201"},
+        {"with a department prefix any department's codes count",
+         with([](Rule& r) {
+             r.tablename = "aa_goods";
+             r.codetype = "自定义";
+             r.separator = "-";
+             r.billmark = "CP";
+             r.departmentlimit = true;
+         }),
+         {"B-CP-0050", "CP-0040", "CPX-0099"},
+         March,
+         "销售部",
+         "ACP-0051"},
+        {"a prefix's wildcards are taken literally by the rule's shape",
+         with([](Rule& r) {
+             r.billmark = "A_";
+             r.separator = "";
+             r.codetype = "自定义";
+         }),
+         {"AB0007", "A_0002"},
+         March,
+         {},
+         "A_0003"},
         {"a width above fifteen gives fifteen digits",
          with([](Rule& r) { r.startno = QString(18, '0'); }),
          {},
@@ -323,7 +363,7 @@ TEST_F(Numbers, FollowTheirRule) {
     for (const NumberCase& c : cases)
         EXPECT_EQ(next(c), c.expected) << c.name;
     // The same numbers from the serials the triggers keep, and from a search of a table that has them.
-    EnsureSerialKeeping(*connection);
+    EnsureDerivedSchema(*connection);
     for (const NumberCase& c : cases) {
         EXPECT_EQ(nextKept(c), c.expected) << "kept: " << c.name;
         EXPECT_EQ(next(c), c.expected) << "searched with triggers: " << c.name;
@@ -363,8 +403,8 @@ TEST_F(KeptNumbers, HandTypedImportedAndOutgrownCodesCountAsTheyAreStored) {
         {{"SH202503089999"}, "SH202503090071"},                    // another day
         {{"SH202503099999"}, "SH2025030910000"},                   // past the width
         {{"SH2025030910000", "SH2025030900123"}, "SH2025030910001"},
-        {{"SH20250309ABC"}, "SH2025030910001"}, // letters weigh less than the longer serial
-        {{"SH2025030910000A"}, ""},             // the greatest serial part ends in a letter
+        {{"SH20250309ABC"}, "SH2025030910001"},    // letters weigh less than the longer serial
+        {{"SH2025030910000A"}, "SH2025030910001"}, // a serial part ending in a letter does not count
     };
     int key = 1;
     for (const auto& step : steps) {
@@ -412,6 +452,76 @@ TEST_F(KeptNumbers, TheKeptSerialIsWhatTheNumberFollows) {
     EXPECT_EQ(number(NumberCase{"", c.rule, {}, April, {}, ""}), "SH2025040008") << "another prefix searches";
     connection->exec("update xt_billconfig set startno='00001' where billconfigid=9");
     EXPECT_EQ(number(c), "SH20250330008") << "another width searches";
+}
+
+TEST_F(KeptNumbers, ANumberIsNeverAStoredCodeWhateverIsKept) {
+    const NumberCase c{"", with([](Rule& r) { r.separator = ""; }), {}, March, {}, ""};
+    setRule(c);
+    store(c, {"SH2025030001"});
+    EXPECT_EQ(number(c, true), "SH2025030002");
+    store(c, {"SH2025030002", "sh2025030003", "SH2025030004"}, 2);
+    const struct {
+        const char* kept; // the serial the kept row is made to hold
+        const char* expected;
+    } cases[] = {
+        {"0001", "SH2025030005"}, // behind the codes: the stored ones are passed over
+        {"MP01", "SH2025030005"}, // not a serial (kept by an older program): searched again
+        {"0007", "SH2025030008"}, // ahead: followed
+    };
+    for (const auto& k : cases) {
+        connection->execute("update xt_billserial set serial=?", {QString::fromLatin1(k.kept)});
+        EXPECT_EQ(number(c, true), k.expected) << k.kept;
+    }
+}
+
+TEST_F(KeptNumbers, TriggersOfAnotherFormAreMadeAnew) {
+    const NumberCase c{"",
+                       with([](Rule& r) {
+                           r.tablename = "aa_goods";
+                           r.codetype = "自定义";
+                           r.separator = "";
+                           r.billmark = "CP";
+                       }),
+                       {},
+                       March,
+                       {},
+                       ""};
+    setRule(c);
+    // An older program's trigger that keeps the last characters of any code, under its own version.
+    connection->exec(
+        "drop trigger tr_aa_goods_serial_insert;"
+        "create trigger tr_aa_goods_serial_insert after insert on aa_goods begin "
+        "update xt_billserial set serial=substr(new.tablecode,-width) where tablename='aa_goods'; end;"
+        "pragma user_version=1");
+    store(c, {"CP0041"});
+    EXPECT_EQ(number(c, true), "CP0042");
+    store(c, {"IMP01"}, 2);
+    EXPECT_EQ(connection->scalar("select serial from xt_billserial").toString(), "MP01");
+    EnsureDerivedSchema(*connection);
+    EXPECT_EQ(keptRows(), 0) << "what the old triggers kept is dropped";
+    EXPECT_EQ(number(c, true), "CP0042");
+    store(c, {"IMP0999", "CP0050"}, 3);
+    EXPECT_EQ(connection->scalar("select serial from xt_billserial").toString(), "0050");
+    EXPECT_EQ(number(c), "CP0051");
+    const QString triggers = "select group_concat(sql,';') from sqlite_master where type='trigger'";
+    const QString made = connection->scalar(triggers).toString();
+    EnsureDerivedSchema(*connection);
+    EXPECT_EQ(keptRows(), 1) << "triggers of the current form are kept, and so is the serial";
+    EXPECT_EQ(connection->scalar(triggers).toString(), made);
+}
+
+TEST_F(KeptNumbers, AFailedKeepFailsTheNumberInsideItsTransaction) {
+    const NumberCase c{"", with([](Rule& r) { r.separator = ""; }), {}, March, {}, ""};
+    setRule(c);
+    store(c, {"SH2025030007"});
+    // A write that undoes the whole transaction, as a full disk does.
+    connection->exec("create trigger tr_refuse before insert on xt_billserial begin "
+                     "select raise(rollback,'disk full'); end");
+    db::Transaction save(*connection);
+    store(c, {"SH2025030100"}, 2);
+    EXPECT_EQ(NextBillCode(*connection, 9, March), "");
+    EXPECT_FALSE(connection->inWriteTransaction());
+    EXPECT_EQ(count("select count(*) from ss_sale"), 1) << "the save's writes are gone with it";
 }
 
 TEST_F(KeptNumbers, TheNumberOfANewNoteKeepsItsSearchAndReservesNothing) {

@@ -47,6 +47,46 @@ TEST(SearchTextError, AnOverlongTextIsRefusedWithAMessage) {
     EXPECT_FALSE(SearchTextError(QString(50000, u'x')).isEmpty());
 }
 
+TEST(SearchTextError, ALoneSurrogateIsRefusedWithAMessage) {
+    const QString refused = QStringLiteral("查询内容含有无效的字符，请删除后再查询！");
+    const struct {
+        QString text;
+        QString error;
+    } cases[] = {
+        {QString(QChar(0xD83D)), refused},                                   // a high half alone
+        {QStringLiteral("螺丝") + QChar(0xDE00), refused},                   // a low half alone
+        {QString(QChar(0xDE00)) + QChar(0xD83D), refused},                   // the halves in the wrong order
+        {QStringLiteral("螺丝") + QChar(0xD83D) + QChar(0xDE00), QString()}, // a whole pair
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchTextError(c.text), c.error);
+        EXPECT_EQ(SearchTextCharacterError(c.text + QString(300, u'x')), c.error) << "at any length";
+    }
+}
+
+TEST_F(SearchText, ALikeTextKeepsItsWildcards) {
+    const QString names[] = {"100%棉", "A_B", "AxB", "a\\b", "O'Neil"};
+    for (int i = 0; i < int(std::size(names)); ++i)
+        connection->execute("insert into aa_unit(unitid,name) values(?,?)", {i + 1, names[i]});
+    const struct {
+        QString text;
+        qint64 rows;
+    } cases[] = {
+        {"%", 5},
+        {"a_b", 3},
+        {"0%棉", 1},
+        {"a\\b", 1},
+        {"o'n", 1},
+        {"x%b", 1},
+        {"_____", 2},
+        {withNul("A", "_"), 0},
+        {QString(300, u'%'), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(SqlText::like("name", c.text)), c.rows) << c.text.toStdString();
+    EXPECT_THROW(SqlText::like("name desc", "x"), db::DbError);
+}
+
 TEST(SqlTextTest, TheColumnOfAConditionIsAName) {
     for (const char* column : {"name", "a.name", "_x1", "BillCode"}) {
         EXPECT_NO_THROW(SqlText::equals(column, 1)) << column;

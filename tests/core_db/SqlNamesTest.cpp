@@ -48,6 +48,8 @@ TEST_F(SqlNamesTest, ANameThatIsNotAColumnOfItsTablesFailsTheLoadBeforeAnyStatem
         "name desc",
         "",
         "staffid",
+        "name\n",
+        "a.name\n",
     };
     for (const QString& name : hostile) {
         const LoadResult columns = LoadQuery(target, QueryMode::Paged, "aa_unit",

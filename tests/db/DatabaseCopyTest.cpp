@@ -1,8 +1,11 @@
 #include "platform/db/DatabaseCopy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "support/KilledChild.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -82,6 +85,61 @@ TEST_F(DatabaseCopyTest, AFileStillOpenElsewhereIsNotReplaced) {
     EXPECT_THROW(db::replaceDatabaseFile(live, replacement, dir.filePath("old.bak")), db::DbError);
     EXPECT_EQ(rows(live), 3);
     EXPECT_TRUE(QFile::exists(replacement));
+}
+
+// The replacement runs in a child process that is killed at a random moment; every time, the live name holds
+// a sound database with the old rows or the new ones, all of them, and once the new file is in place the old
+// one is kept whole.
+TEST_F(DatabaseCopyTest, AReplacementKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
+    // In memory where the system has a memory file system: a kill leaves its files as on a disk, and the
+    // many runs need not wait for the disk.
+    QTemporaryDir memory(QFileInfo("/dev/shm").isDir() ? QStringLiteral("/dev/shm/kvx-XXXXXX") : QString());
+    const QString oldFile = memory.filePath("old.pristine"), newFile = memory.filePath("new.pristine");
+    ASSERT_TRUE(QFile::copy(makeDatabase("old.db", 3), oldFile));
+    ASSERT_TRUE(QFile::copy(makeDatabase("new.db", 7), newFile));
+    const QString live = memory.filePath("live.db"), replacement = memory.filePath("new.db"),
+                  kept = memory.filePath("old.bak");
+    const auto reset = [&] {
+        for (const QString& f : {live, live + "-wal", live + "-shm", live + ".restoring", replacement, kept})
+            QFile::remove(f);
+        QFile::copy(oldFile, live);
+        QFile::copy(newFile, replacement);
+    };
+    const auto contents = [](const QString& path) -> QString {
+        if (!QFile::exists(path))
+            return "missing";
+        try {
+            db::Connection c(path);
+            if (c.scalar("pragma quick_check").toString() != "ok")
+                return "damaged";
+            return c.scalar("select count(*)||' '||group_concat(b) from t").toString();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+    reset();
+    const QString oldRows = contents(live), newRows = contents(replacement);
+    QSet<QString> seen;
+    kvxtest::killAtRandomMoments(
+        reset,
+        [&] {
+            db::replaceDatabaseFile(live, replacement, kept);
+            return true;
+        },
+        [&](int kill, bool ended) {
+            const QString left = contents(live);
+            if (kill < 0) {
+                ASSERT_TRUE(ended);
+                ASSERT_EQ(left, newRows);
+                return;
+            }
+            ASSERT_TRUE(left == oldRows || left == newRows) << "kill " << kill << ": " << left.toStdString();
+            if (left == newRows)
+                ASSERT_EQ(contents(kept), oldRows) << "kill " << kill;
+            seen << left;
+        },
+        200);
+    EXPECT_EQ(seen.size(), 2) << "the kills fell before or after every step";
 }
 
 } // namespace

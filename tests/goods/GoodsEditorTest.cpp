@@ -446,17 +446,8 @@ TEST_F(GoodsEditor, TheOpenerLearnsWhetherAnythingWasSaved) {
 }
 
 TEST_F(GoodsEditor, TheEditorAsAShopSeesIt) {
-    // every caption of the goods list, as its default configuration gives them
+    // The goods list's captions as the program ships them: the operator has no configuration of his own.
     data().execute("delete from aa_stafflvcfg");
-    const QStringList captions = {
-        "产品名称", "助记码",  "产品编号", "规格型号", "原厂编号", "类别",   "材质",  "产地",  "单位",
-        "品牌",     "颜色",    "存放仓库", "包装方式", "批准文号", "保质期", "单价1", "单价2", "单价3",
-        "单价4",    "单价5",   "单价6",    "成本价",   "宽",       "高",     "单重",  "条码",  "自定义1",
-        "自定义2",  "自定义3", "自定义4",  "自定义5",  "自定义6",  "备注"};
-    for (int i = 0; i < captions.size(); ++i)
-        data().execute("insert into aa_stafflvcfg(staffid,gridname,s_truecolname,d_colcaption,m_colcaption,"
-                       "m_colwidth,m_colno,m_showflag) values(1,'产品目录主项',?,?,?,100,?,1)",
-                       {QStringLiteral("c%1").arg(i), captions[i], captions[i], i});
     addGoods(1, "CP0001", "不锈钢管", "goodsmodal='DN20', unit_name='米', goodstypeid=2, price2=1.8");
     data().execute("insert into aa_goodsprice(goodspriceid,goodsid,companyid,price,remark) "
                    "values(1,1,5,1.35,'老客户')");
@@ -465,7 +456,19 @@ TEST_F(GoodsEditor, TheEditorAsAShopSeesIt) {
     auto e = editor(1);
     EXPECT_EQ(e->Box_Goodstype->text(), "钢管");
     EXPECT_EQ(e->FDM_Detail1.rowCount(), 1);
-    EXPECT_EQ(e->Label2->text(), "助记码：");
+    // Every label of the header and of "基本信息" has its caption.
+    QStringList labels;
+    for (QWidget* panel : {static_cast<QWidget*>(e->Panel_Top), e->TabSheet1})
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            if (label->objectName() != QLatin1String("LB_UpdateLog"))
+                labels << label->text();
+    const QStringList captions = {
+        "产品名称：", "助记码：",  "产品编号：", "规格型号：", "原厂编号：", "类别：",     "材质：",
+        "产地：",     "单位：",    "品牌：",     "颜色：",     "存放仓库：", "包装方式：", "批准文号：",
+        "保质期：",   "单价1：",   "单价2：",    "单价3：",    "单价4：",    "单价5：",    "单价6：",
+        "成本价：",   "宽：",      "高：",       "单重：",     "条码：",     "自定义1：",  "自定义2：",
+        "自定义3：",  "自定义4：", "自定义5：",  "自定义6：",  "备注："};
+    EXPECT_EQ(labels, captions);
     // Set to look at the window under a display: KVX_SHOW_SECONDS=8 test_goods --gtest_filter=*AsAShop*
     if (const int seconds = qEnvironmentVariableIntValue("KVX_SHOW_SECONDS"); seconds > 0) {
         QTest::qWait(seconds * 500);

@@ -3,6 +3,7 @@
 // A program folder with goods, their categories and customer prices; the operator an administrator.
 
 #include "masterdata/MasterDataFixture.h"
+#include "platform/db/MemTable.h"
 
 #include <QStringList>
 

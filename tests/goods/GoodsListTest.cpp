@@ -2,6 +2,7 @@
 
 #include "GoodsListFixture.h"
 #include "goods/AA_GoodsEdit1.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/AA_PatchEdit1.h"
@@ -20,9 +21,29 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 using kvxtest::WhenModal;
+
+// Tells each time the widget is shown (true) or hidden (false).
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* widget, std::function<void(bool)> told) : m_told(std::move(told)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            m_told(event->type() == QEvent::Show);
+        return false;
+    }
+
+private:
+    std::function<void(bool)> m_told;
+};
 
 class GoodsList : public kvxtest::GoodsListFixture {
 protected:
@@ -172,6 +193,35 @@ TEST_F(GoodsList, TheFocusedGoodsShowsItsCustomerPrices) {
     // a search without rows leaves no prices
     search(1, "none");
     EXPECT_TRUE(column(list->FDM_Detail1, "price").isEmpty());
+}
+
+TEST_F(GoodsList, PricesLoadOnAWorkerWhileTheIndicatorTurnsAndFollowTheLastFocus) {
+    addCustomer(1, "KH01", "甲客户");
+    for (int g = 1; g <= 3; ++g) {
+        addGoods(g, QStringLiteral("G%1").arg(g), QStringLiteral("货%1").arg(g));
+        addPrice(g, g, 1, g * 1.5);
+    }
+    open();
+    ASSERT_EQ(column(list->FDM_Detail1, "price"), QStringList{"1.5"});
+    EXPECT_FALSE(list->AID_Detail1->isVisible());
+    QStringList pricesWhenShown;
+    bool turnedUntilHidden = false;
+    ShowWatch watch(list->AID_Detail1, [&](bool shown) {
+        if (shown)
+            pricesWhenShown = column(list->FDM_Detail1, "price");
+        else
+            turnedUntilHidden = list->AID_Detail1->isAnimating();
+    });
+    QTest::keyClick(list->cxGDBTV_M, Qt::Key_Down);
+    EXPECT_EQ(list->FocusedGoodsId, 2);
+    EXPECT_EQ(column(list->FDM_Detail1, "price"), QStringList{"1.5"}) << "the UI thread did not load them";
+    QTest::keyClick(list->cxGDBTV_M, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(pricesWhenShown, QStringList{"1.5"});
+    EXPECT_TRUE(turnedUntilHidden);
+    EXPECT_EQ(list->FocusedGoodsId, 3);
+    EXPECT_EQ(column(list->FDM_Detail1, "price"), QStringList{"4.5"}) << "the last focus wins";
+    EXPECT_FALSE(list->AID_Detail1->isVisible());
 }
 
 TEST_F(GoodsList, DeletingTakesTheCustomerPricesAlongAndKeepsTheNotes) {

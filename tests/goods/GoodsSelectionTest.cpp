@@ -6,9 +6,11 @@
 #include "notes/SS_SaleInfo1.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
+#include "shell/Clt_ShowBillInfo.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -206,6 +208,26 @@ TEST_F(GoodsSelection, EachNewRowIsPricedByItsOwnGoodsAndTheListEndsOnTheFirstTi
         EXPECT_EQ(window->List->cxGDBTV_M->currentIndex().row(), 0) << c.level;
         window.reset();
     }
+}
+
+TEST_F(GoodsSelection, AFailedPriceLookUpStopsTheRunAndKeepsWhatWasPut) {
+    typedRow("CP02", 2, 1); // the bottom goods is raised without a look-up
+    editor->Pricing.priceLevel = 7;
+    open();
+    tick({0, 1});
+    data().exec("drop table aa_goodsprice");
+    QString shown;
+    kvxtest::WhenModal<TFrm_Clt_ShowBillInfo>([&](TFrm_Clt_ShowBillInfo* d) {
+        shown = d->Memo1->toPlainText();
+        d->reject();
+    });
+    window->ToolButton1->click();
+    settle();
+    EXPECT_EQ(shown, "操作失败：查询产品价格失败！");
+    EXPECT_EQ(column(noteRows(), "name"), QStringList{"CP02"}) << "the goods whose price failed is not put";
+    EXPECT_EQ(column(noteRows(), "qty"), QStringList{"3"});
+    EXPECT_EQ(noteRows().state(), db::TableState::Browse);
+    EXPECT_FALSE(window->isVisible()) << "without 连续选择 the window closes after the message";
 }
 
 struct PolicyCase {

@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,64 @@ ui::GridColumn column(const QString& field, const QString& caption, const QStrin
     c.width = 100;
     c.displayFormat = format;
     return c;
+}
+
+// One field of a comma text: its text and whether it stood in quotes.
+struct CsvField {
+    QString text;
+    bool quoted = false;
+};
+
+// The records of a comma text with '"' quotes (doubled inside), a record ending at a line break outside
+// quotes.
+QList<QList<CsvField>> parseCsv(const QString& text) {
+    QList<QList<CsvField>> records(1, QList<CsvField>(1));
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        CsvField& field = records.last().last();
+        if (inQuotes) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field.text += text[++i];
+            else if (c == u'"')
+                inQuotes = false;
+            else
+                field.text += c;
+        } else if (c == u'"') {
+            inQuotes = field.quoted = true;
+        } else if (c == u',') {
+            records.last().append(CsvField());
+        } else if (c == u'\n') {
+            records.append(QList<CsvField>(1));
+        } else if (c != u'\r') {
+            field.text += c;
+        }
+    }
+    if (records.last().size() == 1 && records.last()[0].text.isEmpty() && !records.last()[0].quoted)
+        records.removeLast();
+    return records;
+}
+
+// The page as LibreOffice Calc opens it, saved as a comma text in UTF-8 with every text cell in quotes;
+// empty with *error set when LibreOffice could not convert it.
+QList<QList<CsvField>> readByLibreOffice(const QString& soffice, const QString& page, QString* error) {
+    QTemporaryDir work;
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                               QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                           QStringLiteral("--infilter=HTML (StarCalc)"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,false,true"),
+                           QStringLiteral("--outdir"), work.path(), page});
+    if (!office.waitForFinished(110000))
+        office.kill();
+    QFile csv(work.filePath(QFileInfo(page).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly)) {
+        *error = QString::fromUtf8(office.readAll());
+        return {};
+    }
+    return parseCsv(QString::fromUtf8(csv.readAll()));
 }
 
 class GridExportTest : public ::testing::Test {
@@ -171,6 +232,77 @@ TEST_F(GridExportTest, givesTheFileTheExtensionOfTheChosenFormat) {
     SaveAnswer other(file("page.txt"), 4);
     ExportGridToFile(&window, view);
     EXPECT_TRUE(QFileInfo::exists(file("page.html")));
+}
+
+// LibreOffice Calc opening the HTML page, as a spreadsheet a user opens it with.
+TEST_F(GridExportTest, aSpreadsheetOpeningTheHtmlPageReadsEachTextAsWritten) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const struct {
+        const char* text;
+        const char* read; // what LibreOffice reads where it is not the text as written
+    } cases[] = {
+        {"=1+1", nullptr},
+        {"=HYPERLINK(\"http://example.com\",\"点这里\")", nullptr},
+        {"=cmd|' /C calc'!A0", nullptr},
+        {"+1+1", nullptr},
+        {"-2+3", nullptr},
+        {"@SUM(1,2)", nullptr},
+        {"'引号开头", nullptr},
+        {"007", nullptr},
+        {"000123", nullptr},
+        {"440101199001011234", nullptr},
+        {"6901234567892", nullptr},
+        {"-12.5", nullptr},
+        {"1,234.50", nullptr},
+        {"2023-08-29", nullptr},
+        {"1/2", nullptr},
+        {"50%", nullptr},
+        {"TRUE", nullptr},
+        {"两行\n文字", nullptr},
+        {"三行\r\n\r\n中间空行", "三行\n\n中间空行"},
+        {"回车\r换行", "回车\n换行"},
+        {"a   b", nullptr},
+        {"  前导空格", nullptr},
+        {"尾随空格  ", nullptr},
+        {" ", nullptr},
+        {"行首\n  缩进 两格 ", nullptr},
+        {"全角\u3000\u3000空格", nullptr},
+        {"不换行\u00a0空格", nullptr},
+        {"<b>粗体</b> & \"引号\" &amp;", nullptr},
+        {"\n前面换行", "前面换行"},
+        {"后面换行\n", "后面换行"},
+        {"制表\t符", "制表 符"},
+        {"制表\t符\n两行", nullptr},
+    };
+    ui::GridColumnConfig config = view->columnConfig();
+    config.columns[1].caption = QStringLiteral("=客户 名称");
+    view->setColumnConfig(config);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        addNote(notes, int(100 + i), QStringLiteral("T%1").arg(i), QString::fromUtf8(cases[i].text), 1234.5);
+    const QString page = file(QStringLiteral("单据.html"));
+    SaveAnswer answer(page, 4);
+    ExportGridToFile(&window, view);
+    ASSERT_EQ(messages.lastText(), QStringLiteral("导出成功！已保存到本机电脑上：") + page);
+    QString error;
+    const QList<QList<CsvField>> read = readByLibreOffice(soffice, page, &error);
+    ASSERT_EQ(read.size(), 4 + int(std::size(cases))) << error.toStdString();
+    EXPECT_EQ(read[0][1].text, QStringLiteral("=客户 名称"));
+    QMap<QString, CsvField> byCode;
+    for (const QList<CsvField>& record : read.mid(1)) {
+        ASSERT_EQ(record.size(), 3);
+        EXPECT_TRUE(record[0].quoted && record[1].quoted) << record[0].text.toStdString();
+        EXPECT_FALSE(record[2].quoted) << "the amount stays a number";
+        byCode.insert(record[0].text, record[1]);
+    }
+    EXPECT_EQ(byCode.value(QStringLiteral("SH-001")).text, QStringLiteral("上海某某有限公司"));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const CsvField field = byCode.value(QStringLiteral("T%1").arg(i));
+        EXPECT_TRUE(field.quoted) << cases[i].text << " is read as a text cell";
+        EXPECT_EQ(field.text, QString::fromUtf8(cases[i].read ? cases[i].read : cases[i].text))
+            << cases[i].text;
+    }
 }
 
 TEST_F(GridExportTest, keepsAnExistingFileWhenTheOverwriteIsRefused) {

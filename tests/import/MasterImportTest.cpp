@@ -23,8 +23,8 @@ TEST_F(MasterImportTest, GoodsRowsAreConvertedNumberedAndReportedRowByRow) {
     EXPECT_EQ(sink.progress, (QStringList{"0:5", "1", "1", "1", "1", "1", "2"}));
     EXPECT_EQ(rows("select tablecode,name,namecode,goodsmodal,goodstypeid,price,fuserdef1,remark,pdays,"
                    "updateop from aa_goods order by goodsid"),
-              (QStringList{"A0009|螺丝|LS|M6|5|12.5|15.0|it's|12|管理员",
-                           "CP0010|张三牌|ZSP||0|0.0|0.0|||管理员", "CP0011|负价|FJ||0|-3.25|0.0|||管理员"}));
+              (QStringList{"A0009|螺丝|LS|M6|5|12.5|15.0|it's|12|管理员", // not a code of the rule
+                           "CP0001|张三牌|ZSP||0|0.0|0.0|||管理员", "CP0002|负价|FJ||0|-3.25|0.0|||管理员"}));
     const QStringList logged = errorLog("C_10000");
     ASSERT_EQ(logged.size(), 2);
     EXPECT_TRUE(logged[0].endsWith("[0_-1_-1] 导入失败！行(4)产品编号重复！"));
@@ -51,7 +51,7 @@ TEST_F(MasterImportTest, CustomersAreUpperCasedAndTheirPriceRuleAndDiscountConve
     EXPECT_EQ(rows("select tablecode,name,namecode,companytypeid,disc,useprice,phone from aa_company "
                    "order by companyid"),
               (QStringList{"KH0001|ABC SHOP|ABC SHOP|3|0.0|2|0755-1", "K9|乙|Y|0|0.85|0|",
-                           "KH0010|丙|B|0|0.0|8|"}));
+                           "KH0002|丙|B|0|0.0|8|"})); // K9 is not a code of the rule
 }
 
 TEST_F(MasterImportTest, ASheetWithoutDataRowsWritesNothing) {

@@ -74,7 +74,7 @@ TEST_F(NoteImportTest, NotesSpanTheirRowsAndAreSavedWithTheirTotals) {
             "select saleid,goodsid,tablecode,name,qty,price,disc,amt,costprice,producdate from ss_saledetail "
             "order by saledetailid"),
         (QStringList{"1|1|A1|甲|2.0|10.5|1.0|21.0|2.0|2025-01-02",
-                     "1|2|CP0002|新货|1.0|3.0|0.5|1.5|0.0|<null>", "2|1|A1|甲|1.0|4.0|1.0|4.0|2.0|<null>"}));
+                     "1|2|CP0001|新货|1.0|3.0|0.5|1.5|0.0|<null>", "2|1|A1|甲|1.0|4.0|1.0|4.0|2.0|<null>"}));
     EXPECT_EQ(rows("select kh_name,totalamt,cnamt,f1,j1,y1,s1 from ss_sale where saleid=1"),
               QStringList{"ACME|22.5|" + AmountToCapital(22.5) + "|0|5|2|2"});
     EXPECT_EQ(rows("select tablecode,name from aa_company order by companyid"),

@@ -66,7 +66,7 @@ TEST_F(ResolveTest, CustomersAreFoundByNameWithTheLowestKeyOrCreated) {
     EXPECT_EQ(ResolveImportCustomer("同名", "", "", ""), 2);
     EXPECT_EQ(ResolveImportCustomer("新客", "王", "1", "路"), 9);
     EXPECT_EQ(rows("select tablecode,name,namecode,linkman,phone,adr from aa_company where companyid=9"),
-              QStringList{"KH0009|新客|XK|王|1|路"});
+              QStringList{"KH0001|新客|XK|王|1|路"}); // K8 and K2 are no codes of the rule
     EXPECT_EQ(ResolveImportCustomer("新客", "", "", ""), 9);
 }
 

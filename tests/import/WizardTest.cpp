@@ -2,18 +2,19 @@
 
 #include "core/MyAnonymousProcedure.h"
 #include "import/AA_InputData1.h"
+#include "platform/ui/OpenFileDialog.h"
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace kvxtest;
 
@@ -71,8 +72,16 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_TRUE(messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息："))
         << messages.lastText().toStdString();
 
-    wizard.OpenWorkbook(path);
+    // The workbook is chosen through the button's file dialog.
+    ui::OpenFileRequest asked;
+    const ui::OpenFileHandler previous = ui::setOpenFileHandler([&](const ui::OpenFileRequest& request) {
+        asked = request;
+        return path;
+    });
+    wizard.SpeedButton1->click();
     WaitForWorkers();
+    ui::setOpenFileHandler(previous);
+    EXPECT_EQ(asked.filters, QStringList{"Excel文件(*.xls,*.xlsx) (*.xls *.xlsx *.XLS *.XLSX)"});
     ASSERT_EQ(wizard.Box_Sheet->count(), 1);
     EXPECT_EQ(wizard.Box_Sheet->currentText(), "产品");
     wizard.BitBtn2->click();
@@ -100,10 +109,16 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_TRUE(wizard.isEnabled());
     EXPECT_FALSE(wizard.BitBtn2->isEnabled());
     EXPECT_FALSE(wizard.ProgressBar1->isVisible());
-    ASSERT_EQ(wizard.ListView3->count(), 2);
-    EXPECT_EQ(wizard.ListView3->item(1)->text(), "导入成功！行(4)");
-    ASSERT_EQ(wizard.ListView2->count(), 1);
-    EXPECT_EQ(wizard.ListView2->item(0)->text(), "导入失败！行(3)产品名称为空！");
+    EXPECT_EQ(wizard.ListView3->headerItem()->text(0), "成功信息");
+    EXPECT_EQ(wizard.ListView2->headerItem()->text(0), "错误信息");
+    for (const QTreeWidget* list : {wizard.ListView3, wizard.ListView2}) {
+        EXPECT_FALSE(list->isHeaderHidden());
+        EXPECT_EQ(list->columnWidth(0), 270);
+    }
+    ASSERT_EQ(wizard.ListView3->topLevelItemCount(), 2);
+    EXPECT_EQ(wizard.ListView3->topLevelItem(1)->text(0), "导入成功！行(4)");
+    ASSERT_EQ(wizard.ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(wizard.ListView2->topLevelItem(0)->text(0), "导入失败！行(3)产品名称为空！");
     EXPECT_EQ(rows("select tablecode,name,price,remark from aa_goods order by goodsid"),
               (QStringList{"CP0001|螺丝|1.5|a", "CP0002|螺母|0.0|"}));
     linger();
@@ -210,7 +225,7 @@ TEST_F(WizardTest, WhenNothingOpensTheFileItSaysSoAndWhereTheFileIs) {
     EXPECT_EQ(opened, QStringList{wizard.TemplatePath()});
     EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开导入模板的程序！\r\n文件位置：" +
                                             QDir::toNativeSeparators(wizard.TemplatePath())});
-    wizard.ListView3->addItem("导入成功！行(2)");
+    new QTreeWidgetItem(wizard.ListView3, {"导入成功！行(2)"});
     messages.clear();
     wizard.N1Click();
     EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开InSuccessInfo.txt的程序！\r\n文件位置：" +

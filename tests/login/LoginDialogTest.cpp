@@ -1,15 +1,18 @@
 #include "LoginFixture.h"
 
 #include "core/Rights.h"
+#include "platform/db/MemTable.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/PopupDelegate.h"
-#include "shell/OperatorNamePopup.h"
+#include "platform/ui/PopupEdit.h"
+#include "shell/AA_TwoQuery.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -174,22 +177,56 @@ TEST_F(LoginDialog, KeysMoveThroughTheDialog) {
     EXPECT_TRUE(LoginSucceeded) << messages.lastText().toStdString();
 }
 
+// The operator box's pop-up is the code-and-name picker of the staff who may log in, in key order; a
+// search narrows it and Enter puts the name into the box.
 TEST_F(LoginDialog, OperatorBoxOffersTheOperatorsWhoMayLogIn) {
     AddStaff({QStringLiteral("甲"), QStringLiteral("pw")});
     AddStaff({QStringLiteral("乙"), QStringLiteral("pw"), false});
     AddStaff({QStringLiteral("丙"), QStringLiteral("pw"), true, true});
+    AddStaff({QStringLiteral("阿丁"), QStringLiteral("pw")});
     auto dialog = ShowDialog(2);
     dialog->Box_LoginUser->setFocus();
     QTest::keyClick(dialog->Box_LoginUser, Qt::Key_Down);
     ASSERT_TRUE(dialog->PL_TwoQuery->isVisible());
-    QStringList offered;
-    for (int i = 0; i < dialog->PL_TwoQuery->LV_Names->count(); ++i)
-        offered << dialog->PL_TwoQuery->LV_Names->item(i)->text();
-    EXPECT_EQ(offered, QStringList({QStringLiteral("甲"), QStringLiteral("管理员")}));
-    dialog->PL_TwoQuery->LV_Names->setCurrentRow(0);
-    emit dialog->PL_TwoQuery->LV_Names->itemActivated(dialog->PL_TwoQuery->LV_Names->item(0));
+    TFrm_AA_TwoQuery* picker = dialog->Frm_AA_TwoQuery1;
+    EXPECT_EQ(picker->TableName, QStringLiteral("aa_staff"));
+    EXPECT_FALSE(picker->SpBtAdd->isVisible());
+    const auto rows = [picker] {
+        QStringList offered;
+        for (int row = 0; row < picker->FDM_Pop.rowCount(); ++row)
+            offered << picker->FDM_Pop.value(row, picker->FDM_Pop.fieldIndex("tablecode")).toString() + " " +
+                           picker->FDM_Pop.value(row, picker->FDM_Pop.fieldIndex("name")).toString();
+        return offered;
+    };
+    EXPECT_EQ(rows(), QStringList({"0001 管理员", "YG2 甲", "YG5 阿丁"}));
+    QStringList captions;
+    for (const ui::GridColumn& column : picker->cxGDBTV_Q->columnConfig().columns)
+        captions << column.caption;
+    EXPECT_EQ(captions, QStringList({"员工编号", "员工姓名", "助记码"}));
+    EXPECT_EQ(picker->focusWidget(), picker->Edit1);
+    picker->Edit1->insert(QStringLiteral("丁"));
+    QTest::keyClick(picker->Edit1, Qt::Key_Return);
     EXPECT_FALSE(dialog->PL_TwoQuery->isVisible());
-    EXPECT_EQ(dialog->Box_LoginUser->text(), QStringLiteral("甲"));
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QStringLiteral("阿丁"));
+    EXPECT_EQ(dialog->Box_LoginUser->tag(), 5);
+}
+
+// Pressing the operator box opens the picker; the window moves only by its pictures, labels and face.
+TEST_F(LoginDialog, PressingTheOperatorBoxOpensItsPicker) {
+    auto dialog = ShowDialog(2);
+    QTest::mouseClick(dialog->Box_LoginUser, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(dialog->PL_TwoQuery->isVisible());
+    dialog->Frm_AA_TwoQuery1->SpBtCloseClick();
+    EXPECT_FALSE(dialog->PL_TwoQuery->isVisible());
+    EXPECT_EQ(dialog->Box_LoginUser->text(), QString()) << "closing picks nothing";
+}
+
+// The password shows as "*".
+TEST_F(LoginDialog, PasswordShowsStars) {
+    auto dialog = ShowDialog(2);
+    QTest::keyClicks(dialog->MaskEdit1, QStringLiteral("abc"));
+    EXPECT_EQ(dialog->MaskEdit1->text(), QStringLiteral("abc"));
+    EXPECT_EQ(dialog->MaskEdit1->displayText(), QStringLiteral("***"));
 }
 
 TEST_F(LoginDialog, RepeatedWrongPasswordsSlowTheNextAttempt) {

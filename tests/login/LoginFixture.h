@@ -4,7 +4,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/PasswordHash.h"
 #include "platform/db/ConnectionManager.h"
-#include "platform/ui/PopupDelegate.h"
+#include "platform/ui/PopupEdit.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginThrottle.h"
 #include "support/LoginDriver.h"

@@ -2,6 +2,7 @@
 
 #include "platform/secrets/Keyring.h"
 #include "shell/RememberedLogin.h"
+#include "shell/SecretStore.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -106,6 +107,70 @@ TEST_F(RememberPassword, PlainTextRememberedByAnOldReleaseMovesIntoTheKeyringAtS
     EXPECT_EQ(dialog->Box_LoginUser->text(), QStringLiteral("甲"));
     EXPECT_EQ(dialog->MaskEdit1->text(), QStringLiteral("old secret"));
     EXPECT_TRUE(dialog->CheckBox1->isChecked());
+}
+
+// A config.ini as an older release left it, with the passwords in clear.
+const QByteArray OldConfig = "[Email_Cfg]\r\nE_host=smtp.example.cn\r\nE_password=mail-old\r\n"
+                             "[Ftp_Cfg]\r\nF_host=ftp.example.cn\r\nF_password=ftp-old\r\n"
+                             "[Email_Act]\r\nE_username=shop@example.cn\r\nE_password=act-old\r\n";
+
+// The start-up with the desktop keyring as the store of the mail and FTP passwords, as the program has it.
+class ConfigPasswords : public RememberPassword {
+protected:
+    void SetUp() override {
+        RememberPassword::SetUp();
+        SetBackupSecretStore(&KeyringSecretStore());
+        QFile ini(folder.file("config.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(OldConfig);
+    }
+    void TearDown() override {
+        for (const QString& key : {MailPasswordKey, FtpPasswordKey, MailActPasswordKey})
+            BackupSecretStore().write(key, {});
+        SetBackupSecretStore(nullptr);
+        RememberPassword::TearDown();
+    }
+    QByteArray config() const {
+        QFile ini(folder.file("config.ini"));
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+    static constexpr const char* Remaining =
+        "[Email_Cfg]\r\nE_host=smtp.example.cn\r\n[Ftp_Cfg]\r\n"
+        "F_host=ftp.example.cn\r\n[Email_Act]\r\nE_username=shop@example.cn\r\n";
+};
+
+TEST_F(ConfigPasswords, PasswordsInConfigIniMoveIntoTheKeyringAtStartAndLeaveTheFile) {
+    // A password the keyring got from a newer release stays: the file's is older.
+    ASSERT_TRUE(secrets::writeSecret("KVX91Clt", MailActPasswordKey, QStringLiteral("act-new")).ok());
+    ShowDialog(1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(config(), QByteArray(Remaining));
+    for (const auto& [key, secret] :
+         {std::pair{MailPasswordKey, "mail-old"}, std::pair{FtpPasswordKey, "ftp-old"},
+          std::pair{MailActPasswordKey, "act-new"}}) {
+        const secrets::Result stored = secrets::readSecret("KVX91Clt", key);
+        EXPECT_EQ(stored.status, secrets::Status::Ok) << key.toStdString();
+        EXPECT_EQ(stored.secret, QString::fromLatin1(secret)) << key.toStdString();
+    }
+    EXPECT_EQ(BackupSecretStore().read(MailPasswordKey), QStringLiteral("mail-old"));
+    pool.manager().setActive(false);
+    for (const char* secret : {"mail-old", "ftp-old", "act-old"})
+        EXPECT_FALSE(FolderHolds(QString::fromLatin1(secret))) << secret;
+}
+
+class NoKeyringConfigPasswords : public ConfigPasswords {};
+
+TEST_F(NoKeyringConfigPasswords, PasswordsInConfigIniLeaveTheFileAndLastOnlyForTheRun) {
+    ShowDialog(1);
+    EXPECT_EQ(messages.texts(),
+              QStringList{
+                  QStringLiteral("系统密钥环服务不可用，config.ini 中明文保存的邮箱和FTP密码已从文件中删除，"
+                                 "最多只保留到本次退出，请在备份设置和对账单邮件中重新输入！")});
+    EXPECT_EQ(config(), QByteArray(Remaining));
+    EXPECT_EQ(BackupSecretStore().read(FtpPasswordKey), QStringLiteral("ftp-old"));
+    pool.manager().setActive(false);
+    for (const char* secret : {"mail-old", "ftp-old", "act-old"})
+        EXPECT_FALSE(FolderHolds(QString::fromLatin1(secret))) << secret;
 }
 
 class NoKeyringLogin : public RememberPassword {};

@@ -242,6 +242,30 @@ TEST_F(CompanyList, RefusalsNameTheCustomerList) {
                            head + "导出】权限！", head + "修改】权限！"}));
 }
 
+// "更新客户区域" with the empty entry confirmed clears the area of the ticked customers only.
+TEST_F(CompanyList, TheEmptyAreaClearsTheAreaOfTheTickedCustomers) {
+    addMany(3);
+    data().execute("insert into aa_carea(careaid,name,useflag) values(7,'华东',0)");
+    data().execute("update aa_company set carea_name='华东'");
+    open();
+    selectRows({0, 2});
+    WhenModal<TFrm_AA_PatchEdit1>([](TFrm_AA_PatchEdit1* d) {
+        for (int i = 0; i < 200 && (d->BoxGoodsFlag->findText("华东") < 0 || !d->isEnabled()); ++i)
+            kvxtest::MasterDataTest::settleOnce();
+        EXPECT_EQ(d->BoxGoodsFlag->currentText(), ""); // the empty entry comes first, chosen
+        d->BitBtn2->click();
+    });
+    list->N3->trigger();
+    settle();
+    EXPECT_EQ(count("carea_name=''"), 2);
+    EXPECT_EQ(count("carea_name='华东'"), 1);
+    const int area = list->FDM_Master1.fieldIndex("carea_name");
+    EXPECT_EQ(list->FDM_Master1.value(0, area).toString(), "");
+    EXPECT_EQ(list->FDM_Master1.value(1, area).toString(), "华东");
+    EXPECT_EQ(list->FDM_Master1.value(2, area).toString(), "");
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(CompanyList, TheBatchUpdatesWriteTheSelectedRowsAndShowTheirValues) {
     addCategory(1, -1, "批发", "01");
     addMany(3);

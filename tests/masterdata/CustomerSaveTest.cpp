@@ -54,14 +54,15 @@ TEST_F(CustomerSave, ADuplicateCodeIsRefusedAndNothingStored) {
     EXPECT_FALSE(stored.isActive());
 }
 
-TEST_F(CustomerSave, ANumberTheNumberingMadeIsTestedForDuplicatesToo) {
-    // "00a9" sorts above "0010" as text: the numbering proposes KH0010 once more
+TEST_F(CustomerSave, ANumberTheNumberingMadeIsNeverAStoredCode) {
+    // "00a9" sorts above "0010" as text, but a serial with a letter is none
     addCustomer(1, "KH0010", "甲");
     addCustomer(2, "KH00a9", "乙");
     db::MemTable stored;
-    EXPECT_EQ(InsertCustomer(named("丙"), Stamp, stored), "客户编号重复！");
+    EXPECT_EQ(InsertCustomer(named("丙"), Stamp, stored), "");
+    EXPECT_EQ(stored.text("tablecode"), "KH0011");
     EXPECT_EQ(count("tablecode=?", {"KH0010"}), 1);
-    EXPECT_EQ(count("1=1"), 2);
+    EXPECT_EQ(count("1=1"), 3);
 }
 
 TEST_F(CustomerSave, TextsAreStoredAsTyped) {

@@ -229,6 +229,34 @@ TEST_F(Dictionary, TheButtonsFollowTheRights) {
               "系统字典中添加【新增】权限！");
 }
 
+TEST_F(Dictionary, ClickingAKindLoadsItAgainAlsoWhenItIsTheChosenOne) {
+    addEntry(kindNamed("客户区域"), 1, "东区");
+    addEntry(kindNamed("计量单位"), 2, "箱");
+    openList();
+    ASSERT_EQ(listedNames(), QStringList{"东区"});
+    const auto click = [&](int index) {
+        QTreeWidget* tree = list->TreeView1;
+        const QRect at = tree->visualItemRect(tree->topLevelItem(index));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
+        settle();
+    };
+    const int units = 3; // 计量单位
+    // Another kind, then the same kind again after an entry came in behind the window.
+    click(units);
+    EXPECT_EQ(listedNames(), QStringList{"箱"});
+    addEntry(kindNamed("计量单位"), 3, "个");
+    click(units);
+    EXPECT_EQ(listedNames(), (QStringList{"个", "箱"}));
+    // The first kind, chosen when the window opened, reloads on its own click too.
+    addEntry(kindNamed("客户区域"), 4, "西区");
+    click(0);
+    EXPECT_EQ(listedNames(), (QStringList{"东区", "西区"}));
+    // Moving with the keyboard loads each kind it reaches.
+    QTest::keyClick(list->TreeView1, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(list->Kind.kindCaption, list->TreeView1->topLevelItem(1)->text(0));
+}
+
 TEST_F(Dictionary, DeletingARemarkLeavesTheOtherRemarkList) {
     addEntry(kindNamed("送货备注"), 1, "轻放");
     addEntry(kindNamed("送货说明"), 2, "轻放");

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -93,6 +94,22 @@ TEST_F(StaffEdit, ANewMemberAndTheRightsTickedAreSavedTogether) {
     ASSERT_EQ(rows.rowCount(), 2);
     rows.last();
     EXPECT_EQ(rows.text("name"), "张'三");
+}
+
+// The operations stand in columns of 80 and the editor shows every cell of the grid without scrolling.
+TEST_F(StaffEdit, TheWholeRightsGridIsInSight) {
+    auto e = editor(0);
+    TRightsGrid* g = e->StringGrid1;
+    for (int c = TRightsGrid::FirstOperationColumn; c < g->columnCount() - 1; ++c)
+        EXPECT_EQ(g->columnWidth(c), 80) << c;
+    EXPECT_GE(g->columnWidth(g->columnCount() - 1), 80);
+    const QRect viewport = g->viewport()->rect();
+    for (int module = 1; module <= TRightsGrid::ModuleCount; ++module)
+        for (int c = 0; c < g->columnCount(); ++c)
+            EXPECT_TRUE(viewport.contains(g->visualRect(g->model()->index(module - 1, c))))
+                << module << "," << c;
+    EXPECT_EQ(g->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(StaffEdit, ADuplicateNumberIsRefusedAndNoRightIsWritten) {

@@ -123,6 +123,18 @@ TEST_F(StaffList, DepartmentsStatesAndSearchesFilterTheMembers) {
     EXPECT_EQ(list->ComboBox1->itemText(6), "显示全部");
 }
 
+TEST_F(StaffList, TheMenusHoldTheirItemsWithSeparatorsInOrder) {
+    open();
+    const auto items = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    EXPECT_EQ(items(list->TreePop1), (QStringList{"刷新", "-", "展开", "收拢"}));
+    EXPECT_EQ(items(list->AutoResfreshPop1).mid(0, 3), (QStringList{"刷新", "-", "重置密码"}));
+}
+
 TEST_F(StaffList, TheOwnRowAndTheLastAdministratorAreNotDeleted) {
     addStaff(2, "0002", "张三");
     addStaff(3, "0003", "李四");

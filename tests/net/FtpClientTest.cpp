@@ -1,4 +1,5 @@
 #include "platform/net/FtpClient.h"
+#include "support/LocalServers.h"
 #include "support/PythonServers.h"
 
 #include <QBuffer>
@@ -85,6 +86,38 @@ TEST(FtpUpload, FailuresComeBackWithAReasonThatNeverHoldsThePassword) {
         EXPECT_FALSE(sent.error.contains(c.password)) << c.name;
     }
     EXPECT_FALSE(QDir(server.root() + QStringLiteral("/no")).exists());
+    EXPECT_TRUE(QDir(server.root()).isEmpty());
+}
+
+TEST(FtpUpload, ALoginToAServerWithoutTlsIsRefusedBeforeTheUserNameGoes) {
+    // A server that refuses AUTH TLS and keeps what it hears.
+    kvxtest::ScriptedServer server(
+        "220 shop FTP\r\n", {{"AUTH", "500 no\r\n"}, {"QUIT", "221 bye\r\n"}, {"", "530 log in first\r\n"}});
+    QByteArray contents("backup");
+    QBuffer data(&contents);
+    data.open(QIODevice::ReadOnly);
+    const net::TransferResult sent =
+        net::uploadFile({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("backup"),
+                         QStringLiteral("secret"), 2000, 2000, kvxtest::TestCertificateFile()},
+                        QStringLiteral("/"), QStringLiteral("a.zip"), data);
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.error, net::noTlsText());
+    const QByteArray heard = server.received();
+    EXPECT_TRUE(heard.startsWith("AUTH ")) << heard.constData();
+    for (const char* word : {"USER", "PASS", "backup", "secret", "STOR"})
+        EXPECT_FALSE(heard.contains(word)) << word;
+}
+
+TEST(FtpUpload, TheRealServerWithoutTlsGetsNoFileFromALogin) {
+    FtpTestServer server(kvxtest::ServerTls::None);
+    ASSERT_TRUE(server.ready());
+    QByteArray contents("backup");
+    QBuffer data(&contents);
+    data.open(QIODevice::ReadOnly);
+    const net::TransferResult sent =
+        net::uploadFile(account(server), QStringLiteral("/"), QStringLiteral("a.zip"), data);
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.error, net::noTlsText());
     EXPECT_TRUE(QDir(server.root()).isEmpty());
 }
 

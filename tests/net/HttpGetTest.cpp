@@ -91,6 +91,82 @@ TEST_F(HttpGetTest, UnreachableServerGivesEmptyTextAndOneLogEntry) {
     EXPECT_EQ(log.count(QStringLiteral("[W_10001] [0_-1_-1] ")), 1) << log.toStdString();
 }
 
+TEST_F(HttpGetTest, AnEndlessOrTricklingReplyEndsAtItsLimitAndIsLogged) {
+    HttpServer server({{"/endless", {200, {}, QByteArray(65536, 'v'), -1, true}},
+                       {"/trickle", {200, {}, QByteArray(1000, 't'), -1, false, 50}}});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(HttpGet(server.url("/endless")), QString());
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("回复大于 1048576 字节的上限")))
+        << errorLog().toStdString();
+    clock.restart();
+    EXPECT_EQ(HttpGet(server.url("/trickle"), 1200), QString());
+    EXPECT_GE(clock.elapsed(), 1100);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("请求在 1.2 秒内未完成"))) << errorLog().toStdString();
+}
+
+TEST_F(HttpGetTest, ARedirectToAnotherHostIsRefusedBeforeItIsFollowed) {
+    HttpServer server({{"/away", {302, {}, ""}}, {"/elsewhere", {200, {}, "arrived"}}});
+    // "localhost" reaches the same server under another host name.
+    HttpServer redirecting(
+        {{"/away",
+          {302, "Location: http://localhost:" + QByteArray::number(server.port()) + "/elsewhere\r\n", ""}}});
+    EXPECT_EQ(HttpGet(redirecting.url("/away")), QString());
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("转向了其他网站：localhost")));
+}
+
+struct FailureCase {
+    const char* name;
+    HttpServer::Reply reply;
+    qint64 maxBodyBytes;
+    net::HttpFailure failure;
+};
+
+class HttpFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(HttpFailures, TheRequestEndsWithItsReasonAndNoBody) {
+    const FailureCase& c = GetParam();
+    HttpServer server({{"/r", c.reply}});
+    net::HttpRequest request;
+    request.url = QString::fromUtf8(server.url("/r"));
+    request.maxBodyBytes = c.maxBodyBytes;
+    request.totalTimeoutMs = 5000;
+    QElapsedTimer clock;
+    clock.start();
+    const net::HttpReply reply = net::httpGet(request);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.failure, c.failure);
+    EXPECT_TRUE(reply.body.isEmpty());
+    EXPECT_FALSE(reply.error.isEmpty());
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HttpFailures,
+    ::testing::Values(
+        FailureCase{
+            "endless_body", {200, {}, QByteArray(65536, 'x'), -1, true}, 1 << 20, net::HttpFailure::TooLarge},
+        FailureCase{"one_byte_over", {200, {}, QByteArray(1001, 'x')}, 1000, net::HttpFailure::TooLarge},
+        FailureCase{"declared_too_long", {200, {}, "x", 1 << 30}, 1 << 20, net::HttpFailure::TooLarge},
+        FailureCase{"redirect_loop", {302, "Location: /r\r\n", ""}, 1 << 20, net::HttpFailure::Redirected},
+        FailureCase{"redirect_to_a_file",
+                    {302, "Location: file:///etc/passwd\r\n", ""},
+                    1 << 20,
+                    net::HttpFailure::Redirected}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpClient, ABodyOfExactlyTheCapArrivesWhole) {
+    HttpServer server({{"/r", {200, {}, QByteArray(1000, 'x')}}});
+    net::HttpRequest request;
+    request.url = QString::fromUtf8(server.url("/r"));
+    request.maxBodyBytes = 1000;
+    const net::HttpReply reply = net::httpGet(request);
+    EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+    EXPECT_EQ(reply.body, QByteArray(1000, 'x'));
+}
+
 TEST(HttpClient, HttpsNeedsAVerifiedCertificate) {
     // A plain HTTP server does not speak TLS: the handshake fails instead of falling back to plain text.
     HttpServer server({{"/", {200, {}, "plain"}}});

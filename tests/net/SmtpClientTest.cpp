@@ -1,5 +1,6 @@
 #include "platform/net/SmtpClient.h"
 #include "core/MailHeader.h"
+#include "support/LocalServers.h"
 #include "support/MailParts.h"
 #include "support/PythonServers.h"
 
@@ -109,6 +110,37 @@ TEST_F(SmtpClientTest, AServerWithAnUntrustedCertificateIsRefused) {
     net::ServerAccount a = account(server, QStringLiteral("shop@example.com"), QStringLiteral("pw"));
     a.caFile.clear();
     EXPECT_FALSE(net::sendMail(a, message()).ok);
+    EXPECT_TRUE(server.messages(1, 300).isEmpty());
+}
+
+TEST_F(SmtpClientTest, ALoginToAServerWithoutTlsIsRefusedBeforeThePasswordGoes) {
+    // A server that offers a login but no STARTTLS, and keeps what it hears.
+    kvxtest::ScriptedServer server("220 shop ESMTP\r\n",
+                                   {{"EHLO", "250-shop\r\n250-AUTH PLAIN LOGIN\r\n250 8BITMIME\r\n"},
+                                    {"QUIT", "221 bye\r\n"},
+                                    {"", "502 no\r\n"}});
+    const QString password = QStringLiteral("授权码1");
+    const net::TransferResult sent =
+        net::sendMail({QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("shop@example.com"),
+                       password, 2000, 2000, kvxtest::TestCertificateFile()},
+                      message());
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.error, net::noTlsText());
+    const QByteArray heard = server.received();
+    EXPECT_TRUE(heard.startsWith("EHLO ")) << heard.constData();
+    const QByteArray plain = QByteArray(1, '\0') + "shop@example.com" + '\0' + password.toUtf8();
+    for (const QByteArray& secret : {password.toUtf8(), password.toUtf8().toBase64(), plain.toBase64(),
+                                     QByteArray("AUTH"), QByteArray("MAIL FROM")})
+        EXPECT_FALSE(heard.contains(secret)) << secret.constData();
+}
+
+TEST_F(SmtpClientTest, TheRealServerWithoutTlsGetsNoMailFromALogin) {
+    SmtpTestServer server(ServerTls::None, QStringLiteral("shop@example.com"), QStringLiteral("授权码1"));
+    ASSERT_TRUE(server.ready());
+    const net::TransferResult sent = net::sendMail(
+        account(server, QStringLiteral("shop@example.com"), QStringLiteral("授权码1")), message());
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.error, net::noTlsText());
     EXPECT_TRUE(server.messages(1, 300).isEmpty());
 }
 

@@ -185,20 +185,28 @@ TEST(CommaTextExport, writesTextsThatReadAsFormulasAsTheFormulaOfTheSameText) {
                                                QStringLiteral("\"\"\","));
 }
 
-TEST(HtmlExport, givesTextsThatReadAsFormulasTheTextFormat) {
+TEST(HtmlExport, givesEveryTextTheTextFormatAndKeepsItsBreaksAndSpaces) {
     CellTable table;
-    table.columns = {{QStringLiteral("名称"), 0, {}}};
+    table.columns = {{QStringLiteral("=名称"), 0, {}}};
     table.rows = {{Cell::fromText(QStringLiteral("=1+1"))},
                   {Cell::fromText(QStringLiteral("-12.5"))},
+                  {Cell::fromText(QStringLiteral(" 两行\r\n  <b>&</b> 文字 "))},
                   {Cell::fromNumber(-2, QStringLiteral("-2.00"))}};
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.html"));
     ASSERT_EQ(office::writeHtml(table, file), QString());
     const QString html = QString::fromUtf8(readBytes(file));
-    EXPECT_TRUE(html.contains(QStringLiteral("<td style=\"mso-number-format:'\\@'\">=1+1</td>")))
-        << html.toStdString();
-    EXPECT_TRUE(html.contains(QStringLiteral("<td>-12.5</td>")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<td align=\"right\">-2.00</td>")));
+    const QString text = QStringLiteral(" sdnum=\"2052;0;@\" style=\"mso-number-format:'\\@'\">");
+    for (const QString& cell :
+         {QStringLiteral("<th") + text + QStringLiteral("=名称</th>"),
+          QStringLiteral("<td") + text + QStringLiteral("=1+1</td>"),
+          QStringLiteral("<td") + text + QStringLiteral("-12.5</td>"),
+          QStringLiteral("<td") + text +
+              QStringLiteral(
+                  "&nbsp;两行<br style=\"mso-data-placement:same-cell\">&nbsp;&nbsp;&lt;b&gt;&amp;&lt;/b&gt; "
+                  "文字&nbsp;</td>"),
+          QStringLiteral("<td align=\"right\">-2.00</td>")})
+        EXPECT_TRUE(html.contains(cell)) << cell.toStdString() << "\n" << html.toStdString();
 }
 
 TEST(HtmlExport, isATableOfTheShownTexts) {

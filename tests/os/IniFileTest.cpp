@@ -80,6 +80,19 @@ TEST_F(IniFileTest, WriteAddsKeyToItsSectionAndNewSectionsAtTheEnd) {
                                         "[Ftp_Cfg]\r\nF_port=21\r\n[Other]\r\nMoreSoft=0\r\n"));
 }
 
+TEST_F(IniFileTest, RemovingAKeyTakesEveryCopyOfItsSectionAndKeepsTheRest) {
+    writeAll(path, "[Email_Cfg]\r\nE_host=smtp.example.cn\r\nE_password=one\r\n; E_password=comment\r\n"
+                   "[Ftp_Cfg]\r\nE_password=other section\r\n[email_cfg]\r\n e_PASSWORD = two\r\nE_port=25");
+    os::IniFile ini(path);
+    ASSERT_TRUE(ini.removeKey("Email_Cfg", "E_password"));
+    EXPECT_EQ(readAll(path), QByteArray("[Email_Cfg]\r\nE_host=smtp.example.cn\r\n; E_password=comment\r\n"
+                                        "[Ftp_Cfg]\r\nE_password=other section\r\n[email_cfg]\r\nE_port=25"));
+    EXPECT_FALSE(ini.hasKey("Email_Cfg", "E_password"));
+    ASSERT_TRUE(ini.removeKey("Email_Cfg", "E_password")); // nothing left: nothing written
+    ASSERT_TRUE(os::IniFile(dir.filePath("missing.ini")).removeKey("Email_Cfg", "E_password"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.ini")));
+}
+
 // A file saved in the GBK code page: "; 备份设置", B_path=D:\备份\ and E_username=张三, the last line ended
 // by LF.
 const QByteArray GbkFile =

@@ -2,8 +2,10 @@
 
 #include "shell/PickerEditors.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QToolButton>
+#include <QToolTip>
 
 using kvxtest::listed;
 using kvxtest::PickerHost;
@@ -95,6 +97,24 @@ TEST_F(OneQueryTest, anEmptyListEmptiesTheBox) {
     QTest::keyClick(picker->Edit1, Qt::Key_Return);
     EXPECT_TRUE(host->Box_Batchno->text().isEmpty());
     EXPECT_EQ(host->Box_Batchno->tag(), 0);
+}
+
+TEST_F(OneQueryTest, aTextNoNameCanHoldSaysWhyAndListsNothing) {
+    host->Box_Batchno->dropDown();
+    waitForPicker(picker);
+    picker->Edit1->setText(QStringLiteral("第") + QChar(0xD800));
+    waitForPicker(picker);
+    EXPECT_TRUE(listed(picker).isEmpty());
+    EXPECT_EQ(QToolTip::text(), "查询内容含有无效的字符，请删除后再查询！");
+    EXPECT_TRUE(QDir(folder.file("ErrorLog")).isEmpty()) << "no statement ran";
+    EXPECT_TRUE(messages.texts().isEmpty()) << "no box over the pop-up";
+    QTest::keyClick(picker->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(host->Box_Batchno->text().isEmpty());
+    host->Box_Batchno->dropDown();
+    waitForPicker(picker);
+    picker->Edit1->setText(QStringLiteral("第"));
+    waitForPicker(picker);
+    EXPECT_EQ(listed(picker), (QStringList{"第一批", "第二批"}));
 }
 
 TEST_F(OneQueryTest, addHandsTheCodeListToTheDictionaryEditor) {

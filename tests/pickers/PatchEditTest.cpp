@@ -90,11 +90,14 @@ TEST_F(PatchEditTest, aFixedEntryGivesItsNumber) {
     EXPECT_TRUE(dialog->NameColumn.isEmpty());
 }
 
-TEST_F(PatchEditTest, confirmingTheEmptyEntryChoosesNothing) {
+TEST_F(PatchEditTest, confirmingTheEmptyEntryChoosesTheEmptyValue) {
     exec("insert into aa_unit(unitid,name,useflag) values(2,'箱',0)");
     open(2);
     dialog->BitBtn2->click();
-    EXPECT_FALSE(dialog->OkFlag);
+    EXPECT_TRUE(dialog->OkFlag);
+    EXPECT_EQ(dialog->ChosenValue, 0);
+    EXPECT_EQ(dialog->ChosenText, "");
+    EXPECT_EQ(dialog->NameColumn, "unit_name");
     EXPECT_FALSE(dialog->isVisible());
 }
 

@@ -7,6 +7,9 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/PrintData.h"
 
+#include "platform/ui/SaveFileDialog.h"
+
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -161,6 +164,28 @@ TEST_F(PrintBillTest, aPreviewCountsTheNoteOnlyWhenItIsPrintedFromThere) {
     EXPECT_EQ(logRows(id), 1);
 }
 
+// Every export of the preview, PDF included, proposes the note's number as the file name.
+TEST_F(PrintBillTest, aPreviewProposesTheNoteNumberToEveryExport) {
+    PrintPreviewFlag = true;
+    const int id = storeNote(6, 3);
+    QStringList proposed;
+    onPreview([&](report::PreviewDialog& dialog) {
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest& r) {
+            proposed << r.fileName;
+            return ui::SaveFileAnswer{};
+        });
+        for (QAction* action : dialog.exportMenu()->actions())
+            action->trigger();
+        ui::setSaveFileHandler(previous);
+    });
+    EXPECT_EQ(PrintBill(request(id, NoteStyle)).status, Status::Shown);
+    ASSERT_FALSE(proposed.isEmpty());
+    EXPECT_EQ(proposed.first(), billCode(id) + QStringLiteral(".pdf"));
+    for (const QString& name : proposed)
+        EXPECT_TRUE(name.startsWith(billCode(id) + QLatin1Char('.'))) << name.toStdString();
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
+}
+
 TEST_F(PrintBillTest, aPdfOrPictureSavedFromThePreviewCountsAsAPrintOnce) {
     PrintPreviewFlag = true;
     struct Case {
@@ -221,6 +246,55 @@ TEST_F(PrintBillTest, aStatementAlwaysOpensThePreviewAndIsNeverCounted) {
     EXPECT_TRUE(contents(shown, "CapitalTotal").value(0).contains(QStringLiteral("叁拾贰元伍角")))
         << contents(shown, "CapitalTotal").value(0).toStdString();
     EXPECT_EQ(scalar("select count(*) from xt_log"), 0);
+}
+
+// A statement whose rows belong to two customers prints each customer's rows, total and capital total
+// under that customer's own heading, on pages of its own.
+TEST_F(PrintBillTest, aStatementOfTwoCustomersPutsEachUnderItsOwnHeading) {
+    const QString other = QStringLiteral("广州市越秀建材商行");
+    storeNote(8, 2); // 2.50 + 5.00
+    storeNote(9, 3); // 2.50 + 5.00 + 7.50, the other customer's, of the day between
+    storeNote(10, 1);
+    connection->execute(
+        "update ss_sale set kh_name=?, linkman='陈经理', billdate='2024-03-02' where saleid=9", {other});
+    connection->execute("update ss_sale set billdate='2024-03-03' where saleid=10");
+    report::PreparedReport shown;
+    onPreview([&](report::PreviewDialog& dialog) { shown = dialog.report(); });
+    PrintRequest r = request(0, StatementStyle);
+    r.condition = SqlText("b.saleid in (8,9,10)");
+    ASSERT_EQ(PrintBill(r).status, Status::Shown);
+    struct Page {
+        QString customer, linkman;
+        QStringList notes;
+        QString total;
+    };
+    QList<Page> pages;
+    for (const report::PreparedPage& page : shown.pages) {
+        Page p;
+        for (const report::PreparedItem& item : page.items) {
+            const QString& name = item.object->name;
+            if (name == QLatin1String("Customer"))
+                p.customer = item.content;
+            else if (name == QLatin1String("Linkman"))
+                p.linkman = item.content;
+            else if (name == QLatin1String("RowBillCode"))
+                p.notes << item.content;
+            else if (name == QLatin1String("TotalAmount"))
+                p.total = item.content;
+        }
+        pages << p;
+    }
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0].customer, QStringLiteral("客户名称：") + other);
+    EXPECT_EQ(pages[0].linkman, QStringLiteral("联系人：陈经理"));
+    EXPECT_EQ(pages[0].notes, QStringList(3, billCode(9)));
+    EXPECT_EQ(pages[0].total, "15.00");
+    EXPECT_EQ(pages[1].customer, QStringLiteral("客户名称：深圳市华南五金贸易有限公司"));
+    EXPECT_EQ(pages[1].linkman, QStringLiteral("联系人：王经理"));
+    EXPECT_EQ(pages[1].notes, (QStringList{billCode(8), billCode(8), billCode(10)}));
+    EXPECT_EQ(pages[1].total, "10.00");
+    // The header data set, which names the e-mailed file, is the customer of the first page.
+    EXPECT_EQ(dm.FDM_PrintData1.value(0, dm.FDM_PrintData1.fieldIndex("客户名称")).toString(), other);
 }
 
 TEST_F(PrintBillTest, designingOrPreviewingAStyleShowsItsColumnsWithoutRows) {

@@ -12,6 +12,8 @@
 #include "shell/Clt_ShowBillInfo.h"
 #include "shell/MainCommands.h"
 
+#include "shell/CategoryTree.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +128,13 @@ TEST_F(PrintStyleManagerTest, eachNodeListsItsKindWithDefaultStylesFirst) {
     open();
     EXPECT_EQ(window->windowTitle(), "打印配置");
     EXPECT_EQ(window->TreeView1->topLevelItemCount(), 3);
+    // Every node shows the tree pictures of the program: one for a node, another for the selected one.
+    for (int i = 0; i < 3; ++i) {
+        const QIcon icon = window->TreeView1->topLevelItem(i)->icon(0);
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.cacheKey(), TreeNodeIcon().cacheKey()) << i;
+        EXPECT_NE(icon.pixmap(16, QIcon::Normal).toImage(), icon.pixmap(16, QIcon::Selected).toImage()) << i;
+    }
     EXPECT_EQ(listed(), QStringList({"标准送货单", "乙", "丙"}));
     clickNode(2);
     EXPECT_EQ(window->StyleType, 2);

@@ -4,11 +4,11 @@
 // administrator, and every message box answered; notes stored as the save leaves them.
 
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/PrintDataContract.h"
 #include "platform/db/ConnectionManager.h"
 #include "shell/Clt_DM2.h"
-#include "shell/DataFileIndexes.h"
 #include "support/MessageRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/TempAppFolder.h"
@@ -35,7 +35,7 @@ protected:
     SaleQueryFixture() {
         BuildPrintDataContract();
         Clt_DM1 = &dm;
-        EnsureDataFileIndexes(*connection);
+        EnsureDerivedSchema(*connection);
         CompanyName = QStringLiteral("华南五金");
         CurrentOperatorName = QStringLiteral("管理员");
         CurrentRoleText = QStringLiteral("管理员权限");

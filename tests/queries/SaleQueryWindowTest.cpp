@@ -1,11 +1,13 @@
 #include "SaleQueryFixture.h"
 #include "notes/AA_ModalEdit1.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/SaveFileDialog.h"
 #include "printing/Clt_FrxExport1.h"
 #include "queries/Clt_OpLog.h"
 #include "queries/SS_SaleQuery1.h"
 #include "queries/SaleSearch.h"
 #include "shell/Clt_ShowBillInfo.h"
+#include "support/SheetReaders.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,8 +17,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <numeric>
 
 namespace {
 
@@ -201,6 +205,44 @@ TEST_F(SaleQueryWindowTest, everySearchModeTakesAHostileTextLiterally) {
     WaitForWorkers();
     EXPECT_EQ(listed(q), (QList<qint64>{2, 1}));
     EXPECT_EQ(scalar("select count(*) from ss_sale"), 2);
+}
+
+TEST_F(SaleQueryWindowTest, theListExportWritesTheStateAndPrintTextsTheGridShows) {
+    addNote(1, QDate::currentDate(), QStringLiteral("张三五金"), 0, 0); // normal, waiting for its print
+    addNote(2, QDate::currentDate(), QStringLiteral("张三五金"), 2, 1); // voided, printed
+    addNote(3, QDate::currentDate(), QStringLiteral("张三五金"), 1, 3); // audited, printed three times
+    TFrm_SS_SaleQuery1 q;
+    open(q);
+    const int state = q.cxGDBTV_M->shownColumnOfField(QStringLiteral("billstate"));
+    const int print = q.cxGDBTV_M->shownColumnOfField(QStringLiteral("printqty"));
+    const int code = q.cxGDBTV_M->shownColumnOfField(QStringLiteral("billcode"));
+    ASSERT_GE(state, 0);
+    ASSERT_GE(print, 0);
+    ASSERT_GE(code, 0);
+    QList<int> rows(q.cxGDBTV_M->model()->rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    selectViewRows(q, rows); // the list exports its ticked rows
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("单据.xlsx"));
+    const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+        return ui::SaveFileAnswer{path, 1};
+    });
+    q.N12->trigger();
+    ui::setSaveFileHandler(previous);
+    ASSERT_EQ(messages.lastText(), QStringLiteral("导出成功！已保存到本机电脑上：") + path);
+    const QList<kvxtest::ReadSheet> sheets = kvxtest::readXlsx(path);
+    ASSERT_EQ(sheets.size(), 1);
+    const kvxtest::ReadSheet& sheet = sheets[0];
+    EXPECT_EQ(sheet.at(0, state).text, q.cxGDBTV_M->shownColumn(state).caption);
+    QMap<QString, QString> shown; // note number → the state's and the print's text
+    for (int r = 1; r < sheet.rows.size(); ++r) {
+        for (int c : {state, print})
+            EXPECT_NE(sheet.at(r, c).kind, office::CellKind::Number) << r << ' ' << c;
+        shown.insert(sheet.at(r, code).text, sheet.at(r, state).text + u'|' + sheet.at(r, print).text);
+    }
+    EXPECT_EQ(shown, (QMap<QString, QString>{{QStringLiteral("SH000001"), QStringLiteral("|待打印")},
+                                             {QStringLiteral("SH000002"), QStringLiteral("已作废|")},
+                                             {QStringLiteral("SH000003"), QStringLiteral("|")}}));
 }
 
 TEST_F(SaleQueryWindowTest, voidsTheSelectedNotesAndListsTheOneAlreadyVoided) {

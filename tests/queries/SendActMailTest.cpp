@@ -1,5 +1,6 @@
 #include "StatFixture.h"
 
+#include "platform/net/CurlTransfer.h"
 #include "platform/os/IniFile.h"
 #include "platform/secrets/Keyring.h"
 #include "queries/Clt_SendActMail.h"
@@ -63,28 +64,24 @@ protected:
 };
 
 TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKept) {
-    for (ServerTls tls : {ServerTls::None, ServerTls::Offered}) {
-        SCOPED_TRACE(int(tls));
-        SmtpTestServer server(tls, "shop@example.com", "secret");
-        ASSERT_TRUE(server.ready());
-        messages.clear();
-        open(server);
-        ASSERT_EQ(dialog.BoxPrintStyle->count(), 1);
-        EXPECT_EQ(dialog.BoxExportStyle->currentText(), "PDF");
-        dialog.BitBtn1Click();
-        settle();
-        ASSERT_EQ(messages.lastText(), "发送成功！") << messages.texts().join('|').toStdString();
-        const QList<QByteArray> received = server.messages();
-        ASSERT_EQ(received.size(), 1);
-        const QStringList parsed = parsedByPython(received[0]);
-        ASSERT_EQ(parsed.size(), 3) << parsed.join('|').toStdString();
-        EXPECT_TRUE(parsed[0].startsWith("华南五金_对账单_"));
-        EXPECT_TRUE(parsed[1].startsWith("对账单_") && parsed[1].endsWith(".PDF")) << parsed[1].toStdString();
-        EXPECT_GT(parsed[2].toInt(), 1000);
-        EXPECT_TRUE(received[0].contains("=?UTF-8?B?"));
-        EXPECT_TRUE(statementFiles().isEmpty());
-        EXPECT_EQ(dialog.StatementDateText, "2026-11-03---2026-12-01");
-    }
+    SmtpTestServer server(ServerTls::Offered, "shop@example.com", "secret");
+    ASSERT_TRUE(server.ready());
+    open(server);
+    ASSERT_EQ(dialog.BoxPrintStyle->count(), 1);
+    EXPECT_EQ(dialog.BoxExportStyle->currentText(), "PDF");
+    dialog.BitBtn1Click();
+    settle();
+    ASSERT_EQ(messages.lastText(), "发送成功！") << messages.texts().join('|').toStdString();
+    const QList<QByteArray> received = server.messages();
+    ASSERT_EQ(received.size(), 1);
+    const QStringList parsed = parsedByPython(received[0]);
+    ASSERT_EQ(parsed.size(), 3) << parsed.join('|').toStdString();
+    EXPECT_TRUE(parsed[0].startsWith("华南五金_对账单_"));
+    EXPECT_TRUE(parsed[1].startsWith("对账单_") && parsed[1].endsWith(".PDF")) << parsed[1].toStdString();
+    EXPECT_GT(parsed[2].toInt(), 1000);
+    EXPECT_TRUE(received[0].contains("=?UTF-8?B?"));
+    EXPECT_TRUE(statementFiles().isEmpty());
+    EXPECT_EQ(dialog.StatementDateText, "2026-11-03---2026-12-01");
     EXPECT_EQ(ini().readString("Email_Act", "E_host"), "127.0.0.1");
     EXPECT_EQ(ini().readString("Email_Act", "E_rcvname"), "kh1@example.com");
     EXPECT_FALSE(ini().hasKey("Email_Act", "E_password"));
@@ -93,8 +90,20 @@ TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKe
     EXPECT_EQ(stored.secret, "secret");
 }
 
-TEST_F(SendActMailTest, aRefusedLoginIsReportedLoggedAndStoresNothing) {
+TEST_F(SendActMailTest, aServerWithoutTlsGetsNeitherThePasswordNorTheStatement) {
     SmtpTestServer server(ServerTls::None, "shop@example.com", "secret");
+    ASSERT_TRUE(server.ready());
+    open(server);
+    dialog.BitBtn1Click();
+    settle();
+    EXPECT_EQ(messages.lastText(), "验证失败！详细信息：" + net::noTlsText());
+    EXPECT_TRUE(server.messages(1, 300).isEmpty());
+    EXPECT_TRUE(statementFiles().isEmpty());
+    EXPECT_FALSE(ini().hasKey("Email_Act", "E_host"));
+}
+
+TEST_F(SendActMailTest, aRefusedLoginIsReportedLoggedAndStoresNothing) {
+    SmtpTestServer server(ServerTls::Offered, "shop@example.com", "secret");
     ASSERT_TRUE(server.ready());
     open(server, "wrong");
     dialog.BitBtn3Click();

@@ -72,10 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"salesman", {{"CheckBox2", "李四"}, {"CheckBox14"}}, BillStateNormal, {4}},
         ConditionCase{"quoteInjection", {{"CheckBox4", "x' or '1'='1"}}, 0, {}},
         ConditionCase{"injectionInAPickedBox", {{"CheckBox3", "甲公司' or 1=1 --"}}, 0, {}},
-        ConditionCase{"wildcardsAreText", {{"CheckBox4", "%"}}, 0, {}},
+        ConditionCase{"percentActsAsAnyText", {{"CheckBox4", "%"}}, 0, {1, 2, 3, 4}},
+        ConditionCase{"percentBetweenTexts", {{"CheckBox4", "S%4"}}, 0, {4}},
+        ConditionCase{"underscoreActsAsOneCharacter", {{"CheckBox4", "H0_3"}}, 0, {3}},
+        ConditionCase{"underscoreNeedsItsCharacter", {{"CheckBox4", "SH004_"}}, 0, {}},
+        ConditionCase{"wildcardsInARowCondition", {{"CheckBox17", "c_0%2"}}, 0, {1, 2, 3, 4}, 4},
         ConditionCase{"productCodeFiltersRows", {{"CheckBox17", "cp02"}}, 0, {1, 2, 3, 4}, 4},
         ConditionCase{"rowRemark", {{"CheckBox19", "易碎"}, {"CheckBox1", {}, Dec1, Dec5}}, 0, {3, 4}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StatFixture, aTextNoNoteCanHoldIsRefusedWithAMessage) {
+    StatConditionValues values = StartupStatValues(QDate(2026, 12, 5));
+    const size_t remark = conditionOf("CheckBox16");
+    values.texts[remark] = QStringLiteral("易碎") + QChar(0xD800);
+    EXPECT_EQ(StatConditionError(values), "") << "an unticked condition is not sought";
+    values.ticked[remark] = true;
+    EXPECT_EQ(StatConditionError(values), "查询内容含有无效的字符，请删除后再查询！");
+    values.texts[remark] = QString(500, u'碎');
+    EXPECT_EQ(StatConditionError(values), "") << "the edit has no limit";
+}
 
 TEST_F(StatFixture, theStartConditionIsThisMonthUpToTodayWithoutVoidedOrAuditedNotes) {
     const StatConditionValues start = StartupStatValues(QDate(2026, 12, 5));

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QToolButton>
 
 namespace {
 
@@ -119,6 +120,26 @@ TEST_F(StatWindowTest, theDetailWindowGroupsByTheTypeWithSubtotalsAndTotals) {
     settle();
     window.N7Click();
     EXPECT_EQ(messages.lastText(), "当前没有对账明细！");
+}
+
+TEST_F(StatWindowTest, aTypedWildcardSeeksAndAnUnsearchableTextSaysWhy) {
+    TFrm_SS_SaleDetail1 window;
+    openAll(window);
+    window.Panel5->checkBox("CheckBox4")->setChecked(true);
+    window.Panel5->edit("Edit2")->setText("SH00_");
+    window.Panel5->SpeedButton3->click();
+    settle();
+    EXPECT_EQ(window.FDM_Master1.rowCount(), 8);
+    window.Panel5->edit("Edit2")->setText("SH00%4");
+    window.Panel5->SpeedButton3->click();
+    settle();
+    EXPECT_EQ(notesOf(window.FDM_Master1), QSet<int>{4});
+    EXPECT_TRUE(messages.texts().isEmpty());
+    window.Panel5->edit("Edit2")->setText(QStringLiteral("SH") + QChar(0xDC00));
+    window.Panel5->SpeedButton3->click();
+    settle();
+    EXPECT_EQ(messages.texts(), QStringList{"查询内容含有无效的字符，请删除后再查询！"});
+    EXPECT_EQ(notesOf(window.FDM_Master1), QSet<int>{4}) << "the last statistics stay";
 }
 
 TEST_F(StatWindowTest, theSummaryWindowSplitsByMonthAndColoursItsTotals) {

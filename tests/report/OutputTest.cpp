@@ -290,6 +290,7 @@ TEST(Preview, asksForThePdfFileThroughTheSaveRoutineAndBeforeOverwriting) {
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, "导出 PDF");
     EXPECT_EQ(asked[0].defaultSuffix, "pdf");
+    EXPECT_EQ(asked[0].fileName, "报表.pdf");
     EXPECT_TRUE(messages.requests().isEmpty());
     EXPECT_TRUE(readAll(path).startsWith("%PDF-"));
 

@@ -54,6 +54,8 @@ protected:
     void openWindow() {
         window = std::make_unique<report::designer::DesignerWindow>(data.sets(), data.functions);
         ASSERT_EQ(window->open(path), QString());
+        // Its own size, larger than the test's screen, where it takes a part of it.
+        window->resize(1280, 800);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -1,5 +1,6 @@
 #include "shell/UpgradeDatabase.h"
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "platform/db/ConnectionManager.h"
 #include "support/TempAppFolder.h"
 
@@ -158,7 +159,7 @@ TEST_F(UpgradeDatabaseTest, MissingUpgradeFileIsLogged) {
 }
 
 TEST_F(UpgradeDatabaseTest, AFileWithoutTheLookupIndexesGetsThemOnceAndTheNumberLookUpsUseThem) {
-    data()->exec("drop index ix_aa_company_name");
+    data()->exec("drop index if exists ix_aa_company_name"); // a freshly laid out file has none yet
     UpgradeDatabase();
     EXPECT_TRUE(ErrorLog().isEmpty());
     const struct {
@@ -186,6 +187,37 @@ TEST_F(UpgradeDatabaseTest, AFileWithoutTheLookupIndexesGetsThemOnceAndTheNumber
     UpgradeDatabase();
     EXPECT_EQ(data()->scalar("pragma schema_version").toLongLong(), schema)
         << "a second start writes nothing";
+}
+
+TEST_F(UpgradeDatabaseTest, ChangedDerivedDefinitionsReachAnExistingFileAtItsNextStart) {
+    const auto derived = [this] {
+        QStringList objects;
+        db::Statement st =
+            data()->prepare("select type||' '||name||' '||coalesce(sql,'') from sqlite_master where type in "
+                            "('index','trigger') "
+                            "or name like 'ss\\_%\\_text' escape '\\' or name='xt_billserial' order by name");
+        while (st.step())
+            objects << st.text(0);
+        return objects;
+    };
+    UpgradeDatabase();
+    const QStringList current = derived();
+    ASSERT_TRUE(current.join("\n").contains("ss_sale_text_update"));
+    // The file as an earlier program left it: other definitions, one index since retired, another version.
+    data()->exec("drop index ix_aa_goods_name; create index ix_aa_goods_name on aa_goods(name,tablecode);"
+                 "create index ix_aa_goods_retired on aa_goods(unit_name);"
+                 "drop trigger ss_sale_text_update;"
+                 "create trigger ss_sale_text_update after update on ss_sale begin select 1; end;"
+                 "pragma user_version=7");
+    UpgradeDatabase();
+    EXPECT_TRUE(ErrorLog().isEmpty()) << ErrorLog().join("\n").toStdString();
+    EXPECT_EQ(derived(), current);
+    EXPECT_EQ(data()->scalar("pragma user_version").toInt(), DerivedDataSchema().version());
+    // Its search index follows changed notes again.
+    data()->exec("insert into ss_sale(saleid,billcode,m_remark) values(1,'A1','铁'); "
+                 "update ss_sale set m_remark='黄铜螺丝刀' where saleid=1");
+    EXPECT_EQ(
+        data()->scalar("select count(*) from ss_sale_text where ss_sale_text match '\"螺丝刀\"'").toInt(), 1);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
+#include "platform/ui/CalculatorPanel.h"
+#include "platform/ui/LargeMenuStyle.h"
 #include "platform/ui/Ribbon.h"
+#include "shell/CalculatorWindow.h"
 #include "shell/Clt_DM2.h"
 #include "shell/KVX91Clt.h"
 #include "shell/LunarCalendar.h"
@@ -14,6 +17,7 @@
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/PrivateRuntimeFolder.h"
+#include "support/ScopedEnv.h"
 #include "support/TempAppFolder.h"
 
 #include "support/TabChildWindow.h"
@@ -21,15 +25,22 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +92,37 @@ protected:
         return made;
     }
     void deferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    QTabBar* tabBar() const { return main->cxPageControl1->findChild<QTabBar*>(); }
+    // The tab bar as it is seen: each tab's caption, followed by "×" where its close button shows.
+    QStringList shownTabs() const {
+        QStringList shown;
+        QTabBar* bar = tabBar();
+        if (!bar || !bar->isVisibleTo(main))
+            return shown;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QWidget* close = bar->tabButton(i, QTabBar::RightSide);
+            shown << bar->tabText(i) + (close && !close->isHidden() ? QStringLiteral("×") : QString());
+        }
+        return shown;
+    }
+    // Clicks the tab as the operator does and lets the area answer.
+    void clickTab(const QString& caption) {
+        QTabBar* bar = tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QTest::qWait(20);
+    }
+    QMdiSubWindow* sub(const QString& caption) const {
+        for (QMdiSubWindow* s : main->cxPageControl1->subWindowList())
+            if (s->windowTitle() == caption)
+                return s;
+        return nullptr;
+    }
+    void command(const char* name) {
+        ASSERT_TRUE(RunMainCommand(*main, QString::fromLatin1(name))) << name;
+        QTest::qWait(20);
+    }
 
     kvxtest::PrivateRuntimeFolder runtime;
     kvxtest::TempAppFolder folder;
@@ -114,6 +156,26 @@ TEST_F(MainWindowTest, ApplicationMenuHoldsItsItemsBetweenLines) {
     EXPECT_EQ(items, QStringList({"公司信息", "-", "系统设置", "系统日志", "-", "更改登陆密码", "更换操作员",
                                   "离开锁定", "-", "退出系统", "-"}));
     EXPECT_EQ(main->CommandAction("B_S_Lock")->shortcut(), QKeySequence(Qt::Key_F12));
+}
+
+// The application menu's items are large: a 32-pixel picture, the caption and a description below it.
+TEST_F(MainWindowTest, ApplicationMenuShowsLargeItemsWithTheirDescriptions) {
+    QMenu* menu = main->dxRibbon1->applicationMenu();
+    menu->popup(main->dxRibbon1->applicationButton()->mapToGlobal(QPoint(0, 0)));
+    QTest::qWait(20);
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString description = ui::menuItemDescription(action);
+        EXPECT_FALSE(description.isEmpty()) << action->text().toStdString();
+        const QRect item = menu->actionGeometry(action);
+        EXPECT_GE(item.height(), 48) << action->text().toStdString();
+        EXPECT_GT(item.width(), 32 + menu->fontMetrics().horizontalAdvance(description))
+            << action->text().toStdString();
+    }
+    EXPECT_EQ(ui::menuItemDescription(main->CommandAction("B_S_Close2")),
+              QStringLiteral("备份数据并退出本软件"));
+    menu->hide();
 }
 
 TEST_F(MainWindowTest, CommandWithoutItsWindowIsShownDisabledAndDoesNothing) {
@@ -226,6 +288,76 @@ TEST_F(MainWindowTest, MinimisedWindowComesBackMaximised) {
     EXPECT_TRUE(sub->isMaximized());
 }
 
+// Cascaded or tiled windows keep their tabs, with the close button on the active tab only; a tab click
+// brings its window forward as it stands, and maximising one shows them maximised again.
+TEST_F(MainWindowTest, CascadeAndTileKeepTheTabs) {
+    for (const char* arrange : {"B_C_Cd", "B_C_Pp"}) {
+        SCOPED_TRACE(arrange);
+        openTab("客户目录");
+        openTab("单据查询");
+        command(arrange);
+        EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录", "单据查询×"}));
+        for (QMdiSubWindow* s : main->cxPageControl1->subWindowList()) {
+            EXPECT_FALSE(s->isMaximized()) << s->windowTitle().toStdString();
+            EXPECT_FALSE(s->isMinimized()) << s->windowTitle().toStdString();
+        }
+        EXPECT_NE(sub("客户目录")->pos(), sub("单据查询")->pos());
+        if (QByteArray(arrange) == "B_C_Pp")
+            EXPECT_FALSE(sub("客户目录")->geometry().intersects(sub("单据查询")->geometry()));
+
+        const QRect arranged = sub("客户目录")->geometry();
+        clickTab("客户目录");
+        EXPECT_EQ(activeTab(), QStringLiteral("客户目录"));
+        EXPECT_EQ(sub("客户目录")->geometry(), arranged);
+        EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录×", "单据查询"}));
+
+        sub("客户目录")->showMaximized();
+        QTest::qWait(20);
+        EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录×", "单据查询"}));
+        clickTab("导航窗口");
+        EXPECT_EQ(activeTab(), QStringLiteral("导航窗口"));
+        EXPECT_TRUE(sub("导航窗口")->isMaximized());
+        EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录", "单据查询"}));
+
+        main->B_C_QbgbClick();
+        deferredDeletes();
+    }
+}
+
+// After "全部最小化" the navigation page fills the area; a tab click brings its window back maximised.
+TEST_F(MainWindowTest, MinimiseAllThenATabBringsItsWindowBackMaximised) {
+    openTab("客户目录");
+    openTab("单据查询");
+    command("B_C_Cd");
+    command("B_C_Qbzxh");
+    EXPECT_TRUE(sub("客户目录")->isMinimized());
+    EXPECT_TRUE(sub("单据查询")->isMinimized());
+    EXPECT_EQ(activeTab(), QStringLiteral("导航窗口"));
+    EXPECT_TRUE(sub("导航窗口")->isMaximized());
+    EXPECT_EQ(sub("导航窗口")->size(), main->cxPageControl1->viewport()->size());
+    EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录", "单据查询"}));
+
+    clickTab("客户目录");
+    EXPECT_EQ(activeTab(), QStringLiteral("客户目录"));
+    EXPECT_FALSE(sub("客户目录")->isMinimized());
+    EXPECT_TRUE(sub("客户目录")->isMaximized());
+    EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录×", "单据查询"}));
+}
+
+TEST_F(MainWindowTest, ArrangeIconsLinesUpTheMinimisedWindowsAndKeepsTheTabs) {
+    openTab("客户目录");
+    openTab("单据查询");
+    command("B_C_Qbzxh");
+    command("B_C_Pltb");
+    EXPECT_EQ(shownTabs(), QStringList({"导航窗口", "客户目录", "单据查询"}));
+    const int bottom = main->cxPageControl1->viewport()->height();
+    EXPECT_EQ(sub("客户目录")->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(sub("单据查询")->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(sub("客户目录")->x(), 0);
+    EXPECT_EQ(sub("单据查询")->x(), sub("客户目录")->width());
+    EXPECT_TRUE(sub("导航窗口")->isMaximized());
+}
+
 TEST_F(MainWindowTest, NavigationPageCannotBeClosed) {
     main->cxPageControl1->subWindowList().first()->close();
     deferredDeletes();
@@ -316,6 +448,62 @@ TEST_F(MainWindowTest, WaitingUpgraderSkipsTheQuestionAndBackupOffChangesTheWait
     UpdateCancelled = true;
     EXPECT_TRUE(messages.requests().isEmpty());
     EXPECT_EQ(WaitTextBackup, QStringLiteral("正在退出系统，请稍候......"));
+}
+
+// Qt's own texts (standard buttons, the file dialog) are in Chinese after the start.
+TEST_F(MainWindowTest, QtsOwnTextsAreChinese) {
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("保存"));
+    QFileDialog dialog(main, QStringLiteral("导出"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    const auto* fileName = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    ASSERT_NE(fileName, nullptr);
+    for (const QLabel* label : {lookIn, fileName}) {
+        const QString text = label->text();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00; }))
+            << text.toStdString();
+    }
+}
+
+// Without a calculator program on the desktop, "计算器" opens the program's own, once.
+TEST_F(MainWindowTest, CalculatorIsTheProgramsOwnWhereTheDesktopHasNone) {
+    QTemporaryDir noPrograms;
+    kvxtest::ScopedEnv path("PATH", QFile::encodeName(noPrograms.path()));
+    ASSERT_TRUE(RunMainCommand(*main, "B_T_Jsq"));
+    auto* calculator = main->findChild<TFrm_Calculator*>();
+    ASSERT_NE(calculator, nullptr);
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(calculator->windowTitle(), QStringLiteral("计算器"));
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
+    QTest::keyClicks(calculator->Panel_Keys, "12.5*4-8=");
+    EXPECT_EQ(calculator->Panel_Keys->displayText(), QStringLiteral("42"));
+    EXPECT_TRUE(calculator->isVisible()) << "the result stays shown";
+    ASSERT_TRUE(RunMainCommand(*main, "B_T_Jsq"));
+    EXPECT_EQ(main->findChildren<TFrm_Calculator*>(), QList<TFrm_Calculator*>{calculator});
+    const QPointer<TFrm_Calculator> open = calculator;
+    QTest::keyClick(calculator->Panel_Keys, Qt::Key_Escape);
+    deferredDeletes();
+    EXPECT_TRUE(open.isNull()) << "Esc closes it";
+}
+
+TEST_F(MainWindowTest, CalculatorIsTheDesktopsWhereThereIsOne) {
+    QTemporaryDir programs;
+    const QString marker = programs.filePath("started");
+    QFile script(programs.filePath("galculator"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started > '" + marker.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    kvxtest::ScopedEnv path("PATH", QFile::encodeName(programs.path()));
+    ASSERT_TRUE(RunMainCommand(*main, "B_T_Jsq"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    EXPECT_EQ(main->findChild<TFrm_Calculator*>(), nullptr);
+    EXPECT_TRUE(messages.requests().isEmpty());
 }
 
 TEST_F(MainWindowTest, NavigationPageIsWrittenWithItsTenLinks) {

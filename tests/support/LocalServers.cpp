@@ -65,26 +65,17 @@ void SntpResponder::run() {
     }
 }
 
-HttpServer::HttpServer(QMap<QByteArray, Reply> replies) : m_replies(std::move(replies)) {
+TcpTestServer::TcpTestServer(std::function<void(QTcpSocket&)> serve) : m_serve(std::move(serve)) {
     m_thread = std::thread([this] { run(); });
     waitUntil(m_ready);
 }
 
-HttpServer::~HttpServer() {
+TcpTestServer::~TcpTestServer() {
     m_stop = true;
     m_thread.join();
 }
 
-QByteArray HttpServer::url(const QByteArray& path) const {
-    return "http://127.0.0.1:" + QByteArray::number(m_port) + path;
-}
-
-QList<QByteArray> HttpServer::requests() const {
-    QMutexLocker lock(&m_mutex);
-    return m_requests;
-}
-
-void HttpServer::run() {
+void TcpTestServer::run() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     m_port = server.serverPort();
@@ -93,10 +84,22 @@ void HttpServer::run() {
         if (!server.waitForNewConnection(20))
             continue;
         while (QTcpSocket* socket = server.nextPendingConnection()) {
-            answer(*socket);
+            m_serve(*socket);
             delete socket;
         }
     }
+}
+
+HttpServer::HttpServer(QMap<QByteArray, Reply> replies)
+    : m_replies(std::move(replies)), m_server([this](QTcpSocket& socket) { answer(socket); }) {}
+
+QByteArray HttpServer::url(const QByteArray& path) const {
+    return "http://127.0.0.1:" + QByteArray::number(port()) + path;
+}
+
+QList<QByteArray> HttpServer::requests() const {
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
 }
 
 void HttpServer::answer(QTcpSocket& socket) {
@@ -110,15 +113,71 @@ void HttpServer::answer(QTcpSocket& socket) {
     const QByteArray path = request.split(' ').value(1);
     const Reply reply = m_replies.value(
         path, Reply{404, "Content-Type: text/html\r\n", "<html><body>404 Not Found</body></html>"});
-    QByteArray text =
-        "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers + "Content-Length: " +
-        QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) +
-        "\r\nConnection: close\r\n\r\n" + reply.body;
-    socket.write(text);
-    socket.waitForBytesWritten(2000);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n" + reply.headers;
+    if (!reply.endless)
+        head += "Content-Length: " +
+                QByteArray::number(reply.declaredLength >= 0 ? reply.declaredLength : reply.body.size()) +
+                "\r\n";
+    head += "Connection: close\r\n\r\n";
+    bool sending = send(socket, head, 0) && send(socket, reply.body, reply.trickleMs);
+    while (sending && reply.endless && !reply.body.isEmpty())
+        sending = send(socket, reply.body, reply.trickleMs);
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(2000);
+}
+
+// False once the client has gone or the server is ending.
+bool HttpServer::send(QTcpSocket& socket, const QByteArray& bytes, int trickleMs) const {
+    const qsizetype step = trickleMs > 0 ? 1 : bytes.size();
+    for (qsizetype at = 0; at < bytes.size(); at += step) {
+        if (m_server.stopping() || socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        socket.write(bytes.mid(at, step));
+        while (socket.bytesToWrite() > 0)
+            if (!socket.waitForBytesWritten(2000))
+                return false;
+        if (trickleMs > 0)
+            QThread::msleep(trickleMs);
+    }
+    return !m_server.stopping() && socket.state() == QAbstractSocket::ConnectedState;
+}
+
+ScriptedServer::ScriptedServer(QByteArray greeting, QList<Answer> answers)
+    : m_greeting(std::move(greeting)), m_answers(std::move(answers)),
+      m_server([this](QTcpSocket& socket) { talk(socket); }) {}
+
+QByteArray ScriptedServer::received() const {
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
+void ScriptedServer::talk(QTcpSocket& socket) {
+    socket.write(m_greeting);
+    socket.waitForBytesWritten(2000);
+    QByteArray pending;
+    while (!m_server.stopping() && socket.state() == QAbstractSocket::ConnectedState) {
+        if (!socket.waitForReadyRead(50))
+            continue;
+        const QByteArray bytes = socket.readAll();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_received += bytes;
+        }
+        pending += bytes;
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end + 1);
+            pending.remove(0, end + 1);
+            QByteArray reply = m_answers.isEmpty() ? QByteArray() : m_answers.last().reply;
+            for (const Answer& a : m_answers)
+                if (line.startsWith(a.prefix)) {
+                    reply = a.reply;
+                    break;
+                }
+            socket.write(reply);
+            socket.waitForBytesWritten(2000);
+        }
+    }
 }
 
 } // namespace kvxtest

@@ -37,6 +37,25 @@ private:
     std::thread m_thread;
 };
 
+// A TCP server on 127.0.0.1 (a free port) that hands each connection, one after another, to the handler on
+// a thread of its own while it lives.
+class TcpTestServer {
+public:
+    explicit TcpTestServer(std::function<void(QTcpSocket&)> serve);
+    ~TcpTestServer();
+    quint16 port() const { return m_port; }
+    // True once the server is ending: a handler gives up.
+    bool stopping() const { return m_stop; }
+
+private:
+    void run();
+    std::function<void(QTcpSocket&)> m_serve;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ready{false};
+    std::thread m_thread;
+};
+
 // A small HTTP/1.1 server on 127.0.0.1 that answers each request from a table of paths on its own thread.
 class HttpServer {
 public:
@@ -45,24 +64,44 @@ public:
         QByteArray headers; // extra header lines, each ending in "\r\n"
         QByteArray body;
         qint64 declaredLength = -1; // the Content-Length sent, when not the body's own (a cut-off reply)
+        bool endless = false; // the body is sent again and again, without a length, until the client goes
+        int trickleMs = 0;    // the body goes out one byte each this many milliseconds
     };
     explicit HttpServer(QMap<QByteArray, Reply> replies);
-    ~HttpServer();
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
     QByteArray url(const QByteArray& path) const;
     // The request lines and headers received so far, one request each.
     QList<QByteArray> requests() const;
 
 private:
-    void run();
     void answer(QTcpSocket& socket);
+    bool send(QTcpSocket& socket, const QByteArray& bytes, int trickleMs) const;
     QMap<QByteArray, Reply> m_replies;
-    quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<QByteArray> m_requests;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_ready{false};
-    std::thread m_thread;
+    TcpTestServer m_server; // last: it ends first
+};
+
+// A TCP server on 127.0.0.1 that speaks a scripted line protocol on its own thread: it greets each client,
+// answers each line with the reply of the first answer whose prefix it starts with (the last answer's
+// reply when none does) and keeps every byte it received.
+class ScriptedServer {
+public:
+    struct Answer {
+        QByteArray prefix;
+        QByteArray reply;
+    };
+    ScriptedServer(QByteArray greeting, QList<Answer> answers);
+    quint16 port() const { return m_server.port(); }
+    QByteArray received() const;
+
+private:
+    void talk(QTcpSocket& socket);
+    QByteArray m_greeting;
+    QList<Answer> m_answers;
+    mutable QMutex m_mutex;
+    QByteArray m_received;
+    TcpTestServer m_server; // last: it ends first
 };
 
 } // namespace kvxtest

@@ -1,7 +1,7 @@
 #include "support/LoginDriver.h"
 
 #include "core/MyAnonymousProcedure.h"
-#include "platform/ui/PopupDelegate.h"
+#include "platform/ui/PopupEdit.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Main.h"
 

@@ -115,12 +115,37 @@ QList<QByteArray> SmtpTestServer::messages(int count, int timeoutMs) const {
     }
 }
 
-FtpTestServer::FtpTestServer(const QString& user, const QString& password) {
+FtpTestServer::FtpTestServer(ServerTls tls, const QString& user, const QString& password) {
     const quint16 port = FreeTcpPort();
-    const QStringList arguments = {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                                   QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
-                                   QStringLiteral("-w"), QStringLiteral("-d"), m_dir.path(), QStringLiteral("-u"),
-                                   user, QStringLiteral("-P"), password};
+    QStringList arguments;
+    if (tls == ServerTls::None)
+        arguments = {QStringLiteral("-m"),
+                     QStringLiteral("pyftpdlib"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("127.0.0.1"),
+                     QStringLiteral("-p"),
+                     QString::number(port),
+                     QStringLiteral("-w"),
+                     QStringLiteral("-d"),
+                     m_dir.path(),
+                     QStringLiteral("-u"),
+                     user,
+                     QStringLiteral("-P"),
+                     password};
+    else
+        arguments = {script("ftp_server.py"),
+                     QStringLiteral("--port"),
+                     QString::number(port),
+                     QStringLiteral("--folder"),
+                     m_dir.path(),
+                     QStringLiteral("--user"),
+                     user,
+                     QStringLiteral("--password"),
+                     password,
+                     QStringLiteral("--cert"),
+                     TestCertificateFile(),
+                     QStringLiteral("--key"),
+                     TestCertificateKeyFile()};
     m_process = std::make_unique<ServerProcess>(arguments, port);
 }
 

@@ -51,10 +51,11 @@ private:
     std::unique_ptr<ServerProcess> m_process;
 };
 
-// pyftpdlib's command-line server with one user who may write into root().
+// pyftpdlib with one user who may write into root(): the plain command-line server, or with TLS required
+// on both channels (any TLS choice but None).
 class FtpTestServer {
 public:
-    explicit FtpTestServer(const QString& user = QStringLiteral("backup"),
+    explicit FtpTestServer(ServerTls tls = ServerTls::Offered, const QString& user = QStringLiteral("backup"),
                            const QString& password = QStringLiteral("secret"));
     bool ready() const { return m_process->ready(); }
     quint16 port() const { return m_process->port(); }

@@ -215,11 +215,14 @@ QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QString
         if (report)
             *report << (kept ? QStringLiteral("kept ") : QStringLiteral("created ")) + target;
     }
-    const std::pair<const char*, const char*> folders[] = {
-        {"data/print", "Print_bak"}, {"data/template", "Template"}, {"data/navigator", "Navigator"}};
+    // The release notes lie in the program folder itself.
+    const std::pair<const char*, const char*> folders[] = {{"data/print", "/Print_bak"},
+                                                           {"data/template", "/Template"},
+                                                           {"data/navigator", "/Navigator"},
+                                                           {"data/updatelog", ""}};
     for (const auto& [from, to] : folders) {
-        const QString error = copyMissingFiles(sourceDir + QLatin1Char('/') + QLatin1String(from),
-                                               appDir + QLatin1Char('/') + QLatin1String(to));
+        const QString error =
+            copyMissingFiles(sourceDir + QLatin1Char('/') + QLatin1String(from), appDir + QLatin1String(to));
         if (!error.isEmpty())
             return error;
     }

@@ -20,7 +20,8 @@ QString createDatabase(const QString& sqlFolder, const QString& file, bool* kept
 
 // Lays out a program folder from the source tree: the three database files, Print_bak/ with the sample
 // templates, Print/ with a template for each print style (a copy of its kind's sample), Template/,
-// Navigator/. Existing files are kept. Returns "" on success, else the reason.
+// Navigator/, and the release notes of the version. Existing files are kept. Returns "" on success, else the
+// reason.
 QString layoutAppFolder(const QString& sourceDir, const QString& appDir, QStringList* report = nullptr);
 
 } // namespace appfolder

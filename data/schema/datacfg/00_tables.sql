@@ -3,7 +3,8 @@
 -- Keys are handed out by the program from xt_tablekey, never by the database,
 -- except aa_stafflvcfg.stafflvcfgid. Text compares without regard to case.
 -- Yes/No columns hold 1 or 0. Width comments give the least width the editors
--- need; SQLite does not enforce them.
+-- need; SQLite does not enforce them. Indexes, search tables and triggers are
+-- derived from the data and defined in ../derived/.
 
 -- Delivery-note headers.
 CREATE TABLE ss_sale (
@@ -61,10 +62,6 @@ CREATE TABLE ss_sale (
   zf_name TEXT COLLATE NOCASE DEFAULT '',
   zfdate DATETIME
 );
-
-CREATE INDEX ix_ss_sale_billdate ON ss_sale (billdate);
-CREATE INDEX ix_ss_sale_billcode ON ss_sale (billcode);
-CREATE INDEX ix_ss_sale_companyid ON ss_sale (companyid);
 
 -- Delivery-note rows.
 CREATE TABLE ss_saledetail (
@@ -146,8 +143,6 @@ CREATE TABLE ss_saledetail (
   qy1 TEXT COLLATE NOCASE
 );
 
-CREATE INDEX ix_ss_saledetail_saleid ON ss_saledetail (saleid);
-
 -- Customers.
 CREATE TABLE aa_company (
   companyid INTEGER PRIMARY KEY,
@@ -172,9 +167,6 @@ CREATE TABLE aa_company (
   updatetime DATETIME,
   updateop TEXT COLLATE NOCASE
 );
-
-CREATE INDEX ix_aa_company_name ON aa_company (name);
-CREATE INDEX ix_aa_company_tablecode ON aa_company (tablecode);
 
 -- Customer categories (tree).
 CREATE TABLE aa_companytype (
@@ -253,9 +245,6 @@ CREATE TABLE aa_goods (
   tablecode TEXT COLLATE NOCASE -- >= 50
 );
 
-CREATE INDEX ix_aa_goods_name ON aa_goods (name);
-CREATE INDEX ix_aa_goods_tablecode ON aa_goods (tablecode);
-
 -- Customer prices of goods.
 CREATE TABLE aa_goodsprice (
   goodspriceid INTEGER PRIMARY KEY,
@@ -264,8 +253,6 @@ CREATE TABLE aa_goodsprice (
   price REAL,
   remark TEXT COLLATE NOCASE
 );
-
-CREATE INDEX ix_aa_goodsprice_goodsid ON aa_goodsprice (goodsid);
 
 -- Staff, who are also the operators.
 CREATE TABLE aa_staff (
@@ -475,8 +462,6 @@ CREATE TABLE aa_stafflvcfg (
   d_popupcontrolflag INTEGER DEFAULT 0
 );
 
-CREATE INDEX ix_aa_stafflvcfg_staff_grid ON aa_stafflvcfg (staffid, gridname);
-
 -- Print styles; flag 0 delivery note, 1 statement, 2 labels.
 CREATE TABLE pr_printcfg (
   printcfgid INTEGER PRIMARY KEY,
@@ -533,16 +518,12 @@ CREATE TABLE xt_log (
   logflag INTEGER DEFAULT 0
 );
 
-CREATE INDEX ix_xt_log_billid ON xt_log (billid);
-
 -- Rights: one row per granted right code of a staff member.
 CREATE TABLE xt_authoritydetail (
   authoritydetailid INTEGER PRIMARY KEY,
   staffid INTEGER,
   tablecode TEXT COLLATE NOCASE
 );
-
-CREATE INDEX ix_xt_authoritydetail_staffid ON xt_authoritydetail (staffid);
 
 -- Company information (one row in practice).
 CREATE TABLE xt_userinfo (

@@ -1,5 +1,6 @@
 -- Default columns of the goods list (产品目录主项), the customer prices under it (产品目录明细1) and the
--- batch goods selection (选择产品主项). Keys 35001 to 35999.
+-- batch goods selection (选择产品主项). Keys 35001 to 35999. The goods list's captions also label the goods
+-- editor's boxes: each of its labels has the row of its column here.
 INSERT INTO xt_gridcfg (gridcfgid, gridname, s_truecolname, s_bycolname, d_colcaption, b_colcaption, e_colcaption,
   m_colcaption, m_colwidth, m_colno, m_showflag, d_colwidth, d_colno, d_showflag, d_colproperties, d_readonly,
   d_decimalplaces, d_coldisplayformat, d_groupfooter, d_groupfooterkind, d_groupfooterposition, d_footer,
@@ -27,13 +28,19 @@ INSERT INTO xt_gridcfg (gridcfgid, gridname, s_truecolname, s_bycolname, d_colca
   (35021, '产品目录主项', 'costprice', '', '成本价', '成本价', 'costprice', '成本价', 80, 20, 1, 80, 20, 1, 4, 1, 4, '#.##########', 0, 4, 0, 0, 4, 0, 0),
   (35022, '产品目录主项', 'barcode', '', '条码', '条码', 'barcode', '条码', 110, 21, 1, 110, 21, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
   (35023, '产品目录主项', 'pdays', '', '保质期', '保质期', 'pdays', '保质期', 60, 22, 1, 60, 22, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
-  (35024, '产品目录主项', 'weight', '', '重量', '重量', 'weight', '重量', 60, 23, 1, 60, 23, 1, 4, 1, 3, '#.######', 0, 4, 0, 0, 4, 0, 0),
-  (35025, '产品目录主项', 'width', '', '宽度', '宽度', 'width', '宽度', 60, 24, 1, 60, 24, 1, 4, 1, 3, '#.##', 0, 4, 0, 0, 4, 0, 0),
-  (35026, '产品目录主项', 'height', '', '高度', '高度', 'height', '高度', 60, 25, 1, 60, 25, 1, 4, 1, 3, '#.##', 0, 4, 0, 0, 4, 0, 0),
+  (35024, '产品目录主项', 'weight', '', '单重', '单重', 'weight', '单重', 60, 23, 1, 60, 23, 1, 4, 1, 3, '#.######', 0, 4, 0, 0, 4, 0, 0),
+  (35025, '产品目录主项', 'width', '', '宽', '宽', 'width', '宽', 60, 24, 1, 60, 24, 1, 4, 1, 3, '#.##', 0, 4, 0, 0, 4, 0, 0),
+  (35026, '产品目录主项', 'height', '', '高', '高', 'height', '高', 60, 25, 1, 60, 25, 1, 4, 1, 3, '#.##', 0, 4, 0, 0, 4, 0, 0),
   (35027, '产品目录主项', 'remark', '', '备注', '备注', 'remark', '备注', 160, 26, 1, 160, 26, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
   (35028, '产品目录主项', 'useflag', '', '停用标志', '停用标志', 'useflag', '停用标志', 70, 27, 1, 70, 27, 1, 2, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
   (35029, '产品目录主项', 'updatetime', '', '更新时间', '更新时间', 'updatetime', '更新时间', 140, 28, 1, 140, 28, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
   (35030, '产品目录主项', 'updateop', '', '更新人', '更新人', 'updateop', '更新人', 80, 29, 1, 80, 29, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (35031, '产品目录主项', 'suserdef1', '', '自定义1', '自定义1', 'suserdef1', '自定义1', 80, 30, 1, 80, 30, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (35032, '产品目录主项', 'suserdef2', '', '自定义2', '自定义2', 'suserdef2', '自定义2', 80, 31, 1, 80, 31, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (35033, '产品目录主项', 'suserdef3', '', '自定义3', '自定义3', 'suserdef3', '自定义3', 80, 32, 1, 80, 32, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (35034, '产品目录主项', 'suserdef4', '', '自定义4', '自定义4', 'suserdef4', '自定义4', 80, 33, 1, 80, 33, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (35035, '产品目录主项', 'suserdef5', '', '自定义5', '自定义5', 'suserdef5', '自定义5', 80, 34, 1, 80, 34, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
+  (35036, '产品目录主项', 'suserdef6', '', '自定义6', '自定义6', 'suserdef6', '自定义6', 80, 35, 1, 80, 35, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
   (35101, '产品目录明细1', 'by_companyname', '', '客户名称', '客户名称', 'by_companyname', '客户名称', 200, 0, 1, 200, 0, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),
   (35102, '产品目录明细1', 'price', '', '客户价格', '客户价格', 'price', '客户价格', 90, 1, 1, 90, 1, 1, 4, 1, 4, '#.##########', 0, 4, 0, 0, 4, 0, 0),
   (35103, '产品目录明细1', 'remark', '', '备注', '备注', 'remark', '备注', 200, 2, 1, 200, 2, 1, 0, 1, NULL, '', 0, 4, 0, 0, 4, 0, 0),

@@ -3,7 +3,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlFunctions.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <chrono>
 #include <sqlite3.h>
@@ -31,48 +31,46 @@ void setWalMode(sqlite3* db) {
 const char SqliteHeader[16] = "SQLite format 3";
 } // namespace
 
-bool Connection::isDatabaseFile(const QString& path, QString* reason) {
-    QFile f(path);
-    if (!f.exists()) {
-        if (reason)
-            *reason = QStringLiteral("文件不存在：%1").arg(path);
-        return false;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (reason)
-            *reason = QStringLiteral("无法读取文件：%1").arg(path);
-        return false;
-    }
-    const QByteArray head = f.read(sizeof SqliteHeader);
-    if (head.size() != sizeof SqliteHeader ||
-        memcmp(head.constData(), SqliteHeader, sizeof SqliteHeader) != 0) {
-        if (reason)
-            *reason = QStringLiteral("不是有效的数据库文件：%1").arg(path);
-        return false;
-    }
-    return true;
+QString databaseHeaderProblem(sqlite3* handle, const QString& path) {
+    sqlite3_file* file = nullptr;
+    char head[sizeof SqliteHeader] = {};
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return QStringLiteral("无法读取文件：%1").arg(path);
+    if (file->pMethods->xRead(file, head, sizeof head, 0) != SQLITE_OK ||
+        memcmp(head, SqliteHeader, sizeof SqliteHeader) != 0)
+        return QStringLiteral("不是有效的数据库文件：%1").arg(path);
+    return {};
 }
 
 namespace {
 
 // An examined copy is opened as immutable: SQLite takes no locks and writes no -wal or -shm beside it.
 QByteArray openName(const QString& path, Connection::Mode mode) {
+    if (mode == Connection::Mode::Memory)
+        return ":memory:";
     if (mode == Connection::Mode::ReadWrite)
         return path.toUtf8();
     return "file:" + QUrl::fromLocalFile(path).toEncoded(QUrl::RemoveScheme) + "?immutable=1";
 }
 
 int openFlags(Connection::Mode mode) {
-    return mode == Connection::Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX
-                                               : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    switch (mode) {
+    case Connection::Mode::ReadWrite:
+        return SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    case Connection::Mode::ReadOnly:
+        return SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    case Connection::Mode::Memory:
+        break;
+    }
+    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 }
 
 } // namespace
 
 Connection::Connection(const QString& path, Mode mode) : m_path(path) {
-    QString reason;
-    if (!isDatabaseFile(path, &reason))
-        throw DbError(reason);
+    if (mode != Mode::Memory && !QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("文件不存在：%1").arg(path));
     const int rc = sqlite3_open_v2(openName(path, mode).constData(), &m_db, openFlags(mode), nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
@@ -83,6 +81,9 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     try {
+        if (mode != Mode::Memory)
+            if (const QString problem = databaseHeaderProblem(m_db, path); !problem.isEmpty())
+                throw DbError(problem);
         // Reading the schema proves the file is a usable database before anything is written to it.
         exec(QStringLiteral("select count(*) from sqlite_master"));
         if (mode == Mode::ReadWrite)

@@ -34,6 +34,7 @@ public:
     enum class Mode {
         ReadWrite, // the program's own connections, in WAL journal mode
         ReadOnly,  // a copy that is only examined: nothing is written, no journal file is made
+        Memory,    // a new empty database in memory; the path is not used
     };
     // Opens an existing database file; never creates one. Throws DbError.
     explicit Connection(const QString& path, Mode mode = Mode::ReadWrite);
@@ -74,8 +75,6 @@ public:
     // True inside a transaction that holds the write lock.
     bool inWriteTransaction() const;
 
-    static bool isDatabaseFile(const QString& path, QString* reason = nullptr);
-
 private:
     void checkThread() const;
 
@@ -86,6 +85,12 @@ private:
     std::unique_ptr<SchemaCatalog> m_catalog;
     qint64 m_catalogVersion = -1;
 };
+
+// "" when the file open in the handle starts with the SQLite header, else the reason. The header is read
+// through SQLite's own descriptor: a descriptor of the file opened and closed beside it would drop every
+// lock the process holds on the file (POSIX locks belong to the process and go with any close), and another
+// process would then take the file for unused and remove its log.
+QString databaseHeaderProblem(sqlite3* handle, const QString& path);
 
 // Rolls back unless commit() was reached.
 class Transaction {

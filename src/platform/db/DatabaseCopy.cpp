@@ -5,7 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -45,6 +49,8 @@ bool hasSideFiles(const QString& path) {
 void runBackup(const QString& source, const QString& target) {
     Handle from, to;
     openHandle(from, source, SQLITE_OPEN_READWRITE);
+    if (const QString problem = databaseHeaderProblem(from.db, source); !problem.isEmpty())
+        throw DbError(problem);
     openHandle(to, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_backup* backup = sqlite3_backup_init(to.db, "main", from.db, "main");
     if (!backup)
@@ -76,23 +82,47 @@ void settleLiveFile(const QString& live) {
         throw DbError(QStringLiteral("数据文件仍被其他连接打开"));
 }
 
-// True when the replacement was renamed, false when it had to be copied.
-bool moveInto(const QString& replacement, const QString& live) {
-    if (QFile::rename(replacement, live))
-        return true;
-    QFile source(replacement);
-    if (!source.copy(live))
-        throw DbError(QStringLiteral("无法写入数据文件：") + source.errorString());
-    if (QFileInfo(live).size() != QFileInfo(replacement).size())
-        throw DbError(QStringLiteral("数据文件写入不完整"));
-    return false;
+// Writes a file's or folder's data to the disk. Only for a file no connection of the process holds: closing
+// the descriptor would drop the locks of those connections.
+void syncToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
-// Opening reads the schema; a copied file is checked again as a whole.
-void openReplacement(const QString& live, bool renamed) {
+void syncFolderOf(const QString& path) {
+    syncToDisk(QFileInfo(path).absolutePath());
+}
+
+// Replaces the file at `to` in one step (rename(2)); false when it cannot, as across file systems.
+bool renameOver(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// The replacement, complete and on the disk, at a name beside the live file from which one rename puts it
+// in place: the replacement itself, or a copy when it lies on another file system.
+QString stageBeside(const QString& live, const QString& replacement) {
+    const QString beside = live + QStringLiteral(".restoring");
+    removeWithSideFiles(beside);
+    if (::link(QFile::encodeName(replacement).constData(), QFile::encodeName(beside).constData()) != 0)
+        copyDatabase(replacement, beside);
+    syncToDisk(beside);
+    return beside;
+}
+
+// Keeps the live file under a second name before anything replaces it: a hard link where the file system has
+// them, else a copy. The live file stays where it is until the replacement is renamed over it.
+void keepLiveFile(const QString& live, const QString& keepOldAs) {
+    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(keepOldAs).constData()) != 0)
+        copyDatabase(live, keepOldAs);
+    syncFolderOf(keepOldAs);
+}
+
+// The file put in place must open and pass the quick check of every page and record.
+void openReplacement(const QString& live) {
     Connection connection(live);
-    if (renamed)
-        return;
     const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
     if (check != QLatin1String("ok"))
         throw DbError(check);
@@ -101,9 +131,8 @@ void openReplacement(const QString& live, bool renamed) {
 } // namespace
 
 void copyDatabase(const QString& source, const QString& target) {
-    QString reason;
-    if (!Connection::isDatabaseFile(source, &reason))
-        throw DbError(reason);
+    if (!QFileInfo(source).isFile())
+        throw DbError(QStringLiteral("文件不存在：") + source);
     removeWithSideFiles(target);
     try {
         runBackup(source, target);
@@ -130,20 +159,34 @@ void replaceDatabaseFile(const QString& live, const QString& replacement, const 
     if (QFileInfo::exists(keepOldAs))
         throw DbError(QStringLiteral("文件已存在：") + keepOldAs);
     const bool hadLive = QFileInfo::exists(live);
-    if (hadLive) {
+    if (hadLive)
         settleLiveFile(live);
-        QFile file(live);
-        if (!file.rename(keepOldAs))
-            throw DbError(QStringLiteral("无法移走当前数据文件：") + file.errorString());
-    }
+    const QString incoming = stageBeside(live, replacement);
     try {
-        openReplacement(live, moveInto(replacement, live));
-    } catch (...) {
-        removeWithSideFiles(live);
         if (hadLive)
-            QFile::rename(keepOldAs, live);
+            keepLiveFile(live, keepOldAs);
+        if (!renameOver(incoming, live))
+            throw DbError(QStringLiteral("无法写入数据文件：") + QString::fromLocal8Bit(strerror(errno)));
+        syncFolderOf(live);
+    } catch (...) {
+        removeWithSideFiles(incoming);
+        QFile::remove(keepOldAs);
         throw;
     }
+    try {
+        openReplacement(live);
+    } catch (...) {
+        // The log of the refused file must not meet the old one.
+        for (const char* suffix : SideFiles)
+            QFile::remove(live + QLatin1String(suffix));
+        if (hadLive)
+            renameOver(keepOldAs, live);
+        else
+            QFile::remove(live);
+        syncFolderOf(live);
+        throw;
+    }
+    QFile::remove(replacement);
 }
 
 } // namespace db

@@ -15,9 +15,10 @@ QString checkDatabaseIntegrity(const QString& path);
 
 // Puts a database file that the program uses in WAL mode in place of another: the live file's log is
 // written back into it first, and it is refused while any other connection still has it open. The live
-// file is moved to keepOldAs (same file system) before the replacement takes its name, and comes back
-// when the replacement cannot be moved in or does not open as a sound database. Throws DbError with the
-// reason; the live file is then as it was.
+// file is kept as keepOldAs (a hard link, or a copy where links cannot be made) while it still has its
+// name, and the replacement, on the disk beside it, is renamed over it in one step: at every moment the
+// live name holds the old file or the new one, whole. When the replacement does not open as a sound
+// database, the kept file comes back. Throws DbError with the reason; the live file is then as it was.
 void replaceDatabaseFile(const QString& live, const QString& replacement, const QString& keepOldAs);
 
 } // namespace db

@@ -29,6 +29,10 @@ QByteArray serverUrl(const char* scheme, const ServerAccount& account) {
     return QByteArray(scheme) + "://" + host + ":" + QByteArray::number(account.port) + "/";
 }
 
+QString noTlsText() {
+    return QStringLiteral("服务器不支持加密连接(TLS)，为保护密码未登录，也未发送任何内容");
+}
+
 CurlTransfer::CurlTransfer() : m_curl(Curl().loaded ? Curl().easy_init() : nullptr) {}
 
 CurlTransfer::~CurlTransfer() {
@@ -52,8 +56,10 @@ void CurlTransfer::setAccount(const ServerAccount& account, const char* protocol
     Curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(account.responseTimeoutMs));
     Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(account.responseTimeoutMs));
-    // TLS whenever the server offers it, and then with a verified certificate and host name.
-    Curl().easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A login goes only over TLS: a server that does not offer it is left before the login. Without one, TLS
+    // whenever the server offers it. Either way with a verified certificate and host name.
+    m_loginNeedsTls = !account.username.isEmpty();
+    Curl().easy_setopt(c, CURLOPT_USE_SSL, long(m_loginNeedsTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!account.caFile.isEmpty())
@@ -76,6 +82,8 @@ TransferResult CurlTransfer::perform() {
     const CURLcode rc = Curl().easy_perform(m_curl);
     if (rc == CURLE_OK)
         return {true, {}};
+    if (rc == CURLE_USE_SSL_FAILED && m_loginNeedsTls)
+        return {false, noTlsText()};
     return {false, QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc))};
 }
 

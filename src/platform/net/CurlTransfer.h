@@ -19,7 +19,8 @@ struct ServerAccount {
     int responseTimeoutMs = 5000; // the longest wait for a reply or for the next byte
     // PEM certificates trusted instead of the system's ones; empty for the system's.
     QString caFile;
-    // Implicit TLS from the first byte (SMTP: always on port 465); otherwise TLS when the server offers it.
+    // Implicit TLS from the first byte (SMTP: always on port 465); otherwise STARTTLS (FTP: AUTH TLS), which
+    // a transfer with a user name requires and one without takes when the server offers it.
     bool implicitTls = false;
 };
 
@@ -34,6 +35,8 @@ struct TransferResult {
 bool isValidHost(const QString& host);
 // "scheme://host:port/" with an IPv6 address in brackets.
 QByteArray serverUrl(const char* scheme, const ServerAccount& account);
+// Why a transfer with a login ended at a server that offers no TLS.
+QString noTlsText();
 
 // One libcurl transfer: the account's credentials, time-outs and certificate checks, and the lists that
 // must live until the transfer ends.
@@ -45,7 +48,7 @@ public:
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     CURL* handle() const { return m_curl; }
-    // Credentials go in their own options, never into the address; TLS peers are verified.
+    // Credentials go in their own options, never into the address, and only over TLS; TLS peers are verified.
     void setAccount(const ServerAccount& account, const char* protocols);
     // Keeps a list option alive until the transfer ends.
     curl_slist* keepList(const QList<QByteArray>& lines);
@@ -55,6 +58,7 @@ private:
     CURL* m_curl;
     QList<curl_slist*> m_lists;
     char m_error[256] = {};
+    bool m_loginNeedsTls = false;
 };
 
 } // namespace net

@@ -31,9 +31,10 @@ struct MailMessage {
 QStringList splitAddressList(const QString& list);
 
 // Sends the message through the server on the calling thread: implicit TLS on port 465, elsewhere
-// STARTTLS whenever the server offers it, certificates verified; logs in when the account has a user
-// name and the server asks for it. A refused login, an unreachable server, a refused recipient or a
-// missing attachment fail the send. Never throws.
+// STARTTLS, certificates verified; logs in when the account has a user name and the server asks for it.
+// An account with a user name requires TLS: a server without it fails the send with noTlsText() before the
+// login, and nothing is sent; without a user name STARTTLS is taken whenever the server offers it. A refused
+// login, an unreachable server, a refused recipient or a missing attachment fail the send. Never throws.
 TransferResult sendMail(const ServerAccount& account, const MailMessage& message);
 
 } // namespace net

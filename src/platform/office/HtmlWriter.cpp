@@ -1,7 +1,6 @@
 #include "platform/office/HtmlWriter.h"
 
 #include "platform/office/AtomicSave.h"
-#include "platform/office/FormulaText.h"
 
 #include <QIODevice>
 
@@ -9,14 +8,64 @@ namespace office {
 
 namespace {
 
-// The opening tag of a cell. A text that a spreadsheet would take for a formula gets the text number format,
-// under which a spreadsheet opening the page keeps it as it stands.
+// A text cell carries the text number format in the marks of both kinds of spreadsheet programs (sdnum:
+// LibreOffice; mso-number-format: Excel, WPS), so that they take its text as it stands: no formula, no
+// number, no date.
+constexpr char TextCellAttributes[] = " sdnum=\"2052;0;@\" style=\"mso-number-format:'\\@'\"";
+// A line break inside the cell (mso-data-placement: Excel, WPS; the others read a plain break).
+constexpr char LineBreak[] = "<br style=\"mso-data-placement:same-cell\">";
+
 QString openCell(const char* tag, const Cell& cell) {
     if (cell.kind == CellKind::Number)
         return QStringLiteral("<%1 align=\"right\">").arg(QLatin1String(tag));
-    if (cell.kind == CellKind::Text && readsAsFormula(cell.text))
-        return QStringLiteral("<%1 style=\"mso-number-format:'\\@'\">").arg(QLatin1String(tag));
+    if (cell.kind == CellKind::Text)
+        return QStringLiteral("<%1%2>").arg(QLatin1String(tag), QLatin1String(TextCellAttributes));
     return QStringLiteral("<%1>").arg(QLatin1String(tag));
+}
+
+// One line of a cell's text, escaped, a tab as its character reference. A space that a page reader folds away
+// (at the line's start or end, or beside another space) is written as the no-break space entity, which
+// spreadsheets read as a space.
+QString lineHtml(QStringView line) {
+    QString html;
+    html.reserve(line.size() + 8);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u' ') {
+            const bool folded = i == 0 || i == line.size() - 1 || line[i - 1] == u' ' || line[i + 1] == u' ';
+            html += folded ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
+        } else if (c == u'&') {
+            html += QStringLiteral("&amp;");
+        } else if (c == u'<') {
+            html += QStringLiteral("&lt;");
+        } else if (c == u'>') {
+            html += QStringLiteral("&gt;");
+        } else if (c == u'\t') {
+            html += QStringLiteral("&#9;"); // kept where the cell has several lines
+
+        } else {
+            html += c;
+        }
+    }
+    return html;
+}
+
+// The cell's text with each line break ("\r\n", "\r" or "\n") a break inside the cell.
+QString cellHtml(const QString& text) {
+    QString html;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        html += lineHtml(QStringView(text).sliced(start, i - start));
+        if (i == text.size())
+            break;
+        html += QLatin1String(LineBreak);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return html;
 }
 
 QString head(const CellSource& source) {
@@ -30,7 +79,7 @@ QString head(const CellSource& source) {
                     : QStringLiteral("<col>");
     html += QStringLiteral("</colgroup>\n<thead>\n<tr>");
     for (int c = 0; c < source.columnCount(); ++c)
-        html += openCell("th", Cell::fromText(source.caption(c))) + source.caption(c).toHtmlEscaped() +
+        html += openCell("th", Cell::fromText(source.caption(c))) + cellHtml(source.caption(c)) +
                 QStringLiteral("</th>");
     return html + QStringLiteral("</tr>\n</thead>\n<tbody>\n");
 }
@@ -39,7 +88,7 @@ QString row(const CellSource& source, int r) {
     QString html = QStringLiteral("<tr>");
     for (int c = 0; c < source.columnCount(); ++c) {
         const Cell cell = source.cell(r, c);
-        html += openCell("td", cell) + cell.text.toHtmlEscaped() + QStringLiteral("</td>");
+        html += openCell("td", cell) + cellHtml(cell.text) + QStringLiteral("</td>");
     }
     return html + QStringLiteral("</tr>\n");
 }

@@ -195,6 +195,33 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         else
             m_lines << header << line;
     }
+    return save();
+}
+
+bool IniFile::removeKey(const QString& section, const QString& key) {
+    load();
+    bool inSection = false;
+    bool removed = false;
+    for (qsizetype i = 0; i < m_lines.size();) {
+        QString name, k;
+        if (sectionName(m_lines.at(i).text, &name))
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+        else if (inSection && keyValue(m_lines.at(i).text, &k, nullptr) &&
+                 k.compare(key, Qt::CaseInsensitive) == 0) {
+            m_lines.removeAt(i);
+            removed = true;
+            continue;
+        }
+        ++i;
+    }
+    if (!removed) {
+        m_error.clear();
+        return true;
+    }
+    return save();
+}
+
+bool IniFile::save() {
     QByteArray data = m_bom;
     for (const Line& l : std::as_const(m_lines))
         data += l.bytes + l.end;

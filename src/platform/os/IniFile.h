@@ -25,6 +25,9 @@ public:
     // or when the section, key or value holds a line break (it would add lines of its own).
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
+    // Removes every line of the key from every section of that name (true when none is left). The other
+    // lines stay byte for byte as they were.
+    bool removeKey(const QString& section, const QString& key);
     QString errorString() const { return m_error; }
 
 private:
@@ -39,6 +42,7 @@ private:
         int sectionEnd = -1; // first line after the section's last key line
     };
     void load();
+    bool save();
     Found find(const QString& section, const QString& key) const;
 
     QString m_path;

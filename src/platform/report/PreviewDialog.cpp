@@ -154,9 +154,11 @@ void PreviewDialog::print() {
 }
 
 void PreviewDialog::askPdfFile() {
-    const ui::SaveFileAnswer answer = ui::askSaveFile(
-        {QStringLiteral("导出 PDF"), QString(), QStringLiteral("pdf"), {QStringLiteral("PDF 文件 (*.pdf)")}},
-        this);
+    const ui::SaveFileAnswer answer = ui::askSaveFile({QStringLiteral("导出 PDF"),
+                                                       m_exportBaseName + QStringLiteral(".pdf"),
+                                                       QStringLiteral("pdf"),
+                                                       {QStringLiteral("PDF 文件 (*.pdf)")}},
+                                                      this);
     if (answer.path.isEmpty())
         return;
     if (QFileInfo::exists(answer.path) && ui::showMessage({ui::MessageKind::Question, QStringLiteral("询问"),

@@ -35,6 +35,9 @@ public:
 
     void print();
     void exportToPdf(const QString& path);
+    // The name the save dialogs of the exports propose, without suffix ("报表" unless set).
+    void setExportBaseName(const QString& name) { m_exportBaseName = name; }
+    const QString& exportBaseName() const { return m_exportBaseName; }
 
 signals:
     void printed(const report::PrintResult& result);
@@ -62,6 +65,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QLabel* m_pageView = nullptr;
     QLabel* m_status = nullptr;
+    QString m_exportBaseName = QStringLiteral("报表");
 };
 
 } // namespace report

@@ -20,6 +20,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/\\-]{0,10}")), this));
     QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    open->setText(QStringLiteral("打开日历"));
     connect(open, &QAction::triggered, this, &DateBox::showCalendar);
     connect(this, &QLineEdit::editingFinished, this, &DateBox::commitText);
 }

@@ -200,6 +200,12 @@ int GridView::shownColumnOfField(const QString& field) const {
     return -1;
 }
 
+QString GridView::shownText(const QModelIndex& index) const {
+    if (const auto* combo = qobject_cast<const ImageComboDelegate*>(m_delegates.value(index.column())))
+        return combo->textOf(index.data(Qt::EditRole));
+    return index.data(Qt::DisplayRole).toString();
+}
+
 QAbstractItemDelegate* GridView::delegateFor(const GridColumn& column) {
     switch (column.editor) {
     case EditorKind::Image:

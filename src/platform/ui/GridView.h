@@ -49,6 +49,9 @@ public:
     // The configured column of a shown column.
     const GridColumn& shownColumn(int column) const;
     int shownColumnOfField(const QString& field) const;
+    // The text a cell shows: the entry's text in an image combo column ("" for a value without an entry),
+    // else the model's display text.
+    QString shownText(const QModelIndex& index) const;
     // Removes every column.
     void clearColumns() { setColumnConfig({}); }
 

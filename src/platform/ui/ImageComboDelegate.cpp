@@ -13,12 +13,17 @@ int ImageComboDelegate::find(const QVariant& value) const {
     return -1;
 }
 
+QString ImageComboDelegate::textOf(const QVariant& value) const {
+    const int item = find(value);
+    return item < 0 ? QString() : m_items[item].text;
+}
+
 void ImageComboDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const int item = find(index.data(Qt::EditRole));
-    cell.text = item < 0 ? QString() : m_items[item].text;
+    cell.text = textOf(index.data(Qt::EditRole));
     if (item >= 0 && !m_items[item].icon.isNull()) {
         cell.icon = m_items[item].icon;
         cell.features |= QStyleOptionViewItem::HasDecoration;

@@ -20,6 +20,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setItems(const QList<ImageComboItem>& items) { m_items = items; }
     const QList<ImageComboItem>& items() const { return m_items; }
+    // The text the cell shows for the value: its entry's text, "" when no entry has the value.
+    QString textOf(const QVariant& value) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

@@ -23,6 +23,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
     setAccelerated(false);
     QAction* open =
         lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    open->setText(QStringLiteral("打开计算器"));
     connect(open, &QAction::triggered, this, &NumberEdit::showCalculator);
 }
 

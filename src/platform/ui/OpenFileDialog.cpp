@@ -17,6 +17,8 @@ QString showDialog(const OpenFileRequest& request, QWidget* parent) {
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
+        // The filter shows its description only: "备份文件", not "备份文件 (*.zip *.ZIP)".
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilters(request.filters);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

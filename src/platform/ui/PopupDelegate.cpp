@@ -45,6 +45,7 @@ QIcon dropDownIcon(const QWidget* widget) {
 PopupLineEdit::PopupLineEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     QAction* open = addAction(dropDownIcon(this), QLineEdit::TrailingPosition);
+    open->setText(QStringLiteral("打开列表"));
     connect(open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/PopupEdit.h"
 
+#include "platform/ui/PopupEditAccessibility.h"
 #include "platform/ui/PopupPlacement.h"
 
 #include <QMouseEvent>
@@ -7,12 +8,14 @@
 namespace ui {
 
 PopupEdit::PopupEdit(QWidget* parent) : PopupLineEdit(parent) {
+    InstallPopupEditAccessibility();
     setFrame(true);
     setReadOnly(true);
     connect(this, &PopupLineEdit::popupRequested, this, &PopupEdit::dropDown);
 }
 
 void PopupEdit::setPopupPanel(QWidget* panel) {
+    MarkPopupPanel(panel);
     m_panel = panel;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Ribbon.h"
 
+#include "platform/ui/LargeMenuStyle.h"
+
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -50,6 +52,9 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QString::fromLatin1(RibbonStyle));
 
     m_appMenu = new QMenu(this);
+    auto* menuStyle = new LargeMenuStyle;
+    menuStyle->setParent(m_appMenu);
+    m_appMenu->setStyle(menuStyle);
     m_appButton = new QToolButton(this);
     m_appButton->setObjectName(QStringLiteral("RibbonAppButton"));
     m_appButton->setMenu(m_appMenu);
@@ -74,6 +79,11 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addLayout(header);
     column->addWidget(m_pages);
+}
+
+void Ribbon::addMenuItem(QAction* action, const QString& description) {
+    setMenuItemDescription(action, description);
+    m_appMenu->addAction(action);
 }
 
 void Ribbon::setApplicationButtonText(const QString& text) {

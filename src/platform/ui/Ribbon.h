@@ -20,8 +20,9 @@ public:
 
     void setApplicationButtonText(const QString& text);
     QToolButton* applicationButton() const { return m_appButton; }
-    // The menu of the application button.
+    // The menu of the application button: large items, each with its description below its caption.
     QMenu* applicationMenu() const { return m_appMenu; }
+    void addMenuItem(QAction* action, const QString& description);
 
     // Adds a tab and returns its index.
     int addTab(const QString& caption);

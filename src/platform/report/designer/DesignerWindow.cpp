@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -56,7 +57,11 @@ DesignerWindow::DesignerWindow(const QList<const DataSet*>& dataSets, const Func
                                QWidget* parent)
     : QDialog(parent), m_scope{dataSets, &functions, {}} {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    resize(1280, 800);
+    // Its own size where the screen has room for it and a frame around it, else most of the screen.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        resize(QSize(1280, 800).boundedTo(screen->availableSize() * 0.9));
+    else
+        resize(1280, 800);
     m_canvas = new DesignCanvas(m_doc);
     m_view = new DesignView(m_canvas, this);
     m_panel = new PropertyPanel(m_doc, m_scope, this);

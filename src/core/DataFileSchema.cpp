@@ -1,0 +1,77 @@
+#include "core/DataFileSchema.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+namespace {
+
+const QString SchemaRoot = QStringLiteral(":/schema/");
+
+QString readSchemaFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("程序缺少数据定义：") + path);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString derivedSql() {
+    const QDir folder(SchemaRoot + QStringLiteral("derived"));
+    QString sql;
+    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        sql += readSchemaFile(folder.filePath(name)) + QLatin1Char('\n');
+    return sql;
+}
+
+struct ProgramTables {
+    db::SchemaCatalog catalog;
+    QHash<QString, QString> types; // "table" or "view", by name
+};
+
+// The program's tables and views, made in memory from their definition.
+const ProgramTables& programTables() {
+    static const ProgramTables tables = [] {
+        db::Connection memory(QString(), db::Connection::Mode::Memory);
+        memory.exec(readSchemaFile(SchemaRoot + QStringLiteral("datacfg/00_tables.sql")));
+        ProgramTables made{db::SchemaCatalog::read(memory), {}};
+        db::Statement st = memory.prepare(QStringLiteral("select name,type from sqlite_master"));
+        while (st.step())
+            made.types.insert(st.text(0), st.text(1));
+        return made;
+    }();
+    return tables;
+}
+
+} // namespace
+
+const db::DerivedSchema& DerivedDataSchema() {
+    static const db::DerivedSchema schema(derivedSql());
+    return schema;
+}
+
+bool EnsureDerivedSchema(db::Connection& data, db::DerivedSchema::Make make) {
+    return DerivedDataSchema().apply(data, make);
+}
+
+QString MissingProgramTables(db::Connection& file) {
+    const db::SchemaCatalog& files = file.catalog();
+    const ProgramTables& program = programTables();
+    for (const QString& name : program.catalog.tableNames()) {
+        const QString type =
+            file.scalar(QStringLiteral("select type from sqlite_master where name=? collate nocase"), {name})
+                .toString();
+        if (type != program.types.value(name))
+            return (type.isEmpty() || program.types.value(name) == QLatin1String("table")
+                        ? QStringLiteral("缺少数据表")
+                        : QStringLiteral("缺少视图")) +
+                   name;
+        const db::TableSchema* have = files.table(name);
+        for (const db::FieldDef& column : program.catalog.table(name)->columns)
+            if (!have || !have->hasColumn(column.name))
+                return QStringLiteral("数据表%1缺少列%2").arg(name, column.name);
+    }
+    return {};
+}

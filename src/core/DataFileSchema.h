@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/db/DerivedSchema.h"
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The business file's schema as data/schema/ defines it, built into the program.
+
+// The objects derived from the data (data/schema/derived/: the indexes, the text indexes of the note
+// searches, the kept serials of the numbering) under their version.
+const db::DerivedSchema& DerivedDataSchema();
+
+// Makes the derived objects of the business file where it holds another version of them (at every start,
+// after the schema upgrade), or always (after a restore, where nothing derived is trusted). Throws DbError.
+bool EnsureDerivedSchema(db::Connection& data,
+                         db::DerivedSchema::Make make = db::DerivedSchema::Make::WhenChanged);
+
+// "" when the file has every table of the program (data/schema/datacfg/00_tables.sql) as a table and every
+// view as a view, each with every one of its columns; else what is missing. Throws DbError when the file
+// cannot be read.
+QString MissingProgramTables(db::Connection& file);

@@ -1,0 +1,71 @@
+#include "platform/ui/AccessibilitySupport.h"
+
+#include "platform/ui/CaptionBuddies.h"
+#include "platform/ui/CellEditorNames.h"
+#include "platform/ui/KeyboardContextMenu.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace ui {
+
+namespace {
+
+class AccessibilityFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Polish:
+            // A caption added to a window already shown is paired when it is first shown.
+            if (auto* label = qobject_cast<QLabel*>(watched); label && label->parentWidget())
+                PairCaptions(label);
+            break;
+        case QEvent::Show:
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget)))
+                PairCaptions(widget);
+            break;
+        case QEvent::FocusIn:
+            // A cell editor says which column and row it edits.
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                NameCellEditor(widget);
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget == QApplication::focusWidget()) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+                    if (event->type() == QEvent::ShortcutOverride) {
+                        event->accept();
+                        return false;
+                    }
+                    return OpenContextMenuFromKey(widget, key);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QPointer<AccessibilityFilter> installed;
+
+} // namespace
+
+void InstallAccessibilitySupport() {
+    if (installed || !qApp)
+        return;
+    installed = new AccessibilityFilter(qApp);
+    qApp->installEventFilter(installed);
+}
+
+} // namespace ui

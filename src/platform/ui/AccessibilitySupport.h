@@ -1,0 +1,10 @@
+#pragma once
+
+namespace ui {
+
+// From now on, for every window of the application: each caption becomes the buddy of its box when it is
+// first shown (PairCaptions), a cell editor is named after its column and row when it takes the focus, and
+// Shift+F10 opens the focused widget's context menu. Installing twice is installing once.
+void InstallAccessibilitySupport();
+
+} // namespace ui

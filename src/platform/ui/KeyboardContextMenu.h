@@ -1,0 +1,12 @@
+#pragma once
+
+class QKeyEvent;
+class QWidget;
+
+namespace ui {
+
+// Shift+F10 on a widget that has a context menu opens it as the Menu key does: for an item view at its
+// current item, else at the widget's middle. True when the key was taken.
+bool OpenContextMenuFromKey(QWidget* widget, const QKeyEvent* key);
+
+} // namespace ui

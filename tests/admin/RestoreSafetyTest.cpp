@@ -1,0 +1,226 @@
+#include "admin/BackupFixture.h"
+#include "admin/BackupWriter.h"
+#include "admin/RestoreApply.h"
+#include "admin/RestoreVerify.h"
+#include "core/DataConnection.h"
+#include "core/DataFileSchema.h"
+#include "platform/db/ConnectionManager.h"
+#include "platform/db/DatabaseCopy.h"
+#include "support/KilledChild.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QDateTime BackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
+
+class RestoreSafety : public BackupFixture {
+protected:
+    QString staging() const { return file("T_Zip"); }
+    QStringList noteRows(const QString& data) const {
+        return tableRows(data, "ss_sale") + tableRows(data, "ss_saledetail");
+    }
+    QStringList noteRows() const { return noteRows(folder.dataFile()); }
+    // A bare data copy of the live file, changed by the statements.
+    QString dataCopy(const QString& name, const QString& change = {}) const {
+        const QString path = file("in/" + name);
+        QDir().mkpath(file("in"));
+        db::copyDatabase(folder.dataFile(), path);
+        if (!change.isEmpty())
+            db::Connection(path).exec(change);
+        return path;
+    }
+    // The derived objects of a file as "type name sql", in name order.
+    static QStringList derivedObjects(const QString& data) {
+        db::Connection c(data);
+        QStringList objects;
+        db::Statement st =
+            c.prepare("select type,name,sql from sqlite_master where (type in ('index','trigger') "
+                      "and sql is not null) or name like 'ss\\_%\\_text%' escape '\\' or "
+                      "name='xt_billserial' order by name");
+        while (st.step())
+            objects << st.text(0) + " " + st.text(1) + " " + st.text(2);
+        return objects;
+    }
+    static QString search(const QString& data, const QString& text) {
+        db::Connection c(data);
+        return c
+            .scalar("select group_concat(billcode,',') from (select billcode from ss_sale where saleid in "
+                    "(select rowid from ss_sale_text where ss_sale_text match ?) order by 1)",
+                    {"\"" + text + "\""})
+            .toString();
+    }
+    void addNote(const QString& data, int id, const QString& remark) const {
+        db::Connection(data).execute("insert into ss_sale(saleid,billcode,billdate,m_remark) values(?,?,?,?)",
+                                     {id, "R" + QString::number(id), "2023-08-29", remark});
+    }
+};
+
+TEST_F(RestoreSafety, DataCopiesTheProgramCannotUseAreRefusedBeforeAnythingIsReplaced) {
+    addNotes(2);
+    const struct {
+        const char* name;
+        QString change;
+        QString reason;
+    } cases[] = {
+        {"a table without its columns",
+         "create table t as select saleid,billcode from ss_sale; drop table ss_sale; "
+         "alter table t rename to ss_sale",
+         QStringLiteral("数据表ss_sale缺少列billdate")},
+        {"a column missing from a small table", "alter table aa_unit drop column namecode",
+         QStringLiteral("数据表aa_unit缺少列namecode")},
+        {"a view in place of a table",
+         "drop table aa_unit; create view aa_unit as select 1 as unitid,'' as name,'' as namecode,"
+         "0 as defaultflag,0 as useflag",
+         QStringLiteral("缺少数据表aa_unit")},
+        {"a table missing", "drop table xt_baklog", QStringLiteral("缺少数据表xt_baklog")},
+        {"no administrator", "update aa_staff set gly_flag=0", QStringLiteral("没有可以登录的管理员")},
+        {"the administrator may not log in", "update aa_staff set loginflag=0 where gly_flag=1",
+         QStringLiteral("没有可以登录的管理员")},
+        {"the administrator has left", "update aa_staff set useflag=1 where gly_flag=1",
+         QStringLiteral("没有可以登录的管理员")},
+    };
+    for (const auto& c : cases) {
+        const QString copy = dataCopy("refused.bak", c.change);
+        const QStringList live = noteRows();
+        const VerifiedBackup verified = VerifyBackupFile(copy, staging());
+        EXPECT_TRUE(verified.message.startsWith(QStringLiteral("验证备份文件失败！详细信息：")))
+            << c.name << ": " << verified.message.toStdString();
+        EXPECT_TRUE(verified.message.contains(c.reason)) << c.name << ": " << verified.message.toStdString();
+        EXPECT_TRUE(verified.entries.isEmpty()) << c.name;
+        EXPECT_TRUE(stagingEmpty()) << c.name;
+        EXPECT_EQ(noteRows(), live) << c.name;
+    }
+    // The program's own copy passes.
+    EXPECT_EQ(VerifyBackupFile(dataCopy("sound.bak"), staging()).message, QString());
+}
+
+TEST_F(RestoreSafety, WhatTheRestoredFileDerivesIsMadeAnewNotTrusted) {
+    {
+        db::Connection live(folder.dataFile());
+        EnsureDerivedSchema(live);
+    }
+    addNote(folder.dataFile(), 1, "黄铜螺丝刀");
+    const QStringList expected = derivedObjects(folder.dataFile());
+    const struct {
+        const char* name;
+        QString change;
+    } cases[] = {
+        {"the search trigger dropped before a note was saved",
+         "drop trigger ss_sale_text_insert; insert into ss_sale(saleid,billcode,billdate,m_remark) "
+         "values(2,'R2','2023-08-29','不锈钢螺丝刀')"},
+        {"a plain table in place of the search index",
+         "drop trigger ss_sale_text_insert; drop trigger ss_sale_text_update; drop trigger "
+         "ss_sale_text_delete; "
+         "drop table ss_sale_text; create table ss_sale_text(billcode,m_remark); "
+         "insert into ss_sale(saleid,billcode,billdate,m_remark) values(2,'R2','2023-08-29','不锈钢螺丝刀')"},
+        {"a search index without its parts",
+         "drop trigger ss_sale_text_insert; drop trigger ss_sale_text_update; drop trigger "
+         "ss_sale_text_delete; "
+         "drop table ss_sale_text; create table ss_sale_text_data(id,block); "
+         "insert into ss_sale(saleid,billcode,billdate,m_remark) values(2,'R2','2023-08-29','不锈钢螺丝刀')"},
+        {"a foreign trigger that deletes notes",
+         "insert into ss_sale(saleid,billcode,billdate,m_remark) values(2,'R2','2023-08-29','不锈钢螺丝刀'); "
+         "create trigger wipe after insert on aa_unit begin delete from ss_sale; end"},
+        {"a foreign unique index and a changed one",
+         "insert into ss_sale(saleid,billcode,billdate,m_remark) values(2,'R2','2023-08-29','不锈钢螺丝刀'); "
+         "create unique index ux_unit on aa_unit(name); drop index ix_aa_goods_name; "
+         "create index ix_aa_goods_name on aa_goods(name,barcode)"},
+        {"stale kept serials",
+         "insert into ss_sale(saleid,billcode,billdate,m_remark) values(2,'R2','2023-08-29','不锈钢螺丝刀'); "
+         "insert into xt_billserial(billserialid,tablename,prefix,prefixlength,width,notype,serial) "
+         "values(1,'ss_sale','R',1,4,0,'9999')"},
+    };
+    const QString live = folder.dataFile();
+    for (const auto& c : cases) {
+        const QString copy = dataCopy("derived.bak", c.change);
+        QDir(file("自动备份数据")).removeRecursively();
+        const VerifiedBackup verified = VerifyBackupFile(copy, staging());
+        ASSERT_EQ(verified.message, QString()) << c.name;
+        ASSERT_EQ(RestoreFiles(verified.entries), QString()) << c.name;
+        EXPECT_EQ(derivedObjects(live), expected) << c.name;
+        EXPECT_EQ(db::Connection(live).scalar("select count(*) from xt_billserial").toInt(), 0) << c.name;
+        EXPECT_EQ(search(live, "螺丝刀"), "R1,R2") << c.name;
+        OpenDataConnection()->execute("insert into aa_unit(unitid,name) values(90,'箱'),(91,'箱')");
+        EXPECT_EQ(noteRows().size(), 2) << c.name;
+        OpenDataConnection()->execute("delete from aa_unit where unitid in (90,91)");
+        // Put the file of the next case back to one note.
+        OpenDataConnection()->execute("delete from ss_sale where saleid=2");
+    }
+}
+
+TEST_F(RestoreSafety, TemplatesAreRestoredOnlyOnceTheDataFileIsInPlace) {
+    addNotes(1);
+    writeFile(file("Print/Sample_Sale.fr3"), templateText());
+    dm->B_print0 = 1;
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    const QString archive = file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip");
+    writeFile(file("Print/Sample_Sale.fr3"), "<changed/>");
+    const VerifiedBackup verified = VerifyBackupFile(archive, staging());
+    ASSERT_EQ(verified.message, QString());
+    {
+        db::Connection holder(folder.dataFile());
+        holder.scalar("select count(*) from ss_sale");
+        EXPECT_TRUE(
+            RestoreFiles(verified.entries).startsWith(QStringLiteral("恢复备份文件失败！详细信息：")));
+        EXPECT_EQ(readFile(file("Print/Sample_Sale.fr3")), "<changed/>");
+    }
+    ASSERT_EQ(RestoreFiles(verified.entries), QString());
+    EXPECT_EQ(readFile(file("Print/Sample_Sale.fr3")), templateText());
+}
+
+// The restore, as the window runs it, in a child process killed at a random moment; every time, the data file
+// that is left opens as a sound database holding the old notes or the new ones, all of them. (The many kills
+// of the replacement itself, which show that they reach every step, are in the database layer's tests.)
+TEST_F(RestoreSafety, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDataFileWhole) {
+    addNotes(3, "NEW");
+    const QString newFile = dataCopy("new.bak");
+    const QStringList newRows = noteRows(newFile);
+    addNotes(2, "OLD");
+    const QString oldFile = dataCopy("old.bak");
+    const QStringList oldRows = noteRows(oldFile);
+    const VerifiedBackup verified = VerifyBackupFile(newFile, staging());
+    ASSERT_EQ(verified.message, QString());
+    ASSERT_EQ(verified.entries.size(), 1);
+    const QString staged = verified.entries[0].path;
+    const QString live = folder.dataFile();
+    ConnectionPool->setActive(false); // no connection is open while the child is made
+
+    const auto reset = [&] {
+        for (const QString& f : {live, live + "-wal", live + "-shm", live + ".restoring", staged})
+            QFile::remove(f);
+        QDir(file("自动备份数据")).removeRecursively();
+        QFile::copy(oldFile, live);
+        QFile::copy(newFile, staged);
+    };
+    const auto outcome = [&]() -> QString {
+        if (!QFile::exists(live))
+            return "no data file";
+        try {
+            db::Connection c(live);
+            if (c.scalar("pragma quick_check").toString() != "ok")
+                return "damaged";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        const QStringList rows = noteRows(live);
+        return rows == oldRows ? "old" : rows == newRows ? "new" : "mixed";
+    };
+
+    kvxtest::killAtRandomMoments(
+        reset, [&] { return RestoreFiles(verified.entries).isEmpty(); },
+        [&](int kill, bool ended) {
+            const QString left = outcome();
+            if (kill < 0) {
+                ASSERT_TRUE(ended);
+                ASSERT_EQ(left, "new");
+                return;
+            }
+            ASSERT_TRUE(left == "old" || left == "new") << "kill " << kill << ": " << left.toStdString();
+        },
+        16);
+    ConnectionPool->setActive(true);
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "RunningProgram.h"
+#include "WindowFit.h"
+
+#include "core/AppGlobals.h"
+#include "core/MyAnonymousProcedure.h"
+#include "shell/Clt_LoginUser.h"
+#include "shell/KVX91Clt.h"
+#include "shell/Main.h"
+#include "shell/MainCommands.h"
+#include "shell/WaitLoading1.h"
+#include "shell/main/ProgramCommands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+namespace kvxtest {
+
+namespace {
+
+bool waitWindowShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrm_WaitLoading1*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
+// The windows a person sees: shown top-level windows (pop-ups, tool tips and wait windows aside) and the
+// main window's tab windows.
+QList<QWidget*> openWindows(TFrm_Main* main) {
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip &&
+            !qobject_cast<TFrm_WaitLoading1*>(w))
+            windows << w;
+    }
+    if (main)
+        windows << main->ChildWindows();
+    return windows;
+}
+
+void closeWindow(QWidget* window) {
+    QPointer<QWidget> w(window);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+    (void)QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 2000);
+    // The lock window is left only by logging in again.
+    if (auto* login = qobject_cast<TFrm_Clt_LoginUser*>(w.data()); login && login->isVisible())
+        LoginDriver::typeAndLogIn(*login, QStringLiteral("管理员"), {});
+}
+
+} // namespace
+
+bool settled(QWidget* window) {
+    QPointer<QWidget> w(window);
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            return w && w->isVisible() && w->isEnabled() && RunningWorkerCount() == 0 && !waitWindowShown();
+        },
+        10000);
+    QTest::qWait(50); // queued layouts and hand-backs
+    return ready && w;
+}
+
+void RunningProgram::SetUp() {
+    ASSERT_TRUE(runtime.isReady());
+    RegisterProgramCommands();
+    // The windows the start shows after the login (the company information of a fresh folder) are looked
+    // at and closed.
+    QTimer startWindows;
+    QObject::connect(&startWindows, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || qobject_cast<TFrm_Clt_LoginUser*>(dialog) || !dialog->isEnabled() ||
+            RunningWorkerCount() > 0)
+            return;
+        startWindows.stop();
+        if (settled(dialog) && onStartWindow)
+            onStartWindow(dialog);
+        dialog->reject();
+        startWindows.start(20);
+    });
+    startWindows.start(20);
+    main = StartProgram(folder.path());
+    startWindows.stop();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(waitForWorkers());
+    login.stop();
+    // A maximised main window below a window manager's title bar.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main->showNormal();
+    main->setGeometry(screen.marginsRemoved(WindowFrame));
+    ASSERT_TRUE(settled(main));
+}
+
+void RunningProgram::TearDown() {
+    WaitForWorkers();
+    ShutdownProgram();
+}
+
+void RunningProgram::logIn(TFrm_Clt_LoginUser& dialog) {
+    if (onLoginWindow)
+        onLoginWindow(&dialog);
+    LoginDriver::typeAndLogIn(dialog, QStringLiteral("管理员"), {});
+}
+
+void RunningProgram::perform(QWidget* window, const QString& step) {
+    if (FindMainCommand(step)) {
+        EXPECT_TRUE(RunMainCommand(*main, step)) << step.toStdString();
+        return;
+    }
+    for (QObject* o : window->findChildren<QObject*>(step)) {
+        if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+            EXPECT_TRUE(button->isVisible() && button->isEnabled()) << step.toStdString();
+            button->click();
+            return;
+        }
+        if (auto* action = qobject_cast<QAction*>(o)) {
+            EXPECT_TRUE(action->isEnabled()) << step.toStdString();
+            action->trigger();
+            return;
+        }
+        if (auto* widget = qobject_cast<QWidget*>(o); widget && widget->isVisible()) {
+            QTest::mouseClick(widget, Qt::LeftButton);
+            return;
+        }
+    }
+    // A menu item without a name, by its caption.
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == step) {
+            EXPECT_TRUE(action->isEnabled()) << step.toStdString();
+            action->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no button or menu item " << step.toStdString() << " in "
+                  << window->objectName().toStdString();
+}
+
+bool RunningProgram::reach(const QStringList& steps, const std::function<void(QWidget*)>& visit) {
+    return reachFrom(main, steps, 0, visit);
+}
+
+bool RunningProgram::reachFrom(QWidget* window, const QStringList& steps, int next,
+                               const std::function<void(QWidget*)>& visit) {
+    if (next == steps.size()) {
+        visit(window);
+        return true;
+    }
+    const QList<QWidget*> before = openWindows(main);
+    bool found = false;
+    bool reached = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : openWindows(main)) {
+            if (before.contains(w))
+                continue;
+            poll.stop();
+            found = true;
+            QPointer<QWidget> opened(w);
+            if (settled(w))
+                reached = reachFrom(w, steps, next + 1, visit);
+            if (opened)
+                closeWindow(opened);
+            return;
+        }
+    });
+    poll.start(20);
+    perform(window, steps[next]);
+    // A tab window: the poll finds it after the step returned.
+    (void)QTest::qWaitFor([&] { return found; }, 10000);
+    poll.stop();
+    if (!found)
+        ADD_FAILURE() << "the step " << steps[next].toStdString() << " opened no window";
+    return reached;
+}
+
+} // namespace kvxtest

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QStringList>
+
+class QWidget;
+
+namespace kvxtest {
+
+// What a person at a laptop screen would miss in a shown window: the window or its minimum size beyond
+// the screen, a shown widget that lies outside its window or its parent, a widget squeezed below what its
+// layout needs, a caption cut short (labels, buttons, check boxes, group boxes, headers and the texts of
+// list cells), and rows or columns of a list that no scroll bar reaches. One line per finding, naming the
+// widget by its path of object names.
+QStringList WindowFitProblems(QWidget* window, const QRect& screen);
+
+// Room a window manager takes around a top-level window's client area: the borders and the title bar.
+inline constexpr QMargins WindowFrame(4, 30, 4, 4);
+
+} // namespace kvxtest
