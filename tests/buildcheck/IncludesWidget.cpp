@@ -1,4 +1,4 @@
-// Built only by the widget check: with kvx_core's settings this file must not compile.
+// Built only by the widget check: with the settings of a widget-free layer this file must not compile.
 #include <QWidget>
 
 int widgetProbe() {
