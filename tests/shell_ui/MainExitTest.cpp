@@ -157,10 +157,12 @@ TEST_F(MainExit, DownloadedUpgraderEndsTheProgramAndStartsOnce) {
             QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(publicKey), 32).toBase64()));
     const QString marker = folder.file(QStringLiteral("upgrader-runs.txt"));
     const QByteArray program = "#!/bin/sh\necho ran >> '" + marker.toUtf8() + "'\n";
+    // The publisher signs the offered build number, a NUL and the upgrader's bytes.
+    const QByteArray signedMessage = QByteArray("28") + '\0' + program;
     QByteArray signature(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(program.constData()), quint64(program.size()),
-                         secretKey);
+                         reinterpret_cast<const unsigned char*>(signedMessage.constData()),
+                         quint64(signedMessage.size()), secretKey);
     const QByteArray info = "/c/clt.ini";
     const QByteArray download = "/c/cltupdate.exe";
     kvxtest::HttpServer server(

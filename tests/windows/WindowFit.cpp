@@ -96,6 +96,9 @@ void checkCaption(QWidget* widget, const QString& path, QStringList& problems) {
         return;
     }
     const auto* tool = qobject_cast<QToolButton*>(button);
+    // A tool button that shows its icon only (a box's drop-down button) shows no text to cut.
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->icon().isNull())
+        return;
     const bool textBesideIcon =
         !button->icon().isNull() && (!tool || tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon);
     const int need = fm.horizontalAdvance(plainCaption(button->text())) +
