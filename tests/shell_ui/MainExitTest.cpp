@@ -12,11 +12,10 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
+#include "shell_ui/StartedAdminProgram.h"
 #include "support/LocalServers.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
-#include "support/PrivateRuntimeFolder.h"
-#include "support/TempAppFolder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,28 +32,9 @@ using ui::MessageAnswer;
 
 const QString ExitQuestion = QStringLiteral("是否确定退出系统？");
 
-// The program as main starts it: the administration's commands and exit steps registered, the seeded
-// administrator logging in; a lock dialog is cancelled.
-class MainExit : public ::testing::Test {
+// The started program's lock dialog is cancelled.
+class MainExit : public kvxtest::StartedAdminProgram {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime.isReady());
-        RegisterAdminCommands();
-        MainShellHooks.companyInfoPrompt = {}; // the company-information prompt of a fresh folder
-        main = StartProgram(folder.path());
-        ASSERT_NE(main, nullptr);
-        WaitForWorkers();
-    }
-    void TearDown() override {
-        WaitForWorkers();
-        for (const MainCommand& command : MainCommands())
-            SetCommandHandler(QString::fromLatin1(command.name), {});
-        MainShellHooks = {};
-        MainLoginLink = {};
-        UpdateCancelled = true;
-        ShutdownProgram();
-    }
-
     // Runs the application's event loop with the action posted into it; true when the loop ended by
     // itself. A loop that does not end within the time is stopped and left asking no more.
     bool execWith(const std::function<void()>& action) {
@@ -80,8 +60,6 @@ protected:
     }
     int questions(const QString& text) const { return int(messages.texts().count(text)); }
 
-    kvxtest::PrivateRuntimeFolder runtime;
-    kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages{MessageAnswer::Yes};
     kvxtest::LoginDriver login{[](TFrm_Clt_LoginUser& d) {
         if (d.Mode == 3)
@@ -89,7 +67,6 @@ protected:
         else
             kvxtest::LoginDriver::typeAndLogIn(d, QStringLiteral("管理员"), {});
     }};
-    TFrm_Main* main = nullptr;
 };
 
 struct ExitRoute {

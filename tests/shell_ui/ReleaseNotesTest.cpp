@@ -8,10 +8,9 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
+#include "shell_ui/StartedAdminProgram.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
-#include "support/PrivateRuntimeFolder.h"
-#include "support/TempAppFolder.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -21,35 +20,16 @@
 
 namespace {
 
-class ReleaseNotes : public ::testing::Test {
+class ReleaseNotes : public kvxtest::StartedAdminProgram {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime.isReady());
-        RegisterAdminCommands();
-        MainShellHooks.companyInfoPrompt = {}; // the company-information prompt of a fresh folder
-        main = StartProgram(folder.path());
-        ASSERT_NE(main, nullptr);
-        WaitForWorkers();
-    }
-    void TearDown() override {
-        WaitForWorkers();
-        for (const MainCommand& command : MainCommands())
-            SetCommandHandler(QString::fromLatin1(command.name), {});
-        MainShellHooks = {};
-        MainLoginLink = {};
-        ShutdownProgram();
-    }
     QTextCharFormat formatAt(QTextBrowser* box, int position) const {
         QTextCursor cursor(box->document());
         cursor.setPosition(position + 1);
         return cursor.charFormat();
     }
 
-    kvxtest::PrivateRuntimeFolder runtime;
-    kvxtest::TempAppFolder folder;
     kvxtest::MessageRecorder messages;
     kvxtest::LoginDriver login;
-    TFrm_Main* main = nullptr;
 };
 
 TEST_F(ReleaseNotes, CommandShowsTheVersionsNotesFromTheProgramFolder) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "admin/AdminCommands.h"
+#include "core/AppGlobals.h"
+#include "core/MyAnonymousProcedure.h"
+#include "shell/KVX91Clt.h"
+#include "shell/Main.h"
+#include "shell/MainCommands.h"
+#include "shell/ShellHooks.h"
+#include "support/PrivateRuntimeFolder.h"
+#include "support/TempAppFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace kvxtest {
+
+// The program as main starts it on a fresh program folder, with the administration's commands and exit
+// steps registered. The test declares the message recorder and the login driver it logs in with.
+class StartedAdminProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isReady());
+        RegisterAdminCommands();
+        MainShellHooks.companyInfoPrompt = {}; // the company-information prompt of a fresh folder
+        main = StartProgram(folder.path());
+        ASSERT_NE(main, nullptr);
+        WaitForWorkers();
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        for (const MainCommand& command : MainCommands())
+            SetCommandHandler(QString::fromLatin1(command.name), {});
+        MainShellHooks = {};
+        MainLoginLink = {};
+        UpdateCancelled = true;
+        ShutdownProgram();
+    }
+
+    PrivateRuntimeFolder runtime;
+    TempAppFolder folder;
+    TFrm_Main* main = nullptr;
+};
+
+} // namespace kvxtest
