@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +31,12 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The server is another process that may still be closing the file when the client hears the transfer end.
+QByteArray arrivedFile(const QString& path, const QByteArray& expected) {
+    QTest::qWaitFor([&] { return readFile(path) == expected; }, 5000);
+    return readFile(path);
+}
+
 TEST(FtpUpload, TheFileArrivesByteForByteUnderItsUtf8NameReplacingAnOlderOne) {
     FtpTestServer server;
     ASSERT_TRUE(server.ready());
@@ -47,7 +54,7 @@ TEST(FtpUpload, TheFileArrivesByteForByteUnderItsUtf8NameReplacingAnOlderOne) {
     const net::TransferResult sent = net::uploadFile(account(server), QStringLiteral("备份/每日"),
                                                      QStringLiteral("9.1_管理员_退出备份.zip"), data);
     ASSERT_TRUE(sent.ok) << sent.error.toStdString();
-    EXPECT_EQ(readFile(remote), contents);
+    EXPECT_EQ(arrivedFile(remote, contents), contents);
 }
 
 TEST(FtpUpload, AFolderFromTheRootIsReachedThroughTheRoot) {
@@ -58,7 +65,7 @@ TEST(FtpUpload, AFolderFromTheRootIsReachedThroughTheRoot) {
     QBuffer data(&contents);
     data.open(QIODevice::ReadOnly);
     ASSERT_TRUE(net::uploadFile(account(server), QStringLiteral("/shop/"), QStringLiteral("a.zip"), data).ok);
-    EXPECT_EQ(readFile(server.root() + QStringLiteral("/shop/a.zip")), contents);
+    EXPECT_EQ(arrivedFile(server.root() + QStringLiteral("/shop/a.zip"), contents), contents);
 }
 
 TEST(FtpUpload, FailuresComeBackWithAReasonThatNeverHoldsThePassword) {
