@@ -1,3 +1,15 @@
+# Build settings that keep a clean build short. Most of a file's compile time is Qt's headers, so each
+# library and test program is compiled as a unity build: its sources in batches of KVX_UNITY_BATCH, one
+# compile each (-DKVX_UNITY=OFF compiles file by file). File-local names must then be unique within a
+# folder; a source that cannot share a batch sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+option(KVX_UNITY "Compile the libraries and test programs in batches of sources" ON)
+set(KVX_UNITY_BATCH 12 CACHE STRING "Sources per compile of a unity build")
+function(kvx_unity target)
+  if(KVX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVX_UNITY_BATCH})
+  endif()
+endfunction()
+
 # kvx_library(<name> [DEPS <targets...>])
 # Builds a static library from every .cpp/.h of the calling folder (new files are picked up on the next build).
 function(kvx_library name)
@@ -11,6 +23,7 @@ function(kvx_library name)
     target_include_directories(${name} PUBLIC ${KVX_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    kvx_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${KVX_SOURCE_DIR}/src)
@@ -39,6 +52,7 @@ function(kvx_test folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE kvx_testsupport ${ARG_DEPS})
+  kvx_unity(${target})
   if(ARG_KEYRING)
     add_test(NAME ${folder}.keyring
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/keyring-session $<TARGET_FILE:${target}> --gtest_filter=-NoKeyring*)

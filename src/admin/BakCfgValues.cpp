@@ -1,12 +1,12 @@
 #include "admin/BakCfgValues.h"
 
-#include "shell/SecretStore.h"
 #include "core/AppGlobals.h"
 #include "platform/os/IniFile.h"
+#include "shell/SecretStore.h"
 
 namespace {
 
-const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString CfgDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString Bak = QStringLiteral("Bak_Cfg");
 const QString Email = QStringLiteral("Email_Cfg");
 const QString Ftp = QStringLiteral("Ftp_Cfg");
@@ -40,7 +40,7 @@ BakCfgValues ReadBakCfg() {
     v.B_print0 = flag(ini, Bak, "B_print0", 1);
     v.B_intervaldays = number(ini, Bak, "B_intervaldays", 1);
     v.B_cfgdate =
-        QDateTime::fromString(ini.readString(Bak, QStringLiteral("B_cfgdate")).trimmed(), DateTimeFormat);
+        QDateTime::fromString(ini.readString(Bak, QStringLiteral("B_cfgdate")).trimmed(), CfgDateTimeFormat);
     if (!v.B_cfgdate.isValid())
         v.B_cfgdate = QDateTime::currentDateTime();
     v.B_path = ini.readString(Bak, QStringLiteral("B_path"));
@@ -67,11 +67,12 @@ QString NextTimedBackupDate(const QString& remembered, const QTime& time, int in
                             const QDateTime& now) {
     const QString at = QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
     const QString later = now.date().addDays(intervalDays).toString(Qt::ISODate) + at;
-    const QDateTime before = QDateTime::fromString(remembered.trimmed(), DateTimeFormat);
+    const QDateTime before = QDateTime::fromString(remembered.trimmed(), CfgDateTimeFormat);
     const QDate day = remembered.isEmpty() || !before.isValid() ? now.date() : before.date();
     const QString candidate = day.toString(Qt::ISODate) + at;
-    const QDateTime due =
-        remembered.isEmpty() || !before.isValid() ? QDateTime::fromString(candidate, DateTimeFormat) : before;
+    const QDateTime due = remembered.isEmpty() || !before.isValid()
+                              ? QDateTime::fromString(candidate, CfgDateTimeFormat)
+                              : before;
     return due <= now ? later : candidate;
 }
 
@@ -90,7 +91,7 @@ QString SaveBakCfg(const BakCfgValues& v, const QDateTime& now) {
         {&Bak, "B_flag2", QString::number(v.B_flag2)},
         {&Bak, "B_print0", QString::number(v.B_print0)},
         {&Bak, "B_intervaldays", v.B_intervaldays},
-        {&Bak, "B_cfgdate", v.B_cfgdate.toString(DateTimeFormat)},
+        {&Bak, "B_cfgdate", v.B_cfgdate.toString(CfgDateTimeFormat)},
         {&Bak, "B_path", v.B_path},
         {&Bak, "B_retentiondays", v.B_retentiondays},
         {&Bak, "B_nextdate1", next},

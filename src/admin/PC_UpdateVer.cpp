@@ -24,7 +24,7 @@ namespace {
 
 using UpdateWorker = Worker<TFrm_PC_UpdateVer>;
 
-QLabel* label(QWidget* parent, const char* name, const QString& style, bool centred = false) {
+QLabel* versionLabel(QWidget* parent, const char* name, const QString& style, bool centred = false) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setStyleSheet(style);
@@ -54,15 +54,15 @@ QString DownloadProgressText(qint64 total, qint64 received, qint64 elapsedMs) {
 }
 
 TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget* owner)
-    : QDialog(owner), LB_NewVer(label(this, "LB_NewVer", "color: red; font-weight: bold;", true)),
-      LB_OldVer(label(this, "LB_OldVer", "font-weight: bold;", true)),
-      LB_Title(label(this, "LB_Title", "color: red; font-weight: bold;")), LB_Content(new QTextBrowser(this)),
-      LB_Msg(label(this, "LB_Msg", "font-weight: bold;")),
+    : QDialog(owner), LB_NewVer(versionLabel(this, "LB_NewVer", "color: red; font-weight: bold;", true)),
+      LB_OldVer(versionLabel(this, "LB_OldVer", "font-weight: bold;", true)),
+      LB_Title(versionLabel(this, "LB_Title", "color: red; font-weight: bold;")),
+      LB_Content(new QTextBrowser(this)), LB_Msg(versionLabel(this, "LB_Msg", "font-weight: bold;")),
       BitBtn1(new QPushButton(QStringLiteral("立即升级(&U)"), this)),
       BitBtn2(new QPushButton(QStringLiteral("取消(&C)"), this)), PB_Progress(new QProgressBar(this)),
-      LB_Progress(label(this, "LB_Progress", "color: green;")),
-      LB_OfficialURL(label(this, "LB_OfficialURL", "color: blue; text-decoration: underline;", true)),
-      LB_CopyRight_S(label(this, "LB_CopyRight_S", "color: grey;", true)) {
+      LB_Progress(versionLabel(this, "LB_Progress", "color: green;")),
+      LB_OfficialURL(versionLabel(this, "LB_OfficialURL", "color: blue; text-decoration: underline;", true)),
+      LB_CopyRight_S(versionLabel(this, "LB_CopyRight_S", "color: grey;", true)) {
     setObjectName(QStringLiteral("Frm_PC_UpdateVer"));
     setWindowTitle(QStringLiteral("在线升级"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -6,11 +6,11 @@
 namespace {
 
 // The date parts of each code type, in order: y year, m month, d day.
-struct DateParts {
+struct CodeTypeParts {
     const char* codetype;
     const char* parts;
 };
-constexpr DateParts CodeTypes[] = {
+constexpr CodeTypeParts CodeTypes[] = {
     {"年", "y"}, {"年月", "ym"}, {"月年", "my"}, {"年月日", "ymd"}, {"月日年", "mdy"},
 };
 
@@ -18,7 +18,7 @@ constexpr DateParts CodeTypes[] = {
 // draw and each separator written by literal; "" when the code type has no date part.
 template <class Draw, class Literal> QString datePart(const NumberingRule& r, Draw draw, Literal literal) {
     const QString dsep = r.dateseparator ? r.separator : QString();
-    for (const DateParts& t : CodeTypes) {
+    for (const CodeTypeParts& t : CodeTypes) {
         if (r.codetype != QString::fromUtf8(t.codetype))
             continue;
         QStringList parts;

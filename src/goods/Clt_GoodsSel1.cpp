@@ -29,7 +29,7 @@
 
 namespace {
 
-const QList<TGoodsPagedList::SearchItem>& searchItems() {
+const QList<TGoodsPagedList::SearchItem>& selectionSearchItems() {
     static const QList<TGoodsPagedList::SearchItem> items = {
         {"模糊查询",
          {"a.tablecode", "a.name", "a.namecode", "a.goodsmodal", "a.providerno", "a.barcode", "a.remark"}}};
@@ -83,7 +83,7 @@ QItemSelection rowRanges(const QAbstractItemModel* model, QList<int> rows) {
 } // namespace
 
 TGoodsSelectionList::TGoodsSelectionList(QWidget* parent)
-    : TGoodsPagedList(GoodsListSetup(QStringLiteral("选择产品主项"), searchItems()), parent),
+    : TGoodsPagedList(GoodsListSetup(QStringLiteral("选择产品主项"), selectionSearchItems()), parent),
       CheckBox1(new QCheckBox(QStringLiteral("连续选择"), Panel_Top)) {
     setObjectName(QStringLiteral("GoodsSelectionList"));
     // Only goods in use, whatever the tree node: "正常" stays ticked, the state buttons and the search
@@ -111,7 +111,7 @@ TGoodsSelectionList::TGoodsSelectionList(QWidget* parent)
 SqlCondition TGoodsSelectionList::SearchCondition(int item, const QString& text) const {
     if (item != 0)
         return {};
-    return AnyColumnContains(searchItems()[0].columns, text);
+    return AnyColumnContains(selectionSearchItems()[0].columns, text);
 }
 
 TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(TFrm_SS_SaleInfo1& editor, QWidget* parent)

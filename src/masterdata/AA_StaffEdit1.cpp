@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString GridName = QStringLiteral("员工目录主项");
+const QString StaffGridName = QStringLiteral("员工目录主项");
 const QString RightsTabRight = QStringLiteral("0102003");
 
 ui::DateBox* newDate(QWidget* parent, const char* name) {
@@ -172,7 +172,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
 }
 
 QString TFrm_AA_StaffEdit1::LabelGridName() const {
-    return GridName;
+    return StaffGridName;
 }
 
 QList<QWidget*> TFrm_AA_StaffEdit1::LabelPanels() const {

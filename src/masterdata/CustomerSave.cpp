@@ -5,8 +5,8 @@
 
 namespace {
 
-const QString Table = QStringLiteral("aa_company");
-const QString Key = QStringLiteral("companyid");
+const QString CustomerTable = QStringLiteral("aa_company");
+const QString CustomerKey = QStringLiteral("companyid");
 constexpr int CustomerNumbering = 2;
 
 // The text columns in the order of the statements, with their members.
@@ -110,9 +110,9 @@ ColumnValues CustomerUpdateColumns(const CustomerValues& boxes, const CustomerVa
 }
 
 QString InsertCustomer(const CustomerValues& boxes, const SaveStamp& stamp, db::MemTable& stored) {
-    return InsertTableRow(ReadBack::Yes, &stored, Table, CustomerInsertColumns(boxes, stamp),
+    return InsertTableRow(ReadBack::Yes, &stored, CustomerTable, CustomerInsertColumns(boxes, stamp),
                           SqlText::equals(QStringLiteral("tablecode"), boxes.tablecode),
-                          QStringLiteral("客户编号"), Key,
+                          QStringLiteral("客户编号"), CustomerKey,
                           boxes.tablecode.isEmpty() ? CodeColumn::NextNumber : CodeColumn::AsGiven,
                           CustomerNumbering, CustomerJoinFrom, CustomerJoinFields);
 }
@@ -122,7 +122,7 @@ QString UpdateCustomer(qint64 recordId, const CustomerValues& boxes, const Custo
     const SqlCondition duplicate = boxes.tablecode != before.tablecode
                                        ? SqlText::equals(QStringLiteral("tablecode"), boxes.tablecode)
                                        : SqlText(QStringLiteral("companyid<0"));
-    const SqlCondition record = SqlText::equals(Key, recordId);
-    return UpdateTableRows(ReadBack::Yes, &stored, Table, CustomerUpdateColumns(boxes, before, stamp), record,
-                           duplicate, record, CustomerJoinFrom, Key, CustomerJoinFields);
+    const SqlCondition record = SqlText::equals(CustomerKey, recordId);
+    return UpdateTableRows(ReadBack::Yes, &stored, CustomerTable, CustomerUpdateColumns(boxes, before, stamp),
+                           record, duplicate, record, CustomerJoinFrom, CustomerKey, CustomerJoinFields);
 }

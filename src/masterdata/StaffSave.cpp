@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString Table = QStringLiteral("aa_staff");
-const QString Key = QStringLiteral("staffid");
+const QString StaffTable = QStringLiteral("aa_staff");
+const QString StaffKey = QStringLiteral("staffid");
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString Blocked = QStringLiteral("操作被阻止！\r\n原因：");
 
@@ -66,7 +66,7 @@ StaffValues StaffValuesOf(const db::MemTable& row) {
 
 void LoadStaffRecord(db::MemTable& target, qint64 staffId) {
     LoadQuery(target, QueryMode::AllRows, "aa_staff a", STAFF_EDIT_COLUMNS, "staffid asc", 1,
-              SqlText::equals(Key, staffId));
+              SqlText::equals(StaffKey, staffId));
 }
 
 SaveRequest BuildStaffSaveRequest(qint64 recordId, const StaffValues& boxes, const StaffValues& stored,
@@ -109,15 +109,15 @@ SaveRequest BuildStaffSaveRequest(qint64 recordId, const StaffValues& boxes, con
         set.insert(QStringLiteral("updateop"), operatorName);
         check << (number != stored.text("tablecode")
                       ? CheckTerm(QStringLiteral("tablecode"), QStringLiteral("="), number)
-                      : CheckTerm(Key, QStringLiteral("<"), 0));
+                      : CheckTerm(StaffKey, QStringLiteral("<"), 0));
     }
     SaveRequest request;
     AddSaveFlags(request, RecordClass::MasterData, RecordKind::Staff,
                  insert ? MasterRowWrite::Insert : MasterRowWrite::Update);
-    AddTextPair(request, QStringLiteral("m_tbname"), Table);
+    AddTextPair(request, QStringLiteral("m_tbname"), StaffTable);
     AddTextPair(request, QStringLiteral("m_fldname"), insert ? columns.join(u',') : QString());
     request.insert(QStringLiteral("m_content"), insert ? QJsonValue(values) : QJsonValue(set));
-    AddTextPair(request, QStringLiteral("m_pkname"), Key);
+    AddTextPair(request, QStringLiteral("m_pkname"), StaffKey);
     request.insert(QStringLiteral("m_pkid"), double(recordId));
     AddTextPair(request, QStringLiteral("m_billcodde"), number);
     AddTextPair(request, QStringLiteral("m_billid"), QStringLiteral("3"));
@@ -218,5 +218,5 @@ QString DeleteStaffMember(qint64 staffId) {
     } catch (const std::exception&) {
         return QStringLiteral("删除失败！");
     }
-    return DeleteTableRows(Table, SqlText::equals(Key, staffId));
+    return DeleteTableRows(StaffTable, SqlText::equals(StaffKey, staffId));
 }

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-using Status = PrintOutcome::Status;
+using OutcomeStatus = PrintOutcome::Status;
 
 PrintOutcome PrintPreparedPages(report::Report& report, QWidget* parent) {
     const bool dialog = std::exchange(report.printOptions().showDialog, false);
@@ -14,15 +14,15 @@ PrintOutcome PrintPreparedPages(report::Report& report, QWidget* parent) {
     report.printOptions().showDialog = dialog;
     switch (outcome.status) {
     case report::PrintResult::Status::Printed:
-        return {Status::Printed, {}};
+        return {OutcomeStatus::Printed, {}};
     case report::PrintResult::Status::NoPages:
-        return {Status::Failed, QStringLiteral("报表没有可打印的页面！")};
+        return {OutcomeStatus::Failed, QStringLiteral("报表没有可打印的页面！")};
     case report::PrintResult::Status::Cancelled:
-        return {Status::Cancelled, QStringLiteral("打印已取消。")};
+        return {OutcomeStatus::Cancelled, QStringLiteral("打印已取消。")};
     case report::PrintResult::Status::Failed:
         break;
     }
-    return {Status::Failed, QStringLiteral("打印失败：") + outcome.error};
+    return {OutcomeStatus::Failed, QStringLiteral("打印失败：") + outcome.error};
 }
 
 namespace {
@@ -36,11 +36,11 @@ bool IsPrintedForm(report::ExportFormat format) {
 
 PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
                                   const std::function<void()>& printed) {
-    PrintOutcome result{Status::Shown, {}};
+    PrintOutcome result{OutcomeStatus::Shown, {}};
     const auto output = [&] {
-        if (result.status == Status::Printed)
+        if (result.status == OutcomeStatus::Printed)
             return;
-        result.status = Status::Printed;
+        result.status = OutcomeStatus::Printed;
         if (printed)
             printed();
     };

@@ -51,7 +51,7 @@ constexpr int SearchBarHeight = 50;
 constexpr int DetailAreaHeight = 204;
 
 const QColor BillStateNormalColour(0xFF, 0x35, 0x9A);
-const QColor ProfitBackground(0x00, 0xA6, 0x53);
+const QColor QueryProfitBackground(0x00, 0xA6, 0x53);
 const QColor ButtonFace(0xF0, 0xF0, 0xF0);
 const QColor Gray(0x80, 0x80, 0x80);
 
@@ -595,7 +595,7 @@ void TFrm_SS_SaleQuery1::CustomDrawBillCell(const QString& field, const QVariant
     if (field == QLatin1String("totalprofit") && v != QLatin1String("0")) {
         style.foreground = Qt::white;
         style.bold = true;
-        style.background = ProfitBackground;
+        style.background = QueryProfitBackground;
     }
     if (field == QLatin1String("billstate") && v == QLatin1String("0")) {
         style.foreground = BillStateNormalColour;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QColor ProfitBackground(0x00, 0xA6, 0x53);
+const QColor TotalProfitBackground(0x00, 0xA6, 0x53);
 const QColor ZeroColour(0x80, 0x80, 0x80);
 const QString MonthField = QStringLiteral("by_date");
 
@@ -36,7 +36,7 @@ void StatSummaryCellStyle(const QString& field, const QVariant& value, ui::CellS
         style.bold = true;
     } else if (!zero && (name == u"by_totalamt" || name == u"by_totalprofit")) {
         style.foreground = Qt::white;
-        style.background = name == u"by_totalamt" ? AmountFontColor : ProfitBackground;
+        style.background = name == u"by_totalamt" ? AmountFontColor : TotalProfitBackground;
         style.bold = true;
     } else if (zero && totals.contains(name)) {
         style.foreground = ZeroColour;

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString NavigationCaption = QStringLiteral("导航窗口");
+const QString NavigationTabCaption = QStringLiteral("导航窗口");
 
 void OpenFolder(const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
@@ -32,7 +32,7 @@ void OpenWebSite() {
 }
 
 bool IsNavigationPage(const QMdiSubWindow* sub) {
-    return sub->widget() && sub->widget()->windowTitle() == NavigationCaption;
+    return sub->widget() && sub->widget()->windowTitle() == NavigationTabCaption;
 }
 
 } // namespace
@@ -143,7 +143,7 @@ void TFrm_Main::B_C_QbzxhClick() {
     m_tabsBusy = false;
     // The navigation page, the one window left, fills the area.
     SetArranged(false);
-    ActivateChildByCaption(NavigationCaption);
+    ActivateChildByCaption(NavigationTabCaption);
 }
 
 void TFrm_Main::B_M_ZswjClick() {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QDateTime BackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
+const QDateTime SafetyBackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
 
 class RestoreSafety : public BackupFixture {
 protected:
@@ -154,7 +154,7 @@ TEST_F(RestoreSafety, TemplatesAreRestoredOnlyOnceTheDataFileIsInPlace) {
     addNotes(1);
     writeFile(file("Print/Sample_Sale.fr3"), templateText());
     dm->B_print0 = 1;
-    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    ASSERT_EQ(BackupData(*dm, 0, SafetyBackupTime, {}), QString());
     const QString archive = file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip");
     writeFile(file("Print/Sample_Sale.fr3"), "<changed/>");
     const VerifiedBackup verified = VerifyBackupFile(archive, staging());

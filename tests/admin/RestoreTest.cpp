@@ -13,7 +13,7 @@
 
 namespace {
 
-const QDateTime BackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
+const QDateTime RestoreBackupTime(QDate(2023, 8, 29), QTime(18, 30, 5));
 
 struct Entry {
     QString name;
@@ -43,7 +43,7 @@ protected:
     QString staging() const { return file("T_Zip"); }
     QString backupNow(int print = 1) {
         dm->B_print0 = print;
-        EXPECT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+        EXPECT_EQ(BackupData(*dm, 0, RestoreBackupTime, {}), QString());
         return file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip");
     }
     QByteArray dataCopy() const { return readFile(folder.dataFile()); }

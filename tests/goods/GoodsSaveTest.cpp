@@ -9,7 +9,7 @@
 
 namespace {
 
-const SaveStamp Stamp{QDateTime(QDate(2026, 3, 19), QTime(12, 36)), QStringLiteral("O'Brien")};
+const SaveStamp GoodsStamp{QDateTime(QDate(2026, 3, 19), QTime(12, 36)), QStringLiteral("O'Brien")};
 
 class GoodsSave : public kvxtest::MasterDataTest {
 protected:
@@ -24,7 +24,7 @@ protected:
     GoodsSaveResult save(qint64 id, const GoodsValues& boxes, const GoodsValues& stored = {}) {
         db::MemTable prices;
         LoadGoodsPrices(prices, id);
-        return RunGoodsSaveRequest(BuildGoodsSaveRequest(id, boxes, stored, Stamp, prices));
+        return RunGoodsSaveRequest(BuildGoodsSaveRequest(id, boxes, stored, GoodsStamp, prices));
     }
     QVariant stored(qint64 id, const char* column) {
         return scalar(QStringLiteral("select %1 from aa_goods where goodsid=?").arg(column), {id});
@@ -87,7 +87,7 @@ TEST_F(GoodsSave, AnUpdateSetsOnlyTheChangedColumnsWithTimeAndOperator) {
     db::MemTable prices;
     LoadGoodsPrices(prices, 1);
     // nothing changed: only the stamp, and the unchanged code passes the duplicate test
-    SaveRequest unchanged = BuildGoodsSaveRequest(1, boxes, before, Stamp, prices);
+    SaveRequest unchanged = BuildGoodsSaveRequest(1, boxes, before, GoodsStamp, prices);
     EXPECT_EQ(unchanged.value("m_content").toObject().keys(), QStringList({"updateop", "updatetime"}));
     EXPECT_EQ(unchanged.value("modalflag").toString(), "0");
     EXPECT_EQ(unchanged.value("billflag").toString(), "200");
@@ -99,7 +99,7 @@ TEST_F(GoodsSave, AnUpdateSetsOnlyTheChangedColumnsWithTimeAndOperator) {
     boxes.texts["name"] = "甲'改";
     boxes.numbers["price"] = 9.75;
     boxes.useflag = true;
-    SaveRequest changed = BuildGoodsSaveRequest(1, boxes, before, Stamp, prices);
+    SaveRequest changed = BuildGoodsSaveRequest(1, boxes, before, GoodsStamp, prices);
     EXPECT_EQ(changed.value("m_content").toObject().keys(),
               QStringList({"name", "price", "updateop", "updatetime", "useflag"}));
     EXPECT_EQ(RunGoodsSaveRequest(changed).message, "");
@@ -109,10 +109,10 @@ TEST_F(GoodsSave, AnUpdateSetsOnlyTheChangedColumnsWithTimeAndOperator) {
     EXPECT_EQ(stored(1, "remark").toString(), "别人改的");
     // another goods' code is refused; a free one passes
     boxes.texts["tablecode"] = "CP0002";
-    EXPECT_EQ(RunGoodsSaveRequest(BuildGoodsSaveRequest(1, boxes, before, Stamp, prices)).message,
+    EXPECT_EQ(RunGoodsSaveRequest(BuildGoodsSaveRequest(1, boxes, before, GoodsStamp, prices)).message,
               "产品编号重复！");
     boxes.texts["tablecode"] = "CP0009";
-    EXPECT_EQ(RunGoodsSaveRequest(BuildGoodsSaveRequest(1, boxes, before, Stamp, prices)).message, "");
+    EXPECT_EQ(RunGoodsSaveRequest(BuildGoodsSaveRequest(1, boxes, before, GoodsStamp, prices)).message, "");
     EXPECT_EQ(stored(1, "tablecode").toString(), "CP0009");
 }
 
@@ -141,7 +141,7 @@ TEST_F(GoodsSave, CustomerPricesAreTheDetailChangeSetOfTheGoods) {
     prices.setValue("remark", "新%");
     ASSERT_TRUE(prices.post());
     const GoodsValues v = GoodsValuesOf(row);
-    EXPECT_EQ(RunGoodsSaveRequest(BuildGoodsSaveRequest(1, v, v, Stamp, prices)).message, "");
+    EXPECT_EQ(RunGoodsSaveRequest(BuildGoodsSaveRequest(1, v, v, GoodsStamp, prices)).message, "");
     EXPECT_DOUBLE_EQ(scalar("select price from aa_goodsprice where goodspriceid=1").toDouble(), 3.25);
     EXPECT_EQ(scalar("select count(*) from aa_goodsprice where goodspriceid=2").toInt(), 0);
     EXPECT_EQ(scalar("select goodsid from aa_goodsprice where remark='新%'").toInt(), 1);

@@ -47,7 +47,7 @@ void addNote(db::MemTable& t, int id, const QString& code, const QString& custom
     t.post();
 }
 
-ui::GridColumn column(const QString& field, const QString& caption, const QString& format = {}) {
+ui::GridColumn exportColumn(const QString& field, const QString& caption, const QString& format = {}) {
     ui::GridColumn c;
     c.field = field;
     c.caption = caption;
@@ -134,9 +134,9 @@ protected:
         notes.mergeChangeLog();
         view->setTable(&notes);
         ui::GridColumnConfig config;
-        config.columns = {column("billcode", QStringLiteral("单据编号")),
-                          column("kh_name", QStringLiteral("客户名称")),
-                          column("amt", QStringLiteral("金额"), "#,##0.00")};
+        config.columns = {exportColumn("billcode", QStringLiteral("单据编号")),
+                          exportColumn("kh_name", QStringLiteral("客户名称")),
+                          exportColumn("amt", QStringLiteral("金额"), "#,##0.00")};
         view->setColumnConfig(config);
     }
     QString file(const QString& name) const { return dir.filePath(name); }

@@ -32,7 +32,7 @@ net::MailMessage message(const QString& attachment = {}) {
     return m;
 }
 
-QByteArray randomBytes(int size) {
+QByteArray randomMailBytes(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator generator(7);
     for (char& b : bytes)
@@ -66,7 +66,7 @@ TEST_P(SmtpDeliveryTest, TheAttachmentArrivesIntactWithTheEncodedHeaders) {
     const QString user = c.login ? QStringLiteral("shop@example.com") : QString();
     SmtpTestServer server(c.tls, user, QStringLiteral("授权码1"));
     ASSERT_TRUE(server.ready());
-    const QByteArray contents = randomBytes(300000);
+    const QByteArray contents = randomMailBytes(300000);
     net::ServerAccount a = account(server, user, QStringLiteral("授权码1"));
     a.implicitTls = c.tls == ServerTls::Implicit;
     const net::TransferResult sent = net::sendMail(a, message(writeFile(contents)));

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -25,13 +24,6 @@
 namespace {
 
 const QString Hostile = QStringLiteral("A/B\\..:C*?\"<>|\r\nD\t公司");
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Reads a written file back with a reader of its format; "" when it reads, else what went wrong.
 QString readBack(const QString& path) {

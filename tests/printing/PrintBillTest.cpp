@@ -14,19 +14,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTimer>
 
 namespace {
 
 using Status = PrintBillResult::Status;
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QStringList contents(const report::PreparedReport& prepared, const QString& name) {
     QStringList out;

@@ -11,7 +11,16 @@
 #include "support/TempAppFolder.h"
 
 #include <QDate>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+// The text of a written PDF file, laid out as on its pages (pdftotext).
+inline QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 // A fresh program folder with its data module as the run's, the operator and the company set, and every
 // message box answered.

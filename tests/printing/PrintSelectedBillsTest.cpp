@@ -7,19 +7,11 @@
 
 #include <QFile>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 namespace {
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The note numbers on the prepared pages, in page order.
 QStringList preparedBillCodes(const report::PreparedReport& prepared) {

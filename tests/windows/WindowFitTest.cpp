@@ -117,7 +117,7 @@ TEST_P(WindowFit, showsEveryWidgetWholeOnTheScreen) {
     EXPECT_TRUE(looked);
 }
 
-const WindowCase Cases[] = {
+const WindowCase FitCases[] = {
     {"login", {}},
     {"companyPrompt", {}},
     {"main", {}},
@@ -180,7 +180,7 @@ const WindowCase Cases[] = {
     {"lock", {"B_S_Lock"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(FitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

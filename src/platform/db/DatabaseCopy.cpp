@@ -15,7 +15,7 @@ namespace db {
 
 namespace {
 
-constexpr int BusyTimeoutMs = 10000;
+constexpr int CopyBusyTimeoutMs = 10000;
 const char* const SideFiles[] = {"-wal", "-shm", "-journal"};
 
 struct Handle {
@@ -30,7 +30,7 @@ void openHandle(Handle& handle, const QString& path, int flags) {
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         throw DbError(handle.error());
-    sqlite3_busy_timeout(handle.db, BusyTimeoutMs);
+    sqlite3_busy_timeout(handle.db, CopyBusyTimeoutMs);
 }
 
 void removeWithSideFiles(const QString& path) {

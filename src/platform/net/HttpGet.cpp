@@ -50,7 +50,7 @@ curl_slist* headerList(const QList<QByteArray>& headers) {
     return list;
 }
 
-QString seconds(int ms) {
+QString secondsText(int ms) {
     return QString::number(ms / 1000.0, 'g', 6);
 }
 
@@ -121,7 +121,7 @@ HttpReply httpGet(const HttpRequest& request) {
         Curl().easy_setopt(c, CURLOPT_XFERINFODATA, &request);
         Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     }
-    const QString timedOut = QStringLiteral("请求在 %1 秒内未完成").arg(seconds(request.totalTimeoutMs));
+    const QString timedOut = QStringLiteral("请求在 %1 秒内未完成").arg(secondsText(request.totalTimeoutMs));
     const QString host = QUrl(request.url).host();
     QUrl current(request.url);
     QByteArray url = request.url.toUtf8();

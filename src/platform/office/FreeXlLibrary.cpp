@@ -4,7 +4,7 @@ namespace office {
 
 namespace {
 
-FreeXlApi load() {
+FreeXlApi loadFreeXl() {
     FreeXlApi api;
     os::OpenRuntimeLibrary(api, KVX_FREEXL_LIBRARY, QStringLiteral("Excel读取库"),
                            {{"freexl_open", api.open},
@@ -20,7 +20,7 @@ FreeXlApi load() {
 } // namespace
 
 const FreeXlApi& FreeXl() {
-    static const FreeXlApi api = load();
+    static const FreeXlApi api = loadFreeXl();
     return api;
 }
 

@@ -4,7 +4,7 @@ namespace office {
 
 namespace {
 
-XlsxWriterApi load() {
+XlsxWriterApi loadXlsxWriter() {
     XlsxWriterApi api;
     os::OpenRuntimeLibrary(api, KVX_XLSXWRITER_LIBRARY, QStringLiteral("Excel写入库"),
                            {{"workbook_new_opt", api.workbook_new_opt},
@@ -24,7 +24,7 @@ XlsxWriterApi load() {
 } // namespace
 
 const XlsxWriterApi& XlsxWriterLibrary() {
-    static const XlsxWriterApi api = load();
+    static const XlsxWriterApi api = loadXlsxWriter();
     return api;
 }
 

@@ -4,7 +4,7 @@ namespace office {
 
 namespace {
 
-ZipApi load() {
+ZipApi loadZip() {
     ZipApi api;
     os::OpenRuntimeLibrary(api, KVX_ZIP_LIBRARY, QStringLiteral("压缩库"),
                            {{"zip_open", api.open},
@@ -33,7 +33,7 @@ ZipApi load() {
 } // namespace
 
 const ZipApi& Zip() {
-    static const ZipApi api = load();
+    static const ZipApi api = loadZip();
     return api;
 }
 

@@ -4,7 +4,7 @@ namespace report {
 
 namespace {
 
-GifApi load() {
+GifApi loadGif() {
     GifApi api;
     os::OpenRuntimeLibrary(api, KVX_GIF_LIBRARY, QStringLiteral("GIF图片库"),
                            {{"EGifOpen", api.open},
@@ -21,7 +21,7 @@ GifApi load() {
 } // namespace
 
 const GifApi& Gif() {
-    static const GifApi api = load();
+    static const GifApi api = loadGif();
     return api;
 }
 

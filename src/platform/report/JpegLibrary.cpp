@@ -4,7 +4,7 @@ namespace report {
 
 namespace {
 
-JpegApi load() {
+JpegApi loadJpeg() {
     JpegApi api;
     os::OpenRuntimeLibrary(api, KVX_JPEG_LIBRARY, QStringLiteral("JPEG图片库"),
                            {{"jpeg_std_error", api.std_error},
@@ -21,7 +21,7 @@ JpegApi load() {
 } // namespace
 
 const JpegApi& Jpeg() {
-    static const JpegApi api = load();
+    static const JpegApi api = loadJpeg();
     return api;
 }
 

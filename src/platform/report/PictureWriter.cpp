@@ -14,7 +14,7 @@ const struct {
     PictureFormat format;
     const char* suffix;
     const char* qtFormat; // null: a writer of our own
-} Formats[] = {
+} PictureFormats[] = {
     {PictureFormat::Jpeg, "jpg", nullptr}, {PictureFormat::Png, "png", "png"},
     {PictureFormat::Bmp, "bmp", "bmp"},    {PictureFormat::Gif, "gif", nullptr},
     {PictureFormat::Tiff, "tif", "tiff"},
@@ -27,7 +27,7 @@ std::unique_ptr<PictureWriter> PictureWriter::create(PictureFormat format, int j
         return std::make_unique<JpegPictureWriter>(jpegQuality);
     if (format == PictureFormat::Gif)
         return std::make_unique<GifPictureWriter>();
-    for (const auto& f : Formats)
+    for (const auto& f : PictureFormats)
         if (f.format == format)
             return std::make_unique<QtPictureWriter>(QByteArray(f.qtFormat));
     return nullptr;
@@ -42,7 +42,7 @@ int PictureWriter::maxHeight(PictureFormat format, int width) {
 }
 
 QString PictureWriter::suffix(PictureFormat format) {
-    for (const auto& f : Formats)
+    for (const auto& f : PictureFormats)
         if (f.format == format)
             return QLatin1String(f.suffix);
     return {};

@@ -4,7 +4,7 @@ namespace report {
 
 namespace {
 
-ZintApi load() {
+ZintApi loadZint() {
     ZintApi api;
     os::OpenRuntimeLibrary(api, KVX_ZINT_LIBRARY, QStringLiteral("条码库"),
                            {{"ZBarcode_Create", api.create},
@@ -16,7 +16,7 @@ ZintApi load() {
 } // namespace
 
 const ZintApi& Zint() {
-    static const ZintApi api = load();
+    static const ZintApi api = loadZint();
     return api;
 }
 

@@ -6,7 +6,7 @@
 namespace ui {
 
 namespace {
-constexpr double Largest = 1e15;
+constexpr double LargestCell = 1e15;
 }
 
 NumberDelegate::NumberDelegate(int decimals, QObject* parent)
@@ -18,7 +18,7 @@ QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     editor->setFrame(false);
     editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     editor->setDecimals(m_decimals);
-    editor->setRange(-Largest, Largest);
+    editor->setRange(-LargestCell, LargestCell);
     editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return editor;
 }

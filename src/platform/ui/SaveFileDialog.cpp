@@ -10,7 +10,7 @@ namespace {
 
 DialogHandler<SaveFileHandler> installed;
 
-SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
+SaveFileAnswer showSaveDialog(const SaveFileRequest& request, QWidget* parent) {
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -27,7 +27,7 @@ SaveFileAnswer showDialog(const SaveFileRequest& request, QWidget* parent) {
 
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent) {
     const SaveFileHandler answer = installed.get();
-    return answer ? answer(request) : showDialog(request, parent);
+    return answer ? answer(request) : showSaveDialog(request, parent);
 }
 
 SaveFileHandler setSaveFileHandler(SaveFileHandler handler) {
