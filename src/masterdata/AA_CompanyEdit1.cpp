@@ -1,10 +1,10 @@
 #include "masterdata/AA_CompanyEdit1.h"
 
 #include "core/AppGlobals.h"
-#include "core/CustomerPricePolicy.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "masterdata/EditorBoxes.h"
+#include "note/CustomerPricePolicy.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
