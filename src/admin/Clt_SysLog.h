@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/PagerButtons.h"
-#include "masterdata/MasterListFrame.h"
+#include "shell/lists/PagerButtons.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include <memory>
 

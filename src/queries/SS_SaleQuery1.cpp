@@ -3,7 +3,6 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
-#include "masterdata/MasterListFrame.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/EnterMovesOn.h"
 #include "platform/ui/GridView.h"
@@ -17,7 +16,9 @@
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
+#include "shell/MenuAction.h"
 #include "shell/WaitLoading1.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>

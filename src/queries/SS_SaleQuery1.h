@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/PagerButtons.h"
+#include "shell/lists/PagerButtons.h"
 #include "platform/db/MemTable.h"
 
 #include <QWidget>

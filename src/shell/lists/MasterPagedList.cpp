@@ -1,4 +1,4 @@
-#include "masterdata/MasterPagedList.h"
+#include "shell/lists/MasterPagedList.h"
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
@@ -12,6 +12,7 @@
 #include "shell/GridConfigColumns.h"
 #include "shell/GridConfigStore.h"
 #include "shell/GridRoutines.h"
+#include "shell/MenuAction.h"
 #include "shell/TableCopy.h"
 
 #include <QAction>

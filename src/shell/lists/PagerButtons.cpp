@@ -1,4 +1,4 @@
-#include "masterdata/PagerButtons.h"
+#include "shell/lists/PagerButtons.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "masterdata/EditorBoxes.h"
-#include "masterdata/MasterPagedList.h"
+#include "shell/lists/EditorBoxes.h"
+#include "shell/lists/MasterPagedList.h"
 #include "platform/db/MemTable.h"
 
 #include <QDialog>

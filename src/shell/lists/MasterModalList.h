@@ -2,7 +2,7 @@
 
 #include "core/SqlNames.h"
 #include "core/SqlText.h"
-#include "masterdata/MasterListFrame.h"
+#include "shell/lists/MasterListFrame.h"
 #include "platform/ui/GridColumnConfig.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/MasterListFrame.h"
-#include "masterdata/PagerButtons.h"
+#include "shell/lists/MasterListFrame.h"
+#include "shell/lists/PagerButtons.h"
 #include "shell/CategoryTree.h"
 
 #include <QStringList>
