@@ -1,13 +1,14 @@
 #include "masterdata/AA_CompanyList.h"
 
 #include "core/AppGlobals.h"
-#include "core/CustomerPricePolicy.h"
 #include "masterdata/AA_CompanyEdit1.h"
+#include "note/CustomerPricePolicy.h"
 #include "platform/ui/GridView.h"
 #include "shell/AA_PatchEdit1.h"
 #include "shell/Clt_TreeList.h"
 #include "shell/GridConfigColumns.h"
 #include "shell/Main.h"
+#include "shell/MenuAction.h"
 #include "shell/PickerFrame.h"
 
 #include <QAction>
