@@ -4,6 +4,8 @@
 #include "core/ui/Messages.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/ProgressDialog.h"
+#include "platform/ui/SaveFileDialog.h"
 #include "printing/ExportFileName.h"
 
 #include <QMenu>
@@ -26,14 +28,29 @@ QString proposedBaseName() {
     return name.isEmpty() ? QStringLiteral("报表") : name;
 }
 
+// The file to export to, "" when the operator cancels.
+QString askExportFile(report::PreviewDialog& preview, report::ExportFormat format) {
+    const QString suffix = report::exportSuffix(format);
+    return ui::askSaveFile({QStringLiteral("导出"),
+                            preview.exportBaseName() + QLatin1Char('.') + suffix,
+                            suffix,
+                            {report::exportFilter(format)}},
+                           &preview)
+        .path;
+}
+
 void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
+    const report::PreparedReport& pages = preview.report();
+    QString path;
+    if (!pages.isEmpty()) { // an empty report is refused before a file is asked for
+        path = askExportFile(preview, format);
+        if (path.isEmpty())
+            return;
+    }
+    ui::ProgressDialog progress(QStringLiteral("导出"), &preview);
     report::ExportOptions options;
-    options.showDialog = true;
-    options.showProgress = true;
-    options.parent = &preview;
-    const report::ExportResult r = report::exportReport(
-        preview.report(), format, preview.exportBaseName() + QLatin1Char('.') + report::exportSuffix(format),
-        options);
+    options.progress = &progress;
+    const report::ExportResult r = report::exportReport(pages, format, path, options);
     if (!r.error.isEmpty()) {
         ShowInfo(r.error);
         return;
