@@ -145,10 +145,6 @@ inline QString DefaultSupervisorName;
 inline QString DefaultAccountantName;
 inline QString DefaultPayeeName;
 
-// --- printing ---
-// The note number of the note whose header the print engine loaded last.
-inline QString PrintedBillCode;
-
 // File names in the program folder.
 QString DataFileName();
 QString GridCfgFileName();

@@ -1,6 +1,5 @@
 #include "printing/PreviewExports.h"
 
-#include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportExport.h"
@@ -23,8 +22,8 @@ const struct {
 };
 
 // The proposed file name: the note number, cleaned of separators and reserved characters.
-QString proposedBaseName() {
-    const QString name = CleanFileNamePart(PrintedBillCode);
+QString proposedBaseName(const QString& billCode) {
+    const QString name = CleanFileNamePart(billCode);
     return name.isEmpty() ? QStringLiteral("报表") : name;
 }
 
@@ -64,8 +63,8 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
 
 } // namespace
 
-void AddPreviewExports(report::PreviewDialog& preview) {
-    preview.setExportBaseName(proposedBaseName());
+void AddPreviewExports(report::PreviewDialog& preview, const QString& billCode) {
+    preview.setExportBaseName(proposedBaseName(billCode));
     for (const auto& e : Entries) {
         QAction* action = preview.exportMenu()->addAction(QLatin1String(e.caption));
         QObject::connect(action, &QAction::triggered, &preview,
