@@ -157,10 +157,10 @@ void BM_ListFirstPage(benchmark::State& state) {
     fixture();
     ListWindow w;
     for (auto _ : state) {
-        w.list.SpBtFirstClick();
+        w.list.Pager->go(PageAction::First);
         settle();
     }
-    if (w.list.FDM_Master1.rowCount() != PageSize || w.list.RecordCount == 0)
+    if (w.list.FDM_Master1.rowCount() != PageSize || w.list.Pager->State.recordCount == 0)
         state.SkipWithError("the first page did not load");
 }
 
@@ -168,10 +168,10 @@ void BM_ListLastPage(benchmark::State& state) {
     fixture();
     ListWindow w;
     for (auto _ : state) {
-        w.list.SpBtLastClick();
+        w.list.Pager->go(PageAction::Last);
         settle();
     }
-    if (w.list.CurrentPage != w.list.PageCount || w.list.FDM_Master1.isEmpty())
+    if (w.list.Pager->State.page != w.list.Pager->State.pageCount || w.list.FDM_Master1.isEmpty())
         state.SkipWithError("the last page did not load");
 }
 
