@@ -426,7 +426,7 @@ void TFrm_AA_InputData1::StartImport() {
         WizardSink sink(w);
         SyncProgress<TFrm_AA_InputData1> progress(
             w, [](TFrm_AA_InputData1& wizard) -> os::Progress& { return wizard.ImportProgress(); });
-        RunImport(job, sink, progress);
+        RunImport(job, sink, &progress);
     });
 }
 

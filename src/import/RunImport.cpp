@@ -48,14 +48,14 @@ QString ImportResultLine(int kind, int error, int number, const QString& text) {
     return error ? line + text : line;
 }
 
-void RunImport(const ImportJob& job, ImportSink& sink, os::Progress& progress) {
+void RunImport(const ImportJob& job, ImportSink& sink, os::Progress* progress) {
     QStringList errors;
     const auto report = [&](int error, int number, const QString& text) {
         sink.AddImportResult(error, number, text);
         if (error)
             errors << ImportResultLine(job.kind, error, number, text);
     };
-    const os::ProgressScope rowsDone(&progress, {}, job.sheet.rows.size());
+    const os::ProgressScope rowsDone(progress, {}, job.sheet.rows.size());
     const QList<int> columns = mappedColumns(job);
     std::optional<NoteImport> notes;
     if (isNoteKind(job.kind))

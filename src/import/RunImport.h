@@ -32,5 +32,5 @@ QString ImportResultLine(int kind, int error, int number, const QString& text);
 
 // Imports every row of the sheet, one result line per goods or customer row (numbered from 2) or per note,
 // going on after a failed row; every failure line is written to the error log under "C_10000" at the end.
-// The progress counts the sheet rows handled; the import always runs to the end of the sheet.
-void RunImport(const ImportJob& job, ImportSink& sink, os::Progress& progress);
+// The progress, when given, counts the sheet rows handled; the import always runs to the end of the sheet.
+void RunImport(const ImportJob& job, ImportSink& sink, os::Progress* progress = nullptr);

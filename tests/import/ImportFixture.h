@@ -59,7 +59,7 @@ protected:
         job.mapped = AutoMatchFields(ImportFieldsOf(kind), job.sheet.fields);
         RecordingSink sink;
         sink.kind = kind;
-        RunImport(job, sink, sink.progress);
+        RunImport(job, sink, &sink.progress);
         return sink;
     }
 };
