@@ -73,7 +73,6 @@ struct CountingSink : ImportSink {
             firstError = t;
         }
     }
-    void ShowImportProgress(int, int) override {}
 };
 
 // Two program folders: ours, imported into through the pool, and the bare API's, of the same schema.

@@ -20,8 +20,6 @@ inline int ListPageSize = 30;
 inline bool LoginSucceeded = false;
 inline bool LoginWindowUnowned = true;
 inline bool UserInfoWindowUnowned = true;
-inline double CurrentCustomerDiscount = 1.0;
-inline int CurrentCustomerPriceLevel = 0;
 inline QColor QtyFontColor = QColor(0, 0, 255);
 inline QColor PriceFontColor = QColor(255, 0, 0);
 inline QColor AmountFontColor = QColor(255, 140, 26);
@@ -144,10 +142,6 @@ inline QString DefaultChargeTypeName;
 inline QString DefaultSupervisorName;
 inline QString DefaultAccountantName;
 inline QString DefaultPayeeName;
-
-// --- printing ---
-// The note number of the note whose header the print engine loaded last.
-inline QString PrintedBillCode;
 
 // File names in the program folder.
 QString DataFileName();

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/SyncProgress.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "import/RunImport.h"
@@ -28,6 +29,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -59,12 +63,31 @@ public:
     void AddImportResult(int error, int number, const QString& text) override {
         m_worker.sync(&TFrm_AA_InputData1::AddImportResult, error, number, text);
     }
-    void ShowImportProgress(int step, int rows) override {
-        m_worker.sync(&TFrm_AA_InputData1::ShowImportProgress, step, rows);
-    }
 
 private:
     const Worker<TFrm_AA_InputData1>& m_worker;
+};
+
+// A progress bar of the window as a job's progress, hidden when no job runs.
+class BarProgress : public os::Progress {
+public:
+    explicit BarProgress(QProgressBar* bar) : m_bar(bar) {}
+    void start(const QString&, qint64 total) override {
+        m_bar->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+        m_bar->setValue(0);
+        m_bar->setVisible(true);
+    }
+    bool update(qint64 done) override {
+        m_bar->setValue(int(std::min<qint64>(done, m_bar->maximum())));
+        return true;
+    }
+    void end() override {
+        m_bar->setValue(0);
+        m_bar->setVisible(false);
+    }
+
+private:
+    QProgressBar* m_bar;
 };
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
@@ -85,7 +108,8 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
       ListView3(new QTreeWidget(this)), ListView2(new QTreeWidget(this)),
       ProgressBar1(new QProgressBar(this)), BitBtn1(new QPushButton(QStringLiteral("上一步(&P)"), this)),
       BitBtn2(new QPushButton(QStringLiteral("下一步(&N)"), this)),
-      BitBtn4(new QPushButton(QStringLiteral("退出(&C)"), this)) {
+      BitBtn4(new QPushButton(QStringLiteral("退出(&C)"), this)),
+      m_importProgress(std::make_unique<BarProgress>(ProgressBar1)) {
     OpenExternal = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     setWindowTitle(QStringLiteral("导入数据"));
     resize(852, 420);
@@ -400,7 +424,9 @@ void TFrm_AA_InputData1::StartImport() {
     StartWorker(this, [job = std::move(job)](Worker<TFrm_AA_InputData1>& w) {
         auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextSaving);
         WizardSink sink(w);
-        RunImport(job, sink);
+        SyncProgress<TFrm_AA_InputData1> progress(
+            w, [](TFrm_AA_InputData1& wizard) -> os::Progress& { return wizard.ImportProgress(); });
+        RunImport(job, sink, &progress);
     });
 }
 
@@ -412,19 +438,6 @@ void TFrm_AA_InputData1::SetWaitVisible(bool show, const QString& text) {
 
 void TFrm_AA_InputData1::AddImportResult(int error, int number, const QString& text) {
     new QTreeWidgetItem(error ? ListView2 : ListView3, {ImportResultLine(ImportMode, error, number, text)});
-}
-
-void TFrm_AA_InputData1::ShowImportProgress(int step, int rows) {
-    if (step == 0) {
-        ProgressBar1->setRange(0, rows);
-        ProgressBar1->setValue(0);
-        ProgressBar1->setVisible(true);
-    } else if (step == 1) {
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
-    } else {
-        ProgressBar1->setValue(0);
-        ProgressBar1->setVisible(false);
-    }
 }
 
 void TFrm_AA_InputData1::WriteResults(QTreeWidget* list, const QString& fileName) {

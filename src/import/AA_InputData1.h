@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/WorkbookReader.h"
+#include "platform/os/Progress.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -59,7 +60,9 @@ public:
     // The sheet read on a worker: its columns offered for every field on the mapping page, or the reason.
     void ShowMapping(const std::shared_ptr<office::SheetTable>& sheet, const QString& error);
     void AddImportResult(int error, int number, const QString& text);
-    void ShowImportProgress(int step, int rows);
+    // The import's progress on ProgressBar1: shown from 0 to the row count, moved on row by row, set back to
+    // 0 and hidden at the end.
+    os::Progress& ImportProgress() { return *m_importProgress; }
 
     // Opens a written result file or the sample workbook with the desktop's default program.
     std::function<bool(const QUrl&)> OpenExternal;
@@ -82,6 +85,7 @@ private:
     void OpenOrTell(const QString& path, const QString& what);
 
     office::SheetTable m_sheet;
+    std::unique_ptr<os::Progress> m_importProgress;
     bool m_reading = false;
     bool m_shown = false;
 };

@@ -5,6 +5,7 @@
 #include "import/fields/ImportFields.h"
 #include "import/ImportMasterRow.h"
 #include "import/ImportNotes.h"
+#include "platform/os/Progress.h"
 
 #include <optional>
 
@@ -47,14 +48,14 @@ QString ImportResultLine(int kind, int error, int number, const QString& text) {
     return error ? line + text : line;
 }
 
-void RunImport(const ImportJob& job, ImportSink& sink) {
+void RunImport(const ImportJob& job, ImportSink& sink, os::Progress* progress) {
     QStringList errors;
     const auto report = [&](int error, int number, const QString& text) {
         sink.AddImportResult(error, number, text);
         if (error)
             errors << ImportResultLine(job.kind, error, number, text);
     };
-    sink.ShowImportProgress(0, int(job.sheet.rows.size()));
+    const os::ProgressScope rowsDone(progress, {}, job.sheet.rows.size());
     const QList<int> columns = mappedColumns(job);
     std::optional<NoteImport> notes;
     if (isNoteKind(job.kind))
@@ -73,12 +74,11 @@ void RunImport(const ImportJob& job, ImportSink& sink) {
             }
             report(result.isEmpty() ? 0 : 1, rowNumber, result);
         }
+        rowsDone.update(rowNumber - 1); // the data rows handled, below the heading row
         ++rowNumber;
-        sink.ShowImportProgress(1, 0);
     }
     if (notes)
         notes->endOfSheet();
     for (const QString& line : errors)
         WriteErrorLog(0, -1, -1, QStringLiteral("C_10000"), line);
-    sink.ShowImportProgress(2, 0);
 }

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace os {
+class Progress;
+}
+
 // What the wizard prepared for one run: the kind, the whole sheet and, for every mapping row in the grid's
 // order (ImportFieldsOf), the name of its sheet column ("" when not mapped).
 struct ImportJob {
@@ -20,8 +24,6 @@ public:
     // One result line: error 0 success, else failure; number is the sheet row (goods, customers) or the
     // note number; text the reason of a failure.
     virtual void AddImportResult(int error, int number, const QString& text) = 0;
-    // 0 shows the bar for `rows` rows, 1 advances it, 2 hides it.
-    virtual void ShowImportProgress(int step, int rows) = 0;
 };
 
 // The line a result shows: "导入成功！行(n)" / "导入失败！行(n)" + text for goods and customers,
@@ -30,4 +32,5 @@ QString ImportResultLine(int kind, int error, int number, const QString& text);
 
 // Imports every row of the sheet, one result line per goods or customer row (numbered from 2) or per note,
 // going on after a failed row; every failure line is written to the error log under "C_10000" at the end.
-void RunImport(const ImportJob& job, ImportSink& sink);
+// The progress, when given, counts the sheet rows handled; the import always runs to the end of the sheet.
+void RunImport(const ImportJob& job, ImportSink& sink, os::Progress* progress = nullptr);

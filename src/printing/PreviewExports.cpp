@@ -1,9 +1,10 @@
 #include "printing/PreviewExports.h"
 
-#include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/ProgressDialog.h"
+#include "platform/ui/SaveFileDialog.h"
 #include "printing/ExportFileName.h"
 
 #include <QMenu>
@@ -21,19 +22,34 @@ const struct {
 };
 
 // The proposed file name: the note number, cleaned of separators and reserved characters.
-QString proposedBaseName() {
-    const QString name = CleanFileNamePart(PrintedBillCode);
+QString proposedBaseName(const QString& billCode) {
+    const QString name = CleanFileNamePart(billCode);
     return name.isEmpty() ? QStringLiteral("报表") : name;
 }
 
+// The file to export to, "" when the operator cancels.
+QString askExportFile(report::PreviewDialog& preview, report::ExportFormat format) {
+    const QString suffix = report::exportSuffix(format);
+    return ui::askSaveFile({QStringLiteral("导出"),
+                            preview.exportBaseName() + QLatin1Char('.') + suffix,
+                            suffix,
+                            {report::exportFilter(format)}},
+                           &preview)
+        .path;
+}
+
 void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
+    const report::PreparedReport& pages = preview.report();
+    QString path;
+    if (!pages.isEmpty()) { // an empty report is refused before a file is asked for
+        path = askExportFile(preview, format);
+        if (path.isEmpty())
+            return;
+    }
+    ui::ProgressDialog progress(QStringLiteral("导出"), &preview);
     report::ExportOptions options;
-    options.showDialog = true;
-    options.showProgress = true;
-    options.parent = &preview;
-    const report::ExportResult r = report::exportReport(
-        preview.report(), format, preview.exportBaseName() + QLatin1Char('.') + report::exportSuffix(format),
-        options);
+    options.progress = &progress;
+    const report::ExportResult r = report::exportReport(pages, format, path, options);
     if (!r.error.isEmpty()) {
         ShowInfo(r.error);
         return;
@@ -47,8 +63,8 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
 
 } // namespace
 
-void AddPreviewExports(report::PreviewDialog& preview) {
-    preview.setExportBaseName(proposedBaseName());
+void AddPreviewExports(report::PreviewDialog& preview, const QString& billCode) {
+    preview.setExportBaseName(proposedBaseName(billCode));
     for (const auto& e : Entries) {
         QAction* action = preview.exportMenu()->addAction(QLatin1String(e.caption));
         QObject::connect(action, &QAction::triggered, &preview,

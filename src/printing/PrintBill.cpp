@@ -109,8 +109,7 @@ QString BillPrint::fillLabels() {
         QString error = LoadPrintData(PrintDataHeader, 0);
         if (error.isEmpty())
             error = LoadPrintData(PrintDataRows, 0);
-        PrintedBillCode = storedBillCode(m_request.saleid);
-        m_result.billCode = PrintedBillCode;
+        m_result.billCode = storedBillCode(m_request.saleid);
         return error;
     }
     if (const QString error = FillNoteHeader(m_request.saleid, m_result.billCode); !error.isEmpty())
@@ -159,7 +158,7 @@ void BillPrint::printDirectly() {
 void BillPrint::preview() {
     prepareUnlessDone();
     m_result.status = Status::Shown;
-    PreviewPreparedPages(m_report, m_parent, [this] { printed(); });
+    PreviewPreparedPages(m_report, m_parent, m_result.billCode, [this] { printed(); });
     if (!m_result.error.isEmpty())
         ShowInfo(m_result.error);
 }

@@ -34,7 +34,7 @@ struct PrintBillResult {
     Status status = Status::Failed;
     QString error; // the reason of a failure, also of a print that could not be recorded
     PrintStyle style;
-    QString billCode; // PrintedBillCode of this print
+    QString billCode; // the number of the printed note ("" for a statement or without a stored note)
     bool recorded = false;
 
     bool succeeded() const {

@@ -34,10 +34,9 @@ QString FillNoteHeader(int saleid, QString& billCode) {
     if (const QString error = LoadPrintData(PrintDataHeader, std::max(0, saleid)); !error.isEmpty())
         return error;
     const db::MemTable& header = Clt_DM1->FDM_PrintData1;
-    PrintedBillCode = header.rowCount() > 0
-                          ? header.value(0, header.fieldIndex(QStringLiteral("单据编号"))).toString()
-                          : QString();
-    billCode = PrintedBillCode;
+    billCode = header.rowCount() > 0
+                   ? header.value(0, header.fieldIndex(QStringLiteral("单据编号"))).toString()
+                   : QString();
     return {};
 }
 

@@ -16,9 +16,9 @@ QString LoadStyleTemplate(report::Report& report, const PrintStyle& style);
 // The object "Title", when the template has one, shows the company name followed by the style's title.
 void SetReportTitle(report::Report& report, const PrintStyle& style);
 
-// Fills the header of the note into FDM_PrintData1; PrintedBillCode and `billCode` become its number (""
-// without a header row). "" or the reason.
+// Fills the header of the note into FDM_PrintData1; `billCode` becomes its number ("" without a header
+// row). "" or the reason.
 QString FillNoteHeader(int saleid, QString& billCode);
-// Fills the header and the rows of the note into the print data sets; PrintedBillCode and `billCode`
-// become its number ("" without a header row). "" or the reason.
+// Fills the header and the rows of the note into the print data sets; `billCode` becomes its number (""
+// without a header row). "" or the reason.
 QString FillNoteData(int saleid, QString& billCode);

@@ -34,7 +34,7 @@ bool IsPrintedForm(report::ExportFormat format) {
 
 } // namespace
 
-PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
+PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent, const QString& billCode,
                                   const std::function<void()>& printed) {
     PrintOutcome result{OutcomeStatus::Shown, {}};
     const auto output = [&] {
@@ -46,7 +46,7 @@ PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
     };
     auto previous = report.previewHook();
     report.setPreviewHook([&](report::PreviewDialog& dialog) {
-        AddPreviewExports(dialog);
+        AddPreviewExports(dialog, billCode);
         if (previous)
             previous(dialog);
         QObject::connect(&dialog, &report::PreviewDialog::printed, &dialog,

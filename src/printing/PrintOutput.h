@@ -25,7 +25,8 @@ struct PrintOutcome {
 // Prints the report's prepared pages at once, without the printer dialog.
 PrintOutcome PrintPreparedPages(report::Report& report, QWidget* parent = nullptr);
 
-// Shows the prepared pages in the preview with the picture and spreadsheet exports; `printed` runs the
-// first time they are printed from there or saved there as a PDF or a picture.
-PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent,
+// Shows the prepared pages in the preview with the picture and spreadsheet exports, which propose the
+// number of the printed note as the file name; `printed` runs the first time they are printed from there
+// or saved there as a PDF or a picture.
+PrintOutcome PreviewPreparedPages(report::Report& report, QWidget* parent, const QString& billCode,
                                   const std::function<void()>& printed);

@@ -44,8 +44,10 @@ void outputSelected(QWidget& window, const SelectedBillsPrint& print, db::MemTab
     };
     if (print.ok() && !print.notes.isEmpty()) {
         report::Report& report = Clt_DM1->frxReport1;
-        const PrintOutcome outcome = PrintPreviewFlag ? PreviewPreparedPages(report, &window, record)
-                                                      : PrintPreparedPages(report, &window);
+        // The preview proposes the number of the first selected note, the last one filled.
+        const PrintOutcome outcome =
+            PrintPreviewFlag ? PreviewPreparedPages(report, &window, print.notes.last().billCode, record)
+                             : PrintPreparedPages(report, &window);
         if (!PrintPreviewFlag && outcome.status == PrintOutcome::Status::Printed)
             record();
         else if (!PrintPreviewFlag)

@@ -226,9 +226,7 @@ QString TFrm_Clt_SendActMail::ExportStatement() {
     const auto exportFormat = report::ExportFormat(format);
     AttachmentFile = ExportFilePath(folder, CleanFileNamePart(CustomerName) + u'_' + stamp,
                                     report::exportSuffix(exportFormat), true);
-    report::ExportOptions options;
-    options.parent = this;
-    const report::ExportResult written = Clt_DM1->frxReport1.exportTo(exportFormat, AttachmentFile, options);
+    const report::ExportResult written = Clt_DM1->frxReport1.exportTo(exportFormat, AttachmentFile);
     if (!written.ok()) {
         AttachmentFile.clear();
         return QStringLiteral("对账单导出失败：") + written.error;

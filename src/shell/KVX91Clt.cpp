@@ -39,8 +39,6 @@ void AssignStartValues() {
     LoginSucceeded = false;
     LoginWindowUnowned = true;
     UserInfoWindowUnowned = true;
-    CurrentCustomerDiscount = 1.0;
-    CurrentCustomerPriceLevel = 0;
 }
 
 void AssignNamesAndJoins(const QString& appRoot) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/Progress.h"
+#include "core/Worker.h"
+#include "platform/os/Progress.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +13,7 @@ class ActivityIndicator;
 
 // The please-wait window: a borderless, semi-transparent panel with a spinning indicator and one
 // line of text, shown while a worker does database work.
-class TFrm_WaitLoading1 : public QWidget, public Progress {
+class TFrm_WaitLoading1 : public QWidget, public os::Progress {
     Q_OBJECT
 public:
     explicit TFrm_WaitLoading1(QWidget* owner = nullptr);

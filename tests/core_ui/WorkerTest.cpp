@@ -1,5 +1,5 @@
 #include "core/MyAnonymousProcedure.h"
-#include "core/Progress.h"
+#include "core/SyncProgress.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -175,7 +175,7 @@ TEST(SyncProcedure, BoundTextIsACopyAndTheStepIsSkippedOnceTheWindowIsGone) {
     EXPECT_FALSE(Synchronize(step));
 }
 
-class ProgressWindow : public QWidget, public Progress {
+class ProgressWindow : public QWidget, public os::Progress {
 public:
     void start(const QString& text, qint64 total) override {
         calls << QStringLiteral("start %1 %2").arg(text).arg(total);
@@ -191,7 +191,7 @@ public:
 TEST_F(WorkerTest, ProgressOfAWorkerReachesItsWindowInOrder) {
     ProgressWindow window;
     StartWorker(&window, [](Worker<ProgressWindow>& w) {
-        SyncProgress<ProgressWindow> progress(w, [](ProgressWindow& p) -> Progress& { return p; });
+        SyncProgress<ProgressWindow> progress(w, [](ProgressWindow& p) -> os::Progress& { return p; });
         progress.start(QStringLiteral("导入"), 2);
         for (int i = 1; i <= 2 && progress.update(i); ++i) {
         }
@@ -206,7 +206,7 @@ TEST_F(WorkerTest, ProgressTellsTheJobToStopOnceTheWindowIsGone) {
     QSemaphore closed;
     std::atomic<bool> goOn = true;
     StartWorker(window, [&](Worker<ProgressWindow>& w) {
-        SyncProgress<ProgressWindow> progress(w, [](ProgressWindow& p) -> Progress& { return p; });
+        SyncProgress<ProgressWindow> progress(w, [](ProgressWindow& p) -> os::Progress& { return p; });
         closed.acquire();
         goOn = progress.update(1);
     });

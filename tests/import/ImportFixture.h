@@ -6,6 +6,7 @@
 #include "import/RunImport.h"
 #include "import/fields/ImportFields.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingProgress.h"
 
 #include <QVariant>
 #include <xlsxwriter.h>
@@ -40,12 +41,10 @@ inline QString WriteWorkbook(const QString& path, const SheetContent& content) {
 
 struct RecordingSink : ImportSink {
     int kind = 0;
-    QStringList successes, errors, progress;
+    QStringList successes, errors;
+    RecordingProgress progress;
     void AddImportResult(int error, int number, const QString& text) override {
         (error ? errors : successes) << ImportResultLine(kind, error, number, text);
-    }
-    void ShowImportProgress(int step, int rows) override {
-        progress << QString::number(step) + (step == 0 ? ":" + QString::number(rows) : QString());
     }
 };
 
@@ -60,7 +59,7 @@ protected:
         job.mapped = AutoMatchFields(ImportFieldsOf(kind), job.sheet.fields);
         RecordingSink sink;
         sink.kind = kind;
-        RunImport(job, sink);
+        RunImport(job, sink, &sink.progress);
         return sink;
     }
 };

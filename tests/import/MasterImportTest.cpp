@@ -20,7 +20,7 @@ TEST_F(MasterImportTest, GoodsRowsAreConvertedNumberedAndReportedRowByRow) {
     const RecordingSink sink = import(ImportGoods, sheet);
     EXPECT_EQ(sink.successes, (QStringList{"导入成功！行(2)", "导入成功！行(3)", "导入成功！行(6)"}));
     EXPECT_EQ(sink.errors, (QStringList{"导入失败！行(4)产品编号重复！", "导入失败！行(5)产品名称为空！"}));
-    EXPECT_EQ(sink.progress, (QStringList{"0:5", "1", "1", "1", "1", "1", "2"}));
+    EXPECT_EQ(sink.progress.steps, (QStringList{"start 5", "1", "2", "3", "4", "5", "end"}));
     EXPECT_EQ(rows("select tablecode,name,namecode,goodsmodal,goodstypeid,price,fuserdef1,remark,pdays,"
                    "updateop from aa_goods order by goodsid"),
               (QStringList{"A0009|螺丝|LS|M6|5|12.5|15.0|it's|12|管理员", // not a code of the rule
@@ -58,7 +58,7 @@ TEST_F(MasterImportTest, ASheetWithoutDataRowsWritesNothing) {
     const RecordingSink sink = import(ImportGoods, {{"产品编号", "产品名称"}, {}});
     EXPECT_TRUE(sink.successes.isEmpty());
     EXPECT_TRUE(sink.errors.isEmpty());
-    EXPECT_EQ(sink.progress, (QStringList{"0:0", "2"}));
+    EXPECT_EQ(sink.progress.steps, (QStringList{"start 0", "end"}));
     EXPECT_EQ(value("select count(*) from aa_goods"), "0");
 }
 

@@ -119,7 +119,7 @@ TEST_F(NoteImportTest, ItemColumnsBecomeRowsNamedByTheirHeading) {
     job.mapped[22] = "装卸费";
     RecordingSink mapped;
     mapped.kind = ImportNotesByItem;
-    RunImport(job, mapped);
+    RunImport(job, mapped, &mapped.progress);
     EXPECT_EQ(mapped.successes.size(), 2) << mapped.errors.join("\n").toStdString();
     EXPECT_EQ(rows("select saleid,name,qty,price,d_remark from ss_saledetail order by saledetailid"),
               (QStringList{"1|运费|1.0|50.0|三月", "2|装卸费|1.0|12.5|"}));

@@ -103,8 +103,17 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
     mappingBox(1)->setCurrentText("产品名称");
 
+    // The bar counts the rows handled while the import runs: value/maximum, "-" while hidden.
+    QStringList bar;
+    QObject::connect(wizard.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        bar << QStringLiteral("%1/%2%3")
+                   .arg(value)
+                   .arg(wizard.ProgressBar1->maximum())
+                   .arg(wizard.ProgressBar1->isVisible() ? "" : "-");
+    });
     wizard.BitBtn2->click();
     WaitForWorkers();
+    EXPECT_EQ(bar, (QStringList{"0/3-", "1/3", "2/3", "3/3", "0/3"}));
     ASSERT_EQ(wizard.PageControl->currentIndex(), 2);
     EXPECT_TRUE(wizard.isEnabled());
     EXPECT_FALSE(wizard.BitBtn2->isEnabled());

@@ -9,11 +9,14 @@
 
 #include "platform/ui/SaveFileDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QTimer>
 
 namespace {
@@ -28,6 +31,21 @@ QStringList contents(const report::PreparedReport& prepared, const QString& name
                 out << item.content;
     return out;
 }
+
+// Sees every event of the application while it lives.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> seen) : m_seen(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        m_seen(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_seen;
+};
 
 class PrintBillTest : public PrintFixture {
 protected:
@@ -63,7 +81,7 @@ TEST_F(PrintBillTest, aDirectPrintWritesTheNoteAndThenCountsItOnce) {
                            {id})
                   .toString(),
               QStringLiteral("【打印】单据【标准送货单】|%1|0|管理员").arg(billCode(id)));
-    EXPECT_EQ(PrintedBillCode, billCode(id));
+    EXPECT_EQ(r.billCode, billCode(id));
     EXPECT_TRUE(messages.requests().isEmpty());
 }
 
@@ -175,6 +193,85 @@ TEST_F(PrintBillTest, aPreviewProposesTheNoteNumberToEveryExport) {
     EXPECT_EQ(proposed.first(), billCode(id) + QStringLiteral(".pdf"));
     for (const QString& name : proposed)
         EXPECT_TRUE(name.startsWith(billCode(id) + QLatin1Char('.'))) << name.toStdString();
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
+}
+
+// Every way a note goes out gives back the number of the note printed; a statement has none, and a
+// statement previewed after a note proposes no note's number for its exports.
+TEST_F(PrintBillTest, thePrintResultCarriesTheNumberOfThePrintedNote) {
+    const int id = storeNote(15, 2, {1});
+    const int bare = storeNote(16, 2);
+    printToFile();
+    const auto exporting = [](PrintRequest r) {
+        r.exportFlag = true;
+        return r;
+    };
+    const struct {
+        const char* name;
+        bool preview;
+        PrintRequest request;
+        QString number;
+    } cases[] = {
+        {"direct print", false, request(id, NoteStyle), billCode(id)},
+        {"preview", true, request(id, NoteStyle), billCode(id)},
+        {"export", false, exporting(request(id, NoteStyle)), billCode(id)},
+        {"labels", false, request(id, LabelStyle), billCode(id)},
+        {"no labels", false, request(bare, LabelStyle), billCode(bare)},
+        {"labels exported", false, exporting(request(id, LabelStyle)), billCode(id)},
+        {"statement", true, request(0, StatementStyle), ""},
+    };
+    for (const auto& c : cases) {
+        PrintPreviewFlag = c.preview;
+        QStringList proposed;
+        onPreview([&](report::PreviewDialog& dialog) { proposed << dialog.exportBaseName(); });
+        const PrintBillResult r = PrintBill(c.request);
+        EXPECT_TRUE(r.succeeded()) << c.name << ": " << r.error.toStdString();
+        EXPECT_EQ(r.billCode, c.number) << c.name;
+        if (c.preview)
+            EXPECT_EQ(proposed, QStringList{c.number.isEmpty() ? QStringLiteral("报表") : c.number})
+                << c.name;
+    }
+}
+
+// A picture export from the preview shows its progress window while the pages are written; "取消" there
+// stops the export: no file is left and the note is not counted.
+TEST_F(PrintBillTest, aPictureExportFromThePreviewShowsItsProgressAndStopsOnCancel) {
+    PrintPreviewFlag = true;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "written");
+        const int id = storeNote(cancel ? 41 : 40, 2);
+        const QString path = folder.file(QStringLiteral("note%1.png").arg(id));
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+            return ui::SaveFileAnswer{path, 1};
+        });
+        QStringList shown;
+        bool left = true;
+        EventWatch watch([&](QObject* o, QEvent* e) {
+            auto* progress = qobject_cast<QProgressDialog*>(o);
+            if (!progress || e->type() != QEvent::Show)
+                return;
+            shown << progress->windowTitle() + "|" + progress->labelText() + "|" +
+                         QString::number(progress->maximum());
+            EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+            if (cancel)
+                for (QAbstractButton* b : progress->findChildren<QAbstractButton*>())
+                    if (b->text() == QStringLiteral("取消"))
+                        b->click();
+        });
+        onPreview([&](report::PreviewDialog& dialog) {
+            for (QAction* action : dialog.exportMenu()->actions())
+                if (action->text() == QStringLiteral("PNG"))
+                    action->trigger();
+            left = !dialog.findChildren<QProgressDialog*>().isEmpty();
+        });
+        const PrintBillResult r = PrintBill(request(id, NoteStyle));
+        ui::setSaveFileHandler(previous);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("导出|正在导出，请稍候......|1")});
+        EXPECT_FALSE(left) << "the progress window is gone once the export ends";
+        EXPECT_EQ(QFileInfo::exists(path), !cancel);
+        EXPECT_EQ(r.status, cancel ? Status::Shown : Status::Printed);
+        EXPECT_EQ(printCount(id), cancel ? 0 : 1);
+    }
     EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
 }
 
@@ -328,7 +425,7 @@ TEST_F(PrintBillTest, aNoteWithoutLabelsPrintsAnEmptyReportAndIsStillCounted) {
     const PrintBillResult r = PrintBill(request(id, LabelStyle));
     EXPECT_EQ(r.status, Status::Printed) << r.error.toStdString();
     EXPECT_EQ(dm.FDM_PrintData2.rowCount(), 0);
-    EXPECT_EQ(PrintedBillCode, billCode(id));
+    EXPECT_EQ(r.billCode, billCode(id));
     EXPECT_EQ(connection->scalar("select billcode from xt_log where billid=?", {id}).toString(),
               billCode(id));
     EXPECT_EQ(printCount(id), 1);

@@ -38,7 +38,6 @@ protected:
         CompanyName = QStringLiteral("华南五金");
         CurrentOperatorName = QStringLiteral("管理员");
         PrintPreviewFlag = false;
-        PrintedBillCode.clear();
     }
     ~PrintFixture() override {
         Clt_DM1 = nullptr;

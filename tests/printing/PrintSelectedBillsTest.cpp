@@ -118,8 +118,10 @@ TEST_F(PrintSelectedBillsTest, thePreviewCountsTheNotesOnlyWhenTheyArePrintedFro
     PrintPreviewFlag = true;
     int pages = 0;
     bool print = false;
+    QString proposed;
     dm.frxReport1.setPreviewHook([&](report::PreviewDialog& dialog) {
         pages = dialog.report().pageCount();
+        proposed = dialog.exportBaseName();
         QTimer::singleShot(0, &dialog, [&dialog, &print] {
             if (print)
                 emit dialog.printed({});
@@ -128,6 +130,7 @@ TEST_F(PrintSelectedBillsTest, thePreviewCountsTheNotesOnlyWhenTheyArePrintedFro
     });
     EXPECT_FALSE(printSelected({1, 3}));
     EXPECT_EQ(pages, 2);
+    EXPECT_EQ(proposed, billCode(1)) << "the exports propose the number of the first selected note";
     EXPECT_EQ(scalar("select count(*) from xt_log"), 0);
     print = true;
     EXPECT_TRUE(printSelected({1, 3}));

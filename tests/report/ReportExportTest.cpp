@@ -4,12 +4,16 @@
 #include "platform/report/PageImage.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/TextObject.h"
+#include "platform/ui/SaveFileDialog.h"
+#include "support/RecordingProgress.h"
 #include "support/SheetReaders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -101,12 +105,63 @@ TEST_F(ReportExportTest, aStackedPictureTallerThanItsFormatGoesIntoNumberedFiles
     }
 }
 
+// An export opens no window of its own, on the UI thread or on a worker: it asks for no file and tells
+// its progress of every page written.
+TEST_F(ReportExportTest, anExportOpensNoWindowAndTellsItsProgressOfEveryPage) {
+    const QString started = QStringLiteral("start 正在导出，请稍候...... 3");
+    const struct {
+        ExportFormat format;
+        bool separateFiles;
+        QStringList steps;
+        int files;
+    } cases[] = {
+        {ExportFormat::Png, true, {started, "1", "2", "3", "end"}, 3},
+        {ExportFormat::Jpeg, false, {started, "1", "2", "3", "end"}, 1},
+        {ExportFormat::Pdf, false, {started, "end"}, 1},
+        {ExportFormat::Xlsx, false, {started, "end"}, 1},
+    };
+    int asked = 0;
+    const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+        ++asked;
+        return ui::SaveFileAnswer{};
+    });
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    for (const auto& c : cases) {
+        for (const bool onWorker : {false, true}) {
+            const QString name =
+                QStringLiteral("%1%2.%3").arg(onWorker).arg(c.separateFiles).arg(exportSuffix(c.format));
+            SCOPED_TRACE(name.toStdString());
+            kvxtest::RecordingProgress progress;
+            QList<qsizetype> windows;
+            if (!onWorker)
+                progress.onUpdate = [&] {
+                    windows << QApplication::topLevelWidgets().size() - windowsBefore;
+                };
+            ExportOptions options;
+            options.separateFiles = c.separateFiles;
+            options.progress = &progress;
+            const auto run = [&] { return note.report.exportTo(c.format, file(name), options); };
+            const ExportResult r = onWorker ? QtConcurrent::run(run).result() : run();
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(r.files.size(), c.files);
+            EXPECT_EQ(progress.steps, c.steps);
+            EXPECT_EQ(windows, QList<qsizetype>(onWorker ? 0 : c.steps.size() - 2, 0));
+        }
+    }
+    ui::setSaveFileHandler(previous);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+}
+
 TEST_F(ReportExportTest, aFailedOrCancelledExportLeavesNoFileBehind) {
     ExportOptions options;
     options.separateFiles = true;
-    options.progress = [](int done, int) { return done < 2; };
+    kvxtest::RecordingProgress stopAtTwo(2);
+    options.progress = &stopAtTwo;
     const ExportResult cancelled = note.report.exportTo(ExportFormat::Jpeg, file("note.jpg"), options);
     EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(stopAtTwo.steps,
+              QStringList({QStringLiteral("start 正在导出，请稍候...... 3"), "1", "2", "end"}));
     EXPECT_TRUE(cancelled.files.isEmpty());
     EXPECT_EQ(filesInDir(), QStringList());
     const ExportResult failed = note.report.exportTo(ExportFormat::Gif, file("no/such/folder/note.gif"));

@@ -1,5 +1,6 @@
 #include "platform/report/PictureExport.h"
 
+#include "platform/os/Progress.h"
 #include "platform/report/PageImage.h"
 
 #include <QFile>
@@ -47,9 +48,8 @@ QList<PictureRun> planPictures(const QList<QSize>& sizes, bool separate, Picture
 
 class PictureFiles {
 public:
-    PictureFiles(const PreparedReport& report, PictureFormat format, const ExportOptions& options,
-                 const ExportProgress& progress)
-        : m_report(report), m_format(format), m_options(options), m_progress(progress) {}
+    PictureFiles(const PreparedReport& report, PictureFormat format, const ExportOptions& options)
+        : m_report(report), m_format(format), m_options(options) {}
 
     ExportResult run(const QString& path) {
         QList<QSize> sizes;
@@ -78,7 +78,7 @@ private:
         for (int page = run.first; page <= run.last; ++page) {
             if (!writer->write(renderPage(m_report.pages[size_t(page)], m_options.dpi)))
                 return failed(path, writer->error());
-            if (m_progress && !m_progress(page + 1, m_report.pageCount())) {
+            if (m_options.progress && !m_options.progress->update(page + 1)) {
                 m_result.cancelled = true;
                 return;
             }
@@ -101,15 +101,14 @@ private:
     const PreparedReport& m_report;
     const PictureFormat m_format;
     const ExportOptions& m_options;
-    const ExportProgress& m_progress;
     ExportResult m_result;
 };
 
 } // namespace
 
 ExportResult exportPictures(const PreparedReport& report, PictureFormat format, const QString& path,
-                            const ExportOptions& options, const ExportProgress& progress) {
-    return PictureFiles(report, format, options, progress).run(path);
+                            const ExportOptions& options) {
+    return PictureFiles(report, format, options).run(path);
 }
 
 } // namespace report

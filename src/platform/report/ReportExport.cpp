@@ -2,17 +2,12 @@
 
 #include "platform/office/XlsWriter.h"
 #include "platform/office/XlsxWriter.h"
+#include "platform/os/Progress.h"
 #include "platform/report/PageGrid.h"
 #include "platform/report/PdfExport.h"
 #include "platform/report/PictureExport.h"
-#include "platform/ui/SaveFileDialog.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QThread>
-
-#include <optional>
 
 namespace report {
 
@@ -44,29 +39,6 @@ const auto& entryOf(ExportFormat format) {
     return Formats[0];
 }
 
-bool onUiThread() {
-    return qApp && QThread::currentThread() == qApp->thread() && qobject_cast<QApplication*>(qApp);
-}
-
-// The progress window of an export; its cancel button stops the export.
-class ProgressWindow {
-public:
-    ProgressWindow(int pages, QWidget* parent)
-        : m_dialog(QStringLiteral("正在导出，请稍候......"), QStringLiteral("取消"), 0, pages, parent) {
-        m_dialog.setWindowTitle(QStringLiteral("导出"));
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.setValue(0);
-    }
-    bool update(int done) {
-        m_dialog.setValue(done);
-        return !m_dialog.wasCanceled();
-    }
-
-private:
-    QProgressDialog m_dialog;
-};
-
 ExportResult exportSheet(const PreparedReport& report, ExportFormat format, const QString& path) {
     const PageGrid grid(report);
     ExportResult result;
@@ -84,10 +56,28 @@ ExportResult exportPdfFile(const PreparedReport& report, const QString& path) {
     return result;
 }
 
+ExportResult exportFamily(const PreparedReport& report, ExportFormat format, const QString& path,
+                          const ExportOptions& options) {
+    const auto& entry = entryOf(format);
+    switch (entry.family) {
+    case Family::Pdf:
+        return exportPdfFile(report, path);
+    case Family::Sheet:
+        return exportSheet(report, format, path);
+    case Family::Picture:
+        return exportPictures(report, entry.picture, path, options);
+    }
+    return {};
+}
+
 } // namespace
 
 QString exportSuffix(ExportFormat format) {
     return QLatin1String(entryOf(format).suffix);
+}
+
+QString exportFilter(ExportFormat format) {
+    return QString::fromUtf8(entryOf(format).filter);
 }
 
 QString numberedFileName(const QString& path, int n) {
@@ -99,36 +89,11 @@ QString numberedFileName(const QString& path, int n) {
 
 ExportResult exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
                           const ExportOptions& options) {
-    const auto& entry = entryOf(format);
     if (report.isEmpty())
         return {QStringLiteral("报表没有可导出的页面"), false, {}, false};
-    QString target = path;
-    if (options.showDialog) {
-        target = ui::askSaveFile({QStringLiteral("导出"),
-                                  path,
-                                  QLatin1String(entry.suffix),
-                                  {QString::fromUtf8(entry.filter)}},
-                                 options.parent)
-                     .path;
-        if (target.isEmpty())
-            return {{}, true, {}, false};
-    }
-    std::optional<ProgressWindow> window;
-    if (options.showProgress && onUiThread())
-        window.emplace(report.pageCount(), options.parent);
-    const ExportProgress progress = [&](int done, int total) {
-        const bool goOn = !options.progress || options.progress(done, total);
-        return (!window || window->update(done)) && goOn;
-    };
-    switch (entry.family) {
-    case Family::Pdf:
-        return exportPdfFile(report, target);
-    case Family::Sheet:
-        return exportSheet(report, format, target);
-    case Family::Picture:
-        return exportPictures(report, entry.picture, target, options, progress);
-    }
-    return {};
+    const os::ProgressScope progress(options.progress, QStringLiteral("正在导出，请稍候......"),
+                                     report.pageCount());
+    return exportFamily(report, format, path, options);
 }
 
 } // namespace report
