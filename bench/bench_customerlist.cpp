@@ -158,18 +158,18 @@ const QString NamePattern = QLatin1Char('%') + SearchText + QLatin1Char('%');
 void BM_FirstPageInTurn(benchmark::State& state) {
     inTurn(
         state, "first", [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, false); },
-        [](TFrm_AA_CompanyList& list) { list.SpBtFirstClick(); },
+        [](TFrm_AA_CompanyList& list) { list.Pager->go(PageAction::First); },
         [](const TFrm_AA_CompanyList& list) {
-            return list.FDM_Master1.rowCount() == PageSize && list.RecordCount > 0;
+            return list.FDM_Master1.rowCount() == PageSize && list.Pager->State.recordCount > 0;
         });
 }
 
 void BM_LastPageInTurn(benchmark::State& state) {
     inTurn(
         state, "last", [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, true); },
-        [](TFrm_AA_CompanyList& list) { list.SpBtLastClick(); },
+        [](TFrm_AA_CompanyList& list) { list.Pager->go(PageAction::Last); },
         [](const TFrm_AA_CompanyList& list) {
-            return list.CurrentPage == list.PageCount && !list.FDM_Master1.isEmpty();
+            return list.Pager->State.page == list.Pager->State.pageCount && !list.FDM_Master1.isEmpty();
         });
 }
 

@@ -202,21 +202,21 @@ void pageInTurn(benchmark::State& state, const std::string& name, const QString&
 }
 
 bool fullFirstPage(const TFrm_AA_GoodsList& list) {
-    return list.FDM_Master1.rowCount() == PageSize && list.RecordCount > 0;
+    return list.FDM_Master1.rowCount() == PageSize && list.Pager->State.recordCount > 0;
 }
 
 void BM_FirstPageInTurn(benchmark::State& state) {
     pageInTurn(
         state, "first", QStringLiteral("a.useflag=0"), {}, false,
-        [](TFrm_AA_GoodsList& list) { list.SpBtFirstClick(); }, fullFirstPage);
+        [](TFrm_AA_GoodsList& list) { list.Pager->go(PageAction::First); }, fullFirstPage);
 }
 
 void BM_LastPageInTurn(benchmark::State& state) {
     pageInTurn(
         state, "last", QStringLiteral("a.useflag=0"), {}, true,
-        [](TFrm_AA_GoodsList& list) { list.SpBtLastClick(); },
+        [](TFrm_AA_GoodsList& list) { list.Pager->go(PageAction::Last); },
         [](const TFrm_AA_GoodsList& list) {
-            return list.CurrentPage == list.PageCount && !list.FDM_Master1.isEmpty();
+            return list.Pager->State.page == list.Pager->State.pageCount && !list.FDM_Master1.isEmpty();
         });
 }
 

@@ -262,7 +262,7 @@ void BM_QueryTodayFirstPage(benchmark::State& state) {
         w.q.TreeView1Click();
         settle();
     }
-    if (w.q.FDM_Master1.rowCount() != PageSize || w.q.RecordCount != NotesPerDay)
+    if (w.q.FDM_Master1.rowCount() != PageSize || w.q.Pager->State.recordCount != NotesPerDay)
         state.SkipWithError("today's first page did not load");
 }
 
@@ -273,10 +273,11 @@ void BM_QueryAllLastPage(benchmark::State& state) {
     w.q.TreeView1Click();
     settle();
     for (auto _ : state) {
-        w.q.SpBtLastClick();
+        w.q.Pager->go(PageAction::Last);
         settle();
     }
-    if (w.q.RecordCount != Notes || w.q.CurrentPage != w.q.PageCount || w.q.FDM_Master1.isEmpty())
+    if (w.q.Pager->State.recordCount != Notes || w.q.Pager->State.page != w.q.Pager->State.pageCount ||
+        w.q.FDM_Master1.isEmpty())
         state.SkipWithError("the last page did not load");
 }
 
@@ -292,7 +293,7 @@ void search(benchmark::State& state, int mode, const QString& text) {
     }
     if (w.q.FDM_Master1.isEmpty() || !w.q.FDM_Detail1.isActive())
         state.SkipWithError("the search found nothing");
-    state.counters["notes"] = w.q.RecordCount;
+    state.counters["notes"] = w.q.Pager->State.recordCount;
 }
 
 void BM_QueryCustomerSearch(benchmark::State& state) {

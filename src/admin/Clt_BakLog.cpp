@@ -15,7 +15,6 @@
 
 #include <QFile>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
@@ -87,11 +86,7 @@ BakLogDeletion DeleteSelectedBakLogs(const QList<BakLogChoice>& choices) {
 TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget* owner)
     : GridDialog(owner), cxPageControl1(new QTabWidget(this)), TreeView1(dateTree(cxPageControl1)),
       SpBtDel(NewFlatButton(this, "SpBtDel", "删除")), SpBtClose(NewFlatButton(this, "SpBtClose", "退出")),
-      SpBtFirst(NewFlatButton(this, "SpBtFirst", "首页")),
-      SpBtPrior(NewFlatButton(this, "SpBtPrior", "上一页")),
-      SpBtNext(NewFlatButton(this, "SpBtNext", "下一页")), SpBtLast(NewFlatButton(this, "SpBtLast", "尾页")),
-      SpBtAll(NewFlatButton(this, "SpBtAll", "全部")), StatusBar1(new QStatusBar(this)),
-      PopupMenu1(new QMenu(this)) {
+      Pager(new ListPager(this, cxGDBTV_M, [this] { StartLoad(); })), PopupMenu1(new QMenu(this)) {
     setObjectName(QStringLiteral("Frm_Clt_BakLog"));
     setWindowTitle(QStringLiteral("备份日志"));
     cxPageControl1->addTab(TreeView1, QStringLiteral("日期"));
@@ -105,21 +100,14 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget* owner)
     addActions(PopupMenu1->actions());
     connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGDBTV_M->viewport()->mapToGlobal(at)); });
-    for (QLabel*& panel : m_panels) {
-        panel = new QLabel(StatusBar1);
-        panel->setFixedWidth(105);
-        StatusBar1->addWidget(panel);
-    }
-    StatusBar1->setSizeGripEnabled(false);
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(SpBtDel);
     tools->addStretch();
     tools->addWidget(SpBtClose);
     auto* paging = new QHBoxLayout;
-    paging->addWidget(StatusBar1, 1);
-    for (QToolButton* b : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll})
-        paging->addWidget(b);
+    paging->addWidget(Pager->StatusBar1, 1);
+    Pager->addButtons(paging);
     auto* splitter = new QSplitter(this);
     splitter->addWidget(cxPageControl1);
     splitter->addWidget(cxGDBTV_M);
@@ -133,57 +121,29 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget* owner)
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_Clt_BakLog::TreeView1Click);
     connect(SpBtDel, &QToolButton::clicked, this, &TFrm_Clt_BakLog::SpBtDelClick);
     connect(SpBtClose, &QToolButton::clicked, this, &TFrm_Clt_BakLog::SpBtCloseClick);
-    const std::pair<QToolButton*, ListPager::Action> pages[] = {{SpBtFirst, ListPager::First},
-                                                                {SpBtPrior, ListPager::Prior},
-                                                                {SpBtNext, ListPager::Next},
-                                                                {SpBtLast, ListPager::Last},
-                                                                {SpBtAll, ListPager::All}};
-    for (const auto& [button, action] : pages)
-        connect(button, &QToolButton::clicked, this, [this, action = action] { Page(action); });
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
-    UpdatePager(0, 0);
 }
 
 void TFrm_Clt_BakLog::StartLoad() {
     const QTreeWidgetItem* node = TreeView1->currentItem();
-    StartWorker(this, [mode = Pager.mode, page = Pager.page,
+    StartWorker(this, [mode = Pager->State.mode, page = Pager->State.page,
                        node = node ? node->text(0) : QString()](Worker<TFrm_Clt_BakLog>& w) {
         const auto wait = w.waitStep(&TFrm_Clt_BakLog::SetWaitVisible, WaitTextLoading);
         auto loaded = std::make_shared<db::MemTable>();
-        const LoadResult counts = LoadBakLog(*loaded, mode, page, node);
-        w.sync(&TFrm_Clt_BakLog::ApplyLoadedLog, loaded, counts.records, counts.pages);
+        const LoadResult result = LoadBakLog(*loaded, mode, page, node);
+        w.sync(&TFrm_Clt_BakLog::ApplyLoadedLog, loaded, result);
     });
 }
 
-void TFrm_Clt_BakLog::ApplyLoadedLog(const std::shared_ptr<db::MemTable>& loaded, int totalRecords,
-                                     int totalPages) {
+void TFrm_Clt_BakLog::ApplyLoadedLog(const std::shared_ptr<db::MemTable>& loaded, const LoadResult& result) {
     CopyMemTable(*loaded, FDM_Master1);
-    UpdatePager(totalRecords, totalPages);
-}
-
-void TFrm_Clt_BakLog::UpdatePager(int totalRecords, int totalPages) {
-    ClearGridSortOrder(cxGDBTV_M);
-    const ListPager::Buttons buttons = Pager.afterLoad(totalPages);
-    SpBtFirst->setEnabled(buttons.first);
-    SpBtPrior->setEnabled(buttons.first);
-    SpBtNext->setEnabled(buttons.next);
-    SpBtLast->setEnabled(buttons.next);
-    SpBtAll->setEnabled(buttons.all);
-    m_panels[0]->setText(QStringLiteral("总记录：%1").arg(totalRecords));
-    m_panels[1]->setText(QStringLiteral("总页数：%1").arg(totalPages));
-    m_panels[2]->setText(QStringLiteral("当前页：%1").arg(Pager.page));
-}
-
-void TFrm_Clt_BakLog::Page(ListPager::Action action) {
-    Pager.go(action);
-    StartLoad();
+    Pager->showLoad(result);
 }
 
 void TFrm_Clt_BakLog::TreeView1Click() {
     if (!TreeView1->currentItem())
         return;
-    Pager.restart();
-    StartLoad();
+    Pager->go(PageAction::First);
 }
 
 void TFrm_Clt_BakLog::N6Click() {

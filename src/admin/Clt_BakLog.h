@@ -1,15 +1,13 @@
 #pragma once
 
 #include "core/DataAccess.h"
-#include "core/ListPager.h"
 #include "shell/GridDialog.h"
+#include "shell/lists/ListPager.h"
 
 #include <QStringList>
 #include <memory>
 
-class QLabel;
 class QMenu;
-class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -38,26 +36,17 @@ public:
     QTreeWidget* TreeView1;
     QToolButton* SpBtDel;
     QToolButton* SpBtClose;
-    QToolButton* SpBtFirst;
-    QToolButton* SpBtPrior;
-    QToolButton* SpBtNext;
-    QToolButton* SpBtLast;
-    QToolButton* SpBtAll;
-    QStatusBar* StatusBar1;
+    ListPager* Pager;
     QMenu* PopupMenu1;
-
-    ListPager Pager;
 
     void TreeView1Click();
     void SpBtDelClick();
     void SpBtCloseClick();
     void N6Click(); // "刷新"
     void N1Click(); // "导出数据"
-    void Page(ListPager::Action action);
 
     // UI steps of the workers.
-    void ApplyLoadedLog(const std::shared_ptr<db::MemTable>& loaded, int totalRecords, int totalPages);
-    void UpdatePager(int totalRecords, int totalPages);
+    void ApplyLoadedLog(const std::shared_ptr<db::MemTable>& loaded, const LoadResult& result);
     void RemoveDeletedRows(const BakLogDeletion& deletion);
 
 protected:
@@ -66,7 +55,6 @@ protected:
 
 private:
     QList<BakLogChoice> SelectedChoices() const;
-    QLabel* m_panels[3];
 };
 
 // Deletes the chosen rows of xt_baklog from the last to the first, each with its archive when that is a

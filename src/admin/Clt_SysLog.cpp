@@ -5,7 +5,6 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/StatusPanel.h"
 #include "shell/FitColumns.h"
 #include "shell/FlatButton.h"
 #include "shell/GridExport.h"
@@ -58,11 +57,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget* owner)
     : TMasterListFrame("", QStringLiteral("xt_log"), QStringLiteral("logid"), owner),
       PageControl1(new QTabWidget(Panel_Left)), TreeView1(new QTreeWidget(PageControl1)),
       Edit1(new QLineEdit(Panel_Top)), SpeedButton3(NewFlatButton(Panel_Top, "SpeedButton3", "查询")),
-      SpBtFirst(NewFlatButton(Panel_Pager, "SpBtFirst", "首页")),
-      SpBtPrior(NewFlatButton(Panel_Pager, "SpBtPrior", "上一页")),
-      SpBtNext(NewFlatButton(Panel_Pager, "SpBtNext", "下一页")),
-      SpBtLast(NewFlatButton(Panel_Pager, "SpBtLast", "尾页")),
-      SpBtAll(NewFlatButton(Panel_Pager, "SpBtAll", "全部")), StatusBar1(new QStatusBar(Panel_Status)) {
+      Pager(new ListPager(this, cxGDBTV_M, [this] { StartLoad(); })) {
     setObjectName(QStringLiteral("Frm_Clt_SysLog"));
     setWindowTitle(QStringLiteral("系统日志"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -109,27 +104,16 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget* owner)
     connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtDelClick);
     connect(N8, &QAction::triggered, this, [this] { ExportGridToFile(this, cxGDBTV_M); });
 
-    for (QToolButton* button : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll}) {
+    for (QToolButton* button : Pager->buttons())
         button->setStyleSheet(
             QStringLiteral("QToolButton { color: blue; } QToolButton:disabled { color: grey; }"));
-        button->setEnabled(false);
-        PagerLayout()->addWidget(button);
-    }
-    StatusRecords = ui::AddStatusPanel(StatusBar1);
-    StatusPages = ui::AddStatusPanel(StatusBar1);
-    StatusPage = ui::AddStatusPanel(StatusBar1);
-    StatusBar1->setSizeGripEnabled(false);
-    StatusLayout()->addWidget(StatusBar1);
+    Pager->addButtons(PagerLayout());
+    StatusLayout()->addWidget(Pager->StatusBar1);
     Panel_Status->show();
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, &TFrm_Clt_SysLog::TreeView1Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpeedButton3Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFrm_Clt_SysLog::SpeedButton3Click);
-    connect(SpBtFirst, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtFirstClick);
-    connect(SpBtPrior, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtPriorClick);
-    connect(SpBtNext, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtNextClick);
-    connect(SpBtLast, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtLastClick);
-    connect(SpBtAll, &QToolButton::clicked, this, &TFrm_Clt_SysLog::SpBtAllClick);
 }
 
 void TFrm_Clt_SysLog::showEvent(QShowEvent* event) {
@@ -150,14 +134,14 @@ bool TFrm_Clt_SysLog::event(QEvent* event) {
 void TFrm_Clt_SysLog::FormShow() {
     KeywordCondition = {};
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
-    Load(1, QueryMode::Paged, PageAction::First);
+    Pager->go(PageAction::First);
 }
 
 void TFrm_Clt_SysLog::TreeView1Click() {
     if (!TreeView1->currentItem())
         return;
     KeywordCondition = {};
-    Load(1, QueryMode::Paged, PageAction::First);
+    Pager->go(PageAction::First);
 }
 
 void TFrm_Clt_SysLog::SpeedButton3Click() {
@@ -166,30 +150,7 @@ void TFrm_Clt_SysLog::SpeedButton3Click() {
         return;
     }
     KeywordCondition = SysLogKeywordCondition(Edit1->text());
-    Load(1, QueryMode::Paged, PageAction::First);
-}
-
-void TFrm_Clt_SysLog::SpBtFirstClick() {
-    Load(1, QueryMode::Paged, PageAction::First);
-}
-void TFrm_Clt_SysLog::SpBtPriorClick() {
-    Load(CurrentPage - 1, QueryMode::Paged, PageAction::Prior);
-}
-void TFrm_Clt_SysLog::SpBtNextClick() {
-    Load(CurrentPage + 1, QueryMode::Paged, PageAction::Next);
-}
-void TFrm_Clt_SysLog::SpBtLastClick() {
-    Load(PageCount, QueryMode::Paged, PageAction::Last);
-}
-void TFrm_Clt_SysLog::SpBtAllClick() {
-    Load(1, QueryMode::AllRows, PageAction::All);
-}
-
-void TFrm_Clt_SysLog::Load(int page, QueryMode mode, PageAction action) {
-    CurrentPage = page;
-    LoadMode = mode;
-    CurrentAction = action;
-    StartLoad();
+    Pager->go(PageAction::First);
 }
 
 SqlCondition TFrm_Clt_SysLog::FullCondition() const {
@@ -201,7 +162,8 @@ SqlCondition TFrm_Clt_SysLog::FullCondition() const {
 }
 
 void TFrm_Clt_SysLog::StartLoad() {
-    StartWorker(this, [condition = FullCondition(), mode = LoadMode, page = CurrentPage](SysLogWorker& w) {
+    StartWorker(this, [condition = FullCondition(), mode = Pager->State.mode,
+                       page = Pager->State.page](SysLogWorker& w) {
         const auto wait = w.during([](TFrm_Clt_SysLog& f) { f.SetWaitVisible(true, WaitTextLoading); },
                                    [](TFrm_Clt_SysLog& f) {
                                        f.SetWaitVisible(false, {});
@@ -216,22 +178,7 @@ void TFrm_Clt_SysLog::StartLoad() {
 
 void TFrm_Clt_SysLog::ShowLoadedRows(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result) {
     CopyMemTable(*rows, FDM_Master1);
-    PageCount = result.pages;
-    RecordCount = result.records;
-    ClearGridSortOrder(cxGDBTV_M);
-    UpdatePager(CurrentAction, PageCount, CurrentPage, Pager);
-    ShowPager();
-}
-
-void TFrm_Clt_SysLog::ShowPager() {
-    SpBtFirst->setEnabled(Pager.first);
-    SpBtPrior->setEnabled(Pager.prior);
-    SpBtNext->setEnabled(Pager.next);
-    SpBtLast->setEnabled(Pager.last);
-    SpBtAll->setEnabled(Pager.all);
-    StatusRecords->setText(QStringLiteral("总记录：%1").arg(RecordCount));
-    StatusPages->setText(QStringLiteral("总页数：%1").arg(PageCount));
-    StatusPage->setText(QStringLiteral("当前页：%1").arg(CurrentPage));
+    Pager->showLoad(result);
 }
 
 void TFrm_Clt_SysLog::SpBtDelClick() {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/PagerButtons.h"
-#include "masterdata/MasterListFrame.h"
+#include "shell/lists/ListPager.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include <memory>
 
-class QLabel;
 class QLineEdit;
-class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
 
@@ -24,32 +22,13 @@ public:
     QTreeWidget* TreeView1;
     QLineEdit* Edit1;
     QToolButton* SpeedButton3; // 查询
-    QToolButton* SpBtFirst;
-    QToolButton* SpBtPrior;
-    QToolButton* SpBtNext;
-    QToolButton* SpBtLast;
-    QToolButton* SpBtAll;
-    QStatusBar* StatusBar1;
-    QLabel* StatusRecords;
-    QLabel* StatusPages;
-    QLabel* StatusPage;
+    ListPager* Pager;
 
-    int CurrentPage = 1;
-    QueryMode LoadMode = QueryMode::Paged;
-    PageAction CurrentAction = PageAction::First;
-    int PageCount = 0;
-    int RecordCount = 0;
     SqlCondition KeywordCondition; // empty: "1=1"
-    PagerButtons Pager;
 
     void FormShow();
     void TreeView1Click();
     void SpeedButton3Click();
-    void SpBtFirstClick();
-    void SpBtPriorClick();
-    void SpBtNextClick();
-    void SpBtLastClick();
-    void SpBtAllClick();
     void SpBtDelClick();
     // The keyword condition and the period of the selected node.
     SqlCondition FullCondition() const;
@@ -63,8 +42,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void Load(int page, QueryMode mode, PageAction action);
-    void ShowPager();
     bool m_started = false;
 };
 

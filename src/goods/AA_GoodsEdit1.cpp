@@ -5,7 +5,7 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
-#include "masterdata/EditorBoxes.h"
+#include "shell/lists/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"

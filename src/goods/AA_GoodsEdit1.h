@@ -1,7 +1,7 @@
 #pragma once
 
 #include "goods/GoodsSave.h"
-#include "masterdata/MasterEditFrame.h"
+#include "shell/lists/MasterEditFrame.h"
 
 #include <QString>
 

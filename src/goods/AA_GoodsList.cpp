@@ -11,6 +11,7 @@
 #include "shell/GridConfigStore.h"
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
+#include "shell/MenuAction.h"
 #include "shell/PickerFrame.h"
 #include "shell/TableCopy.h"
 

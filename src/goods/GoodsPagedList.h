@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/MasterPagedList.h"
+#include "shell/lists/MasterPagedList.h"
 
 // What the goods list and the batch goods selection share: the goods with their category name, order
 // goodsid, the category tree of aa_goodstype (a node lists its sub-categories' goods too) and the goods

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/DictionaryKinds.h"
-#include "masterdata/MasterEditFrame.h"
+#include "shell/lists/MasterEditFrame.h"
 
 class QCheckBox;
 

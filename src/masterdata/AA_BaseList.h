@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/DictionaryKinds.h"
-#include "masterdata/MasterModalList.h"
+#include "shell/lists/MasterModalList.h"
 
 class QTreeWidget;
 

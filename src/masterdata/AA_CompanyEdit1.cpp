@@ -4,7 +4,7 @@
 #include "core/CustomerPricePolicy.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
-#include "masterdata/EditorBoxes.h"
+#include "shell/lists/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"

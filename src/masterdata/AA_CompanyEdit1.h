@@ -1,7 +1,7 @@
 #pragma once
 
 #include "masterdata/CustomerSave.h"
-#include "masterdata/MasterEditFrame.h"
+#include "shell/lists/MasterEditFrame.h"
 
 class QCheckBox;
 class QComboBox;

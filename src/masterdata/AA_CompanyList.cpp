@@ -8,6 +8,7 @@
 #include "shell/Clt_TreeList.h"
 #include "shell/GridConfigColumns.h"
 #include "shell/Main.h"
+#include "shell/MenuAction.h"
 #include "shell/PickerFrame.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/MasterPagedList.h"
+#include "shell/lists/MasterPagedList.h"
 
 // The customer list "客户目录": the customers of aa_company with their category, page by page, filtered by
 // state, category (with its sub-categories) and a search; added and changed in the customer editor,

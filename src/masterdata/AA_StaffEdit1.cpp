@@ -5,7 +5,7 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
-#include "masterdata/EditorBoxes.h"
+#include "shell/lists/EditorBoxes.h"
 #include "masterdata/RightsGrid.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/DateBox.h"

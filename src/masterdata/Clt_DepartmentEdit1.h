@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/MasterEditFrame.h"
+#include "shell/lists/MasterEditFrame.h"
 
 class QCheckBox;
 

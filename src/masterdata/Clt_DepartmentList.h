@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/MasterModalList.h"
+#include "shell/lists/MasterModalList.h"
 
 // The department list "部门目录": every department, stopped ones included, in name order; added and changed
 // in the department editor, deleted without a reference test (staff and notes keep the name), exported.

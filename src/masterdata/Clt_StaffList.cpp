@@ -11,6 +11,7 @@
 #include "shell/CategoryTree.h"
 #include "shell/GridConfigColumns.h"
 #include "shell/Main.h"
+#include "shell/MenuAction.h"
 #include "shell/PickerFrame.h"
 
 #include <QAction>

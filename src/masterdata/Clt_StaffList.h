@@ -1,6 +1,6 @@
 #pragma once
 
-#include "masterdata/MasterPagedList.h"
+#include "shell/lists/MasterPagedList.h"
 
 // The staff list "员工目录": the members of aa_staff page by page, filtered by department, state (在职,
 // 离职) and a search; added and changed in the staff editor, deleted (never the operator's own row nor the

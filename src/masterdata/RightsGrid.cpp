@@ -1,8 +1,8 @@
 #include "masterdata/RightsGrid.h"
 
 #include "core/Rights.h"
-#include "masterdata/MasterListFrame.h"
 #include "platform/db/MemTable.h"
+#include "shell/MenuAction.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

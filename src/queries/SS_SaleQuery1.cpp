@@ -3,12 +3,10 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
-#include "masterdata/MasterListFrame.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/EnterMovesOn.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ImageComboDelegate.h"
-#include "platform/ui/StatusPanel.h"
 #include "queries/PeriodRange.h"
 #include "queries/SaleSearch.h"
 #include "shell/FlatButton.h"
@@ -17,7 +15,9 @@
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
+#include "shell/MenuAction.h"
 #include "shell/WaitLoading1.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -107,18 +107,13 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
       SpBtDelete(NewFlatButton(nullptr, "SpBtDelete", "删除")),
       SpeedButton19(NewFlatButton(nullptr, "SpeedButton19", "打印")),
       SpBtClose(NewFlatButton(nullptr, "SpBtClose", "退出")), cxGDBTV_M(new ui::GridView),
-      cxGDBTV_D1(new ui::GridView), AID_Detail1(new ui::ActivityIndicator), StatusBar1(new QStatusBar),
-      SpBtFirst(NewFlatButton(nullptr, "SpBtFirst", "首页")),
-      SpBtPrior(NewFlatButton(nullptr, "SpBtPrior", "上一页")),
-      SpBtNext(NewFlatButton(nullptr, "SpBtNext", "下一页")),
-      SpBtLast(NewFlatButton(nullptr, "SpBtLast", "尾页")),
-      SpBtAll(NewFlatButton(nullptr, "SpBtAll", "全部")), AutoResfreshPop1(new QMenu(this)),
-      DetailPop1(new QMenu(this)) {
+      cxGDBTV_D1(new ui::GridView), AID_Detail1(new ui::ActivityIndicator),
+      Pager(new ListPager(this, cxGDBTV_M, [this] { LoadBills(); }, {true, true, true, true, true})),
+      AutoResfreshPop1(new QMenu(this)), DetailPop1(new QMenu(this)) {
     setObjectName(QStringLiteral("Frm_SS_SaleQuery1"));
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(MainClientWidth, MainClientHeight);
-    Pager = {true, true, true, true, true};
 
     // The date tree.
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -188,14 +183,9 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     grids->setSizes({qMax(200, height() - DetailAreaHeight - SearchBarHeight - 40), DetailAreaHeight});
 
     // The bottom line.
-    StatusRecords = ui::AddStatusPanel(StatusBar1);
-    StatusPages = ui::AddStatusPanel(StatusBar1);
-    StatusPage = ui::AddStatusPanel(StatusBar1);
-    StatusBar1->setSizeGripEnabled(false);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(StatusBar1, 1);
-    for (QToolButton* b : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll})
-        bottom->addWidget(b);
+    bottom->addWidget(Pager->StatusBar1, 1);
+    Pager->addButtons(bottom);
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
@@ -241,11 +231,6 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     new ui::EnterMovesOn(ComboBox1, Edit1);
     connect(Edit1, &QLineEdit::returnPressed, this, &TFrm_SS_SaleQuery1::SpeedButton3Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpeedButton3Click);
-    connect(SpBtFirst, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtFirstClick);
-    connect(SpBtPrior, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtPriorClick);
-    connect(SpBtNext, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtNextClick);
-    connect(SpBtLast, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtLastClick);
-    connect(SpBtAll, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtAllClick);
     connect(Refresh1, &QAction::triggered, this, &TFrm_SS_SaleQuery1::Refresh1Click);
     connect(N1, &QAction::triggered, this, &TFrm_SS_SaleQuery1::N1Click);
     connect(N2, &QAction::triggered, this, &TFrm_SS_SaleQuery1::N2Click);
@@ -296,10 +281,8 @@ void TFrm_SS_SaleQuery1::closeEvent(QCloseEvent* event) {
 void TFrm_SS_SaleQuery1::FormShow() {
     ComboBox1->setCurrentIndex(0);
     TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
-    CurrentPage = 1;
-    PagedMode = QueryMode::Paged;
+    Pager->State.go(PageAction::First);
     SearchCondition = {};
-    CurrentAction = PageAction::First;
     GridBuildMode = BuildMode::Both;
     BuildGridColumns();
 }
@@ -308,13 +291,13 @@ void TFrm_SS_SaleQuery1::TreeView1Click() {
     if (!TreeView1->currentItem() || !TreeView1->currentItem()->isSelected())
         return;
     SearchCondition = {};
-    Load(1, QueryMode::Paged, PageAction::First);
+    Pager->go(PageAction::First);
 }
 
 void TFrm_SS_SaleQuery1::ComboBox1Change(int index) {
     if (index == SaleSearchShowAll) {
         SearchCondition = {};
-        Load(1, QueryMode::Paged, PageAction::First);
+        Pager->go(PageAction::First);
         return;
     }
     Edit1->setFocus(Qt::OtherFocusReason);
@@ -333,30 +316,7 @@ void TFrm_SS_SaleQuery1::SpeedButton3Click() {
         return; // "显示全部" with a text searches nothing
     else if (mode >= 0)
         SearchCondition = SaleSearchCondition(mode, text);
-    Load(1, QueryMode::Paged, PageAction::First);
-}
-
-void TFrm_SS_SaleQuery1::SpBtFirstClick() {
-    Load(1, QueryMode::Paged, PageAction::First);
-}
-void TFrm_SS_SaleQuery1::SpBtPriorClick() {
-    Load(CurrentPage - 1, QueryMode::Paged, PageAction::Prior);
-}
-void TFrm_SS_SaleQuery1::SpBtNextClick() {
-    Load(CurrentPage + 1, QueryMode::Paged, PageAction::Next);
-}
-void TFrm_SS_SaleQuery1::SpBtLastClick() {
-    Load(PageCount, QueryMode::Paged, PageAction::Last);
-}
-void TFrm_SS_SaleQuery1::SpBtAllClick() {
-    Load(1, QueryMode::AllRows, PageAction::All);
-}
-
-void TFrm_SS_SaleQuery1::Load(int page, QueryMode mode, PageAction action) {
-    CurrentPage = page;
-    PagedMode = mode;
-    CurrentAction = action;
-    LoadBills();
+    Pager->go(PageAction::First);
 }
 
 SqlCondition TFrm_SS_SaleQuery1::BuildWhereText() const {
@@ -381,7 +341,7 @@ void TFrm_SS_SaleQuery1::LoadBills() {
     ListLoaded = false;
     WhereText = BuildWhereText();
     // The worker counts while the window is made to wait: its step runs only once this has returned.
-    StartWorker(this, [fields = MasterFieldList, mode = PagedMode, page = CurrentPage,
+    StartWorker(this, [fields = MasterFieldList, mode = Pager->State.mode, page = Pager->State.page,
                        where = WhereText](QueryWorker& w) {
         auto rows = std::make_shared<db::MemTable>();
         LoadResult result;
@@ -404,11 +364,7 @@ void TFrm_SS_SaleQuery1::LoadBills() {
 void TFrm_SS_SaleQuery1::ShowLoadedBills(const std::shared_ptr<db::MemTable>& rows,
                                          const LoadResult& result) {
     FDM_Master1.take(*rows);
-    PageCount = result.ok ? result.pages : 0;
-    RecordCount = result.ok ? result.records : 0;
-    ClearGridSortOrder(cxGDBTV_M);
-    UpdatePager(CurrentAction, PageCount, CurrentPage, Pager);
-    ShowPager();
+    Pager->showLoad(result);
 }
 
 void TFrm_SS_SaleQuery1::FinishLoad() {
@@ -423,17 +379,6 @@ void TFrm_SS_SaleQuery1::FinishLoad() {
     FocusFirstGridRow(cxGDBTV_M);
     if (loads == m_detailLoads)
         cxGDBTV_MSelectionChanged();
-}
-
-void TFrm_SS_SaleQuery1::ShowPager() {
-    SpBtFirst->setEnabled(Pager.first);
-    SpBtPrior->setEnabled(Pager.prior);
-    SpBtNext->setEnabled(Pager.next);
-    SpBtLast->setEnabled(Pager.last);
-    SpBtAll->setEnabled(Pager.all);
-    StatusRecords->setText(QStringLiteral("总记录：%1").arg(RecordCount));
-    StatusPages->setText(QStringLiteral("总页数：%1").arg(PageCount));
-    StatusPage->setText(QStringLiteral("当前页：%1").arg(CurrentPage));
 }
 
 void TFrm_SS_SaleQuery1::BuildGridColumns() {

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/PagerButtons.h"
 #include "platform/db/MemTable.h"
+#include "shell/lists/ListPager.h"
 
 #include <QWidget>
 #include <memory>
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
-class QStatusBar;
 class QToolButton;
 class QTreeWidget;
 namespace ui {
@@ -41,15 +39,7 @@ public:
     ui::GridView* cxGDBTV_M;
     ui::GridView* cxGDBTV_D1;
     ui::ActivityIndicator* AID_Detail1;
-    QStatusBar* StatusBar1;
-    QLabel* StatusRecords;
-    QLabel* StatusPages;
-    QLabel* StatusPage;
-    QToolButton* SpBtFirst;
-    QToolButton* SpBtPrior;
-    QToolButton* SpBtNext;
-    QToolButton* SpBtLast;
-    QToolButton* SpBtAll;
+    ListPager* Pager;
     db::MemTable FDM_Master1;
     db::MemTable FDM_Detail1;
     QMenu* AutoResfreshPop1;
@@ -68,11 +58,6 @@ public:
 
     enum class BuildMode { Both = 0, Headers = 1, Rows = 2 };
 
-    QueryMode PagedMode = QueryMode::Paged;
-    int CurrentPage = 1;
-    PageAction CurrentAction = PageAction::First;
-    int PageCount = 0;
-    int RecordCount = 0;
     BuildMode GridBuildMode = BuildMode::Both;
     int FocusedSaleId = 0;
     int PrintStyleId = 0;
@@ -81,17 +66,11 @@ public:
     QStringList DetailFieldList;  // configured columns of the rows, after saleid and saledetailid
     SqlCondition WhereText;
     bool ListLoaded = false;
-    PagerButtons Pager;
 
     void FormShow();
     void TreeView1Click();
     void ComboBox1Change(int index);
     void SpeedButton3Click();
-    void SpBtFirstClick();
-    void SpBtPriorClick();
-    void SpBtNextClick();
-    void SpBtLastClick();
-    void SpBtAllClick();
     void Refresh1Click() { LoadBills(); }
     void cxGDBTV_MSelectionChanged();
 
@@ -145,8 +124,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void Load(int page, QueryMode mode, PageAction action);
-    void ShowPager();
     void ChangeSelectedBills(int action);
     bool m_started = false;
     int m_detailLoads = 0; // row loads started; only the last one's rows are shown

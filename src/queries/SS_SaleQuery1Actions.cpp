@@ -178,7 +178,7 @@ void TFrm_SS_SaleQuery1::N11Click() {
     request.printcfgid = choice.printcfgid;
     request.formatIndex = choice.formatIndex;
     request.folder = choice.folder;
-    request.pageNo = CurrentPage;
+    request.pageNo = Pager->State.page;
     request.combined = printfixed;
     const QList<SelectedBill> bills = SelectedBills();
     for (qsizetype i = bills.size() - 1; i >= 0; --i) // in selection order

@@ -1,6 +1,5 @@
 #include "admin/BackupFixture.h"
 #include "admin/Clt_BakLog.h"
-#include "core/ListPager.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/ui/GridView.h"
 #include "shell/Clt_ShowBillInfo.h"
@@ -8,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTimer>
@@ -48,9 +48,9 @@ TEST_F(BakLogTest, OpensOnTodaysBackupsNewestFirstAndTheRootShowsEveryBackup) {
     EXPECT_EQ(shownFiles(), (QStringList{"/b/today2.zip", "/b/today1.zip"}));
     clickNode(-1);
     EXPECT_EQ(shownFiles(), (QStringList{"/b/today2.zip", "/b/today1.zip", "/b/old.zip"}));
-    EXPECT_FALSE(window.SpBtNext->isEnabled());
-    EXPECT_FALSE(window.SpBtLast->isEnabled());
-    EXPECT_FALSE(window.SpBtAll->isEnabled());
+    EXPECT_FALSE(window.Pager->SpBtNext->isEnabled());
+    EXPECT_FALSE(window.Pager->SpBtLast->isEnabled());
+    EXPECT_FALSE(window.Pager->SpBtAll->isEnabled());
 }
 
 TEST_F(BakLogTest, PagesThroughTheRowsAndAllLoadsEveryRowWithThePagingOff) {
@@ -60,21 +60,48 @@ TEST_F(BakLogTest, PagesThroughTheRowsAndAllLoadsEveryRowWithThePagingOff) {
         addLogRow("退出备份", QDateTime::currentDateTime(), QStringLiteral("/b/%1.zip").arg(i));
     open();
     EXPECT_EQ(window.FDM_Master1.rowCount(), 2);
-    EXPECT_FALSE(window.SpBtFirst->isEnabled());
-    EXPECT_TRUE(window.SpBtNext->isEnabled());
-    EXPECT_TRUE(window.SpBtAll->isEnabled());
-    window.SpBtLast->click();
+    EXPECT_FALSE(window.Pager->SpBtFirst->isEnabled());
+    EXPECT_TRUE(window.Pager->SpBtNext->isEnabled());
+    EXPECT_TRUE(window.Pager->SpBtAll->isEnabled());
+    window.Pager->SpBtLast->click();
     WaitForWorkers();
     EXPECT_EQ(shownFiles(), QStringList{"/b/0.zip"});
-    EXPECT_TRUE(window.SpBtPrior->isEnabled());
-    EXPECT_FALSE(window.SpBtNext->isEnabled());
-    window.SpBtAll->click();
+    EXPECT_TRUE(window.Pager->SpBtPrior->isEnabled());
+    EXPECT_FALSE(window.Pager->SpBtNext->isEnabled());
+    window.Pager->SpBtAll->click();
     WaitForWorkers();
     EXPECT_EQ(window.FDM_Master1.rowCount(), 5);
-    for (QToolButton* b :
-         {window.SpBtFirst, window.SpBtPrior, window.SpBtNext, window.SpBtLast, window.SpBtAll})
+    for (QToolButton* b : {window.Pager->SpBtFirst, window.Pager->SpBtPrior, window.Pager->SpBtNext,
+                           window.Pager->SpBtLast, window.Pager->SpBtAll})
         EXPECT_FALSE(b->isEnabled());
     ListPageSize = oldSize;
+}
+
+// "刷新" on the second page after the log shrank to one page: the page comes back to 1 and "全部" keeps the
+// state it had, as in every other paged list.
+TEST_F(BakLogTest, ARefreshAfterTheLogShrankFollowsThePagerRuleOfTheLists) {
+    const int oldSize = ListPageSize;
+    ListPageSize = 2;
+    for (int i = 0; i < 3; ++i)
+        addLogRow("退出备份", QDateTime::currentDateTime(), QStringLiteral("/b/%1.zip").arg(i));
+    open();
+    window.Pager->SpBtNext->click();
+    WaitForWorkers();
+    EXPECT_EQ(shownFiles(), QStringList{"/b/0.zip"});
+    {
+        db::Connection c(folder.dataFile());
+        c.execute("delete from xt_baklog where bakfile<>'/b/2.zip'");
+    }
+    window.N6Click();
+    WaitForWorkers();
+    ListPageSize = oldSize;
+    const QStringList panels = {window.Pager->StatusRecords->text(), window.Pager->StatusPages->text(),
+                                window.Pager->StatusPage->text()};
+    EXPECT_EQ(panels, (QStringList{"总记录：1", "总页数：1", "当前页：1"}));
+    QString enabled;
+    for (QToolButton* b : window.Pager->buttons())
+        enabled += b->isEnabled() ? u'1' : u'0';
+    EXPECT_EQ(enabled, QStringLiteral("00001"));
 }
 
 TEST_F(BakLogTest, DeletingTickedRowsAsksThenDeletesTheRowsAndTheirArchives) {
@@ -150,30 +177,6 @@ TEST(BakLogDeletion, AFileThatAnotherRowStillNamesOrThatIsNoArchiveStays) {
     EXPECT_TRUE(deletion.failures.isEmpty());
     EXPECT_TRUE(QFile::exists(shared));
     EXPECT_TRUE(QFile::exists(text));
-}
-
-TEST(ListPagerRule, ButtonsFollowThePageAndTheLastAction) {
-    ListPager pager;
-    EXPECT_FALSE(pager.afterLoad(1).next);
-    EXPECT_FALSE(pager.afterLoad(1).all);
-    EXPECT_FALSE(pager.afterLoad(0).first);
-    pager.restart();
-    ListPager::Buttons b = pager.afterLoad(3);
-    EXPECT_TRUE(!b.first && b.next && b.all);
-    pager.go(ListPager::Next);
-    b = pager.afterLoad(3);
-    EXPECT_TRUE(b.first && b.next && pager.page == 2);
-    pager.go(ListPager::Last);
-    b = pager.afterLoad(3);
-    EXPECT_TRUE(b.first && !b.next && pager.page == 3);
-    pager.go(ListPager::Next);
-    b = pager.afterLoad(2); // rows went meanwhile
-    EXPECT_EQ(pager.page, 2);
-    EXPECT_FALSE(b.next);
-    pager.go(ListPager::All);
-    EXPECT_EQ(pager.mode, QueryMode::AllRows);
-    b = pager.afterLoad(1);
-    EXPECT_TRUE(!b.first && !b.next && !b.all);
 }
 
 } // namespace

@@ -50,11 +50,13 @@ protected:
         return out;
     }
     static QString status(TFrm_Clt_SysLog& log) {
-        return log.StatusRecords->text() + u'|' + log.StatusPages->text() + u'|' + log.StatusPage->text();
+        return log.Pager->StatusRecords->text() + u'|' + log.Pager->StatusPages->text() + u'|' +
+               log.Pager->StatusPage->text();
     }
     static QString pager(TFrm_Clt_SysLog& log) {
         QString s;
-        for (QToolButton* b : {log.SpBtFirst, log.SpBtPrior, log.SpBtNext, log.SpBtLast, log.SpBtAll})
+        for (QToolButton* b : {log.Pager->SpBtFirst, log.Pager->SpBtPrior, log.Pager->SpBtNext,
+                               log.Pager->SpBtLast, log.Pager->SpBtAll})
             s += b->isEnabled() ? u'1' : u'0';
         return s;
     }
@@ -89,11 +91,11 @@ TEST_F(SysLogTest, PagesAndAllFollowThePagerRule) {
     TFrm_Clt_SysLog log;
     open(log);
     EXPECT_EQ(pager(log), QStringLiteral("00111"));
-    log.SpBtLast->click();
+    log.Pager->SpBtLast->click();
     WaitForWorkers();
     EXPECT_EQ(contents(log), QStringList{QStringLiteral("行1")});
     EXPECT_EQ(pager(log), QStringLiteral("11001"));
-    log.SpBtAll->click();
+    log.Pager->SpBtAll->click();
     WaitForWorkers();
     EXPECT_EQ(contents(log).size(), 5);
     EXPECT_EQ(pager(log), QStringLiteral("00000"));

@@ -42,11 +42,13 @@ protected:
         return out;
     }
     QStringList status() const {
-        return {list->StatusRecords->text(), list->StatusPages->text(), list->StatusPage->text()};
+        return {list->Pager->StatusRecords->text(), list->Pager->StatusPages->text(),
+                list->Pager->StatusPage->text()};
     }
     PagerButtons buttons() const {
-        return {list->SpBtFirst->isEnabled(), list->SpBtPrior->isEnabled(), list->SpBtNext->isEnabled(),
-                list->SpBtLast->isEnabled(), list->SpBtAll->isEnabled()};
+        return {list->Pager->SpBtFirst->isEnabled(), list->Pager->SpBtPrior->isEnabled(),
+                list->Pager->SpBtNext->isEnabled(), list->Pager->SpBtLast->isEnabled(),
+                list->Pager->SpBtAll->isEnabled()};
     }
     void search(int item, const QString& text) {
         list->ComboBox1->setCurrentIndex(item);
@@ -77,12 +79,12 @@ TEST_F(CompanyList, PagesThirtyOneRowsAtThirtyAPage) {
     EXPECT_EQ(status(), (QStringList{"总记录：31", "总页数：2", "当前页：1"}));
     EXPECT_EQ(buttons(), (PagerButtons{false, false, true, true, true}));
     EXPECT_EQ(list->cxGDBTV_M->shownColumnOfField("tablecode"), 0);
-    list->SpBtNext->click();
+    list->Pager->SpBtNext->click();
     settle();
     EXPECT_EQ(codes(), QStringList{"KH0031"});
     EXPECT_EQ(status(), (QStringList{"总记录：31", "总页数：2", "当前页：2"}));
     EXPECT_EQ(buttons(), (PagerButtons{true, true, false, false, true}));
-    list->SpBtAll->click();
+    list->Pager->SpBtAll->click();
     settle();
     EXPECT_EQ(list->FDM_Master1.rowCount(), 31);
     EXPECT_EQ(status(), (QStringList{"总记录：31", "总页数：1", "当前页：1"}));
@@ -91,9 +93,9 @@ TEST_F(CompanyList, PagesThirtyOneRowsAtThirtyAPage) {
     list->N6->trigger(); // 刷新 repeats the load of every row
     settle();
     EXPECT_EQ(list->FDM_Master1.rowCount(), 32);
-    list->SpBtFirstClick();
+    list->Pager->go(PageAction::First);
     settle();
-    list->SpBtLast->click();
+    list->Pager->SpBtLast->click();
     settle();
     EXPECT_EQ(codes(), (QStringList{"KH0031", "KH0040"}));
     EXPECT_EQ(buttons(), (PagerButtons{true, true, false, false, true}));

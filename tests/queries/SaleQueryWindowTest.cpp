@@ -46,12 +46,14 @@ protected:
     }
     static QString pager(const TFrm_SS_SaleQuery1& q) {
         QString s;
-        for (QToolButton* b : {q.SpBtFirst, q.SpBtPrior, q.SpBtNext, q.SpBtLast, q.SpBtAll})
+        for (QToolButton* b :
+             {q.Pager->SpBtFirst, q.Pager->SpBtPrior, q.Pager->SpBtNext, q.Pager->SpBtLast, q.Pager->SpBtAll})
             s += b->isEnabled() ? u'1' : u'0';
         return s;
     }
     static QString status(const TFrm_SS_SaleQuery1& q) {
-        return q.StatusRecords->text() + u'|' + q.StatusPages->text() + u'|' + q.StatusPage->text();
+        return q.Pager->StatusRecords->text() + u'|' + q.Pager->StatusPages->text() + u'|' +
+               q.Pager->StatusPage->text();
     }
     static void selectViewRows(TFrm_SS_SaleQuery1& q, const QList<int>& rows) {
         q.cxGDBTV_M->clearSelection();
@@ -124,17 +126,17 @@ TEST_F(SaleQueryWindowTest, pagesThirtyOneNotesByThePagerRule) {
     EXPECT_EQ(listed(q).first(), 31);
     EXPECT_EQ(status(q), QStringLiteral("总记录：31|总页数：2|当前页：1"));
     EXPECT_EQ(pager(q), QStringLiteral("00111"));
-    q.SpBtNext->click();
+    q.Pager->SpBtNext->click();
     WaitForWorkers();
     EXPECT_EQ(listed(q), QList<qint64>{1});
     EXPECT_EQ(pager(q), QStringLiteral("11001"));
     EXPECT_EQ(status(q), QStringLiteral("总记录：31|总页数：2|当前页：2"));
-    q.SpBtAll->click();
+    q.Pager->SpBtAll->click();
     WaitForWorkers();
     EXPECT_EQ(listed(q).size(), 31);
     EXPECT_EQ(pager(q), QStringLiteral("00000"));
-    EXPECT_EQ(q.StatusPages->text(), QStringLiteral("总页数：1"));
-    q.SpBtFirstClick();
+    EXPECT_EQ(q.Pager->StatusPages->text(), QStringLiteral("总页数：1"));
+    q.Pager->go(PageAction::First);
     WaitForWorkers();
     EXPECT_EQ(pager(q), QStringLiteral("00111"));
     // A search that finds nothing closes the rows.

@@ -1,4 +1,4 @@
-#include "masterdata/MasterModalList.h"
+#include "shell/lists/MasterModalList.h"
 
 #include "core/AppGlobals.h"
 #include "core/LoadQuery.h"

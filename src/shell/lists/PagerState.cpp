@@ -1,4 +1,4 @@
-#include "masterdata/PagerButtons.h"
+#include "shell/lists/PagerState.h"
 
 #include <algorithm>
 
@@ -35,4 +35,35 @@ void UpdatePager(PageAction action, int pageCount, int& currentPage, PagerButton
         buttons = {};
         break;
     }
+}
+
+void PagerState::go(PageAction next) {
+    action = next;
+    mode = next == PageAction::All ? QueryMode::AllRows : QueryMode::Paged;
+    switch (next) {
+    case PageAction::First:
+    case PageAction::All:
+        page = 1;
+        break;
+    case PageAction::Prior:
+        --page;
+        break;
+    case PageAction::Next:
+        ++page;
+        break;
+    case PageAction::Last:
+        page = pageCount;
+        break;
+    }
+}
+
+void PagerState::afterLoad(const LoadResult& result) {
+    pageCount = result.ok ? result.pages : 0;
+    recordCount = result.ok ? result.records : 0;
+    UpdatePager(action, pageCount, page, buttons);
+}
+
+QStringList PagerState::statusTexts() const {
+    return {QStringLiteral("总记录：%1").arg(recordCount), QStringLiteral("总页数：%1").arg(pageCount),
+            QStringLiteral("当前页：%1").arg(page)};
 }

@@ -1,4 +1,4 @@
-#include "masterdata/MasterEditFrame.h"
+#include "shell/lists/MasterEditFrame.h"
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "masterdata/EditorBoxes.h"
-#include "masterdata/MasterPagedList.h"
 #include "platform/db/MemTable.h"
+#include "shell/lists/EditorBoxes.h"
+#include "shell/lists/MasterPagedList.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "core/SqlNames.h"
 #include "core/SqlText.h"
-#include "masterdata/MasterListFrame.h"
 #include "platform/ui/GridColumnConfig.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include <memory>
 

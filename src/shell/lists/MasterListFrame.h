@@ -15,10 +15,11 @@ namespace ui {
 class GridView;
 }
 
-// The list window that every master-data list is built on: a grid of ticked (selected) rows with row
-// numbers over FDM_Master1, its pop-up menu ("刷新" F5, "导出数据"), the buttons "新增", "修改", "删除" and
-// "退出" with the rights of the window's function, Esc to close and a double click to edit. "删除" deletes
-// the selected rows on a worker, from the last selected up, and lists the rows it could not delete.
+// The list window that the master-data lists and the system log are built on: a grid of ticked (selected)
+// rows with row numbers over FDM_Master1, its pop-up menu ("刷新" F5, "导出数据"), the buttons "新增",
+// "修改", "删除" and "退出" with the rights of the window's function, Esc to close and a double click to
+// edit. "删除" deletes the selected rows on a worker, from the last selected up, and lists the rows it could
+// not delete.
 //
 // A window on it gives its function number ("005"), table and key column, opens its editor (OpenEditor)
 // and loads its rows (ReloadRows); it puts its own controls into Panel_Left, Panel_Top, Panel_Pager and
@@ -117,9 +118,6 @@ protected:
 private:
     QPointer<TFrm_WaitLoading1> ModalWaitWindow;
 };
-
-// A menu item with its object name.
-QAction* NewMenuAction(QMenu* menu, const char* objectName, const char* text);
 
 // One selected row as the deletion and the batch updates take it before their worker starts: its row in
 // the view and its key.

@@ -1,4 +1,4 @@
-#include "masterdata/EditorBoxes.h"
+#include "shell/lists/EditorBoxes.h"
 
 #include "core/Pinyin.h"
 #include "platform/ui/PopupEdit.h"

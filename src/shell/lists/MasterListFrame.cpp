@@ -1,4 +1,4 @@
-#include "masterdata/MasterListFrame.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
@@ -12,6 +12,7 @@
 #include "shell/GridRoutines.h"
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
+#include "shell/MenuAction.h"
 #include "shell/WaitLoading1.h"
 
 #include <QAction>
@@ -33,12 +34,6 @@ QBoxLayout* newLayout(QWidget* panel, bool vertical) {
 }
 
 } // namespace
-
-QAction* NewMenuAction(QMenu* menu, const char* objectName, const char* text) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    action->setObjectName(QLatin1String(objectName));
-    return action;
-}
 
 QList<SelectedRecord> SelectedRecords(const ui::GridView* view, const db::MemTable& rows,
                                       const QString& keyColumn) {

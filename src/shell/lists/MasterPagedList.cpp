@@ -1,4 +1,4 @@
-#include "masterdata/MasterPagedList.h"
+#include "shell/lists/MasterPagedList.h"
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
@@ -6,12 +6,12 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/EnterMovesOn.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/StatusPanel.h"
 #include "shell/Clt_GridCfg.h"
 #include "shell/FlatButton.h"
 #include "shell/GridConfigColumns.h"
 #include "shell/GridConfigStore.h"
 #include "shell/GridRoutines.h"
+#include "shell/MenuAction.h"
 #include "shell/TableCopy.h"
 
 #include <QAction>
@@ -44,12 +44,7 @@ TMasterPagedList::TMasterPagedList(const Setup& setup, QWidget* parent)
       RadioButton3(new QRadioButton(Panel_Top)), Label6(new QLabel(QStringLiteral("字段名："), Panel_Top)),
       ComboBox1(new QComboBox(Panel_Top)), Label7(new QLabel(QStringLiteral("条件："), Panel_Top)),
       Edit1(new QLineEdit(Panel_Top)), SpeedButton3(NewFlatButton(Panel_Top, "SpeedButton3", "查询")),
-      SpBtFirst(NewFlatButton(Panel_Pager, "SpBtFirst", "首页")),
-      SpBtPrior(NewFlatButton(Panel_Pager, "SpBtPrior", "上一页")),
-      SpBtNext(NewFlatButton(Panel_Pager, "SpBtNext", "下一页")),
-      SpBtLast(NewFlatButton(Panel_Pager, "SpBtLast", "尾页")),
-      SpBtAll(NewFlatButton(Panel_Pager, "SpBtAll", "全部")), StatusBar1(new QStatusBar(Panel_Status)),
-      GridName(setup.gridName) {
+      Pager(new ListPager(this, cxGDBTV_M, [this] { StartRowLoad(); })), GridName(setup.gridName) {
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setToolTip(QStringLiteral("单击右键更多操作......"));
@@ -89,26 +84,14 @@ TMasterPagedList::TMasterPagedList(const Setup& setup, QWidget* parent)
     TopLayout()->addStretch();
     Panel_Top->show();
 
-    for (QToolButton* button : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll}) {
-        PagerLayout()->addWidget(button);
-        button->setEnabled(false);
-    }
-    StatusRecords = ui::AddStatusPanel(StatusBar1);
-    StatusPages = ui::AddStatusPanel(StatusBar1);
-    StatusPage = ui::AddStatusPanel(StatusBar1);
-    StatusBar1->setSizeGripEnabled(false);
-    StatusLayout()->addWidget(StatusBar1);
+    Pager->addButtons(PagerLayout());
+    StatusLayout()->addWidget(Pager->StatusBar1);
     Panel_Status->show();
 
     AutoResfreshPop1->addSeparator();
     N1 = NewMenuAction(AutoResfreshPop1, "N1", "表格列配置");
     cxGDBTV_M->setToolTip(QStringLiteral("单击右键更多操作......"));
 
-    connect(SpBtFirst, &QToolButton::clicked, this, &TMasterPagedList::SpBtFirstClick);
-    connect(SpBtPrior, &QToolButton::clicked, this, &TMasterPagedList::SpBtPriorClick);
-    connect(SpBtNext, &QToolButton::clicked, this, &TMasterPagedList::SpBtNextClick);
-    connect(SpBtLast, &QToolButton::clicked, this, &TMasterPagedList::SpBtLastClick);
-    connect(SpBtAll, &QToolButton::clicked, this, &TMasterPagedList::SpBtAllClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &TMasterPagedList::SpeedButton3Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TMasterPagedList::SpeedButton3Click);
     connect(ComboBox1, &QComboBox::activated, this, &TMasterPagedList::ComboBox1Change);
@@ -140,51 +123,14 @@ void TMasterPagedList::showEvent(QShowEvent* event) {
 
 void TMasterPagedList::FormShow() {
     ComboBox1->setCurrentIndex(0);
-    CurrentPage = 1;
-    LoadMode = QueryMode::Paged;
+    Pager->State.go(PageAction::First);
     BaseFilter = {};
-    CurrentAction = PageAction::First;
     StartTreeLoad();
     StartColumnConfig();
 }
 
 void TMasterPagedList::LoadFirstPage() {
-    CurrentPage = 1;
-    LoadMode = QueryMode::Paged;
-    CurrentAction = PageAction::First;
-    StartRowLoad();
-}
-
-void TMasterPagedList::SpBtFirstClick() {
-    LoadFirstPage();
-}
-
-void TMasterPagedList::SpBtPriorClick() {
-    LoadMode = QueryMode::Paged;
-    CurrentPage -= 1;
-    CurrentAction = PageAction::Prior;
-    StartRowLoad();
-}
-
-void TMasterPagedList::SpBtNextClick() {
-    LoadMode = QueryMode::Paged;
-    CurrentPage += 1;
-    CurrentAction = PageAction::Next;
-    StartRowLoad();
-}
-
-void TMasterPagedList::SpBtLastClick() {
-    LoadMode = QueryMode::Paged;
-    CurrentPage = PageCount;
-    CurrentAction = PageAction::Last;
-    StartRowLoad();
-}
-
-void TMasterPagedList::SpBtAllClick() {
-    CurrentPage = 1;
-    LoadMode = QueryMode::AllRows;
-    CurrentAction = PageAction::All;
-    StartRowLoad();
+    Pager->go(PageAction::First);
 }
 
 void TMasterPagedList::ComboBox1Change(int index) {
@@ -292,7 +238,7 @@ void TMasterPagedList::StartRowLoad() {
     // The wait starts here, on the UI thread, and ends with the rows in one step: the worker hands over
     // once.
     SetLoadWaitVisible(true, WaitTextLoading);
-    StartWorker(this, [source = RowSource(), mode = LoadMode, page = CurrentPage,
+    StartWorker(this, [source = RowSource(), mode = Pager->State.mode, page = Pager->State.page,
                        filter = ListFilter](Worker<TMasterPagedList>& w) {
         auto rows = std::make_shared<db::MemTable>();
         LoadResult result;
@@ -312,20 +258,5 @@ void TMasterPagedList::FinishRowLoad(const std::shared_ptr<db::MemTable>& rows, 
 
 void TMasterPagedList::ShowLoadedRows(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result) {
     CopyMemTable(*rows, FDM_Master1);
-    PageCount = result.ok ? result.pages : 0;
-    RecordCount = result.ok ? result.records : 0;
-    ClearGridSortOrder(cxGDBTV_M);
-    UpdatePager(CurrentAction, PageCount, CurrentPage, Pager);
-    ShowPager();
-}
-
-void TMasterPagedList::ShowPager() {
-    SpBtFirst->setEnabled(Pager.first);
-    SpBtPrior->setEnabled(Pager.prior);
-    SpBtNext->setEnabled(Pager.next);
-    SpBtLast->setEnabled(Pager.last);
-    SpBtAll->setEnabled(Pager.all);
-    StatusRecords->setText(QStringLiteral("总记录：%1").arg(RecordCount));
-    StatusPages->setText(QStringLiteral("总页数：%1").arg(PageCount));
-    StatusPage->setText(QStringLiteral("当前页：%1").arg(CurrentPage));
+    Pager->showLoad(result);
 }

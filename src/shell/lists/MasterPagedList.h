@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/LoadQuery.h"
-#include "masterdata/MasterListFrame.h"
-#include "masterdata/PagerButtons.h"
 #include "shell/CategoryTree.h"
+#include "shell/lists/ListPager.h"
+#include "shell/lists/MasterListFrame.h"
 
 #include <QStringList>
 #include <functional>
@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
 namespace ui {
@@ -64,36 +63,17 @@ public:
     QLabel* Label7;
     QLineEdit* Edit1;
     QToolButton* SpeedButton3;
-    QToolButton* SpBtFirst;
-    QToolButton* SpBtPrior;
-    QToolButton* SpBtNext;
-    QToolButton* SpBtLast;
-    QToolButton* SpBtAll;
-    QStatusBar* StatusBar1;
-    QLabel* StatusRecords;
-    QLabel* StatusPages;
-    QLabel* StatusPage;
+    ListPager* Pager;
     QAction* N1; // 表格列配置
 
     const QString GridName;
 
-    // The members of the loads.
-    QueryMode LoadMode = QueryMode::Paged;
-    int CurrentPage = 1;
-    PageAction CurrentAction = PageAction::First;
-    int PageCount = 0;
-    int RecordCount = 0;
+    // The members of the loads; the page and the mode are the pager's.
     SqlCondition BaseFilter; // empty: "1=1"
     SqlCondition ListFilter;
-    PagerButtons Pager;
 
     // The start when the window is shown: search item 0, first page, no filter; tree and columns load.
     void FormShow();
-    void SpBtFirstClick();
-    void SpBtPriorClick();
-    void SpBtNextClick();
-    void SpBtLastClick();
-    void SpBtAllClick();
     // "查询": the search condition of the chosen item and the typed text, then a fresh load.
     void SpeedButton3Click();
     void ComboBox1Change(int index);
@@ -135,6 +115,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ShowPager();
     bool m_started = false;
 };
