@@ -2,10 +2,10 @@
 // mode, computed alone and on the rows table as the editor's post does, against inserting the same
 // rows with the bare SQLite C API in one transaction.
 
-#include "bills/NoteRowComputation.h"
-#include "bills/NoteRowTable.h"
 #include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
+#include "note/NoteRowComputation.h"
+#include "note/NoteRowTable.h"
 #include "platform/db/MemTable.h"
 
 #include <QTemporaryDir>

@@ -305,7 +305,7 @@ void BM_SelectionIntoNote(benchmark::State& state) {
         settle();
     editor.Box_Company->setTag(Customer);
     editor.Pricing.priceLevel = 7;
-    TFrm_Clt_GoodsSel1 window(editor);
+    TFrm_Clt_GoodsSel1 window(editor.Note());
     window.List->CheckBox1->setChecked(true);
     window.show();
     settle();

@@ -7,12 +7,12 @@
 
 #include "RatioReporter.h"
 #include "appfolder/AppFolder.h"
-#include "bills/LearnMasterData.h"
 #include "core/AppGlobals.h"
 #include "core/ChangeSet.h"
 #include "core/DataFileSchema.h"
 #include "core/RecordKeys.h"
 #include "core/SaveEngine.h"
+#include "note/LearnMasterData.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "shell/Clt_DM2.h"
@@ -306,7 +306,7 @@ void BM_SaveRequest(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const SaveReply reply =
-            ExecuteSaveRequest(noteRequest(rows, QStringLiteral("SAVE%1").arg(++serial)), StartBillLearning);
+            ExecuteSaveRequest(noteRequest(rows, QStringLiteral("SAVE%1").arg(++serial)), StartNoteLearning);
         if (!reply.ok())
             state.SkipWithError(qPrintable(reply.msg));
     }
@@ -321,7 +321,7 @@ void BM_SaveNumbered(benchmark::State& state) {
     db::MemTable rows;
     fillRows(rows);
     for (auto _ : state) {
-        const SaveReply reply = ExecuteSaveRequest(noteRequest(rows, QString()), StartBillLearning);
+        const SaveReply reply = ExecuteSaveRequest(noteRequest(rows, QString()), StartNoteLearning);
         if (!reply.ok())
             state.SkipWithError(qPrintable(reply.msg));
     }

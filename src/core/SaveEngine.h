@@ -19,7 +19,7 @@ public:
 };
 
 // Starts the learning of one save on the engine's connection; the learner is dropped before the connection
-// goes back to its pool. The delivery-note subsystem passes its own (StartBillLearning).
+// goes back to its pool. The delivery-note subsystem passes its own (StartNoteLearning).
 using SaveLearningHook = std::function<std::unique_ptr<SaveLearner>(db::Connection& connection)>;
 
 // Stores a master row and its detail change sets in one transaction on a connection of its own: keys from

@@ -1,9 +1,9 @@
 #include "goods/Clt_GoodsSel1.h"
 
-#include "core/GoodsNoteRow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
-#include "notes/SS_SaleInfo1.h"
+#include "note/GoodsNoteRow.h"
+#include "note/NoteDocument.h"
 #include "platform/db/FieldType.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
@@ -114,12 +114,12 @@ SqlCondition TGoodsSelectionList::SearchCondition(int item, const QString& text)
     return AnyColumnContains(searchItems()[0].columns, text);
 }
 
-TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(TFrm_SS_SaleInfo1& editor, QWidget* parent)
+TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(NoteDocument& note, QWidget* parent)
     : QDialog(parent), ToolBar1(new QToolBar(this)), ToolButton7(toolButton(ToolBar1, "ToolButton7", "新增")),
       ToolButton8(toolButton(ToolBar1, "ToolButton8", "修改")),
       ToolButton1(toolButton(ToolBar1, "ToolButton1", "选择")),
       ToolButton4(toolButton(ToolBar1, "ToolButton4", "    退出    ")), List(new TGoodsSelectionList(this)),
-      NoteRows(editor.FDM_Detail1), m_editor(editor) {
+      NoteRows(note.rows()), m_note(note) {
     setObjectName(QStringLiteral("Frm_Clt_GoodsSel1"));
     setWindowTitle(QStringLiteral("批量选择产品"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -135,7 +135,7 @@ TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(TFrm_SS_SaleInfo1& editor, QWidget* paren
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(List, 1);
-    CustomerId = editor.Box_Company->tag();
+    CustomerId = note.companyId();
 
     connect(ToolButton7, &QToolButton::clicked, List, &TMasterListFrame::SpBtAddClick);
     connect(ToolButton8, &QToolButton::clicked, List, &TMasterListFrame::SpBtEditClick);
@@ -194,7 +194,7 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
     {
         // The look-up connection goes back to its pool before any message shows; a failed price look-up
         // stops the walk.
-        GoodsNoteRowWriter writer(NoteRows, goods, m_editor.Pricing, CustomerId, FailedLookup::Throw);
+        GoodsNoteRowWriter writer(NoteRows, goods, m_note.pricing(), CustomerId, FailedLookup::Throw);
         for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
             const SelectedRecord& row = ticked[i];
             try {
@@ -224,7 +224,7 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
         accept();
 }
 
-void ShowGoodsSelection(TFrm_SS_SaleInfo1& editor) {
-    TFrm_Clt_GoodsSel1 dialog(editor, &editor);
+void ShowGoodsSelection(NoteDocument& note, QWidget* parent) {
+    TFrm_Clt_GoodsSel1 dialog(note, parent);
     dialog.exec();
 }

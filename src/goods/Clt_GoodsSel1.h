@@ -8,7 +8,7 @@
 class GoodsNoteRowWriter;
 class QCheckBox;
 class QToolBar;
-class TFrm_SS_SaleInfo1;
+class NoteDocument;
 
 // The goods in use of the batch goods selection, page by page, by category and one search over code, name,
 // initials, model, maker's number, bar code and remark; "新增" and "修改" in its pop-up menu.
@@ -25,13 +25,13 @@ protected:
     SqlCondition SearchCondition(int item, const QString& text) const override;
 };
 
-// "批量选择产品": ticked goods go onto the rows of the note editor's note in one step. A goods whose code the
+// "批量选择产品": ticked goods go onto the rows of a note in one step. A goods whose code the
 // note has already (letter case aside) gets one more; any other becomes a new row, priced by the
 // customer's price policy, inserted before the note's current row. Each row posted is computed as if typed.
 class TFrm_Clt_GoodsSel1 : public QDialog {
     Q_OBJECT
 public:
-    TFrm_Clt_GoodsSel1(TFrm_SS_SaleInfo1& editor, QWidget* parent = nullptr);
+    TFrm_Clt_GoodsSel1(NoteDocument& note, QWidget* parent = nullptr);
 
     QToolBar* ToolBar1;
     QToolButton* ToolButton7; // 新增 (hidden)
@@ -55,8 +55,8 @@ private:
     // codes: those on the note, letter case folded; the goods' code joins them.
     void PutOnNote(GoodsNoteRowWriter& writer, int goodsRow, QSet<QString>& codes);
 
-    TFrm_SS_SaleInfo1& m_editor;
+    NoteDocument& m_note;
 };
 
-// The batch goods selection window over the editor's note, shown modally.
-void ShowGoodsSelection(TFrm_SS_SaleInfo1& editor);
+// The batch goods selection window for the note, shown modally over parent.
+void ShowGoodsSelection(NoteDocument& note, QWidget* parent);

@@ -1,17 +1,13 @@
 #include "import/ImportNotes.h"
 
-#include "bills/LearnMasterData.h"
-#include "bills/NoteRowTable.h"
-#include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
-#include "core/CapitalAmount.h"
-#include "core/ChangeSet.h"
 #include "core/DateRoutines.h"
 #include "core/LoadQuery.h"
-#include "core/SaveEngine.h"
 #include "import/ImportCells.h"
 #include "import/ImportResolve.h"
 #include "import/fields/ImportFields.h"
+#include "note/NoteDocument.h"
+#include "note/NoteSaveRequest.h"
 
 #include <array>
 
@@ -20,7 +16,7 @@ namespace {
 constexpr int HeaderFields = 21; // mapping rows 1..21, "*明细行数" first
 constexpr int ItemCount = 8;
 
-// The ss_sale column of header fields 1..20 (0 is the row count); billcode goes through the request.
+// The ss_sale column of header fields 1..20 (0 is the row count).
 const std::array<const char*, HeaderFields> HeaderColumns = {
     nullptr,   "billcode", "billdate",  "op_name",   "kh_name",         "linkman",   "phone",
     "adr",     "pactno",   "m_orderno", "invoiceno", "shph_name",       "jhfs_name", "shch_name",
@@ -76,22 +72,13 @@ const QList<LineField>& lineFields() {
     return fields;
 }
 
-// The note totals: ss_sale column and the row column summed into it.
-const std::array<std::pair<const char*, const char*>, 10> Totals = {{{"totalqty", "qty"},
-                                                                     {"totalmarea", "t_marea"},
-                                                                     {"totalweight", "t_weight"},
-                                                                     {"totaltaxamt", "taxamt"},
-                                                                     {"totalamt", "amt"},
-                                                                     {"totalcostamt", "costamt"},
-                                                                     {"totalprofit", "profit"},
-                                                                     {"m_t_fuserdef1", "d_t_fuserdef1"},
-                                                                     {"m_t_fuserdef2", "d_t_fuserdef2"},
-                                                                     {"m_t_fuserdef3", "d_t_fuserdef3"}}};
-
 } // namespace
 
 NoteImport::NoteImport(int kind, QStringList headings, Report report)
-    : m_kind(kind), m_headings(std::move(headings)), m_report(std::move(report)) {}
+    : m_kind(kind), m_headings(std::move(headings)), m_report(std::move(report)),
+      m_note(std::make_unique<NoteDocument>()) {}
+
+NoteImport::~NoteImport() = default;
 
 void NoteImport::row(const QList<QString>& cells) {
     const bool first = m_rowsLeft == 0;
@@ -129,14 +116,12 @@ void NoteImport::report(const QString& message) {
 }
 
 void NoteImport::startNote(const QList<QString>& cells) {
-    m_columns.clear();
-    m_values = QJsonArray();
+    // A new note of its own: the header has only what the sheet gives, the date today unless given.
+    NoteHeader header;
+    header.billdate = QDate::currentDate();
+    m_note->setHeader(header);
+    m_note->pricing() = {};
     m_message.clear();
-    m_billCode.clear();
-    m_customer.clear();
-    m_linkman.clear();
-    m_phone.clear();
-    m_adr.clear();
     ++m_noteNumber;
     int count = 0;
     if (cells.isEmpty() || !CellWholeNumber(cells[0], count) || count <= 0) {
@@ -145,54 +130,41 @@ void NoteImport::startNote(const QList<QString>& cells) {
     }
     m_rowsLeft = count;
     // The rows table takes the columns of ss_saledetail, read once per run.
+    db::MemTable& rows = m_note->rows();
     if (m_rowFields.isEmpty()) {
-        LoadQuery(m_rows, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
+        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
                   SqlText::equals(QStringLiteral("saleid"), 0));
-        if (m_rows.isActive() && m_rows.isEmpty())
-            for (int f = 0; f < m_rows.fieldCount(); ++f)
-                m_rowFields.append(m_rows.field(f));
+        if (rows.isActive() && rows.isEmpty())
+            for (int f = 0; f < rows.fieldCount(); ++f)
+                m_rowFields.append(rows.field(f));
     } else {
-        m_rows.open(m_rowFields);
+        rows.open(m_rowFields);
     }
-    m_rows.setBeforePost([](db::MemTable& rows) {
-        ComputeNoteRow(rows);
-        return true;
-    });
 }
 
 void NoteImport::readHeader(int field, const QString& cell) {
     QString value = cell;
+    NoteHeader header = m_note->header();
     switch (field) {
     case 1:
-        m_billCode = value;
-        return;
+        header.billcode = value;
+        break;
     case 2:
-        value = value.isEmpty() ? TodayText() : NormalizeDateText(2, value);
+        header.billdate = QDate::fromString(value.isEmpty() ? TodayText() : NormalizeDateText(2, value),
+                                            QStringLiteral("yyyy-MM-dd"));
         break;
     case 3:
-    case 16:
-        if (value.isEmpty())
-            value = CurrentOperatorName;
-        break;
-    case 4:
-        if (lower2upper)
-            value = value.toUpper();
-        m_customer = value;
-        break;
-    case 5:
-        m_linkman = value;
-        break;
-    case 6:
-        m_phone = value;
-        break;
-    case 7:
-        m_adr = value;
+        header.opName = value.isEmpty() ? CurrentOperatorName : value;
         break;
     default:
+        if (field == 16 && value.isEmpty())
+            value = CurrentOperatorName;
+        if (field == 4 && lower2upper)
+            value = value.toUpper();
+        header.setText(QLatin1String(HeaderColumns[size_t(field)]), value);
         break;
     }
-    m_columns << QString::fromLatin1(HeaderColumns[size_t(field)]);
-    m_values.append(value);
+    m_note->setHeader(header);
 }
 
 // The defaults of a line are made again only when the tax rate they take has changed.
@@ -215,7 +187,7 @@ void NoteImport::addRows(const QList<QString>& cells) {
             ImportLine item = line;
             item.insert(QStringLiteral("name"), name);
             item.insert(QStringLiteral("price"), price);
-            ResolveImportGoods(std::move(item), m_rows);
+            ResolveImportGoods(std::move(item), m_note->rows());
         }
         return;
     }
@@ -245,60 +217,23 @@ void NoteImport::addRows(const QList<QString>& cells) {
     }
     if (!line.value(QStringLiteral("tablecode")).toString().isEmpty() ||
         !line.value(QStringLiteral("name")).toString().isEmpty())
-        ResolveImportGoods(std::move(line), m_rows);
+        ResolveImportGoods(std::move(line), m_note->rows());
 }
 
 QString NoteImport::finishNote() {
-    if (m_customer.isEmpty())
+    const QString customer = m_note->text(u"kh_name");
+    if (customer.isEmpty())
         return QStringLiteral("客户名称为空！");
-    if (!m_rows.isActive() || m_rows.isEmpty())
+    if (!m_note->rows().isActive() || m_note->rows().isEmpty())
         return QStringLiteral("产品明细为空！");
-    std::array<double, Totals.size()> sums{};
-    std::array<int, Totals.size()> fields{};
-    for (size_t t = 0; t < Totals.size(); ++t)
-        fields[t] = m_rows.fieldIndex(QString::fromLatin1(Totals[t].second));
-    for (int r = 0; r < m_rows.rowCount(); ++r)
-        for (size_t t = 0; t < Totals.size(); ++t)
-            sums[t] += m_rows.value(r, fields[t]).toDouble();
-    const double totalAmt = sums[4];
-    if (!amtminus && totalAmt < 0)
+    if (!amtminus && m_note->totals()[TotalAmountIndex] < 0)
         return QStringLiteral("总金额不能为负数！");
     try {
-        const qint64 companyId = ResolveImportCustomer(m_customer, m_linkman, m_phone, m_adr);
-        m_columns << "billsource"
-                  << "billtype"
-                  << "companyid";
-        m_values << 0 << 0 << double(companyId);
-        for (size_t t = 0; t < Totals.size(); ++t) {
-            m_columns << QString::fromLatin1(Totals[t].first);
-            m_values << sums[t];
-        }
-        m_columns << "cnamt";
-        m_values << AmountToCapital(totalAmt);
-        const std::array<QString, 14> digits = AmountDigitsWithUnit(totalAmt);
-        for (size_t p = 0; p < digits.size(); ++p) {
-            m_columns << AmountDigitColumns[p].toString();
-            m_values << digits[p];
-        }
-        return saveNote();
+        m_note->setCompanyId(ResolveImportCustomer(customer, m_note->text(u"linkman"), m_note->text(u"phone"),
+                                                   m_note->text(u"adr")));
+        const std::optional<SaveRequest> request = m_note->saveRequest();
+        return request ? RunNoteSaveRequest(*request).message : QStringLiteral("保存失败！");
     } catch (const std::exception&) {
         return QStringLiteral("保存失败！");
     }
-}
-
-QString NoteImport::saveNote() {
-    SaveRequest request;
-    AddSaveFlags(request, RecordClass::Document, RecordKind::DeliveryNote, MasterRowWrite::Insert);
-    AddTextPair(request, QStringLiteral("m_tbname"), QStringLiteral("ss_sale"));
-    AddTextPair(request, QStringLiteral("m_fldname"), m_columns.join(QLatin1Char(',')));
-    request.insert(QStringLiteral("m_content"), m_values);
-    AddTextPair(request, QStringLiteral("m_pkname"), QStringLiteral("saleid"));
-    request.insert(QStringLiteral("m_pkid"), 0);
-    AddTextPair(request, QStringLiteral("m_billcodde"), m_billCode);
-    AddTextPair(request, QStringLiteral("m_billid"), QStringLiteral("4"));
-    AddTextPair(request, QStringLiteral("d_tbcnt"), QStringLiteral("1"));
-    AddTextPair(request, QStringLiteral("m_checkfld"), QString());
-    AppendDetailChangeSet(m_rows, request, 0, QStringLiteral("ss_saledetail"),
-                          QStringLiteral("saledetailid"));
-    return ExecuteSaveRequest(request, StartBillLearning).msg;
 }

@@ -3,15 +3,17 @@
 #include "import/ImportResolve.h"
 #include "platform/db/MemTable.h"
 
-#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class NoteDocument;
 
 // The note step of an import run: groups consecutive sheet rows into delivery notes by their "*明细行数",
-// makes their rows through ResolveImportGoods, checks and totals each note and saves it through the save
-// engine as a new delivery note. One report per note: report(error, note number, reason).
+// makes their rows through ResolveImportGoods, checks each note and saves it as a new delivery note
+// through the note's own save request. One report per note: report(error, note number, reason).
 class NoteImport {
 public:
     using Report = std::function<void(int error, int number, const QString& text)>;
@@ -19,6 +21,7 @@ public:
     // kind: ImportNotesByLine or ImportNotesByItem; headings: the sheet column mapped to each mapping row
     // ("" when not mapped), whose names are the products of the item columns.
     NoteImport(int kind, QStringList headings, Report report);
+    ~NoteImport();
 
     // One sheet row: the trimmed cell of every mapping row, a null text for a row not mapped.
     void row(const QList<QString>& cells);
@@ -31,20 +34,15 @@ private:
     const ImportLine& defaultLine();
     void addRows(const QList<QString>& cells);
     QString finishNote();
-    QString saveNote();
     void report(const QString& message);
 
     int m_kind;
     QStringList m_headings;
     Report m_report;
-    db::MemTable m_rows;
+    std::unique_ptr<NoteDocument> m_note; // the note being read, one after another
     QList<db::FieldDef> m_rowFields;
     int m_rowsLeft = 0;
     int m_noteNumber = 0;
-    QStringList m_columns;
-    QJsonArray m_values;
-    QString m_billCode;
-    QString m_customer, m_linkman, m_phone, m_adr;
     QString m_message; // the note's failure so far; its later rows are only counted
     ImportLine m_defaultLine;
 };

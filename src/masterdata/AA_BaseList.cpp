@@ -1,7 +1,7 @@
 #include "masterdata/AA_BaseList.h"
 
-#include "core/BillDefaults.h"
 #include "masterdata/AA_BaseEdit1.h"
+#include "note/NoteDefaults.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "shell/GridDialog.h"
@@ -74,5 +74,5 @@ void TFrm_AA_BaseList::OpenEditor(int openMode) {
 void ShowDictionaryList(QWidget* owner) {
     ShowModalList(owner, new TFrm_AA_BaseList);
     db::MemTable defaultData;
-    LoadBillDefaults(defaultData);
+    LoadNoteDefaults(defaultData);
 }

@@ -1,10 +1,9 @@
 #include "masterdata/AA_CompanyEdit1.h"
 
 #include "core/AppGlobals.h"
-#include "core/CustomerPricePolicy.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
-#include "shell/lists/EditorBoxes.h"
+#include "note/CustomerPricePolicy.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
@@ -14,6 +13,7 @@
 #include "shell/CategoryTree.h"
 #include "shell/FlatButton.h"
 #include "shell/GridRoutines.h"
+#include "shell/lists/EditorBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "masterdata/AA_CompanyList.h"
 
 #include "core/AppGlobals.h"
-#include "core/CustomerPricePolicy.h"
 #include "masterdata/AA_CompanyEdit1.h"
+#include "note/CustomerPricePolicy.h"
 #include "platform/ui/GridView.h"
 #include "shell/AA_PatchEdit1.h"
 #include "shell/Clt_TreeList.h"

@@ -13,9 +13,9 @@ void SetBatchGoodsSelector(BatchGoodsSelector selector) {
     Selector() = std::move(selector);
 }
 
-bool ShowBatchGoodsSelection(TFrm_SS_SaleInfo1& editor) {
+bool ShowBatchGoodsSelection(NoteDocument& note, QWidget* parent) {
     if (!Selector())
         return false;
-    Selector()(editor);
+    Selector()(note, parent);
     return true;
 }

@@ -13,18 +13,18 @@ namespace {
 // A guard that found the note in another state: the transaction rolls back, nothing is logged.
 struct StateRefused {};
 
-void changeState(db::Connection& c, BillAction action, qint64 saleId) {
+void changeState(db::Connection& c, NoteAction action, qint64 saleId) {
     switch (action) {
-    case BillAction::Void:
+    case NoteAction::Void:
         c.execute(QStringLiteral("update ss_sale set billstate=?,zf_name=?,zfdate=? where saleid=?"),
-                  {int(BillState::Voided), CurrentOperatorName,
+                  {int(NoteState::Voided), CurrentOperatorName,
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), saleId});
         break;
-    case BillAction::Unvoid:
+    case NoteAction::Unvoid:
         c.execute(QStringLiteral("update ss_sale set billstate=?,zf_name='',zfdate=null where saleid=?"),
-                  {int(BillState::Normal), saleId});
+                  {int(NoteState::Normal), saleId});
         break;
-    case BillAction::Delete:
+    case NoteAction::Delete:
         c.execute(QStringLiteral("delete from ss_saledetail where saleid=?"), {saleId});
         c.execute(QStringLiteral("delete from ss_sale where saleid=?"), {saleId});
         break;
@@ -33,7 +33,7 @@ void changeState(db::Connection& c, BillAction action, qint64 saleId) {
 
 } // namespace
 
-QString ChangeSaleBillState(int billKind, BillAction action, qint64 saleId) {
+QString ChangeSaleBillState(int billKind, NoteAction action, qint64 saleId) {
     try {
         db::PooledConnection c = OpenDataConnection();
         db::Transaction transaction(*c);

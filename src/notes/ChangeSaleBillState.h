@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notes/BillState.h"
+#include "note/NoteState.h"
 
 #include <QString>
 
@@ -9,4 +9,4 @@
 // refusal when the note is not in the state the action needs (nothing logged, nothing changed); the
 // action's failure text after a database error, which is logged "B_10001". Callable from any thread.
 // Kind 0 is the delivery note, the only kind there is.
-QString ChangeSaleBillState(int billKind, BillAction action, qint64 saleId);
+QString ChangeSaleBillState(int billKind, NoteAction action, qint64 saleId);

@@ -3,7 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
-#include "notes/SS_SaleInfo1.h"
+#include "note/NoteDocument.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ImageComboDelegate.h"
 #include "platform/ui/PopupEdit.h"
@@ -217,12 +217,12 @@ void TFrm_Clt_HistoryPrice1::done(int result) {
     QDialog::done(result);
 }
 
-void ShowHistoryPrice(TFrm_SS_SaleInfo1& editor) {
-    db::MemTable& rows = editor.FDM_Detail1;
+void ShowHistoryPrice(NoteDocument& note, QWidget* parent) {
+    const db::MemTable& rows = note.rows();
     if (!rows.isActive() || rows.isEmpty() || rows.currentRow() < 0)
         return;
-    TFrm_Clt_HistoryPrice1 window(&editor);
-    window.CustomerId = editor.Box_Company->tag();
+    TFrm_Clt_HistoryPrice1 window(parent);
+    window.CustomerId = note.companyId();
     window.DetailTable = &rows;
     window.GoodsCode = rows.text(QStringLiteral("tablecode"));
     window.exec();

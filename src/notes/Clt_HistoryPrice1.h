@@ -10,7 +10,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QToolButton;
-class TFrm_SS_SaleInfo1;
+class NoteDocument;
 
 // "历史价格": the stored note rows of one product, newest note first, to the note's customer or to all
 // customers, with the operator's columns of "历史价格主项". It only shows; nothing goes back to the note.
@@ -74,4 +74,4 @@ void LoadHistoryPrices(db::MemTable& target, const QString& goodsCode, qint64 cu
 
 // The row menu's "产品历史价格": the earlier prices of the current row's goods, shown modally; nothing opens
 // while the note has no rows.
-void ShowHistoryPrice(TFrm_SS_SaleInfo1& editor);
+void ShowHistoryPrice(NoteDocument& note, QWidget* parent);

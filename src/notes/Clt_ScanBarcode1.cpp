@@ -2,10 +2,10 @@
 
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
-#include "core/GoodsNoteRow.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
-#include "notes/SS_SaleInfo1.h"
+#include "note/GoodsNoteRow.h"
+#include "note/NoteDocument.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
@@ -346,11 +346,11 @@ void TFrm_Clt_ScanBarcode1::AddScannedGoods(const db::MemTable& goods, double qu
     rows.resumeViews();
 }
 
-void ShowScanBarcode(TFrm_SS_SaleInfo1& editor) {
-    TFrm_Clt_ScanBarcode1 window(&editor);
-    window.CustomerId = editor.Box_Company->tag();
-    window.Pricing = editor.Pricing;
-    window.BillGrid = editor.cxGDBTV_D1;
-    window.DetailTable = &editor.FDM_Detail1;
+void ShowScanBarcode(NoteDocument& note, ui::GridView* grid, QWidget* parent) {
+    TFrm_Clt_ScanBarcode1 window(parent);
+    window.CustomerId = note.companyId();
+    window.Pricing = note.pricing();
+    window.BillGrid = grid;
+    window.DetailTable = &note.rows();
     window.exec();
 }

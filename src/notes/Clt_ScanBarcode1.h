@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CustomerPricePolicy.h"
+#include "note/CustomerPricePolicy.h"
 
 #include <QDialog>
 #include <QHash>
@@ -12,7 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFrm_SS_SaleInfo1;
+class NoteDocument;
 namespace db {
 class MemTable;
 }
@@ -37,7 +37,7 @@ public:
 
     // Set by the opener before the window is shown.
     qint64 CustomerId = 0;
-    CustomerPricing Pricing; // the note editor's own pricing
+    CustomerPricing Pricing; // the note's own pricing
     ui::GridView* BillGrid = nullptr;
     db::MemTable* DetailTable = nullptr;
 
@@ -97,5 +97,6 @@ private:
 // goodsid; row -1 where none is, or after a failed look-up, which is logged "A_10000".
 TFrm_Clt_ScanBarcode1::FoundGoods FindGoodsByCodes(const QStringList& codes);
 
-// The row menu's "扫描编号条码": the scan window over the editor's note, shown modally.
-void ShowScanBarcode(TFrm_SS_SaleInfo1& editor);
+// The row menu's "扫描编号条码": the scan window for the note, shown modally over parent; grid shows the
+// note's rows.
+void ShowScanBarcode(NoteDocument& note, ui::GridView* grid, QWidget* parent);

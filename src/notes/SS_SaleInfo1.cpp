@@ -1,10 +1,10 @@
 #include "notes/SS_SaleInfo1.h"
 
-#include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
 #include "core/ui/EnterMovesFocus.h"
 #include "core/ui/Messages.h"
+#include "note/NoteDocument.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
@@ -75,19 +75,10 @@ ui::PopupEdit* popupBox(QWidget* parent, const char* name) {
     return box;
 }
 
-// The defaults a new row gets in each column it leaves empty.
-void FillRowDefaults(db::MemTable& rows, const CustomerPricing& pricing) {
-    const std::pair<const char*, QVariant> defaults[] = {
-        {"goodsid", 0}, {"qty", 1}, {"price", 0}, {"disc", pricing.discount}, {"taxrate", taxrate}};
-    for (const auto& [field, value] : defaults)
-        if (rows.isNull(QLatin1String(field)))
-            rows.setValue(QLatin1String(field), value);
-}
-
 } // namespace
 
 TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(QWidget* owner)
-    : QFrame(owner), m_rows(std::make_shared<db::MemTable>()), FDM_Detail1(*m_rows) {
+    : QFrame(owner), m_note(new NoteDocument(this)), FDM_Detail1(m_note->rows()), Pricing(m_note->pricing()) {
     setObjectName(QStringLiteral("Frm_SS_SaleInfo1"));
     BuildPickers();
     BuildHeader();
@@ -102,13 +93,7 @@ TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(QWidget* owner)
     ConnectPickers();
     ConnectKeys();
     ConnectRowMenu();
-
-    FDM_Detail1.setBeforePost([this](db::MemTable& rows) {
-        if (rows.state() == db::TableState::Insert)
-            FillRowDefaults(rows, Pricing);
-        ComputeNoteRow(rows);
-        return true;
-    });
+    BindHeaderBoxes();
     m_totalsTimer.setSingleShot(true);
     m_totalsTimer.setInterval(0);
     connect(&m_totalsTimer, &QTimer::timeout, this, &TFrm_SS_SaleInfo1::UpdateTotals);
@@ -123,8 +108,6 @@ TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(QWidget* owner)
 TFrm_SS_SaleInfo1::~TFrm_SS_SaleInfo1() {
     cxGDBTV_D1->setTable(nullptr);
     FDM_Detail1.removeObserver(m_rowsWatch.get());
-    // A worker still filling the rows keeps the table; it must not call back into this frame.
-    FDM_Detail1.setBeforePost({});
 }
 
 void TFrm_SS_SaleInfo1::BuildHeader() {
@@ -383,7 +366,7 @@ void TFrm_SS_SaleInfo1::BuildPickers() {
 TFrm_AA_TwoQuery* TFrm_SS_SaleInfo1::TwoQuery() {
     if (!Frm_AA_TwoQuery1) {
         Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
-        Frm_AA_TwoQuery1->Pricing = &Pricing;
+        Frm_AA_TwoQuery1->Pricing = &m_note->pricing();
         PL_TwoQuery->layout()->addWidget(Frm_AA_TwoQuery1);
     }
     return Frm_AA_TwoQuery1;
@@ -540,25 +523,14 @@ bool TFrm_SS_SaleInfo1::LastRowBlank() const {
 }
 
 void TFrm_SS_SaleInfo1::SpBtDeleteClick() {
-    if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || FDM_Detail1.viewsSuspended())
+    if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || m_note->loading())
         return;
     if (AskYesNo(QStringLiteral("是否确定删除数据？")))
         FDM_Detail1.remove();
 }
 
 bool TFrm_SS_SaleInfo1::AppendDefaultRow(bool insertHere) {
-    // While a worker fills the rows (views suspended) the table is not the UI thread's.
-    if (!FDM_Detail1.isActive() || FDM_Detail1.viewsSuspended())
-        return false;
-    if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
-        return false;
-    if (!(insertHere ? FDM_Detail1.insert() : FDM_Detail1.append()))
-        return false;
-    FillRowDefaults(FDM_Detail1, Pricing);
-    if (FDM_Detail1.post())
-        return true;
-    FDM_Detail1.cancel();
-    return false;
+    return m_note->appendDefaultRow(insertHere);
 }
 
 void TFrm_SS_SaleInfo1::AddRowAndEdit(bool insertHere) {
@@ -574,33 +546,55 @@ void TFrm_SS_SaleInfo1::SpBtAddClick() {
     AddRowAndEdit(false);
 }
 
-BillHeader TFrm_SS_SaleInfo1::HeaderFromBoxes() const {
-    BillHeader h;
-    h.billdate = DateTimePicker1->date();
-    h.billcode = Edit1->text();
-    h.companyid = Box_Company->tag();
-    const std::array<const QWidget*, HeaderTextCount> boxes = {
-        Box_Company,      Edit5,     Edit3,  Edit4,  Edit8,   Edit9,   Edit10,         Box_Batchno,
-        Box_Deliverytype, Box_Carno, Box_ZG, Box_KJ, Box_SKR, Box_YWY, Box_Department, Box_SKFS,
-        nullptr};
-    for (int i = 0; i < HeaderTextCount - 1; ++i)
-        h.texts[size_t(i)] = static_cast<const QLineEdit*>(boxes[size_t(i)])->text();
-    h.texts[HeaderTextCount - 1] = Edit2->currentText();
-    return h;
+QList<TFrm_SS_SaleInfo1::HeaderBox> TFrm_SS_SaleInfo1::HeaderBoxes() const {
+    return {{Box_Company, "kh_name"},
+            {Edit5, "linkman"},
+            {Edit3, "phone"},
+            {Edit4, "adr"},
+            {Edit8, "pactno"},
+            {Edit9, "m_orderno"},
+            {Edit10, "invoiceno"},
+            {Box_Batchno, "shph_name"},
+            {Box_Deliverytype, "jhfs_name"},
+            {Box_Carno, "shch_name"},
+            {Box_ZG, "zg_name"},
+            {Box_KJ, "kj_name"},
+            {Box_SKR, "skr_name"},
+            {Box_YWY, "ywy_name"},
+            {Box_Department, "department_name"},
+            {Box_SKFS, "skfs_name"},
+            {Edit2->lineEdit(), "m_remark"}};
 }
 
-void TFrm_SS_SaleInfo1::SetBoxTexts(const std::array<QString, HeaderTextCount>& texts) {
-    const std::array<QLineEdit*, HeaderTextCount - 1> boxes = {
-        Box_Company,      Edit5,     Edit3,  Edit4,  Edit8,   Edit9,   Edit10,         Box_Batchno,
-        Box_Deliverytype, Box_Carno, Box_ZG, Box_KJ, Box_SKR, Box_YWY, Box_Department, Box_SKFS};
-    for (int i = 0; i < HeaderTextCount - 1; ++i)
-        boxes[size_t(i)]->setText(texts[size_t(i)]);
-    Edit2->setCurrentText(texts[HeaderTextCount - 1]);
+// Each box writes what it shows into the note as it changes; the note's header replaced as a whole is
+// shown in the boxes again.
+void TFrm_SS_SaleInfo1::BindHeaderBoxes() {
+    NoteDocument& note = *m_note;
+    for (const HeaderBox& b : HeaderBoxes())
+        connect(b.box, &QLineEdit::textChanged, this,
+                [&note, column = QString::fromLatin1(b.column)](const QString& text) {
+                    note.setText(column, text);
+                });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this,
+            [&note](const QDate& date) { note.setBillDate(date); });
+    connect(Edit1, &QLineEdit::textChanged, this, [&note](const QString& code) { note.setBillCode(code); });
+    connect(Box_Company, &ui::PopupEdit::tagChanged, this, [&note](qint64 id) { note.setCompanyId(id); });
+    connect(m_note, &NoteDocument::headerReset, this, &TFrm_SS_SaleInfo1::ShowHeader);
+    connect(m_note, &NoteDocument::loaded, this, &TFrm_SS_SaleInfo1::NoteLoaded);
+    connect(m_note, &NoteDocument::settingsChangeAsked, this, &TFrm_SS_SaleInfo1::ReloadWithNewSettings);
+}
+
+void TFrm_SS_SaleInfo1::ShowHeader() {
+    const NoteHeader h = m_note->header();
+    DateTimePicker1->setDate(h.billdate);
+    Edit1->setText(h.billcode);
+    EditOP->setText(h.opName);
+    Box_Company->setTag(h.companyid);
+    for (const HeaderBox& b : HeaderBoxes())
+        b.box->setText(h.text(QLatin1String(b.column)));
 }
 
 void TFrm_SS_SaleInfo1::UpdateTotals() {
-    if (FDM_Detail1.viewsSuspended())
-        return; // the rows are being read; the resume brings the totals
     const double amount = SumRowColumn(FDM_Detail1, TotalColumns[TotalAmountIndex].rowColumn);
     LB_Totals->setText(
         QStringLiteral("总金额：%1    大写：%2")

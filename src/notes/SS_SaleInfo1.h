@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CustomerPricePolicy.h"
-#include "notes/BillHeader.h"
+#include "note/CustomerPricePolicy.h"
+#include "note/NoteDocument.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -20,8 +20,8 @@ class QPushButton;
 class QToolButton;
 class TFrm_AA_OneQuery;
 class TFrm_AA_TwoQuery;
-struct BillSaveInput;
-struct BillSaveResult;
+class NoteDocument;
+struct NoteSaveResult;
 namespace db {
 class MemTable;
 }
@@ -33,12 +33,11 @@ class PopupEdit;
 
 // The delivery-note editor: the header boxes, the rows grid built from the operator's column configuration
 // "单据查询明细1", the bottom bar with the print style, "打印单据", "新单(&N)", "保存(&S)" and "退出(&C)".
-// Mode 0 enters new notes one after another, mode 1 changes the stored note SaleId. Its loads run on
-// workers; the rows table is filled there only while the grid's views are suspended under the wait window.
+// Mode 0 enters new notes one after another, mode 1 changes the stored note SaleId. The note itself is a
+// NoteDocument the boxes are bound to (HeaderBoxes); its loads and the grid's run on workers.
 class TFrm_SS_SaleInfo1 : public QFrame {
     Q_OBJECT
-    // Shared with a worker that fills it, so that it outlives a frame closed meanwhile.
-    std::shared_ptr<db::MemTable> m_rows;
+    NoteDocument* m_note;
 
 public:
     explicit TFrm_SS_SaleInfo1(QWidget* owner);
@@ -123,25 +122,20 @@ public:
     TFrm_AA_TwoQuery* TwoQuery();
     TFrm_AA_OneQuery* OneQuery();
 
-    // --- tables ---
-    db::MemTable& FDM_Detail1;             // the rows, all ss_saledetail columns, with their change log
-    std::optional<StoredBill> FDM_Master1; // the stored header as loaded (mode 1)
+    // --- the note ---
+    NoteDocument& Note() const { return *m_note; }
+    db::MemTable& FDM_Detail1; // the note's rows, all ss_saledetail columns, with their change log
+    // The customer's discount and price policy on this note; the pickers price rows by it.
+    CustomerPricing& Pricing;
 
     int SaleId = 0;
     // The stored note the next preparation of a new note copies, header and rows; taken by PrepareBill.
     int CopySaleId = 0;
     int Saved = 0;
     int BillMode = 0;
-    BillTotals Totals{};
-    int TemplateCalcFlag = 0;
-    int TemplateNo = 0;
-    QString TemplateCaption;
-    // The customer's discount and price policy on this note; the pickers price rows by it.
-    CustomerPricing Pricing;
 
     // Prepares a new note (mode 0) or loads the stored note SaleId (mode 1).
     void PrepareBill();
-    void StartEditLoad();
     // Builds the grid from the column configuration and loads the rows. Rows not saved yet are kept: then
     // only the columns are built again.
     void ReloadBillGrid();
@@ -153,11 +147,8 @@ public:
     void StartCaptionLoad();
 
     // --- steps the workers hand to the UI thread ---
-    void ApplyNewBillDefaults(const QString& number);
-    void ApplyCopiedHeader(const std::shared_ptr<db::MemTable>& source);
-    void ShowBillHeader(const std::shared_ptr<db::MemTable>& master);
+    void NoteLoaded(bool found);
     void BuildBillGrid(const std::shared_ptr<db::MemTable>& config);
-    void ApplyCopiedRows(const std::shared_ptr<db::MemTable>& source);
     void ApplyHeaderCaptions(const std::shared_ptr<db::MemTable>& config);
     void SetLoadIndicator(bool on);
     void SetCaptionIndicator(bool on);
@@ -190,15 +181,21 @@ public:
     // The plain-text shipping note of the open note: sender, receiver, rows and remark.
     QString BuildShippingInfoText() const;
     void ValidateAndSaveBill();
-    void SaveFinished(const BillSaveResult& result);
+    void SaveFinished(const NoteSaveResult& result);
     void PrintSavedBill();
     void CloseHostWindow();
 
     // Appends (or inserts before the current row) a row with the defaults of a new row (goodsid 0, qty 1,
     // price 0, the customer's discount, the tax rate) and posts it. False when no row was added.
     bool AppendDefaultRow(bool insertHere = false);
-    // The header boxes as values.
-    BillHeader HeaderFromBoxes() const;
+    // The header boxes and the text column of the note each one shows and edits.
+    struct HeaderBox {
+        QLineEdit* box;
+        const char* column;
+    };
+    QList<HeaderBox> HeaderBoxes() const;
+    // Shows the note's header in the boxes.
+    void ShowHeader();
     // Whether closing would lose something typed: a new note with a customer or rows, a stored note whose
     // boxes or rows differ from what was loaded. A row being edited counts.
     bool HasUnsavedChanges() const;
@@ -211,11 +208,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StartNewBillLoad(int copyId);
-    void ReloadBillGrid(bool keepRows, int copyId, const QString& waitText, std::function<QString()> first);
+    void ReloadBillGrid(bool keepRows, const QString& waitText, std::function<QString()> first);
     // Whether the rows hold something not saved yet, which a reload keeps.
     bool KeepsRows() const;
-    void PostRowsAgain();
     // Adds a default row and opens the editor of its first column.
     void AddRowAndEdit(bool insertHere);
     void ConnectRowMenu();
@@ -229,12 +224,11 @@ private:
     void BuildPickers();
     void ConnectPickers();
     void ConnectKeys();
-    void SetBoxTexts(const std::array<QString, HeaderTextCount>& texts);
+    void BindHeaderBoxes();
     void SetLocked(bool locked);
     void UpdateTotals();
     void LoadRemarkList(QComboBox* box, int typeFlag);
     void FillPrintStyles();
-    BillSaveInput SaveInput() const;
     void BeginWork() { ++m_busy; }
     void EndWork() { --m_busy; }
 

@@ -3,14 +3,15 @@
 
 #include "notes/SS_SaleInfo1.h"
 
-#include "bills/Clt_ShowMyDefineCalc.h"
 #include "core/AppGlobals.h"
 #include "core/NumberText.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
+#include "note/NoteDocument.h"
 #include "notes/BatchGoodsSelection.h"
 #include "notes/Clt_HistoryPrice1.h"
 #include "notes/Clt_ScanBarcode1.h"
+#include "notes/Clt_ShowMyDefineCalc.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -84,7 +85,7 @@ void Frame::LB_HintClick() {
 
 void Frame::N12Click() {
     if (FDM_Detail1.isActive() && !FDM_Detail1.isEmpty())
-        ShowHistoryPrice(*this);
+        ShowHistoryPrice(Note(), this);
 }
 
 void Frame::N3Click() {
@@ -100,7 +101,7 @@ void Frame::N5Click() {
 }
 
 void Frame::N13Click() {
-    if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || FDM_Detail1.viewsSuspended())
+    if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || Note().loading())
         return;
     if (!AskYesNo(QStringLiteral("是否确定删除数据？")))
         return;
@@ -115,13 +116,13 @@ void Frame::N13Click() {
 void Frame::N11Click() {
     if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
-    ShowBatchGoodsSelection(*this);
+    ShowBatchGoodsSelection(Note(), this);
 }
 
 void Frame::N10Click() {
     if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
-    ShowScanBarcode(*this);
+    ShowScanBarcode(Note(), cxGDBTV_D1, this);
 }
 
 void Frame::N7Click() {

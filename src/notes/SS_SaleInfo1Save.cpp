@@ -4,8 +4,9 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
 #include "core/ui/Messages.h"
-#include "notes/BillSaveRequest.h"
-#include "notes/BillValidation.h"
+#include "note/NoteDocument.h"
+#include "note/NoteSaveRequest.h"
+#include "note/NoteValidation.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -43,16 +44,6 @@ void Frame::BitBtn3Click() {
     CloseHostWindow();
 }
 
-BillSaveInput Frame::SaveInput() const {
-    BillSaveInput input;
-    input.billMode = BillMode;
-    input.saleId = SaleId;
-    input.header = HeaderFromBoxes();
-    input.totals = Totals;
-    input.stored = FDM_Master1;
-    return input;
-}
-
 void Frame::ValidateAndSaveBill() {
     if (IsBusy())
         return;
@@ -61,14 +52,15 @@ void Frame::ValidateAndSaveBill() {
         cxGDBTV_D1->setFocus();
     if (FDM_Detail1.isActive() && FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
-    if (const QString refusal = ValidateBill(Box_Company->text(), Label1->text(), FDM_Detail1, Totals);
+    NoteTotals totals{};
+    if (const QString refusal = ValidateNote(Box_Company->text(), Label1->text(), FDM_Detail1, totals);
         !refusal.isEmpty()) {
         ShowInfo(refusal);
         return;
     }
     std::optional<SaveRequest> request;
     try {
-        request = BuildBillSaveRequest(SaveInput(), FDM_Detail1);
+        request = m_note->saveRequest(totals);
     } catch (const std::exception&) {
         ShowInfo(QStringLiteral("保存失败！"));
         return;
@@ -79,20 +71,20 @@ void Frame::ValidateAndSaveBill() {
     }
     BeginWork();
     StartWorker(this, [request = std::move(*request)](Worker<Frame>& w) {
-        BillSaveResult result;
+        NoteSaveResult result;
         {
             const auto wait = w.during([](Frame& f) { f.SetWaitVisible(true, WaitTextSaving, 0); },
                                        [](Frame& f) {
                                            f.SetWaitVisible(false, QString(), 0);
                                            f.EndWork();
                                        });
-            result = RunBillSaveRequest(request);
+            result = RunNoteSaveRequest(request);
         }
         w.sync(&Frame::SaveFinished, result);
     });
 }
 
-void Frame::SaveFinished(const BillSaveResult& result) {
+void Frame::SaveFinished(const NoteSaveResult& result) {
     if (!result.message.isEmpty() && result.message != NothingToSave) {
         // Everything typed stays for a correction and another save.
         ShowInfo(result.message);
@@ -128,18 +120,16 @@ void Frame::CloseHostWindow() {
 }
 
 bool Frame::HasUnsavedChanges() const {
-    if (!FDM_Detail1.isActive() || FDM_Detail1.viewsSuspended())
+    if (!FDM_Detail1.isActive() || m_note->loading())
         return false;
     if (FDM_Detail1.state() != db::TableState::Browse)
         return true;
     if (BillMode == 0)
         return !FDM_Detail1.isEmpty() || !Box_Company->text().isEmpty();
-    if (!FDM_Master1 || !BitBtn1->isEnabled())
+    if (!m_note->stored() || !BitBtn1->isEnabled())
         return false;
-    BillSaveInput input = SaveInput();
-    input.totals = SumBillRows(FDM_Detail1);
     try {
-        return BuildBillSaveRequest(input, FDM_Detail1).has_value();
+        return m_note->saveRequest().has_value();
     } catch (const std::exception&) {
         return true;
     }

@@ -4,6 +4,7 @@
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/ui/Messages.h"
+#include "note/NoteDocument.h"
 #include "notes/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -172,14 +173,13 @@ GridConfigRows templateColumns(const db::MemTable& defaults, const TradeTemplate
     return rows;
 }
 
-void ConfirmTradeTemplate(TFrm_SS_SaleInfo1& editor, const TradeTemplate& trade) {
-    editor.TemplateCaption = QString::fromUtf8(trade.caption);
-    editor.TemplateCalcFlag = trade.calcMode;
-    editor.TemplateNo = trade.number;
-    if (!AskYesNo(QStringLiteral("是否确定选择【") + editor.TemplateCaption + QStringLiteral("】默认模板？")))
+void ConfirmTradeTemplate(NoteDocument& note, const TradeTemplate& trade) {
+    note.tradeChoice() = {QString::fromUtf8(trade.caption), trade.calcMode, trade.number};
+    if (!AskYesNo(QStringLiteral("是否确定选择【") + note.tradeChoice().caption +
+                  QStringLiteral("】默认模板？")))
         return;
     // The rows typed so far stay on the note and are computed again with the template's formulas.
-    editor.ReloadWithNewSettings(
+    note.changeSettings(
         [&trade, staffId = qint64(CurrentStaffId)] { return ApplyTradeTemplate(trade, staffId); });
 }
 
@@ -218,7 +218,7 @@ void ConnectTradeTemplates(TFrm_SS_SaleInfo1& editor) {
     for (const TradeTemplate& trade : TradeTemplates())
         if (QAction* a = editor.PopSelTradeFlag->findChild<QAction*>(QLatin1String(trade.action)))
             QObject::connect(a, &QAction::triggered, &editor,
-                             [&editor, &trade] { ConfirmTradeTemplate(editor, trade); });
+                             [&editor, &trade] { ConfirmTradeTemplate(editor.Note(), trade); });
     // More trades are the operator's own column configuration of the rows grid.
     QAction* more = editor.PopSelTradeFlag->findChild<QAction*>(QStringLiteral("N23"));
     QAction* columns = editor.DetailPop1->findChild<QAction*>(QStringLiteral("N1"));

@@ -37,15 +37,15 @@ bool CheckRight(const char* code) {
 }
 
 struct StateChange {
-    BillAction action;
+    NoteAction action;
     const char* right;
     const char* question;
 };
 
 const StateChange StateChanges[] = {
-    {BillAction::Void, "0101208", "是否确定作废单据？"},
-    {BillAction::Unvoid, "0101209", "是否确定反作废单据？"},
-    {BillAction::Delete, "0101205", "是否确定删除？"},
+    {NoteAction::Void, "0101208", "是否确定作废单据？"},
+    {NoteAction::Unvoid, "0101209", "是否确定反作废单据？"},
+    {NoteAction::Delete, "0101205", "是否确定删除？"},
 };
 
 } // namespace
@@ -95,7 +95,7 @@ void TFrm_SS_SaleQuery1::ChangeSelectedBills(int action) {
                 const QString message = ChangeSaleBillState(0, what, bill.saleid);
                 if (!message.isEmpty()) {
                     failed += QStringLiteral("序号%1：%2\r\n").arg(bill.position).arg(message);
-                } else if (what == BillAction::Delete) {
+                } else if (what == NoteAction::Delete) {
                     w.sync(&TFrm_SS_SaleQuery1::RemoveBillRow, bill.saleid);
                 } else {
                     auto stored = std::make_shared<db::MemTable>();

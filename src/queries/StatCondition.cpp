@@ -15,7 +15,7 @@ const std::array<StatConditionField, StatConditionCount> Fields = {{
     {"CheckBox8", "联系人：", 0, I::Contains, "b.linkman", "Edit5", 0},
     {"CheckBox10", "联系电话：", 0, I::Contains, "b.phone", "Edit3", 0},
     {"CheckBox13", "地址：", 0, I::Contains, "b.adr", "Edit4", 0},
-    {"CheckBox14", "单据状态：", 0, I::BillState, "b.billstate", "Box_BillState", 0},
+    {"CheckBox14", "单据状态：", 0, I::NoteState, "b.billstate", "Box_BillState", 0},
     {"CheckBox20", "送货批号：", 1, I::Picked, "b.shph_name", "Box_Batchno", 0},
     {"CheckBox21", "交货方式：", 1, I::Picked, "b.jhfs_name", "Box_Deliverytype", 0},
     {"CheckBox22", "送货车号：", 1, I::Picked, "b.shch_name", "Box_Carno", 0},
@@ -67,7 +67,7 @@ SqlCondition fragment(const StatConditionField& field, const StatConditionValues
         return text.isEmpty() ? SqlCondition() : SqlText::like(column, text);
     case I::Picked:
         return text.isEmpty() ? SqlCondition() : SqlText::equals(column, text);
-    case I::BillState:
+    case I::NoteState:
         if (values.billState == BillStateNormal)
             return SqlText::equals(column, 0);
         if (values.billState == BillStateVoided)

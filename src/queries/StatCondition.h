@@ -13,7 +13,7 @@ enum class StatInput {
     Dates,     // two dates; the upper one takes in its whole day
     Contains,  // a plain edit: the column contains the text, its % and _ acting as wildcards
     Picked,    // a box filled by its picker: the column equals the name
-    BillState, // "全部", "未作废", "已作废"
+    NoteState, // "全部", "未作废", "已作废"
 };
 
 struct StatConditionField {

@@ -169,7 +169,7 @@ void StatConditionPanel::buildTab(int tab) {
             m_inputs[i] = popup;
             break;
         }
-        case StatInput::BillState: {
+        case StatInput::NoteState: {
             Box_BillState = new QComboBox(panel);
             Box_BillState->addItems(
                 {QStringLiteral("全部"), QStringLiteral("未作废"), QStringLiteral("已作废")});

@@ -1,9 +1,9 @@
 #include "shell/AA_PatchEdit1.h"
 
 #include "core/AppGlobals.h"
-#include "core/CustomerPricePolicy.h"
 #include "core/DataAccess.h"
 #include "core/MyAnonymousProcedure.h"
+#include "note/CustomerPricePolicy.h"
 #include "shell/WaitLoading1.h"
 
 #include <QComboBox>

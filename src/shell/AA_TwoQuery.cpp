@@ -1,9 +1,9 @@
 #include "shell/AA_TwoQuery.h"
 
 #include "core/AppGlobals.h"
-#include "core/GoodsNoteRow.h"
 #include "core/Rights.h"
 #include "core/ui/Messages.h"
+#include "note/GoodsNoteRow.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/GridRoutines.h"

@@ -2,10 +2,10 @@
 #include "shell/Main.h"
 
 #include "core/AppGlobals.h"
-#include "core/BillDefaults.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/SystemSettings.h"
 #include "core/ui/Messages.h"
+#include "note/NoteDefaults.h"
 #include "platform/db/MemTable.h"
 #include "shell/LunarCalendar.h"
 #include "shell/MainStatusBar.h"
@@ -45,7 +45,7 @@ void TFrm_Main::StartMainLoad() {
             LoadSystemSettings(sysSet, regUser);
             if (firstLoad) {
                 db::MemTable defaultData;
-                LoadBillDefaults(defaultData);
+                LoadNoteDefaults(defaultData);
                 w.sync(&TFrm_Main::ShowNavigationPage);
             }
             w.sync([](TFrm_Main& main) {

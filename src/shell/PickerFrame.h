@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CustomerPricePolicy.h"
 #include "core/SqlText.h"
+#include "note/CustomerPricePolicy.h"
 #include "platform/db/MemTable.h"
 
 #include <QFrame>

@@ -6,7 +6,7 @@
 #include "goods/GoodsSave.h"
 #include "masterdata/CustomerSave.h"
 #include "masterdata/StaffSave.h"
-#include "notes/BillSaveRequest.h"
+#include "note/NoteSaveRequest.h"
 #include "platform/db/MemTable.h"
 #include "shell/UpgradeDatabase.h"
 
@@ -68,14 +68,14 @@ Saved saveNote(const QString& name, const QString& code) {
     rows.setValue("name", name);
     rows.setValue("qty", 1);
     rows.post();
-    BillSaveInput in;
+    NoteSaveInput in;
     in.header.billdate = QDate::currentDate();
     in.header.billcode = code;
-    in.header.texts[0] = name;
-    const std::optional<SaveRequest> request = BuildBillSaveRequest(in, rows);
+    in.header.setText(u"kh_name", name);
+    const std::optional<SaveRequest> request = BuildNoteSaveRequest(in, rows);
     if (!request)
         return {QStringLiteral("no request")};
-    const BillSaveResult r = RunBillSaveRequest(*request);
+    const NoteSaveResult r = RunNoteSaveRequest(*request);
     return {r.message, r.key};
 }
 

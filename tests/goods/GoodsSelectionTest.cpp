@@ -10,8 +10,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -71,7 +71,7 @@ protected:
         settle();
     }
     void open() {
-        window = std::make_unique<TFrm_Clt_GoodsSel1>(*editor);
+        window = std::make_unique<TFrm_Clt_GoodsSel1>(editor->Note());
         window->show();
         settle();
     }

@@ -1,9 +1,9 @@
 #include "import/ImportFixture.h"
 
-#include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
 #include "core/LoadQuery.h"
+#include "note/NoteRowTable.h"
 #include "platform/db/MemTable.h"
 
 using namespace kvxtest;

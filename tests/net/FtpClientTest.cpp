@@ -33,7 +33,7 @@ QByteArray readFile(const QString& path) {
 
 // The server is another process that may still be closing the file when the client hears the transfer end.
 QByteArray arrivedFile(const QString& path, const QByteArray& expected) {
-    QTest::qWaitFor([&] { return readFile(path) == expected; }, 5000);
+    (void)QTest::qWaitFor([&] { return readFile(path) == expected; }, 5000);
     return readFile(path);
 }
 

@@ -274,7 +274,7 @@ TEST_F(EditWindowTest, WithoutTheRightToChangeNothingIsSaved) {
 
 TEST_F(EditWindowTest, AVoidedNoteIsShownLockedAndStateChangesRoundTrip) {
     storeNote(7, "SH-007");
-    ASSERT_EQ(ChangeSaleBillState(0, BillAction::Void, 7), "");
+    ASSERT_EQ(ChangeSaleBillState(0, NoteAction::Void, 7), "");
     open(7);
     EXPECT_FALSE(frame->BitBtn1->isEnabled());
     EXPECT_FALSE(frame->SpBtAdd->isEnabled());
@@ -282,9 +282,9 @@ TEST_F(EditWindowTest, AVoidedNoteIsShownLockedAndStateChangesRoundTrip) {
     window->close();
     EXPECT_EQ(window->Saved, 0);
     EXPECT_EQ(messages.texts(), QStringList{});
-    EXPECT_EQ(ChangeSaleBillState(0, BillAction::Delete, 7), "单据已作废或已删除！");
-    EXPECT_EQ(ChangeSaleBillState(0, BillAction::Unvoid, 7), "");
-    EXPECT_EQ(ChangeSaleBillState(0, BillAction::Delete, 7), "");
+    EXPECT_EQ(ChangeSaleBillState(0, NoteAction::Delete, 7), "单据已作废或已删除！");
+    EXPECT_EQ(ChangeSaleBillState(0, NoteAction::Unvoid, 7), "");
+    EXPECT_EQ(ChangeSaleBillState(0, NoteAction::Delete, 7), "");
     EXPECT_EQ(value("select count(*) from ss_sale"), "0");
 }
 

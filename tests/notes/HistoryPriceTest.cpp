@@ -118,7 +118,7 @@ TEST_F(HistoryPriceTest, TheRowMenuEntryOpensTheWindowForTheCurrentRow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
     TFrm_SS_SaleInfo1* frame = window->BillFrame;
     waitReady(frame);
-    ShowHistoryPrice(*frame); // no rows: nothing opens
+    ShowHistoryPrice(frame->Note(), frame); // no rows: nothing opens
     frame->Box_Company->setTag(1);
     frame->FDM_Detail1.append();
     frame->FDM_Detail1.setValue("tablecode", "CP0001");
@@ -131,7 +131,7 @@ TEST_F(HistoryPriceTest, TheRowMenuEntryOpensTheWindowForTheCurrentRow) {
         seen = column(modal->Rows(), "billcode");
         modal->SpBtClose->click();
     });
-    ShowHistoryPrice(*frame);
+    ShowHistoryPrice(frame->Note(), frame);
     EXPECT_EQ(seen, (QStringList{"XS4", "XS2", "XS1"}));
     EXPECT_EQ(frame->FDM_Detail1.rowCount(), 1);
     WaitForWorkers();

@@ -1,11 +1,11 @@
 // The rows grid's menu of the note editor: its keys, its commands and the shipping text.
 
 #include "NewNoteWindowFixture.h"
-#include "bills/Clt_ShowMyDefineCalc.h"
 #include "core/Rights.h"
 #include "notes/AA_ModalEdit1.h"
 #include "notes/BatchGoodsSelection.h"
 #include "notes/ChangeSaleBillState.h"
+#include "notes/Clt_ShowMyDefineCalc.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/Clt_GridCfg.h"
 
@@ -102,12 +102,12 @@ TEST_F(RowMenuTest, TheKeysOfTheMenuWorkInTheGrid) {
 }
 
 TEST_F(RowMenuTest, F2OpensTheBatchSelectionOverThisEditor) {
-    QList<TFrm_SS_SaleInfo1*> opened;
-    SetBatchGoodsSelector([&](TFrm_SS_SaleInfo1& editor) { opened << &editor; });
+    QList<NoteDocument*> opened;
+    SetBatchGoodsSelector([&](NoteDocument& note, QWidget*) { opened << &note; });
     gridKey(Qt::Key_F2, Qt::NoModifier);
     item("N11")->trigger();
     SetBatchGoodsSelector({});
-    EXPECT_EQ(opened, (QList<TFrm_SS_SaleInfo1*>{frame, frame}));
+    EXPECT_EQ(opened, (QList<NoteDocument*>{&frame->Note(), &frame->Note()}));
 }
 
 TEST_F(RowMenuTest, TheShippingTextOnTheClipboardIsTheNotes) {
@@ -207,7 +207,7 @@ class LockedRowMenuTest : public EditorFixture {};
 
 TEST_F(LockedRowMenuTest, ALockedNoteOffersOnlyHistoryExportAndShippingText) {
     storeNote(7, "SH-007");
-    ASSERT_EQ(ChangeSaleBillState(0, BillAction::Void, 7), "");
+    ASSERT_EQ(ChangeSaleBillState(0, NoteAction::Void, 7), "");
     auto window = std::make_unique<TFrm_AA_ModalEdit1>();
     window->SaleId = 7;
     window->show();

@@ -223,7 +223,7 @@ TEST_F(ScanBarcodeTest, TheRowMenuEntryShowsTheWindowModallyOverTheNote) {
         QTest::qWaitFor([&] { return modal->PendingScans() == 0; }, 10000);
         modal->BitBtn3->click();
     });
-    ShowScanBarcode(*frame);
+    ShowScanBarcode(frame->Note(), frame->cxGDBTV_D1, frame);
     EXPECT_TRUE(seen);
     WaitForWorkers();
     ASSERT_EQ(rows().rowCount(), 1);

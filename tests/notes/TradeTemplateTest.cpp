@@ -201,9 +201,9 @@ TEST_F(TradeTemplateTest, AnsweringNoWritesNothingButTheChoiceIsKept) {
     choose("N25", ui::MessageAnswer::No);
     EXPECT_EQ(setting(14), "0");
     EXPECT_EQ(connection.scalar("select count(*) from aa_stafflvcfg").toInt(), 1);
-    EXPECT_EQ(frame->TemplateCaption, "地板行业");
-    EXPECT_EQ(frame->TemplateCalcFlag, 3);
-    EXPECT_EQ(frame->TemplateNo, 35);
+    EXPECT_EQ(frame->Note().tradeChoice().caption, "地板行业");
+    EXPECT_EQ(frame->Note().tradeChoice().calcMode, 3);
+    EXPECT_EQ(frame->Note().tradeChoice().number, 35);
 }
 
 TEST_F(TradeTemplateTest, OnlyTheOperatorsRowsGridIsRewritten) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "bills/NoteRowTable.h"
 #include "core/AppGlobals.h"
-#include "core/CustomerPricePolicy.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Pinyin.h"
+#include "note/CustomerPricePolicy.h"
+#include "note/NoteRowTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"

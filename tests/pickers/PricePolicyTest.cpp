@@ -1,6 +1,6 @@
 #include "PickerHost.h"
 
-#include "core/GoodsNoteRow.h"
+#include "note/GoodsNoteRow.h"
 
 using kvxtest::PickerHost;
 using kvxtest::waitForPicker;

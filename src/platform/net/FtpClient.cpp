@@ -33,6 +33,13 @@ bool isValidName(const QString& text) {
     return true;
 }
 
+// Before 8.9.0 libcurl closed a TLS 1.3 data connection while the server's session tickets were still unread,
+// so the server could lose the end of an upload and still answer "226". TLS 1.2 has no such late messages.
+bool uploadNeedsTls12Cap() {
+    const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
+    return !info || info->version_num < 0x080900;
+}
+
 } // namespace
 
 TransferResult uploadFile(const ServerAccount& account, const QString& folder, const QString& fileName,
@@ -51,6 +58,9 @@ TransferResult uploadFile(const ServerAccount& account, const QString& folder, c
     Curl().easy_setopt(c, CURLOPT_URL, url.constData());
     Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
     Curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    if (uploadNeedsTls12Cap())
+        Curl().easy_setopt(c, CURLOPT_SSLVERSION,
+                           long(CURL_SSLVERSION_DEFAULT) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     Curl().easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
     Curl().easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 10000L);
     // Asked for after the login; a server without UTF-8 support refuses it, and the upload goes on.

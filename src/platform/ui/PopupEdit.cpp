@@ -39,8 +39,15 @@ bool PopupEdit::isDroppedDown() const {
     return m_panel && m_panel->isVisible() && m_panel->parentWidget() == this;
 }
 
+void PopupEdit::setTag(qint64 tag) {
+    if (tag == m_tag)
+        return;
+    m_tag = tag;
+    emit tagChanged(tag);
+}
+
 void PopupEdit::clearValue() {
-    m_tag = 0;
+    setTag(0);
     setText(QString());
 }
 

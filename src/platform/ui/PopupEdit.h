@@ -19,7 +19,7 @@ public:
     QWidget* popupPanel() const { return m_panel; }
 
     qint64 tag() const { return m_tag; }
-    void setTag(qint64 tag) { m_tag = tag; }
+    void setTag(qint64 tag);
 
     // Tells the host (initPopup) and shows the panel under the box with the focus in it.
     void dropDown();
@@ -38,6 +38,8 @@ signals:
     void initPopup();
     // A double click emptied the box.
     void cleared();
+    // The key the box carries has changed.
+    void tagChanged(qint64 tag);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -1,0 +1,227 @@
+#include "note/NoteRowComputation.h"
+
+#include "core/AmountDigits.h"
+#include "core/AppGlobals.h"
+#include "core/FormulaEvaluator.h"
+#include "core/Rounding.h"
+#include "note/TokenFormula.h"
+
+#include <array>
+#include <bit>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Where each token's value stands in a TokenValues array.
+enum Slot {
+    QtySlot,
+    SizeSlot,
+    WeightSlot,
+    WidthSlot,
+    HeightSlot,
+    PriceSlot,
+    FirstParameterSlot,
+    SlotCount = 21
+};
+using TokenValues = std::array<double, SlotCount>;
+using Token = TokenFormula::Token;
+
+const QString SizeWord = QStringLiteral("规格尺寸");
+
+// The parameters in the order they are replaced: the two-digit ones first, so that "参数1" never takes
+// the beginning of "参数10".."参数15".
+std::array<Token, 15> parameterTokens() {
+    const std::array<int, 15> numbers = {10, 11, 12, 13, 14, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::array<Token, 15> tokens;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        tokens[i] = {QStringLiteral("参数") + QString::number(numbers[i]),
+                     FirstParameterSlot + numbers[i] - 1};
+    }
+    return tokens;
+}
+
+template <std::size_t N> std::array<Token, N + 15> withParameters(const std::array<Token, N>& leading) {
+    std::array<Token, N + 15> order;
+    std::copy(leading.begin(), leading.end(), order.begin());
+    const std::array<Token, 15> parameters = parameterTokens();
+    std::copy(parameters.begin(), parameters.end(), order.begin() + N);
+    return order;
+}
+
+// Replacement order of the six row formulas.
+const auto RowFormulaTokens = withParameters(std::array<Token, 5>{{{QStringLiteral("数量"), QtySlot},
+                                                                   {QStringLiteral("单重"), WeightSlot},
+                                                                   {QStringLiteral("宽"), WidthSlot},
+                                                                   {QStringLiteral("高"), HeightSlot},
+                                                                   {QStringLiteral("单价"), PriceSlot}}});
+
+// Replacement order of definecalc0, which also knows the size factor.
+const auto AmountFormulaTokens = withParameters(std::array<Token, 6>{{{QStringLiteral("数量"), QtySlot},
+                                                                      {SizeWord, SizeSlot},
+                                                                      {QStringLiteral("单重"), WeightSlot},
+                                                                      {QStringLiteral("宽"), WidthSlot},
+                                                                      {QStringLiteral("高"), HeightSlot},
+                                                                      {QStringLiteral("单价"), PriceSlot}}});
+
+TokenValues tokenValues(const NoteRowInput& row, double price, double sizeFactor) {
+    TokenValues values{};
+    values[QtySlot] = row.qty;
+    values[SizeSlot] = sizeFactor;
+    values[WeightSlot] = row.d_weight;
+    values[WidthSlot] = row.width;
+    values[HeightSlot] = row.height;
+    values[PriceSlot] = price;
+    std::copy(row.fuserdef.begin(), row.fuserdef.end(), values.begin() + FirstParameterSlot);
+    return values;
+}
+
+// The formula of a setting, read again only when the setting holds another text.
+const TokenFormula& compiledFormula(const QString& formula, std::span<const Token> order) {
+    struct Kept {
+        QString text;
+        const Token* order = nullptr;
+        std::shared_ptr<const TokenFormula> formula;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local std::size_t nextSlot = 0;
+    for (const Kept& k : kept) {
+        if (k.formula && k.order == order.data() && k.text.constData() == formula.constData() &&
+            k.text.size() == formula.size()) {
+            return *k.formula;
+        }
+    }
+    Kept& k = kept[nextSlot++ % kept.size()];
+    k = {formula, order.data(), TokenFormula::of(formula, order)};
+    return *k.formula;
+}
+
+// The value of a formula's text with the values written in.
+std::optional<double> writtenValue(const TokenFormula& compiled, const TokenValues& values) {
+    if (!compiled.hasSegments()) {
+        return FormulaValue(compiled.replaced(values));
+    }
+    thread_local std::string text;
+    compiled.write(values, text);
+    return FormulaValue(std::string_view(text));
+}
+
+// A formula's value rounded to the decimals: the value read once, or else that of its text with the values
+// written in; 0 where neither evaluates.
+double roundedValue(std::optional<double> read, const TokenFormula& compiled, const TokenValues& values,
+                    int places) {
+    if (!read) {
+        read = writtenValue(compiled, values);
+    }
+    return read ? RoundedValue(places, *read) : 0.0;
+}
+
+// Products are formed in extended precision, factors in the order written.
+double product(long double a, long double b) {
+    return static_cast<double>(a * b);
+}
+
+// A row formula: 0 when empty or when it does not evaluate, else its value rounded to the decimals.
+double rowFormula(const QString& formula, const TokenValues& values, int places) {
+    if (formula.isEmpty()) {
+        return 0.0;
+    }
+    const TokenFormula& compiled = compiledFormula(formula, RowFormulaTokens);
+    return roundedValue(compiled.value(values), compiled, values, places);
+}
+
+// The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
+// The rows of a note mostly share a few sizes: the last ones are kept with the setting they were made with.
+double sizeFactor(const QString& goodsmodal) {
+    if (goodsmodal.isEmpty()) {
+        return 1.0;
+    }
+    struct Kept {
+        QString formula;
+        QString size;
+        double factor = 1.0;
+    };
+    thread_local std::array<Kept, 16> kept;
+    thread_local std::size_t nextSlot = 0;
+    for (const Kept& k : kept) {
+        if (k.size == goodsmodal && k.formula.constData() == modalcalc.constData() &&
+            k.formula.size() == modalcalc.size() && !k.size.isNull()) {
+            return k.factor;
+        }
+    }
+    Kept& k = kept[nextSlot++ % kept.size()];
+    k = {modalcalc, goodsmodal, FormulaValue(QString(modalcalc).replace(SizeWord, goodsmodal)).value_or(1.0)};
+    return k.factor;
+}
+
+struct Amounts {
+    double base = 0;
+    double cost = 0;
+};
+
+Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice) {
+    return {RoundedValue(point_amt, product(measure, newprice)),
+            RoundedValue(point_amt, product(measure, row.costprice))};
+}
+
+// The amount formula with the note's price and with the cost price: the same values but the price, so the
+// steps before the price are taken once.
+Amounts customAmounts(const NoteRowInput& row, double newprice) {
+    const TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
+    const TokenFormula& compiled = compiledFormula(definecalc0, AmountFormulaTokens);
+    if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice)) {
+        const double base = roundedValue(compiled.value(values), compiled, values, point_amt);
+        return {base, base};
+    }
+    TokenValues costValues = values;
+    costValues[PriceSlot] = row.costprice;
+    const auto [base, cost] = compiled.values(values, costValues);
+    return {roundedValue(base, compiled, values, point_amt),
+            roundedValue(cost, compiled, costValues, point_amt)};
+}
+
+Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight) {
+    switch (calcflag) {
+    case 1:
+        return amountsOf(totalWeight, row, newprice);
+    case 2:
+        if (row.goodsmodal.isEmpty()) {
+            break;
+        }
+        return amountsOf(static_cast<long double>(row.qty) * sizeFactor(row.goodsmodal), row, newprice);
+    case 3:
+        return customAmounts(row, newprice);
+    default:
+        break;
+    }
+    return amountsOf(row.qty, row, newprice);
+}
+
+} // namespace
+
+NoteRowResult ComputeNoteRow(const NoteRowInput& row) {
+    NoteRowResult r = ComputeNoteRowNumbers(row);
+    r.digits = AmountDigitsWithUnit(r.amt);
+    return r;
+}
+
+NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row) {
+    NoteRowResult r;
+    r.newprice = RoundedValue(point_price, product(row.price, row.disc));
+    const TokenValues values = tokenValues(row, r.newprice, 1.0);
+    const double total1 = rowFormula(definecalc1, values, point_amt);
+    const double total2 = rowFormula(definecalc2, values, point_amt);
+    const double total3 = rowFormula(definecalc3, values, point_amt);
+    r.t_weight = rowFormula(weightcalc, values, point_weight);
+    r.d_marea = rowFormula(mareacalc1, values, point_marea);
+    r.t_marea = rowFormula(mareacalc2, values, point_marea);
+    const Amounts amounts = amountsByMode(row, r.newprice, r.t_weight);
+    r.d_t_fuserdef1 = RoundedValue(point_qty, total1);
+    r.d_t_fuserdef2 = RoundedValue(point_marea, total2);
+    r.d_t_fuserdef3 = RoundedValue(point_weight, total3);
+    r.taxamt = amounts.base * row.taxrate;
+    r.amt = amounts.base + r.taxamt;
+    r.costamt = amounts.cost;
+    r.profit = r.amt - amounts.cost;
+    return r;
+}

@@ -1,0 +1,128 @@
+#include "note/NoteSaveRequest.h"
+
+#include "core/AmountDigits.h"
+#include "core/AppGlobals.h"
+#include "core/CapitalAmount.h"
+#include "core/ChangeSet.h"
+#include "core/NumberText.h"
+#include "core/SaveEngine.h"
+#include "note/LearnMasterData.h"
+#include "platform/db/MemTable.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+
+// A total as the general number text holds it.
+double totalValue(double value) {
+    return ThroughNumberText(value).value_or(0);
+}
+
+// Adds the column and its value to the insert lists.
+struct InsertLists {
+    QStringList columns;
+    QJsonArray values;
+    void add(const QString& column, const QJsonValue& value) {
+        columns << column;
+        values << value;
+    }
+};
+
+void addAmountTexts(double totalAmount, const std::function<void(const QString&, const QJsonValue&)>& add) {
+    add(QStringLiteral("cnamt"), AmountToCapital(totalAmount));
+    const std::array<QString, 14> digits = AmountDigitsWithUnit(totalAmount);
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        add(AmountDigitColumns[i].toString(), digits[i]);
+}
+
+InsertLists newBillColumns(const NoteSaveInput& in) {
+    InsertLists l;
+    l.add(QStringLiteral("billsource"), 0);
+    l.add(QStringLiteral("billdate"), in.header.billdate.toString(DateFormat));
+    l.add(QStringLiteral("op_name"), in.header.opName.isEmpty() ? CurrentOperatorName : in.header.opName);
+    l.add(QStringLiteral("billtype"), 0);
+    l.add(QStringLiteral("companyid"), double(in.header.companyid));
+    for (int i = 0; i < HeaderTextCount; ++i)
+        if (!in.header.textAt(i).isNull())
+            l.add(QLatin1String(HeaderTextColumns[size_t(i)]), in.header.textAt(i));
+    for (int i = 0; i < TotalCount; ++i)
+        l.add(QLatin1String(TotalColumns[size_t(i)].noteColumn), totalValue(in.totals[size_t(i)]));
+    addAmountTexts(in.totals[TotalAmountIndex], [&](const QString& c, const QJsonValue& v) { l.add(c, v); });
+    return l;
+}
+
+QJsonObject changedColumns(const NoteSaveInput& in) {
+    const StoredNote& s = *in.stored;
+    QJsonObject set;
+    const QString date = in.header.billdate.toString(DateFormat);
+    if (date != s.header.billdate.toString(DateFormat))
+        set.insert(QStringLiteral("billdate"), date);
+    if (in.header.billcode != s.header.billcode)
+        set.insert(QStringLiteral("billcode"), in.header.billcode);
+    if (in.header.companyid != s.header.companyid)
+        set.insert(QStringLiteral("companyid"), double(in.header.companyid));
+    for (int i = 0; i < HeaderTextCount; ++i)
+        if (in.header.textAt(i) != s.header.textAt(i))
+            set.insert(QLatin1String(HeaderTextColumns[size_t(i)]), in.header.textAt(i));
+    for (int i = 0; i < TotalCount; ++i) {
+        const double total = totalValue(in.totals[size_t(i)]);
+        if (total == s.totals[size_t(i)])
+            continue;
+        set.insert(QLatin1String(TotalColumns[size_t(i)].noteColumn), total);
+        if (i == TotalAmountIndex)
+            addAmountTexts(in.totals[size_t(i)],
+                           [&](const QString& c, const QJsonValue& v) { set.insert(c, v); });
+    }
+    return set;
+}
+
+} // namespace
+
+std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, const db::MemTable& rows) {
+    const bool newBill = input.billMode == 0;
+    MasterRowWrite write = MasterRowWrite::Insert;
+    QString columns;
+    QJsonValue content;
+    if (newBill) {
+        const InsertLists l = newBillColumns(input);
+        columns = l.columns.join(u',');
+        content = l.values;
+    } else {
+        if (!input.stored)
+            throw std::runtime_error("the stored header is not loaded");
+        const QJsonObject set = changedColumns(input);
+        if (set.isEmpty() && !rows.hasChanges())
+            return std::nullopt;
+        write = set.isEmpty() ? MasterRowWrite::Keep : MasterRowWrite::Update;
+        content = set.isEmpty() ? QJsonValue(QString()) : QJsonValue(set);
+    }
+    SaveRequest request;
+    AddSaveFlags(request, RecordClass::Document, RecordKind::DeliveryNote, write);
+    AddTextPair(request, QStringLiteral("m_tbname"), QStringLiteral("ss_sale"));
+    AddTextPair(request, QStringLiteral("m_fldname"), columns);
+    request.insert(QStringLiteral("m_content"), content);
+    AddTextPair(request, QStringLiteral("m_pkname"), QStringLiteral("saleid"));
+    request.insert(QStringLiteral("m_pkid"), double(newBill ? 0 : input.saleId));
+    AddTextPair(request, QStringLiteral("m_billcodde"), input.header.billcode);
+    AddTextPair(request, QStringLiteral("m_billid"), QStringLiteral("4"));
+    AddTextPair(request, QStringLiteral("d_tbcnt"), QStringLiteral("1"));
+    AddTextPair(request, QStringLiteral("m_checkfld"), QString());
+    AppendDetailChangeSet(rows, request, 0, QStringLiteral("ss_saledetail"), QStringLiteral("saledetailid"));
+    return request;
+}
+
+NoteSaveResult RunNoteSaveRequest(const SaveRequest& request) {
+    NoteSaveResult result{QStringLiteral("保存失败！"), 0};
+    try {
+        const SaveReply reply = ExecuteSaveRequest(request, StartNoteLearning);
+        result.message = reply.msg;
+        result.key = reply.pkid;
+    } catch (...) {
+        result.key = 0;
+    }
+    return result;
+}

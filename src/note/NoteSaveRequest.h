@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/SaveRequest.h"
+#include "note/NoteHeader.h"
+
+#include <optional>
+
+namespace db {
+class MemTable;
+}
+
+// What the save of one note is made of, taken from the editor on the UI thread.
+struct NoteSaveInput {
+    int billMode = 0; // 0 new note, 1 stored note
+    qint64 saleId = 0;
+    NoteHeader header;
+    NoteTotals totals{};
+    // The header as loaded; a stored note without one cannot be saved.
+    std::optional<StoredNote> stored;
+};
+
+// The save request of a note for the save engine: a new note names the header columns with their values
+// (the texts only when not null: an empty text given as such is stored empty), a stored note only the columns
+// that differ from the loaded header (a changed total amount with its capital text and digit columns); the
+// rows as the change set of the rows table (detail table 0, "ss_saledetail"). No request (std::nullopt) when
+// a stored note has nothing to save. Values travel as JSON values, never as SQL text.
+std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, const db::MemTable& rows);
+
+// What a save ended with: "" saved (key the stored note's saleid), "no" nothing to save, else the message.
+struct NoteSaveResult {
+    QString message;
+    qint64 key = 0;
+};
+
+// Runs the request through the save engine with the learning of the note; on any error "保存失败！".
+NoteSaveResult RunNoteSaveRequest(const SaveRequest& request);

@@ -1,0 +1,296 @@
+#include "note/NoteRowComputation.h"
+#include "core/AmountDigits.h"
+#include "core/AppGlobals.h"
+#include "core/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The calculation settings of one case; by default two decimals everywhere, no unit, no formulas, mode 0.
+struct CalcSettings {
+    int calcflag = 0;
+    const char* modalcalc = "";
+    const char* definecalc0 = "";
+    const char* definecalc1 = "";
+    const char* definecalc2 = "";
+    const char* definecalc3 = "";
+    const char* weightcalc = "";
+    const char* mareacalc1 = "";
+    const char* mareacalc2 = "";
+    int point_qty = 2;
+    int point_weight = 2;
+    int point_marea = 2;
+    int point_price = 2;
+    int point_amt = 2;
+    const char* amtunit = "";
+
+    void apply() const {
+        ::calcflag = calcflag;
+        ::modalcalc = QString::fromUtf8(modalcalc);
+        ::definecalc0 = QString::fromUtf8(definecalc0);
+        ::definecalc1 = QString::fromUtf8(definecalc1);
+        ::definecalc2 = QString::fromUtf8(definecalc2);
+        ::definecalc3 = QString::fromUtf8(definecalc3);
+        ::weightcalc = QString::fromUtf8(weightcalc);
+        ::mareacalc1 = QString::fromUtf8(mareacalc1);
+        ::mareacalc2 = QString::fromUtf8(mareacalc2);
+        ::point_qty = point_qty;
+        ::point_weight = point_weight;
+        ::point_marea = point_marea;
+        ::point_price = point_price;
+        ::point_amt = point_amt;
+        ::amtunit = QString::fromUtf8(amtunit);
+    }
+};
+
+// A row of one case; no discount and no tax unless the case says so.
+struct TestRow {
+    double price = 0;
+    double qty = 0;
+    double d_weight = 0;
+    double width = 0;
+    double height = 0;
+    double disc = 1;
+    double taxrate = 0;
+    double costprice = 0;
+    std::array<double, 15> fuserdef{};
+    const char* goodsmodal = "";
+
+    NoteRowInput input() const {
+        return {price, qty,     d_weight,  width,    height,
+                disc,  taxrate, costprice, fuserdef, QString::fromUtf8(goodsmodal)};
+    }
+};
+
+using Expected = std::vector<std::pair<const char*, const char*>>;
+
+// A computed column as text: numbers in NumberText, digit columns as they are.
+QString columnText(const NoteRowResult& result, QLatin1StringView column) {
+    for (const NoteRowNumberColumn& c : NoteRowAmountColumns) {
+        if (column == QLatin1StringView(c.name)) {
+            return NumberText(result.*c.member);
+        }
+    }
+    for (const NoteRowNumberColumn& c : NoteRowCostColumns) {
+        if (column == QLatin1StringView(c.name)) {
+            return NumberText(result.*c.member);
+        }
+    }
+    for (std::size_t place = 0; place < AmountDigitColumns.size(); ++place) {
+        if (column == AmountDigitColumns[place]) {
+            return result.digits[place];
+        }
+    }
+    ADD_FAILURE() << "no column " << column.data();
+    return {};
+}
+
+struct RowCase {
+    const char* name;
+    CalcSettings settings;
+    TestRow row;
+    Expected expected;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NoteRowComputationTest : public testing::TestWithParam<RowCase> {};
+
+TEST_P(NoteRowComputationTest, ComputesTheRow) {
+    const RowCase& c = GetParam();
+    c.settings.apply();
+    const NoteRowResult result = ComputeNoteRow(c.row.input());
+    for (const auto& [column, text] : c.expected) {
+        EXPECT_EQ(columnText(result, QLatin1StringView(column)), QString::fromUtf8(text)) << column;
+    }
+}
+
+const char* const SizeInMetres = "规格尺寸/1000/1000";
+const char* const AllTen = "(参数1+参数2+参数3+参数4+参数5+参数6+参数7+参数8+参数9+参数10)";
+const TestRow Plain = {.price = 10, .qty = 3, .disc = 0.9, .costprice = 6};
+const TestRow Weighed = {.price = 10, .qty = 4, .d_weight = 2.5, .costprice = 8};
+const TestRow Panel = {.price = 5, .qty = 2, .costprice = 3, .goodsmodal = "1000*600"};
+const TestRow Glass = {.price = 80, .qty = 2, .width = 1000, .height = 500, .costprice = 50};
+const Expected NoFormulaResults = {{"d_t_fuserdef1", "0"}, {"d_t_fuserdef2", "0"}, {"d_t_fuserdef3", "0"},
+                                   {"t_weight", "0"},      {"d_marea", "0"},       {"t_marea", "0"}};
+
+Expected with(Expected a, const Expected& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TestRow withModal(TestRow row, const char* goodsmodal) {
+    row.goodsmodal = goodsmodal;
+    return row;
+}
+
+TestRow withParameters(std::array<double, 15> fuserdef, double qty = 0, double price = 0) {
+    return {.price = price, .qty = qty, .fuserdef = fuserdef};
+}
+
+const RowCase Cases[] = {
+    {"PlainRow",
+     {},
+     Plain,
+     with(NoFormulaResults, {{"newprice", "9"},
+                             {"taxamt", "0"},
+                             {"amt", "27"},
+                             {"costamt", "18"},
+                             {"profit", "9"},
+                             {"f1", "0"},
+                             {"j1", "0"},
+                             {"y1", "7"},
+                             {"s1", "2"},
+                             {"b1", ""},
+                             {"q1", ""},
+                             {"qy1", ""}})},
+    {"TaxIsNotRounded",
+     {},
+     {.price = 11.11, .qty = 3, .taxrate = 0.13, .costprice = 10},
+     {{"taxamt", "4.3329"},
+      {"amt", "37.6629"},
+      {"costamt", "30"},
+      {"profit", "7.6629"},
+      {"f1", "6"},
+      {"j1", "6"},
+      {"y1", "7"},
+      {"s1", "3"},
+      {"b1", ""}}},
+    {"WeightMode",
+     {.calcflag = 1, .weightcalc = "数量*单重"},
+     Weighed,
+     {{"t_weight", "10"}, {"amt", "100"}, {"costamt", "80"}}},
+    {"WeightModeWithoutWeightFormula",
+     {.calcflag = 1},
+     Weighed,
+     {{"t_weight", "0"}, {"amt", "0"}, {"costamt", "0"}, {"profit", "0"}}},
+    {"SizeMode", {.calcflag = 2, .modalcalc = SizeInMetres}, Panel, {{"amt", "6"}, {"costamt", "3.6"}}},
+    {"SizeModeWithoutGoodsModal",
+     {.calcflag = 2, .modalcalc = SizeInMetres},
+     withModal(Panel, ""),
+     {{"amt", "10"}, {"costamt", "6"}}},
+    {"SizeModeWithUnreadableGoodsModal",
+     {.calcflag = 2, .modalcalc = SizeInMetres},
+     withModal(Panel, "1000x600"),
+     {{"amt", "10"}, {"costamt", "6"}}},
+    {"SizeModeWithoutSizeFormula", {.calcflag = 2}, Panel, {{"amt", "10"}, {"costamt", "6"}}},
+    {"FormulaModeGlass",
+     {.calcflag = 3,
+      .definecalc0 = "数量*(宽*高/1000/1000)*单价",
+      .mareacalc1 = "宽*高/1000/1000",
+      .mareacalc2 = "数量*(宽*高/1000/1000)"},
+     Glass,
+     {{"d_marea", "0.5"}, {"t_marea", "1"}, {"amt", "80"}, {"costamt", "50"}, {"profit", "30"}}},
+    {"FormulaModeTiles",
+     {.calcflag = 3, .definecalc0 = "(参数1*数量+参数2)*单价"},
+     withParameters({10, 4}, 3, 2),
+     {{"amt", "68"}}},
+    {"FormulaModeWithGoodsModal",
+     {.calcflag = 3, .modalcalc = SizeInMetres, .definecalc0 = "数量*规格尺寸*单价"},
+     Panel,
+     {{"amt", "6"}, {"costamt", "3.6"}}},
+    {"FormulaModeWithoutFormula",
+     {.calcflag = 3},
+     Plain,
+     {{"amt", "0"}, {"costamt", "0"}, {"profit", "0"}, {"taxamt", "0"}}},
+    {"TwoDigitParametersBeforeOne",
+     {.definecalc1 = AllTen},
+     withParameters({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
+     {{"d_t_fuserdef1", "55"}}},
+    {"TenthParameterIsNotTheFirstFollowedByZero",
+     {.definecalc1 = "参数10-参数1+参数15"},
+     withParameters({2, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0.5}),
+     {{"d_t_fuserdef1", "3.5"}}},
+    {"ReplacedQuantityCompletesAParameter",
+     {.definecalc1 = "参数数量"},
+     withParameters({0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}, 3),
+     {{"d_t_fuserdef1", "7"}}},
+    {"ReplacedQuantityExtendsAParameter",
+     {.definecalc1 = "参数1数量"},
+     withParameters({9, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}, 3),
+     {{"d_t_fuserdef1", "4"}}},
+    {"TotalRoundedByAmountDecimalsFirst",
+     {.definecalc1 = "数量*参数1", .point_amt = 0},
+     withParameters({0.333}, 2),
+     {{"d_t_fuserdef1", "1"}}},
+    {"TotalRoundedByBothDecimals",
+     {.definecalc1 = "数量*参数1"},
+     withParameters({0.333}, 2),
+     {{"d_t_fuserdef1", "0.67"}}},
+    {"SecondAndThirdTotalsUseAreaAndWeightDecimals",
+     {.definecalc2 = "参数1", .definecalc3 = "参数1", .point_weight = 2, .point_marea = 1, .point_amt = 3},
+     withParameters({1.2345}),
+     {{"d_t_fuserdef2", "1.2"}, {"d_t_fuserdef3", "1.24"}}},
+    {"ParameterInExponentFormFails",
+     {.definecalc1 = "数量*参数1"},
+     withParameters({0.000001}, 2),
+     {{"d_t_fuserdef1", "0"}}},
+    {"SizeTokenNotInRowFormula", {.definecalc1 = SizeInMetres}, Panel, {{"d_t_fuserdef1", "0"}}},
+    {"FailingFormulasChangeOnlyTheirResults",
+     {.definecalc1 = "数量/0", .weightcalc = "数量*重量", .mareacalc1 = "数量+"},
+     Plain,
+     with(NoFormulaResults, {{"newprice", "9"}, {"amt", "27"}, {"costamt", "18"}, {"profit", "9"}})},
+    {"EmptyDiscountReadsAsZero",
+     {},
+     {.price = 10, .qty = 3, .disc = 0, .costprice = 6},
+     {{"newprice", "0"}, {"amt", "0"}, {"costamt", "18"}, {"profit", "-18"}}},
+    {"NegativeAmountInDigitColumns",
+     {.amtunit = "¥"},
+     {.price = 12.5, .qty = -1},
+     {{"amt", "-12.5"},
+      {"f1", "0"},
+      {"j1", "5"},
+      {"y1", "2"},
+      {"s1", "1"},
+      {"b1", "-"},
+      {"q1", "¥"},
+      {"w1", ""}}},
+    {"DiscountedPriceRounded", {}, {.price = 1.005, .qty = 1}, {{"newprice", "1.01"}, {"amt", "1.01"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoteRowComputationTest, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
+
+// One row under each amount mode, with the formulas of every mode set.
+class AmountModeTest : public testing::TestWithParam<std::tuple<int, const char*, const char*>> {};
+
+TEST_P(AmountModeTest, TakesTheAmountOfItsMode) {
+    const auto [mode, amt, costamt] = GetParam();
+    CalcSettings{
+        .calcflag = mode, .modalcalc = "规格尺寸", .definecalc0 = "数量*单价+1", .weightcalc = "数量*单重"}
+        .apply();
+    const TestRow row = {.price = 10, .qty = 2, .d_weight = 3, .costprice = 4, .goodsmodal = "2*5"};
+    const NoteRowResult result = ComputeNoteRow(row.input());
+    EXPECT_EQ(NumberText(result.amt), amt);
+    EXPECT_EQ(NumberText(result.costamt), costamt);
+    EXPECT_EQ(NumberText(result.t_weight), "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AmountModeTest,
+                         testing::Values(std::tuple{0, "20", "8"}, std::tuple{1, "60", "24"},
+                                         std::tuple{2, "200", "80"}, std::tuple{3, "21", "9"}));
+
+// The formulas are read once per setting text: a setting changed in place or set to another text of the
+// same length gives its new result at the next computation, and the old one again when set back.
+TEST(FormulaSettingTest, AChangedFormulaGivesItsNewResult) {
+    CalcSettings{.calcflag = 3, .definecalc0 = "数量*单价", .mareacalc1 = "数量*单价"}.apply();
+    const NoteRowInput row = TestRow{.price = 10, .qty = 2, .costprice = 4}.input();
+    const auto results = [&] {
+        const NoteRowResult r = ComputeNoteRow(row);
+        return std::vector<QString>{NumberText(r.amt), NumberText(r.costamt), NumberText(r.d_marea)};
+    };
+    EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "20"}));
+    definecalc0.replace(u'*', u'+');
+    mareacalc1 = QStringLiteral("数量/单价");
+    EXPECT_EQ(results(), (std::vector<QString>{"12", "6", "0.2"}));
+    definecalc0 = QStringLiteral("数量*单价");
+    EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "0.2"}));
+}
+
+} // namespace
