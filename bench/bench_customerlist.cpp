@@ -1,10 +1,13 @@
 // The customer list over 200,000 customers with categories: opening page 1, going to the last page and a
 // name search, each until the page is shown in the list with its counts, against the bare SQLite C API
-// running the count and the page statements of the same page on the same file.
+// running the count and the page statements of the same page on the same file, the two timed in turn on one
+// processor.
 
 #include "BenchMain.h"
 #include "BenchPool.h"
+#include "OneCpu.h"
 #include "RatioReporter.h"
+#include "WindowTurns.h"
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "masterdata/AA_CompanyList.h"
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -119,30 +123,6 @@ void rawPage(sqlite3* db, const QString& condition, const QStringList& texts, bo
     sqlite3_finalize(st);
 }
 
-template <class Body> void raw(benchmark::State& state, Body body) {
-    fixture();
-    const QByteArray file = AppPath(DataFileName()).toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    for (auto _ : state)
-        body(db);
-    sqlite3_close(db);
-}
-
-void BM_RawFirstPage(benchmark::State& state) {
-    raw(state, [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, false); });
-}
-void BM_RawLastPage(benchmark::State& state) {
-    raw(state, [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, true); });
-}
-void BM_RawNameSearch(benchmark::State& state) {
-    const QString pattern = QLatin1Char('%') + SearchText + QLatin1Char('%');
-    raw(state, [&](sqlite3* db) {
-        rawPage(db, QStringLiteral("(a.name like ? or a.namecode like ?) and a.useflag=0"),
-                {pattern, pattern}, false);
-    });
-}
-
 // The list as the main window shows it, its columns and first page loaded.
 struct ListWindow {
     TFrm_AA_CompanyList list;
@@ -153,59 +133,80 @@ struct ListWindow {
     }
 };
 
-void BM_ListFirstPage(benchmark::State& state) {
+WindowTurns turns;
+
+// In turn: the bare statements of a page, and the list showing the same page (`show` clicks); `shown` checks
+// the list's page at the end.
+void inTurn(benchmark::State& state, const std::string& name, const std::function<void(sqlite3*)>& bare,
+            const std::function<void(TFrm_AA_CompanyList&)>& show,
+            const std::function<bool(const TFrm_AA_CompanyList&)>& shown) {
     fixture();
     ListWindow w;
-    for (auto _ : state) {
-        w.list.Pager->go(PageAction::First);
-        settle();
-    }
-    if (w.list.FDM_Master1.rowCount() != PageSize || w.list.Pager->State.recordCount == 0)
-        state.SkipWithError("the first page did not load");
+    turns.run(
+        state, name,
+        [&](sqlite3* db) {
+            bare(db);
+            return true;
+        },
+        [&] { show(w.list); });
+    if (!shown(w.list))
+        state.SkipWithError("the list did not show the page");
 }
 
-void BM_ListLastPage(benchmark::State& state) {
-    fixture();
-    ListWindow w;
-    for (auto _ : state) {
-        w.list.Pager->go(PageAction::Last);
-        settle();
-    }
-    if (w.list.Pager->State.page != w.list.Pager->State.pageCount || w.list.FDM_Master1.isEmpty())
-        state.SkipWithError("the last page did not load");
+const QString NamePattern = QLatin1Char('%') + SearchText + QLatin1Char('%');
+
+void BM_FirstPageInTurn(benchmark::State& state) {
+    inTurn(
+        state, "first", [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, false); },
+        [](TFrm_AA_CompanyList& list) { list.Pager->go(PageAction::First); },
+        [](const TFrm_AA_CompanyList& list) {
+            return list.FDM_Master1.rowCount() == PageSize && list.Pager->State.recordCount > 0;
+        });
 }
 
-void BM_ListNameSearch(benchmark::State& state) {
-    fixture();
-    ListWindow w;
-    w.list.ComboBox1->setCurrentIndex(2);
-    w.list.Edit1->setText(SearchText);
-    for (auto _ : state) {
-        w.list.SpeedButton3Click();
-        settle();
-    }
-    if (w.list.FDM_Master1.rowCount() != PageSize)
-        state.SkipWithError("the search did not fill a page");
+void BM_LastPageInTurn(benchmark::State& state) {
+    inTurn(
+        state, "last", [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, true); },
+        [](TFrm_AA_CompanyList& list) { list.Pager->go(PageAction::Last); },
+        [](const TFrm_AA_CompanyList& list) {
+            return list.Pager->State.page == list.Pager->State.pageCount && !list.FDM_Master1.isEmpty();
+        });
 }
 
-BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLastPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListLastPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawNameSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListNameSearch)->Unit(benchmark::kMillisecond);
+void BM_NameSearchInTurn(benchmark::State& state) {
+    inTurn(
+        state, "name",
+        [](sqlite3* db) {
+            rawPage(db, QStringLiteral("(a.name like ? or a.namecode like ?) and a.useflag=0"),
+                    {NamePattern, NamePattern}, false);
+        },
+        [](TFrm_AA_CompanyList& list) {
+            if (list.Edit1->text() != SearchText) {
+                list.ComboBox1->setCurrentIndex(2);
+                list.Edit1->setText(SearchText);
+            }
+            list.SpeedButton3Click();
+        },
+        [](const TFrm_AA_CompanyList& list) { return list.FDM_Master1.rowCount() == PageSize; });
+}
+
+BENCHMARK(BM_FirstPageInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_LastPageInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_NameSearchInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
+    runOnOneCpu();
     return runWindowBenchmarks(
         argc, argv, [] { fixture(); },
-        [](const RatioReporter& reporter) {
-            printRatio(reporter, "customer list, first page shown / bare SQLite", "BM_ListFirstPage",
-                       "BM_RawFirstPage", 1.5);
-            printRatio(reporter, "customer list, last page shown / bare SQLite", "BM_ListLastPage",
-                       "BM_RawLastPage", 1.5);
-            printRatio(reporter, "customer list, name search shown / bare SQLite", "BM_ListNameSearch",
-                       "BM_RawNameSearch", 1.5);
+        [](const RatioReporter&) {
+            const std::pair<const char*, const char*> ratios[] = {
+                {"first", "customer list, first page shown / bare SQLite"},
+                {"last", "customer list, last page shown / bare SQLite"},
+                {"name", "customer list, name search shown / bare SQLite"},
+            };
+            for (const auto& [name, what] : ratios)
+                turns.printRatio(name, what, 1.5);
         });
 }

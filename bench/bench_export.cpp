@@ -1,6 +1,7 @@
 // Exporting a list: our XLSX writer against libxlsxwriter writing the same cells directly, and our XLS
-// writer against our XLSX writer, on 100,000 rows of 12 columns. Opening a grid on 1,000,000 rows: building
-// and showing the view against the load of its rows (LoadQuery, all rows) in the same run.
+// writer against our XLSX writer, on 100,000 rows of 12 columns, the three timed in turn. Opening a grid on
+// 1,000,000 rows: building and showing the view against the load of its rows (LoadQuery, all rows) in the
+// same run.
 
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
@@ -16,6 +17,7 @@
 #include "support/CellTable.h"
 
 #include "BenchMain.h"
+#include "InTurn.h"
 #include "RatioReporter.h"
 #include <QApplication>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -115,31 +118,26 @@ QTemporaryDir& folder() {
     return dir;
 }
 
-void BM_RawLibxlsxwriter(benchmark::State& state) {
+// The writers' results, kept for the ratios (the jobs are not run again after the benchmark).
+std::optional<InTurn> writers;
+
+// In turn: libxlsxwriter writing the cells directly, our XLSX writer and our XLS writer.
+void BM_WritersInTurn(benchmark::State& state) {
     rawCells();
-    const std::string path = folder().filePath(QStringLiteral("raw.xlsx")).toStdString();
-    for (auto _ : state)
-        writeRaw(path);
+    const std::string raw = folder().filePath(QStringLiteral("raw.xlsx")).toStdString();
+    const QString xlsx = folder().filePath(QStringLiteral("ours.xlsx"));
+    const QString xls = folder().filePath(QStringLiteral("ours.xls"));
+    writers.emplace(
+        std::vector<std::string>{"libxlsxwriter", "xlsx", "xls"},
+        std::vector<InTurn::Job>{InTurn::timed([&] {
+                                     writeRaw(raw);
+                                     return true;
+                                 }),
+                                 InTurn::timed([&] { return office::writeXlsx(table(), xlsx).isEmpty(); }),
+                                 InTurn::timed([&] { return office::writeXls(table(), xls).isEmpty(); })});
+    writers->run(state, "writing the file failed");
 }
-BENCHMARK(BM_RawLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_XlsxWriter(benchmark::State& state) {
-    table();
-    const QString path = folder().filePath(QStringLiteral("ours.xlsx"));
-    for (auto _ : state)
-        if (!office::writeXlsx(table(), path).isEmpty())
-            state.SkipWithError("writing the XLSX file failed");
-}
-BENCHMARK(BM_XlsxWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_XlsWriter(benchmark::State& state) {
-    table();
-    const QString path = folder().filePath(QStringLiteral("ours.xls"));
-    for (auto _ : state)
-        if (!office::writeXls(table(), path).isEmpty())
-            state.SkipWithError("writing the XLS file failed");
-}
-BENCHMARK(BM_XlsWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WritersInTurn)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 constexpr int GridRows = 1000000;
 
@@ -235,10 +233,10 @@ BENCHMARK(BM_OpenGridView)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        printRatio(reporter, "XLSX writer / libxlsxwriter directly", "BM_XlsxWriter/iterations:3",
-                   "BM_RawLibxlsxwriter/iterations:3", 1.3);
-        printRatio(reporter, "XLS writer / XLSX writer", "BM_XlsWriter/iterations:3",
-                   "BM_XlsxWriter/iterations:3", 1.0);
+        if (writers) {
+            writers->printRatio("XLSX writer / libxlsxwriter directly", 1.0, 1, 0);
+            writers->printRatio("XLS writer / XLSX writer", 1.0, 2, 1);
+        }
         printRatio(reporter, "opening the grid / loading its rows", "BM_OpenGridView/iterations:2",
                    "BM_LoadGridRows/iterations:2", 1.0);
     });

@@ -1,13 +1,16 @@
 // The goods list over 200,000 goods with categories and 400,000 customer prices: page 1, the last page, a
 // name search and the search over every column, each until the page is shown with its counts, against the
 // bare SQLite C API running the count and the page statements of the same page on the same file; the
-// customer prices of a focused goods against their bare select; and 500 ticked goods put onto a note by the
-// batch selection under the customer-price policy against the bare look-ups of their 500 prices.
+// customer prices of a focused goods shown against their bare select shown in a plain Qt table, each pair
+// timed in turn on one processor; and 500 ticked goods put onto a note by the batch selection under the
+// customer-price policy against the bare look-ups of their 500 prices.
 
 #include "BareTable.h"
 #include "BenchMain.h"
 #include "BenchPool.h"
+#include "OneCpu.h"
 #include "RatioReporter.h"
+#include "WindowTurns.h"
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "goods/AA_GoodsList.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -158,9 +162,7 @@ void rawPage(sqlite3* db, const QString& condition, const QStringList& texts, bo
 
 template <class Body> void raw(benchmark::State& state, Body body) {
     fixture();
-    const QByteArray file = AppPath(DataFileName()).toUtf8();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3* db = openBareData();
     for (auto _ : state)
         body(db);
     sqlite3_close(db);
@@ -168,35 +170,6 @@ template <class Body> void raw(benchmark::State& state, Body body) {
 
 QString contains(const QString& text) {
     return QLatin1Char('%') + text + QLatin1Char('%');
-}
-
-void BM_RawFirstPage(benchmark::State& state) {
-    raw(state, [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, false); });
-}
-void BM_RawLastPage(benchmark::State& state) {
-    raw(state, [](sqlite3* db) { rawPage(db, QStringLiteral("a.useflag=0"), {}, true); });
-}
-void BM_RawNameSearch(benchmark::State& state) {
-    raw(state, [](sqlite3* db) {
-        rawPage(db, QStringLiteral("(a.name like ?1 or a.namecode like ?1) and a.useflag=0"),
-                {contains(NameText)}, false);
-    });
-}
-void BM_RawAnySearch(benchmark::State& state) {
-    raw(state, [](sqlite3* db) { rawPage(db, AnyColumns, {contains(AnyText)}, false); });
-}
-constexpr char PricesStatement[] =
-    "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
-    "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc";
-
-void BM_RawPrices(benchmark::State& state) {
-    raw(state, [](sqlite3* db) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, PricesStatement, -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, FocusedGoods);
-        readRows(st);
-        sqlite3_finalize(st);
-    });
 }
 
 // The list as the main window shows it, its columns and first page loaded.
@@ -209,93 +182,92 @@ struct ListWindow {
     }
 };
 
-// The bare libraries showing the same prices as the list does: the select, the texts of the price grid's
-// shown columns in a plain model, and a plain view of the price grid's size painting them.
-void BM_RawPricesShown(benchmark::State& state) {
+WindowTurns turns;
+
+// A page of the list against the bare count and page statements of the same page.
+void pageInTurn(benchmark::State& state, const std::string& name, const QString& condition,
+                const QStringList& texts, bool lastPage, const std::function<void(TFrm_AA_GoodsList&)>& show,
+                const std::function<bool(const TFrm_AA_GoodsList&)>& shown) {
     fixture();
-    std::unique_ptr<BareTable> bare;
-    {
-        ListWindow w;
-        bare = std::make_unique<BareTable>(*w.list.cxGDBTV_D1);
-    }
-    settle();
-    raw(state, [&](sqlite3* db) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, PricesStatement, -1, &st, nullptr);
-        sqlite3_bind_int64(st, 1, FocusedGoods);
-        bare->model.load(st);
-        sqlite3_finalize(st);
-        settle();
-    });
-    if (bare->model.rowCount() != 2)
+    ListWindow w;
+    turns.run(
+        state, name,
+        [&](sqlite3* db) {
+            rawPage(db, condition, texts, lastPage);
+            return true;
+        },
+        [&] { show(w.list); });
+    if (!shown(w.list))
+        state.SkipWithError("the list did not show the page");
+}
+
+bool fullFirstPage(const TFrm_AA_GoodsList& list) {
+    return list.FDM_Master1.rowCount() == PageSize && list.Pager->State.recordCount > 0;
+}
+
+void BM_FirstPageInTurn(benchmark::State& state) {
+    pageInTurn(
+        state, "first", QStringLiteral("a.useflag=0"), {}, false,
+        [](TFrm_AA_GoodsList& list) { list.Pager->go(PageAction::First); }, fullFirstPage);
+}
+
+void BM_LastPageInTurn(benchmark::State& state) {
+    pageInTurn(
+        state, "last", QStringLiteral("a.useflag=0"), {}, true,
+        [](TFrm_AA_GoodsList& list) { list.Pager->go(PageAction::Last); },
+        [](const TFrm_AA_GoodsList& list) {
+            return list.Pager->State.page == list.Pager->State.pageCount && !list.FDM_Master1.isEmpty();
+        });
+}
+
+// A search from its item and text, typed once.
+std::function<void(TFrm_AA_GoodsList&)> search(int item, const QString& text) {
+    return [item, text](TFrm_AA_GoodsList& list) {
+        if (list.Edit1->text() != text) {
+            list.ComboBox1->setCurrentIndex(item);
+            list.Edit1->setText(text);
+        }
+        list.SpeedButton3Click();
+    };
+}
+
+void BM_NameSearchInTurn(benchmark::State& state) {
+    pageInTurn(state, "name", QStringLiteral("(a.name like ?1 or a.namecode like ?1) and a.useflag=0"),
+               {contains(NameText)}, false, search(2, NameText), fullFirstPage);
+}
+
+void BM_AnySearchInTurn(benchmark::State& state) {
+    pageInTurn(state, "any", AnyColumns, {contains(AnyText)}, false, search(0, AnyText), fullFirstPage);
+}
+
+constexpr char PricesStatement[] =
+    "select a.*,b.name as by_companyname from (aa_goodsprice a left join aa_company b on "
+    "a.companyid=b.companyid) where a.goodsid=? order by b.tablecode asc";
+
+// The customer prices of the focused goods shown in the price grid, against the bare libraries showing the
+// same prices: the select, the texts of the price grid's shown columns in a plain model, and a plain view of
+// the price grid's size painting them.
+void BM_PricesInTurn(benchmark::State& state) {
+    fixture();
+    ListWindow w;
+    BareTable bare(*w.list.cxGDBTV_D1);
+    turns.run(
+        state, "prices",
+        [&](sqlite3* db) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, PricesStatement, -1, &st, nullptr);
+            sqlite3_bind_int64(st, 1, FocusedGoods);
+            bare.model.load(st);
+            sqlite3_finalize(st);
+            QApplication::processEvents(); // the paint of the new rows
+            return bare.model.rowCount() == 2;
+        },
+        [&] {
+            w.list.FocusedGoodsId = FocusedGoods;
+            w.list.LoadFocusedPrices();
+        });
+    if (w.list.FDM_Detail1.rowCount() != 2)
         state.SkipWithError("the prices were not shown");
-}
-
-void BM_ListFirstPage(benchmark::State& state) {
-    fixture();
-    ListWindow w;
-    for (auto _ : state) {
-        w.list.Pager->go(PageAction::First);
-        settle();
-    }
-    if (w.list.FDM_Master1.rowCount() != PageSize || w.list.Pager->State.recordCount == 0)
-        state.SkipWithError("the first page did not load");
-}
-
-void BM_ListLastPage(benchmark::State& state) {
-    fixture();
-    ListWindow w;
-    for (auto _ : state) {
-        w.list.Pager->go(PageAction::Last);
-        settle();
-    }
-    if (w.list.Pager->State.page != w.list.Pager->State.pageCount || w.list.FDM_Master1.isEmpty())
-        state.SkipWithError("the last page did not load");
-}
-
-void listSearch(benchmark::State& state, int item, const QString& text) {
-    fixture();
-    ListWindow w;
-    w.list.ComboBox1->setCurrentIndex(item);
-    w.list.Edit1->setText(text);
-    for (auto _ : state) {
-        w.list.SpeedButton3Click();
-        settle();
-    }
-    if (w.list.FDM_Master1.rowCount() != PageSize)
-        state.SkipWithError("the search did not fill a page");
-}
-
-void BM_ListNameSearch(benchmark::State& state) {
-    listSearch(state, 2, NameText);
-}
-void BM_ListAnySearch(benchmark::State& state) {
-    listSearch(state, 0, AnyText);
-}
-
-void BM_ListPrices(benchmark::State& state) {
-    fixture();
-    ListWindow w;
-    for (auto _ : state) {
-        w.list.FocusedGoodsId = FocusedGoods;
-        w.list.LoadFocusedPrices();
-        settle();
-    }
-    if (w.list.FDM_Detail1.rowCount() != 2)
-        state.SkipWithError("the prices did not load");
-}
-
-// The same prices into the price grid's table and model, without painting the window.
-void BM_ListPricesLoaded(benchmark::State& state) {
-    fixture();
-    ListWindow w;
-    for (auto _ : state) {
-        w.list.FocusedGoodsId = FocusedGoods;
-        w.list.LoadFocusedPrices();
-    }
-    settle();
-    if (w.list.FDM_Detail1.rowCount() != 2)
-        state.SkipWithError("the prices did not load");
 }
 
 // The bare look-ups of the customer prices of the goods on the selection's page.
@@ -351,41 +323,30 @@ void BM_SelectionIntoNote(benchmark::State& state) {
     ListPageSize = PageSize;
 }
 
-BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListFirstPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLastPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListLastPage)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawNameSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListNameSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawAnySearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListAnySearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawPrices)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawPricesShown)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListPrices)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListPricesLoaded)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPageInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_LastPageInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_NameSearchInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_AnySearchInTurn)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseManualTime();
+BENCHMARK(BM_PricesInTurn)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(BM_RawSelectionPrices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectionIntoNote)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    runOnOneCpu();
     return runWindowBenchmarks(
         argc, argv, [] { fixture(); },
         [](const RatioReporter& reporter) {
-            printRatio(reporter, "goods list, first page shown / bare SQLite", "BM_ListFirstPage",
-                       "BM_RawFirstPage", 1.5);
-            printRatio(reporter, "goods list, last page shown / bare SQLite", "BM_ListLastPage",
-                       "BM_RawLastPage", 1.5);
-            printRatio(reporter, "goods list, name search shown / bare SQLite", "BM_ListNameSearch",
-                       "BM_RawNameSearch", 1.5);
-            printRatio(reporter, "goods list, search in all columns shown / bare SQLite", "BM_ListAnySearch",
-                       "BM_RawAnySearch", 1.5);
-            printRatio(reporter, "goods list, prices of the focused goods / bare SQLite", "BM_ListPrices",
-                       "BM_RawPrices", 1.5);
-            printRatio(reporter, "goods list, prices of the focused goods / bare SQLite+Qt", "BM_ListPrices",
-                       "BM_RawPricesShown", 1.5);
-            printRatio(reporter, "goods list, prices of the focused goods loaded / bare SQLite",
-                       "BM_ListPricesLoaded", "BM_RawPrices", 1.5);
+            const std::pair<const char*, const char*> ratios[] = {
+                {"first", "goods list, first page shown / bare SQLite"},
+                {"last", "goods list, last page shown / bare SQLite"},
+                {"name", "goods list, name search shown / bare SQLite"},
+                {"any", "goods list, search in all columns shown / bare SQLite"},
+                {"prices", "goods list, prices of the focused goods / bare SQLite+Qt"},
+            };
+            for (const auto& [name, what] : ratios)
+                turns.printRatio(name, what, 1.5);
             printRatio(reporter, "500 goods selected into a note / bare price look-ups",
                        "BM_SelectionIntoNote", "BM_RawSelectionPrices", 3.0);
         });

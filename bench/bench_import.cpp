@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "BenchPool.h"
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "import/RunImport.h"
 #include "import/fields/ImportFields.h"
 #include "platform/office/WorkbookReader.h"
@@ -114,6 +115,11 @@ struct BenchFiles {
         CurrentOperatorName = QStringLiteral("管理员");
         seedNoteMasterData(ourDir + "/" + DataFileName());
         seedNoteMasterData(rawFile);
+        // The indexes and kept serials, as the start-up gives them to a file.
+        for (const QString& file : {ourDir + "/" + DataFileName(), rawFile}) {
+            db::Connection c(file);
+            EnsureDerivedSchema(c);
+        }
     }
 
     // The customers and goods the notes name, so that both sides only write notes.
@@ -370,7 +376,7 @@ int main(int argc, char** argv) {
         printRatio(r, "import 100,000 goods (read + run) / bare inserts",
                    "BM_ImportGoods/iterations:1/real_time", "BM_RawGoods/iterations:1/real_time", 3.0);
         printRatio(r, "import 10,000 notes (read + run) / bare writes",
-                   "BM_ImportNotes/iterations:1/real_time", "BM_RawNotes/iterations:1/real_time", 3.0);
+                   "BM_ImportNotes/iterations:1/real_time", "BM_RawNotes/iterations:1/real_time", 1.5);
         if (r.times.count("BM_ReadNotesSheet/iterations:2/real_time") &&
             r.times.count("BM_RawNotes/iterations:1/real_time"))
             std::printf("(of which reading the notes' sheet: %.2fx)\n",

@@ -1,12 +1,14 @@
 // The customer picker over 200,000 customers.
 // 1. A search by initials ("zsw": the typed text matched in names, initials, codes, contacts, phones and
 //    addresses) until its first page is shown in the picker's list, against the bare SQLite C API running
-//    the page's statement on the same file.
+//    the page's statement on the same file, the two timed in turn on one processor.
 // 2. Opening the picker (its first page, no search) against loading the whole customer table: the first
 //    page never loads the table.
 
 #include "BenchMain.h"
 #include "BenchPool.h"
+#include "InTurn.h"
+#include "OneCpu.h"
 #include "RatioReporter.h"
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
@@ -24,6 +26,7 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -129,27 +132,31 @@ void rawPage(sqlite3* db) {
     benchmark::DoNotOptimize(rows);
 }
 
-void BM_RawPage(benchmark::State& state) {
+// The picker's results, kept for the ratio (its jobs are not run again after the benchmark).
+std::optional<InTurn> searchTurns;
+
+// In turn: the bare statement, and the picker searching until its first page is shown.
+void BM_SearchInTurn(benchmark::State& state) {
     fixture();
     const QByteArray file = AppPath(DataFileName()).toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    for (auto _ : state)
-        rawPage(db);
-    sqlite3_close(db);
-}
-
-void BM_PickerSearch(benchmark::State& state) {
-    fixture();
     Host host;
     host.box->dropDown();
     host.shown();
     host.picker->Edit1->setText(SearchText);
     host.shown();
-    for (auto _ : state) {
-        host.picker->SpBtSearchClick();
-        host.shown();
-    }
+    searchTurns.emplace(InTurn::timed([&] {
+                            rawPage(db);
+                            return true;
+                        }),
+                        InTurn::timed([&] {
+                            host.picker->SpBtSearchClick();
+                            host.shown();
+                            return true;
+                        }));
+    searchTurns->run(state, "the search failed");
+    sqlite3_close(db);
     if (host.picker->FDM_Pop.rowCount() != PageSize)
         state.SkipWithError("the search did not fill a page");
 }
@@ -175,19 +182,19 @@ void BM_LoadWholeTable(benchmark::State& state) {
         state.SkipWithError("the table did not load");
 }
 
-BENCHMARK(BM_RawPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchInTurn)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 BENCHMARK(BM_LoadWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PickerSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
+    runOnOneCpu();
     return runWindowBenchmarks(
         argc, argv, [] { fixture(); },
         [](const RatioReporter& reporter) {
-            printRatio(reporter, "picker search by initials, first page shown / bare SQLite",
-                       "BM_PickerSearch", "BM_RawPage", 1.5);
+            if (searchTurns)
+                searchTurns->printRatio("picker search by initials, first page shown / bare SQLite", 1.5);
             printRatio(reporter, "picker opened, first page shown / whole table loaded", "BM_PickerOpen",
                        "BM_LoadWholeTable/iterations:3", 0.1);
         });

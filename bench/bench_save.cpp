@@ -490,8 +490,8 @@ int main(int argc, char** argv) {
         std::printf("save request: %.0f notes/s, bare SQLite: %.0f notes/s\n", 1 / saveTiming.perNote(),
                     1 / rawTiming.perNote());
         const double ratio = saveTiming.perNote() / rawTiming.perNote();
-        std::printf("%-50s %6.2fx (target at most 1.5x) %s\n", "save request / bare SQLite", ratio,
-                    ratio <= 1.5 ? "ok" : "OVER");
+        std::printf("%-50s %6.2fx (target at most 1.25x) %s\n", "save request / bare SQLite", ratio,
+                    ratio <= 1.25 ? "ok" : "OVER");
     }
     printRatio(reporter, "save into 1,000,000 notes / into an empty file",
                "BM_SaveNumbered/1/min_time:1.000/real_time", "BM_SaveNumbered/0/min_time:1.000/real_time",

@@ -1,6 +1,6 @@
 // The program's start, from launching the process to the login window shown (the data file checks, the
 // settings and the login list included), against a bare Qt Widgets program showing an empty window: both
-// timed as whole processes on the offscreen platform, at most 2x.
+// timed as whole processes on the offscreen platform, at most 1.5x.
 
 #include "InTurn.h"
 #include "appfolder/AppFolder.h"
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     folder();
     runUntilShown(folder().program); // the first start of a folder upgrades and indexes its files
     benchmark::RunSpecifiedBenchmarks();
-    startUps().printRatio("start-up to the login window / bare Qt window", 2.0);
+    startUps().printRatio("start-up to the login window / bare Qt window", 1.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -222,6 +222,25 @@ TEST_F(GridViewTest, growsOnlyTheRowsWhoseTextDoesNotFitOneLine) {
     EXPECT_GE(view.rowHeight(4), QFontMetrics(large).height());
 }
 
+TEST_F(GridViewTest, aReloadOfAShownGridFitsItsRowsAndScrollsOverThemAtOnce) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const int normal = view.rowHeight(0);
+    for (int i = 0; i < 20; ++i)
+        rows.add(10 + i, QStringLiteral("短"), 1, 1, 0);
+    rows.reload();
+    QTest::qWait(20);
+    for (int i = 0; i < rows.rowCount(); ++i)
+        rows.item(i, 1)->setData(QStringLiteral("很长的名称").repeated(6), Qt::EditRole);
+    rows.reload();
+    // Fitted at once, and the scroll bar already reaches the last of the taller rows.
+    EXPECT_GT(view.rowHeight(5), normal);
+    const int last = view.model()->rowCount() - 1;
+    EXPECT_EQ(view.verticalScrollBar()->maximum(),
+              view.rowViewportPosition(last) + view.verticalScrollBar()->value() + view.rowHeight(last) +
+                  view.footerHeight() - view.viewport()->height());
+}
+
 TEST_F(GridViewTest, givesEveryRoleOfACellAtOnceAsItGivesItAlone) {
     view.setCellStyler([](const QString& field, const QVariant& value, CellStyle& style) {
         style.bold = field == "qty" && value.toDouble() > 5;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <cmath>
 
 namespace office {
@@ -55,19 +56,34 @@ QList<lxw_format*> columnFormats(lxw_workbook* book, const CellSource& source) {
     return formats;
 }
 
-// The text as the sheet's XML holds it. A reader decodes "_xHHHH_" as the character HHHH, so the underscore
-// of such a text is written as its own escape "_x005F_".
-QByteArray sheetText(const QString& text) {
-    static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
-    return QString(limitCellText(text)).replace(escapeLike, QStringLiteral("_x005F_")).toUtf8();
-}
+// The texts of the cells as the sheet's XML holds them, in UTF-8, each in the buffer of the one before
+// (libxlsxwriter copies what it is given): a list writes a text per cell.
+class SheetTexts {
+public:
+    const char* operator()(const QString& text) {
+        static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+        QString limited = limitCellText(text);
+        // A reader decodes "_xHHHH_" as the character HHHH, so the underscore of such a text is written as
+        // its own escape "_x005F_"; only a text with "_x" can hold one.
+        if (limited.contains(QLatin1String("_x")))
+            limited.replace(escapeLike, QStringLiteral("_x005F_"));
+        m_utf8.resize(m_encoder.requiredSpace(limited.size()) + 1);
+        char* end = m_encoder.appendToBuffer(m_utf8.data(), limited);
+        *end = '\0';
+        return m_utf8.constData();
+    }
 
-void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell, lxw_format* format) {
+private:
+    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_utf8;
+};
+
+void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell, lxw_format* format,
+               SheetTexts& texts) {
     switch (cell.kind) {
     case CellKind::Text:
         if (!cell.text.isEmpty())
-            XlsxWriterLibrary().worksheet_write_string(sheet, row, col, sheetText(cell.text).constData(),
-                                                       nullptr);
+            XlsxWriterLibrary().worksheet_write_string(sheet, row, col, texts(cell.text), nullptr);
         break;
     case CellKind::Number:
         if (std::isfinite(cell.number))
@@ -82,8 +98,8 @@ void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& c
 }
 
 // The merged blocks that start in the sheet's rows, cut to its rows and columns.
-void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange& range, int top,
-                int columns) {
+void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange& range, int top, int columns,
+                SheetTexts& texts) {
     for (const CellRange& m : source.mergedRanges()) {
         if (m.firstRow < range.firstRow || m.firstRow >= range.firstRow + range.rowCount ||
             m.firstColumn >= columns)
@@ -93,7 +109,7 @@ void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange
         XlsxWriterLibrary().worksheet_merge_range(
             sheet, lxw_row_t(m.firstRow - range.firstRow + top), lxw_col_t(m.firstColumn),
             lxw_row_t(lastRow - range.firstRow + top), lxw_col_t(std::min(m.lastColumn, columns - 1)),
-            sheetText(first.text).constData(), nullptr);
+            texts(first.text), nullptr);
     }
 }
 
@@ -102,20 +118,20 @@ void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& 
     lxw_worksheet* sheet = XlsxWriterLibrary().workbook_add_worksheet(book, range.name.toUtf8().constData());
     const int columns = std::min<int>(source.columnCount(), LXW_COL_MAX);
     const int top = source.hasCaptionRow() ? 1 : 0;
+    SheetTexts texts;
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) > 0)
             XlsxWriterLibrary().worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
         if (top)
-            XlsxWriterLibrary().worksheet_write_string(sheet, 0, c, sheetText(source.caption(c)).constData(),
-                                                       nullptr);
+            XlsxWriterLibrary().worksheet_write_string(sheet, 0, c, texts(source.caption(c)), nullptr);
     }
     for (int r = 0; r < range.rowCount; ++r) {
         if (const int height = source.rowHeight(range.firstRow + r); height > 0)
             XlsxWriterLibrary().worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
         for (int c = 0; c < columns; ++c)
-            writeCell(sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c]);
+            writeCell(sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c], texts);
     }
-    mergeCells(sheet, source, range, top, columns);
+    mergeCells(sheet, source, range, top, columns, texts);
 }
 
 } // namespace

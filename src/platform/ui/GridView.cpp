@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <array>
@@ -470,11 +471,16 @@ void GridView::modelReset() {
     spanGroupRows();
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_footer->summariesChanged();
-    // New rows of a shown grid fit their text before they are first painted, so they are painted once.
-    if (isVisible())
-        fitVisibleRows();
-    else
+    // New rows of a shown grid fit their text before they are first painted, so they are painted once: the
+    // view's own answer to each new row height (a timer that lays the rows out and paints them again) is
+    // left out, the rows are laid out here and painted whole anyway.
+    if (isVisible()) {
+        const QSignalBlocker quiet(m_indicator);
+        if (fitVisibleRows())
+            updateGeometries();
+    } else {
         scheduleRowFit();
+    }
 }
 
 void GridView::paintEvent(QPaintEvent* event) {
@@ -662,10 +668,11 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
     return showGrid() ? hint + 1 : hint;
 }
 
-void GridView::fitVisibleRows() {
+bool GridView::fitVisibleRows() {
     const int rows = m_model->rowCount();
     if (rows == 0 || m_model->columnCount() == 0)
-        return;
+        return false;
+    bool resized = false;
     const int first = std::max(0, rowAt(0));
     const int lastVisible = rowAt(viewport()->height() - 1);
     const int last = lastVisible < 0 ? rows - 1 : lastVisible;
@@ -674,9 +681,12 @@ void GridView::fitVisibleRows() {
         if (m_model->rowKind(row) == GridModel::RowKind::Data)
             hint = dataRowHeightHint(row);
         const int height = std::max(m_indicator->defaultSectionSize(), hint ? *hint : sizeHintForRow(row));
-        if (m_indicator->sectionSize(row) != height)
+        if (m_indicator->sectionSize(row) != height) {
             m_indicator->resizeSection(row, height);
+            resized = true;
+        }
     }
+    return resized;
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {

@@ -132,7 +132,7 @@ private:
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);
     void placeFooter();
     void scheduleRowFit();
-    void fitVisibleRows();
+    bool fitVisibleRows(); // true when a row got another height
     int cellHeightHint(const QModelIndex& index) const;
     std::optional<int> dataRowHeightHint(int row);
     void paintCorner(QWidget* corner);
