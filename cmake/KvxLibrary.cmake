@@ -7,6 +7,11 @@ set(KVX_UNITY_BATCH 12 CACHE STRING "Sources per compile of a unity build")
 function(kvx_unity target)
   if(KVX_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVX_UNITY_BATCH})
+    # GCC takes a batched source for a header and warns on every type of its anonymous namespace that a
+    # class of it uses (test fixtures above all); in a batch that is a false alarm.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
