@@ -18,11 +18,35 @@ QString readSchemaFile(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+// A file may define objects that stand once per table: after a line "-- repeat for: table.column …" the
+// rest of the file is written out for each pair, with {table} and {code} put in.
+QString expandRepeats(const QString& text) {
+    static const QString Marker = QStringLiteral("-- repeat for:");
+    const qsizetype at = text.indexOf(Marker);
+    if (at < 0)
+        return text;
+    const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+    if (end < 0)
+        return text;
+    const QString pairs = text.mid(at + Marker.size(), end - at - Marker.size());
+    const QString body = text.mid(end + 1);
+    QString expanded = text.left(end + 1);
+    for (const QString& pair : pairs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QLatin1Char('.'));
+        if (parts.size() != 2)
+            throw db::DbError(QStringLiteral("数据定义有误：") + pair);
+        expanded += QString(body)
+                        .replace(QStringLiteral("{table}"), parts[0])
+                        .replace(QStringLiteral("{code}"), parts[1]);
+    }
+    return expanded;
+}
+
 QString derivedSql() {
     const QDir folder(SchemaRoot + QStringLiteral("derived"));
     QString sql;
     for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-        sql += readSchemaFile(folder.filePath(name)) + QLatin1Char('\n');
+        sql += expandRepeats(readSchemaFile(folder.filePath(name))) + QLatin1Char('\n');
     return sql;
 }
 

@@ -25,9 +25,10 @@ struct SerialSearch {
 
 // The greatest serial part is kept in xt_billserial, one row per rule, for the prefix it was found for.
 // Only codes matching the pattern whose serial part is all digits count. Triggers on the numbered tables
-// (data/schema/derived/30_kept_serial.sql) keep it exact: an inserted code is weighed against it in the
-// inserting statement, and a deleted or changed code drops the kept rows of its table. A number therefore
-// costs the same however many codes are stored, once the first number of a prefix has searched them.
+// (data/schema/derived/30_kept_serial.sql, written out once per table) keep it exact: an inserted code is
+// weighed against it in the inserting statement, and a deleted or changed code drops the kept rows of its
+// table. A number therefore costs the same however many codes are stored, once the first number of a prefix
+// has searched them.
 
 // The kept serial part of the search (a null value when no code has one); nullopt when none is kept for it
 // or the table's codes are not watched by the triggers.
