@@ -203,10 +203,8 @@ void TFrm_Clt_LoginUser::BuildControls() {
     PL_TwoQuery->setObjectName(QStringLiteral("PL_TwoQuery"));
     PL_TwoQuery->resize(300, 260);
     PL_TwoQuery->hide();
-    Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
     auto* pickerLayout = new QVBoxLayout(PL_TwoQuery);
     pickerLayout->setContentsMargins(0, 0, 0, 0);
-    pickerLayout->addWidget(Frm_AA_TwoQuery1);
     Box_LoginUser->setPopupPanel(PL_TwoQuery);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_LoginUser::BitBtn1Click);
@@ -307,7 +305,13 @@ void TFrm_Clt_LoginUser::SetWaitVisible(bool show, const QString& text) {
     SetModalWaitVisible(this, m_waitWindow, show, text);
 }
 
+// The picker is made when its panel first opens: many logins take the remembered operator, and the window
+// shows sooner without it.
 void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup() {
+    if (!Frm_AA_TwoQuery1) {
+        Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
+        PL_TwoQuery->layout()->addWidget(Frm_AA_TwoQuery1);
+    }
     Frm_AA_TwoQuery1->InitPicker(0, nullptr, nullptr, {}, PL_TwoQuery, Box_LoginUser, nullptr, nullptr,
                                  nullptr, nullptr, QStringLiteral("aa_staff"), QStringLiteral("staffid"),
                                  QStringLiteral("staffid,tablecode,name,namecode,department_name"),
@@ -390,9 +394,13 @@ void TFrm_Clt_LoginUser::LabelClicked(QObject* label) {
         OpenManual();
 }
 
-LoginOutcome RunLoginDialog(QWidget* owner, int mode) {
+LoginOutcome RunLoginDialog(QWidget* owner, int mode, const std::function<bool()>& mayShow) {
     QPointer<TFrm_Clt_LoginUser> dialog = new TFrm_Clt_LoginUser(LoginWindowUnowned ? nullptr : owner);
     dialog->Mode = mode;
+    if (mayShow && !mayShow()) {
+        delete dialog.data();
+        return {};
+    }
     dialog->exec();
     LoginOutcome outcome{LoginSucceeded, dialog && dialog->ExitRequested};
     delete dialog.data();

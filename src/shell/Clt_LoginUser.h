@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QPointer>
 
@@ -48,8 +50,8 @@ public:
     QLabel* LB_OfficialURL;
     QLabel* LB_Notice;
     QLabel* LB_UseDoc;
-    QWidget* PL_TwoQuery; // the hidden panel of the picker
-    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1;
+    QWidget* PL_TwoQuery;                         // the hidden panel of the picker
+    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1 = nullptr; // made when the panel first opens
 
     void BitBtn1Click();
     void BitBtn2Click();
@@ -91,5 +93,6 @@ struct LoginOutcome {
 };
 
 // Creates the dialog in the mode (owned by the owner unless LoginWindowUnowned is set), shows it modally,
-// destroys it and returns how it ended.
-LoginOutcome RunLoginDialog(QWidget* owner, int mode);
+// destroys it and returns how it ended. When `mayShow` is given it is asked once the dialog is built; if it
+// says no, the dialog is destroyed unshown and the login has not succeeded.
+LoginOutcome RunLoginDialog(QWidget* owner, int mode, const std::function<bool()>& mayShow = {});

@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <exception>
+#include <future>
 #include <memory>
 
 namespace {
@@ -111,14 +112,22 @@ void CreateDataModule() {
     Clt_DM1 = new TClt_DM1();
 }
 
-bool ProbeDatabaseEngine() {
-    try {
-        auto connection = Clt_DM1->FDMG_ConPool.open(DataPoolName);
+std::future<bool> StartProbingDatabaseEngine() {
+    return std::async(std::launch::async, [pool = &Clt_DM1->FDMG_ConPool, name = DataPoolName] {
+        try {
+            auto connection = pool->open(name);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
+}
+
+bool DatabaseEngineThere(std::future<bool>& probe) {
+    if (probe.get())
         return true;
-    } catch (const std::exception&) {
-        ShowInfo(QStringLiteral("当前操作系统未安装数据库引擎！"));
-        return false;
-    }
+    ShowInfo(QStringLiteral("当前操作系统未安装数据库引擎！"));
+    return false;
 }
 
 bool CompanyInformationDue() {
@@ -156,9 +165,10 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         return nullptr;
     }
     InstallLoginLink();
-    const bool engineThere = ProbeDatabaseEngine();
+    // The data file is opened while the login window is built; the window shows only once it is open.
+    std::future<bool> probe = StartProbingDatabaseEngine();
     ui::WaitForFontConfiguration(); // read meanwhile; the login window draws text
-    if (!engineThere || !RunLoginDialog(nullptr, 1).succeeded) {
+    if (!RunLoginDialog(nullptr, 1, [&probe] { return DatabaseEngineThere(probe); }).succeeded) {
         ShutdownProgram();
         return nullptr;
     }
@@ -187,6 +197,7 @@ void ShutdownProgram() {
 int WinMain(int argc, char** argv) {
     ui::StartLoadingFontConfiguration();
     QApplication app(argc, argv);
+    ui::FontApplicationCreated();
     ui::ExitWhenFirstWindowShown(); // for the start-up benchmark
     try {
         TFrm_Main* main = StartProgram(QApplication::applicationDirPath());

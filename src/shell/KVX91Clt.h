@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 
 class TFrm_Main;
 
@@ -16,7 +17,10 @@ bool CheckSingleInstance();
 bool CheckDataFiles();
 // Creates the data module; an error of its constructor reaches the caller.
 void CreateDataModule();
-bool ProbeDatabaseEngine();
+// Opens a connection of the data file's pool on a thread of its own; the result tells whether it opened.
+std::future<bool> StartProbingDatabaseEngine();
+// The probe's result; when the file could not be opened says "当前操作系统未安装数据库引擎！".
+bool DatabaseEngineThere(std::future<bool>& probe);
 // After a successful login: reads the company names into FDM_UserInfo and, for an administrator while the
 // first name still holds the shipped brand word, shows the company-information prompt.
 void PromptCompanyInformation();

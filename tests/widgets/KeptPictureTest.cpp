@@ -83,4 +83,25 @@ TEST_F(KeptPictureTest, ACacheFolderThatCannotBeWrittenStillGivesThePicture) {
     EXPECT_EQ(draws, 2);
 }
 
+TEST_F(KeptPictureTest, AKeptPictureOutlivesItsFileAndIsChangedOnlyInACopy) {
+    keep("logo/1");
+    const QPixmap kept = keep("logo/1"); // read back from the file
+    ASSERT_EQ(draws, 1);
+    // The file goes and is kept again with another drawing; the picture read before keeps its pixels.
+    ASSERT_TRUE(QFile::remove(ui::KeptPicturePath("logo/1")));
+    keep("logo/1", Qt::red);
+    EXPECT_EQ(kept.toImage().pixelColor(20, 15), QColor(Qt::darkBlue));
+    // Painting on a picture read from the file changes that picture alone, not the file.
+    QPixmap changed = keep("logo/1");
+    {
+        QPainter painter(&changed);
+        painter.fillRect(changed.rect(), Qt::green);
+    }
+    QImage image = keep("logo/1").toImage();
+    image.setPixelColor(20, 15, Qt::yellow);
+    EXPECT_EQ(changed.toImage().pixelColor(20, 15), QColor(Qt::green));
+    EXPECT_EQ(keep("logo/1").toImage().pixelColor(20, 15), QColor(Qt::red));
+    EXPECT_EQ(draws, 2);
+}
+
 } // namespace

@@ -1,53 +1,76 @@
 #include "platform/ui/KeptPicture.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace ui {
 
 namespace {
 
-// The pixels are kept as they are in memory, compressed with zlib: reading an image file through Qt's image
-// readers would first look through every image-format plug-in, which costs more than the drawing itself.
+// The pixels are kept as they are in memory, after a header in this machine's byte order (the cache is this
+// machine's own), and the picture is read by mapping the file: reading an image file through Qt's image
+// readers would first look through every image-format plug-in, and unpacking or copying the pixels into
+// fresh memory costs more, in page faults, than drawing the picture. A kept file is only ever replaced by
+// renaming a new one over it, so the mapped file is not changed under the picture.
 constexpr quint32 Magic = 0x4B565850; // "KVXP"
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 2;
+
+struct Header {
+    quint32 magic;
+    quint32 version;
+    qint32 width;
+    qint32 height;
+    qint32 format;
+};
+
+qint64 rowBytes(qint32 width) {
+    return qint64(width) * 4; // both kept formats have 32 bits a pixel
+}
 
 QImage readKept(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
         return {};
-    QDataStream in(file.readAll());
-    quint32 magic = 0, version = 0;
-    qint32 width = 0, height = 0, format = 0;
-    QByteArray packed;
-    in >> magic >> version >> width >> height >> format >> packed;
-    if (in.status() != QDataStream::Ok || magic != Magic || version != FormatVersion || width <= 0 ||
-        height <= 0 || width > 8192 || height > 8192 ||
-        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+    Header header;
+    if (file->read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header) ||
+        header.magic != Magic || header.version != FormatVersion || header.width <= 0 || header.height <= 0 ||
+        header.width > 8192 || header.height > 8192 ||
+        (header.format != QImage::Format_RGB32 && header.format != QImage::Format_ARGB32_Premultiplied))
         return {};
-    QImage image(width, height, QImage::Format(format));
-    const QByteArray pixels = qUncompress(packed);
-    if (image.isNull() || pixels.size() != image.sizeInBytes())
+    const qint64 size = rowBytes(header.width) * header.height;
+    if (file->size() != qint64(sizeof header) + size)
         return {};
-    std::memcpy(image.bits(), pixels.constData(), size_t(pixels.size()));
-    return image;
+    const uchar* pixels = file->map(sizeof header, size);
+    if (!pixels)
+        return {};
+    // The picture owns the file, whose end unmaps the pixels; they are read-only, so a change of the picture
+    // works on a copy.
+    QFile* owner = file.release();
+    return QImage(
+        pixels, header.width, header.height, rowBytes(header.width), QImage::Format(header.format),
+        [](void* f) { delete static_cast<QFile*>(f); }, owner);
 }
 
 bool writeKept(const QString& path, QImage image) {
     if (image.format() != QImage::Format_RGB32)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << Magic << FormatVersion << qint32(image.width()) << qint32(image.height()) << qint32(image.format())
-        << qCompress(image.constBits(), int(image.sizeInBytes()));
+    const Header header{Magic, FormatVersion, qint32(image.width()), qint32(image.height()),
+                        qint32(image.format())};
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(&header), sizeof header) != qint64(sizeof header))
+        return false;
+    const qint64 row = rowBytes(image.width());
+    for (int y = 0; y < image.height(); ++y)
+        if (file.write(reinterpret_cast<const char*>(image.constScanLine(y)), row) != row)
+            return false;
+    return file.commit();
 }
 
 } // namespace
@@ -63,9 +86,9 @@ QString KeptPicturePath(const QByteArray& key) {
 QPixmap KeptPicture(const QByteArray& key, const std::function<QPixmap()>& draw) {
     const QString path = KeptPicturePath(key);
     if (!path.isEmpty()) {
-        const QImage kept = readKept(path);
+        QImage kept = readKept(path);
         if (!kept.isNull())
-            return QPixmap::fromImage(kept);
+            return QPixmap::fromImage(std::move(kept));
     }
     const QPixmap picture = draw();
     if (!path.isEmpty() && !picture.isNull() && QDir().mkpath(QFileInfo(path).absolutePath()))
