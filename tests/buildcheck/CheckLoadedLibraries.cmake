@@ -1,7 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # The program opens the libraries of single features on first use: none of them may be in its list of
-# libraries loaded before main (the NEEDED entries of its dynamic section).
-set(opened_on_use libcurl libzip libxlsxwriter libfreexl libzint libjpeg libgif libsodium libXss libX11)
+# libraries loaded before main (the NEEDED entries of its dynamic section). LIBRARIES names another list
+# a binary must not load, and WHY what its loading would mean.
+if(LIBRARIES)
+  set(opened_on_use ${LIBRARIES})
+else()
+  set(opened_on_use libcurl libzip libxlsxwriter libfreexl libzint libjpeg libgif libsodium libXss libX11)
+  set(WHY "the program links libraries it should open on first use")
+endif()
 execute_process(COMMAND objdump -p ${PROGRAM} RESULT_VARIABLE code OUTPUT_VARIABLE dynamic ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "objdump cannot read ${PROGRAM}:\n${err}")
@@ -19,6 +25,6 @@ foreach(entry ${needed})
   endif()
 endforeach()
 if(linked)
-  message(FATAL_ERROR "the program links libraries it should open on first use: ${linked}")
+  message(FATAL_ERROR "${WHY}: ${linked}")
 endif()
-message(STATUS "the program links none of: ${opened_on_use}")
+message(STATUS "${PROGRAM} links none of: ${opened_on_use}")
