@@ -136,15 +136,21 @@ QString buildCode(db::Connection& c, int id, const QDate& today) {
 } // namespace
 
 qint64 NextTableKey(db::Connection& connection, const QString& table) {
+    return NextTableKeys(connection, table, 1);
+}
+
+qint64 NextTableKeys(db::Connection& connection, const QString& table, qint64 count) {
+    if (count < 1)
+        return 0;
     try {
         const db::ReusedStatement st = connection.reuse(
-            QStringLiteral("insert into xt_tablekey(tablename,maxkey) values(?,1) "
-                           "on conflict(tablename) do update set maxkey=maxkey+1 returning maxkey"));
-        st->bindAll({table});
-        const qint64 key = st->step() && !st->isNull(0) ? st->int64(0) : 0;
+            QStringLiteral("insert into xt_tablekey(tablename,maxkey) values(?1,?2) "
+                           "on conflict(tablename) do update set maxkey=maxkey+?2 returning maxkey"));
+        st->bindAll({table, count});
+        const qint64 last = st->step() && !st->isNull(0) ? st->int64(0) : 0;
         while (st->step()) {
         }
-        return key;
+        return last > 0 ? last - count + 1 : 0;
     } catch (...) {
         return 0;
     }

@@ -10,6 +10,9 @@ class Connection;
 // The next key of a table from xt_tablekey (1 for a table without a row, which is then created), taken on the
 // caller's connection and so inside its transaction; 0 when it cannot be taken. Never throws.
 qint64 NextTableKey(db::Connection& connection, const QString& table);
+// The first of `count` (at least 1) consecutive keys taken at once, as `count` calls of NextTableKey would
+// take them; 0 when they cannot be taken. Never throws.
+qint64 NextTableKeys(db::Connection& connection, const QString& table, qint64 count);
 
 // The next code of the xt_billconfig rule: prefix (department prefix, mark, date part, separators) and a
 // serial one above the largest serial already stored, zero-padded to the width of startno. A stored code's

@@ -4,7 +4,11 @@
 #include "platform/db/DbError.h"
 
 qint64 TakeTableKey(db::Connection& connection, const QString& table) {
-    const qint64 key = NextTableKey(connection, table);
+    return TakeTableKeys(connection, table, 1);
+}
+
+qint64 TakeTableKeys(db::Connection& connection, const QString& table, qint64 count) {
+    const qint64 key = NextTableKeys(connection, table, count);
     if (key <= 0)
         throw db::DbError(QStringLiteral("取不到 %1 的新键").arg(table));
     return key;

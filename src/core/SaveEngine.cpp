@@ -94,10 +94,13 @@ private:
         for (const KeyCondition& where : d.deletes)
             m_statements.remove(d.table, where);
         m_deleted += int(d.deletes.size());
+        // The new rows' keys are taken at once, consecutive as if taken one by one.
+        qint64 rowKey = d.inserts.empty()
+                            ? 0
+                            : TakeTableKeys(m_statements.connection(), d.table, qint64(d.inserts.size()));
         for (const RowInsert& row : d.inserts) {
-            const qint64 rowKey = nextKey(d.table);
             m_statements.insert(d.table, rowColumns(row), row.values, {recordKey, rowKey});
-            learn(d.table, 1, rowKey);
+            learn(d.table, 1, rowKey++);
         }
         m_inserted += int(d.inserts.size());
         for (const RowUpdate& row : d.updates) {

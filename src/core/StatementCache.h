@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -24,10 +25,11 @@ public:
     bool contains(const QString& sql) const { return m_statements.count(sql) > 0; }
     // The statement of the text, reset and without bindings; prepared on first use. Throws db::DbError.
     db::Statement& statement(const QString& sql);
-    // Resets every statement, so none holds a read open.
+    // Resets every statement handed out since the last reset, so none holds a read open.
     void resetAll();
 
 private:
     db::Connection& m_connection;
     std::unordered_map<QString, std::shared_ptr<db::Statement>> m_statements;
+    std::vector<db::Statement*> m_used; // handed out since the last resetAll
 };

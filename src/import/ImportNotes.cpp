@@ -101,18 +101,29 @@ void NoteImport::row(const QList<QString>& cells) {
             m_message = QStringLiteral("保存失败！");
         }
     }
-    if (m_rowsLeft == 0)
-        report(m_message.isEmpty() ? finishNote() : m_message);
+    if (m_rowsLeft == 0) {
+        if (m_message.isEmpty())
+            finishNote();
+        else
+            report(m_message);
+    }
 }
 
 void NoteImport::endOfSheet() {
+    settle();
     if (m_rowsLeft > 0)
         report(QStringLiteral("明细行数错误！工作表中的明细行不足！"));
     m_rowsLeft = 0;
 }
 
 void NoteImport::report(const QString& message) {
+    settle();
     m_report(message.isEmpty() ? 0 : 1, m_noteNumber, message);
+}
+
+void NoteImport::settle() {
+    if (const std::optional<QString> message = m_saves.wait())
+        m_report(message->isEmpty() ? 0 : 1, m_savingNumber, *message);
 }
 
 void NoteImport::startNote(const QList<QString>& cells) {
@@ -220,20 +231,28 @@ void NoteImport::addRows(const QList<QString>& cells) {
         ResolveImportGoods(std::move(line), m_note->rows());
 }
 
-QString NoteImport::finishNote() {
+void NoteImport::finishNote() {
     const QString customer = m_note->text(u"kh_name");
     if (customer.isEmpty())
-        return QStringLiteral("客户名称为空！");
+        return report(QStringLiteral("客户名称为空！"));
     if (!m_note->rows().isActive() || m_note->rows().isEmpty())
-        return QStringLiteral("产品明细为空！");
+        return report(QStringLiteral("产品明细为空！"));
     if (!amtminus && m_note->totals()[TotalAmountIndex] < 0)
-        return QStringLiteral("总金额不能为负数！");
+        return report(QStringLiteral("总金额不能为负数！"));
+    std::optional<SaveRequest> request;
     try {
         m_note->setCompanyId(ResolveImportCustomer(customer, m_note->text(u"linkman"), m_note->text(u"phone"),
                                                    m_note->text(u"adr")));
-        const std::optional<SaveRequest> request = m_note->saveRequest();
-        return request ? RunNoteSaveRequest(*request).message : QStringLiteral("保存失败！");
+        request = m_note->saveRequest();
     } catch (const std::exception&) {
-        return QStringLiteral("保存失败！");
+        request.reset();
     }
+    if (!request)
+        return report(QStringLiteral("保存失败！"));
+    // The note is written while the next one is read; the one written before is reported first.
+    const std::optional<QString> before =
+        m_saves.start([request = std::move(*request)] { return RunNoteSaveRequest(request).message; });
+    if (before)
+        m_report(before->isEmpty() ? 0 : 1, m_savingNumber, *before);
+    m_savingNumber = m_noteNumber;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/ImportResolve.h"
+#include "import/NoteSaveQueue.h"
 #include "platform/db/MemTable.h"
 
 #include <QList>
@@ -13,7 +14,8 @@ class NoteDocument;
 
 // The note step of an import run: groups consecutive sheet rows into delivery notes by their "*明细行数",
 // makes their rows through ResolveImportGoods, checks each note and saves it as a new delivery note
-// through the note's own save request. One report per note: report(error, note number, reason).
+// through the note's own save request. One report per note, in the order of the notes: report(error, note
+// number, reason). A note is written while the next one is read; endOfSheet() waits for the last.
 class NoteImport {
 public:
     using Report = std::function<void(int error, int number, const QString& text)>;
@@ -33,8 +35,11 @@ private:
     void readHeader(int field, const QString& value);
     const ImportLine& defaultLine();
     void addRows(const QList<QString>& cells);
-    QString finishNote();
+    void finishNote();
+    // Reports the current note, after the one being saved.
     void report(const QString& message);
+    // Waits for the note being saved, if any, and reports it.
+    void settle();
 
     int m_kind;
     QStringList m_headings;
@@ -45,4 +50,6 @@ private:
     int m_noteNumber = 0;
     QString m_message; // the note's failure so far; its later rows are only counted
     ImportLine m_defaultLine;
+    NoteSaveQueue m_saves;
+    int m_savingNumber = 0; // the number of the note being saved
 };

@@ -34,7 +34,10 @@ QString CodeListColumns(const QList<LearnedCodeList>& lists, const QString& alia
     QStringList columns;
     for (const LearnedCodeList& list : lists) {
         const QString column = alias + QLatin1Char('.') + list.noteColumn;
-        columns << column << QStringLiteral("exists(select 1 from %1 where name=%2)").arg(list.table, column);
+        // An empty name is never learned: its list is not searched.
+        columns << column
+                << QStringLiteral("case when %2<>'' then exists(select 1 from %1 where name=%2) else 0 end")
+                       .arg(list.table, column);
     }
     return columns.join(QLatin1Char(','));
 }

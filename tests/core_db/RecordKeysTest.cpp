@@ -103,6 +103,16 @@ TEST_F(Keys, ATableWithoutARowGetsKeyOneAndThenCounts) {
     EXPECT_EQ(NextTableKey(*connection, "aa_staff"), 2); // seeded at 1
 }
 
+TEST_F(Keys, KeysTakenAtOnceAreTheOnesTakenOneByOne) {
+    EXPECT_EQ(NextTableKeys(*connection, "aa_color", 5), 1); // 1..5 for a table without a row
+    EXPECT_EQ(NextTableKey(*connection, "aa_color"), 6);
+    EXPECT_EQ(NextTableKeys(*connection, "aa_color", 3), 7); // 7..9
+    EXPECT_EQ(count("select maxkey from xt_tablekey where tablename='aa_color'"), 9);
+    EXPECT_EQ(NextTableKeys(*connection, "aa_staff", 2), 2); // seeded at 1
+    EXPECT_EQ(NextTableKeys(*connection, "aa_color", 0), 0);
+    EXPECT_EQ(NextTableKey(*connection, "aa_color"), 10);
+}
+
 TEST_F(Keys, ARolledBackTransactionGivesItsKeysBack) {
     {
         db::Transaction t(*connection);

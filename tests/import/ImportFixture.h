@@ -41,10 +41,12 @@ inline QString WriteWorkbook(const QString& path, const SheetContent& content) {
 
 struct RecordingSink : ImportSink {
     int kind = 0;
-    QStringList successes, errors;
+    QStringList successes, errors, all; // all: every report in the order given
     RecordingProgress progress;
     void AddImportResult(int error, int number, const QString& text) override {
-        (error ? errors : successes) << ImportResultLine(kind, error, number, text);
+        const QString line = ImportResultLine(kind, error, number, text);
+        (error ? errors : successes) << line;
+        all << line;
     }
 };
 

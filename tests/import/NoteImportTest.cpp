@@ -103,6 +103,27 @@ TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
     EXPECT_EQ(errorLog("C_10000").size(), 6);
 }
 
+// A note is written while the next one is read: the reports still come in the order of the notes, failed
+// checks among them, and every note is stored when the import returns.
+TEST_F(NoteImportTest, ReportsComeInTheOrderOfTheNotesAndAllAreStoredAtTheEnd) {
+    const SheetContent sheet{LineHeadings,
+                             {{1, "", "", "", "甲", "", "", "货", 1, 2, "", ""},
+                              {1, "", "", "", "", "", "", "货", 1, 2, "", ""},
+                              {1, "", "", "", "乙", "", "", "货", 1, 3, "", ""},
+                              {2, "", "", "", "丙", "", "", "货", 1, 4, "", ""},
+                              {"", "", "", "", "", "", "", "货", 2, 4, "", ""},
+                              {1, "", "", "", "丁", "", "", "", "", "", "", ""},
+                              {1, "", "", "", "戊", "", "", "货", 1, 5, "", ""}}};
+    const RecordingSink sink = import(ImportNotesByLine, sheet);
+    EXPECT_EQ(sink.all,
+              (QStringList{"导入成功！第(1)笔送货单！", "导入失败！第(2)笔送货单！客户名称为空！",
+                           "导入成功！第(3)笔送货单！", "导入成功！第(4)笔送货单！",
+                           "导入失败！第(5)笔送货单！产品明细为空！", "导入成功！第(6)笔送货单！"}));
+    EXPECT_EQ(rows("select saleid,kh_name,totalamt from ss_sale order by saleid"),
+              (QStringList{"1|甲|2.0", "2|乙|3.0", "3|丙|12.0", "4|戊|5.0"}));
+    EXPECT_EQ(value("select count(*) from ss_saledetail"), "5");
+}
+
 TEST_F(NoteImportTest, ItemColumnsBecomeRowsNamedByTheirHeading) {
     const SheetContent sheet{{"*明细行数", "*客户名称", "运费", "装卸费", "说明"},
                              {{1, "甲", 50, "", "三月"}, {1, "乙", 0, 12.5, ""}}};

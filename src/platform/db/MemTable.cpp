@@ -1,6 +1,7 @@
 #include "platform/db/MemTable.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Utf8Text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -283,8 +284,26 @@ void MemTable::changed(int field) {
 }
 
 void MemTable::setValue(int field, const QVariant& value) {
+    // A value already of the field's own type needs no conversion: texts, numbers and whole numbers are
+    // stored straight away, as the conversion would store them.
+    const FieldType type = m_fields[size_t(field)].type;
+    const int id = value.typeId();
+    if (type == FieldType::Text && id == QMetaType::QString) {
+        setText(field, *static_cast<const QString*>(value.constData()));
+        return;
+    }
+    if (type == FieldType::Number && id == QMetaType::Double) {
+        setNumber(field, *static_cast<const double*>(value.constData()));
+        return;
+    }
+    if (type == FieldType::Integer && (id == QMetaType::LongLong || id == QMetaType::Int)) {
+        checkWritable(field);
+        m_columns[size_t(field)].setInteger(currentSlot(), value.toLongLong());
+        changed(field);
+        return;
+    }
     checkWritable(field);
-    m_columns[size_t(field)].set(currentSlot(), convertToField(m_fields[size_t(field)].type, value), m_arena);
+    m_columns[size_t(field)].set(currentSlot(), convertToField(type, value), m_arena);
     changed(field);
 }
 
@@ -317,8 +336,13 @@ void MemTable::setText(int field, QStringView text) {
         plain = text[i].unicode() < 0x80;
         ascii[i] = char(text[i].unicode());
     }
-    const quint32 handle =
-        plain ? m_arena.add(std::string_view(ascii, size_t(text.size()))) : m_arena.add(text.toString());
+    quint32 handle = 0;
+    if (plain) {
+        handle = m_arena.add(std::string_view(ascii, size_t(text.size())));
+    } else {
+        const QByteArray utf8 = utf8FromText(text);
+        handle = m_arena.add(std::string_view(utf8.constData(), size_t(utf8.size())));
+    }
     m_columns[size_t(field)].setTextHandle(currentSlot(), handle);
     changed(field);
 }

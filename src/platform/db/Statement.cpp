@@ -101,6 +101,12 @@ Statement& Statement::bind(int index, const QVariant& v) {
             rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString:
+            if (static_cast<const QString*>(v.constData())->isEmpty()) {
+                rc = sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC);
+                break;
+            }
+            [[fallthrough]];
         default: {
             // Kept until the bindings are cleared, so that SQLite need not copy the text.
             QByteArray t = utf8FromText(v.toString());

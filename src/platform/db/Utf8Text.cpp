@@ -14,8 +14,8 @@ QString textFromUtf8(const char* data, qsizetype size) {
     return decoder.decode(QByteArrayView(data, size));
 }
 
-QByteArray utf8FromText(const QString& text) {
-    if (!QStringView(text).isValidUtf16())
+QByteArray utf8FromText(QStringView text) {
+    if (!text.isValidUtf16())
         throw DbError(QStringLiteral("文本含有无效的字符（不成对的代理项），不能保存"));
     return text.toUtf8();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace db {
 
@@ -10,6 +11,6 @@ QString textFromUtf8(const char* data, qsizetype size);
 
 // The UTF-8 bytes of a text. Throws DbError for a text with a lone surrogate, which UTF-8 cannot hold and
 // which would otherwise be stored as another character.
-QByteArray utf8FromText(const QString& text);
+QByteArray utf8FromText(QStringView text);
 
 } // namespace db
