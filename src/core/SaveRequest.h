@@ -115,6 +115,17 @@ void AddSaveFlags(SaveRequest& request, RecordClass recordClass, RecordKind kind
 // Adds name/text as a JSON text and returns the request.
 SaveRequest& AddTextPair(SaveRequest& request, const QString& name, const QString& text);
 
+// The master row of an insert as "m_fldname" and "m_content" carry it: its columns and their values, in
+// order.
+struct MasterInsert {
+    QStringList columns;
+    QJsonArray values;
+    void add(const QString& column, const QJsonValue& value) {
+        columns << column;
+        values << value;
+    }
+};
+
 // One term of the duplicate condition "m_checkfld": [column, operator, value], the operator one of
 // "=", "<>", "<", "<=", ">", ">="; the request carries an array of them, joined by "and".
 QJsonArray CheckTerm(const QString& column, const QString& op, const QJsonValue& value);

@@ -5,6 +5,7 @@
 #include "core/LoadQuery.h"
 #include "core/NumberText.h"
 #include "core/SaveEngine.h"
+#include "core/SaveRequest.h"
 #include "platform/db/MemTable.h"
 
 #include <QJsonArray>
@@ -70,17 +71,8 @@ QString dateTimeText(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-struct InsertLists {
-    QStringList columns;
-    QJsonArray values;
-    void add(const QString& column, const QJsonValue& value) {
-        columns << column;
-        values << value;
-    }
-};
-
-InsertLists insertColumns(const GoodsValues& boxes, const SaveStamp& stamp) {
-    InsertLists l;
+MasterInsert insertColumns(const GoodsValues& boxes, const SaveStamp& stamp) {
+    MasterInsert l;
     for (const GoodsColumn& c : GoodsColumns()) {
         const QString name = QLatin1String(c.name);
         switch (c.kind) {
@@ -194,7 +186,7 @@ SaveRequest BuildGoodsSaveRequest(qint64 goodsId, const GoodsValues& boxes, cons
                  insert ? MasterRowWrite::Insert : MasterRowWrite::Update);
     AddTextPair(request, QStringLiteral("m_tbname"), Table);
     if (insert) {
-        const InsertLists l = insertColumns(boxes, stamp);
+        const MasterInsert l = insertColumns(boxes, stamp);
         AddTextPair(request, QStringLiteral("m_fldname"), l.columns.join(u','));
         request.insert(QStringLiteral("m_content"), l.values);
     } else {

@@ -22,16 +22,6 @@ double totalValue(double value) {
     return ThroughNumberText(value).value_or(0);
 }
 
-// Adds the column and its value to the insert lists.
-struct InsertLists {
-    QStringList columns;
-    QJsonArray values;
-    void add(const QString& column, const QJsonValue& value) {
-        columns << column;
-        values << value;
-    }
-};
-
 void addAmountTexts(double totalAmount, const std::function<void(const QString&, const QJsonValue&)>& add) {
     add(QStringLiteral("cnamt"), AmountToCapital(totalAmount));
     const std::array<QString, 14> digits = AmountDigitsWithUnit(totalAmount);
@@ -39,8 +29,8 @@ void addAmountTexts(double totalAmount, const std::function<void(const QString&,
         add(AmountDigitColumns[i].toString(), digits[i]);
 }
 
-InsertLists newBillColumns(const NoteSaveInput& in) {
-    InsertLists l;
+MasterInsert newBillColumns(const NoteSaveInput& in) {
+    MasterInsert l;
     l.add(QStringLiteral("billsource"), 0);
     l.add(QStringLiteral("billdate"), in.header.billdate.toString(DateFormat));
     l.add(QStringLiteral("op_name"), in.header.opName.isEmpty() ? CurrentOperatorName : in.header.opName);
@@ -88,7 +78,7 @@ std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, cons
     QString columns;
     QJsonValue content;
     if (newBill) {
-        const InsertLists l = newBillColumns(input);
+        const MasterInsert l = newBillColumns(input);
         columns = l.columns.join(u',');
         content = l.values;
     } else {
