@@ -1,7 +1,8 @@
 #pragma once
 
 // Jobs timed in turn, once each per iteration, and compared by their medians: a change in the machine's
-// load between separate series would otherwise count against whichever ran in the busier moment.
+// load between separate series would otherwise count against whichever ran in the busier moment. Each round
+// starts one job later, so that no job always follows the same one (and, say, the writing back of its file).
 
 #include <QElapsedTimer>
 
@@ -33,9 +34,11 @@ public:
     InTurn(Job base, Job ours) : InTurn({"base", "ours"}, {std::move(base), std::move(ours)}) {}
 
     void run(benchmark::State& state, const char* error) {
+        size_t round = 0;
         for (auto _ : state) {
             double both = 0;
-            for (size_t i = 0; i < m_jobs.size(); ++i) {
+            for (size_t k = 0; k < m_jobs.size(); ++k) {
+                const size_t i = (k + round) % m_jobs.size();
                 const double seconds = m_jobs[i]();
                 if (seconds < 0) {
                     state.SkipWithError(error);
@@ -45,6 +48,7 @@ public:
                 both += seconds;
             }
             state.SetIterationTime(both);
+            ++round;
         }
         for (size_t i = 0; i < m_jobs.size(); ++i)
             state.counters[m_names[i] + "_ms"] = medianMs(int(i));

@@ -1,8 +1,9 @@
 // Backup and restore of a 200 MB data file.
 // 1. BackupData (data copy through the backup API, templates, archive, log row) against sqlite3_backup of the
 //    same file plus zipping it with libzip directly: at most 1.2x.
-// 2. Verification and restore of that archive (unpack with CRC, integrity check, swap) against the bare unzip
-//    of the data entry and a copy over the data file: at most 1.5x.
+// 2. Verification and restore of that archive (unpack with CRC, integrity check, derived objects made
+//    anew, swap) against the bare unzip of the data entry, the same derived objects dropped and made again
+//    through sqlite3_exec, and a copy over the data file: at most 1.5x.
 
 #include "RatioReporter.h"
 #include "admin/BackupWriter.h"
@@ -10,6 +11,7 @@
 #include "admin/RestoreVerify.h"
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
+#include "core/DataFileSchema.h"
 #include "platform/db/Connection.h"
 #include "shell/Clt_DM2.h"
 
@@ -111,6 +113,33 @@ void BM_BackupData(benchmark::State& state) {
         benchmark::DoNotOptimize(BackupData(*f.dm, 3, QDateTime::currentDateTime(), f.archive));
 }
 
+// What a restore makes anew, done with the bare library: every trigger and index that has SQL and every
+// table the derived text makes are dropped, then the text runs, in one transaction.
+bool rawRebuildDerived(const QString& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
+        return false;
+    QByteArray names;
+    for (const QString& table : DerivedDataSchema().tables())
+        names += (names.isEmpty() ? "'" : ",'") + table.toUtf8() + "'";
+    const QByteArray select = "select type,name from sqlite_master where (type in ('trigger','index') and "
+                              "sql is not null) or name in (" +
+                              names + ")";
+    QByteArray drops = "begin;";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, select.constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        drops += QByteArray("drop ") + reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) +
+                 " if exists \"" + reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) + "\";";
+    sqlite3_finalize(st);
+    const bool made = sqlite3_exec(db, drops.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, DerivedDataSchema().sql().toUtf8().constData(), nullptr, nullptr,
+                                   nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made;
+}
+
 void BM_RawRestore(benchmark::State& state) {
     Fixture& f = fixture();
     const QString out = f.dir.filePath(QStringLiteral("unzipped.bak"));
@@ -125,6 +154,8 @@ void BM_RawRestore(benchmark::State& state) {
         zip_fclose(entry);
         zip_discard(zip);
         target.close();
+        if (!rawRebuildDerived(out))
+            state.SkipWithError("the derived objects were not made");
         const QString live = f.dir.filePath(QStringLiteral("raw-live.mdb"));
         QFile::remove(live);
         QFile::copy(out, live);
@@ -163,7 +194,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatio(reporter, "BackupData / sqlite3_backup + libzip", "BM_BackupData/iterations:2",
                "BM_RawBackup/iterations:2", 1.2);
-    printRatio(reporter, "Verify and restore / unzip + copy", "BM_Restore/iterations:2",
+    printRatio(reporter, "Verify and restore / unzip + rebuild + copy", "BM_Restore/iterations:2",
                "BM_RawRestore/iterations:2", 1.5);
     benchmark::Shutdown();
     return 0;

@@ -63,34 +63,10 @@ const kvxtest::CellTable& table() {
     return data;
 }
 
-// The same cells as libxlsxwriter takes them.
-struct RawCells {
-    std::vector<std::string> captions;
-    std::vector<std::string> texts; // row-major, text columns only
-    std::vector<double> numbers;    // row-major, number columns only
-};
-
-const RawCells& rawCells() {
-    static const RawCells raw = [] {
-        RawCells r;
-        const auto& t = table();
-        for (int c = 0; c < Columns; ++c)
-            r.captions.push_back(t.caption(c).toStdString());
-        for (int row = 0; row < Rows; ++row)
-            for (int c = 0; c < Columns; ++c) {
-                const Cell& cell = t.rows[row][c];
-                if (cell.kind == office::CellKind::Text)
-                    r.texts.push_back(cell.text.toStdString());
-                else
-                    r.numbers.push_back(cell.number);
-            }
-        return r;
-    }();
-    return raw;
-}
-
+// libxlsxwriter writing the same cells directly: each text is made UTF-8 as the library takes it, as any
+// Qt program giving it the list's texts must.
 void writeRaw(const std::string& path) {
-    const RawCells& raw = rawCells();
+    const auto& t = table();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
@@ -100,15 +76,14 @@ void writeRaw(const std::string& path) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     for (int c = 0; c < Columns; ++c) {
         worksheet_set_column_pixels(sheet, c, c, 90, nullptr);
-        worksheet_write_string(sheet, 0, c, raw.captions[c].c_str(), nullptr);
+        worksheet_write_string(sheet, 0, c, t.caption(c).toUtf8().constData(), nullptr);
     }
-    size_t text = 0;
-    size_t value = 0;
     for (int r = 0; r < Rows; ++r) {
+        const QList<Cell>& row = t.rows[r];
         for (int c = 0; c < 6; ++c)
-            worksheet_write_string(sheet, r + 1, c, raw.texts[text++].c_str(), nullptr);
+            worksheet_write_string(sheet, r + 1, c, row[c].text.toUtf8().constData(), nullptr);
         for (int c = 6; c < Columns; ++c)
-            worksheet_write_number(sheet, r + 1, c, raw.numbers[value++], number);
+            worksheet_write_number(sheet, r + 1, c, row[c].number, number);
     }
     workbook_close(book);
 }
@@ -123,7 +98,7 @@ std::optional<InTurn> writers;
 
 // In turn: libxlsxwriter writing the cells directly, our XLSX writer and our XLS writer.
 void BM_WritersInTurn(benchmark::State& state) {
-    rawCells();
+    table();
     const std::string raw = folder().filePath(QStringLiteral("raw.xlsx")).toStdString();
     const QString xlsx = folder().filePath(QStringLiteral("ours.xlsx"));
     const QString xls = folder().filePath(QStringLiteral("ours.xls"));
@@ -137,7 +112,7 @@ void BM_WritersInTurn(benchmark::State& state) {
                                  InTurn::timed([&] { return office::writeXls(table(), xls).isEmpty(); })});
     writers->run(state, "writing the file failed");
 }
-BENCHMARK(BM_WritersInTurn)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_WritersInTurn)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 constexpr int GridRows = 1000000;
 

@@ -106,9 +106,13 @@ TEST_P(SpreadsheetExport, writesOnlyTheCaptionRowForNoRows) {
 // Texts a reader could turn into other texts: escapes of the XLSX format, CR (an XML reader turns CR LF into
 // LF), formulas.
 TEST_P(SpreadsheetExport, keepsTextsThatLookLikeEscapesLineBreaksAndFormulas) {
-    const QStringList texts = {QStringLiteral("_x0041_"), QStringLiteral("a_x000D_b_x005F_"),
-                               QStringLiteral("第一行\r\n第二行"), QStringLiteral("a\rb"),
-                               QStringLiteral("=1+1")};
+    const QStringList texts = {QStringLiteral("_x0041_"),
+                               QStringLiteral("a_x000D_b_x005F_"),
+                               QStringLiteral("第一行\r\n第二行"),
+                               QStringLiteral("a\rb"),
+                               QStringLiteral("=1+1"),
+                               QStringLiteral("SH-001_"),
+                               QStringLiteral("_x")};
     CellTable table;
     table.columns = {{QStringLiteral("_x0042_备注"), 0, {}}};
     for (const QString& text : texts)

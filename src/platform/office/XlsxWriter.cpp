@@ -62,35 +62,60 @@ class SheetTexts {
 public:
     const char* operator()(const QString& text) {
         static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
-        QString limited = limitCellText(text);
+        QStringView limited = QStringView(text).left(MaxCellTextLength);
+        reserve(limited.size());
+        if (copiedAscii(limited))
+            return m_utf8.constData();
         // A reader decodes "_xHHHH_" as the character HHHH, so the underscore of such a text is written as
         // its own escape "_x005F_"; only a text with "_x" can hold one.
-        if (limited.contains(QLatin1String("_x")))
-            limited.replace(escapeLike, QStringLiteral("_x005F_"));
-        m_utf8.resize(m_encoder.requiredSpace(limited.size()) + 1);
+        QString escaped;
+        if (limited.contains(QLatin1String("_x"))) {
+            escaped = limited.toString().replace(escapeLike, QStringLiteral("_x005F_"));
+            limited = escaped;
+            reserve(limited.size());
+        }
         char* end = m_encoder.appendToBuffer(m_utf8.data(), limited);
         *end = '\0';
         return m_utf8.constData();
     }
 
 private:
+    void reserve(qsizetype length) {
+        if (const qsizetype need = m_encoder.requiredSpace(length) + 1; m_utf8.size() < need)
+            m_utf8.resize(need);
+    }
+
+    // Codes and numbers are ASCII without "_x": they are their own UTF-8, copied in one pass that also
+    // looks for the first other character. False (the buffer then undefined) for any other text.
+    bool copiedAscii(QStringView text) {
+        char* out = m_utf8.data();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= 0x80 || (c == u'_' && i + 1 < text.size() && text[i + 1] == u'x'))
+                return false;
+            out[i] = char(c);
+        }
+        out[text.size()] = '\0';
+        return true;
+    }
+
     QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_utf8;
 };
 
-void writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell, lxw_format* format,
-               SheetTexts& texts) {
+void writeCell(const XlsxWriterApi& lxw, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell,
+               lxw_format* format, SheetTexts& texts) {
     switch (cell.kind) {
     case CellKind::Text:
         if (!cell.text.isEmpty())
-            XlsxWriterLibrary().worksheet_write_string(sheet, row, col, texts(cell.text), nullptr);
+            lxw.worksheet_write_string(sheet, row, col, texts(cell.text), nullptr);
         break;
     case CellKind::Number:
         if (std::isfinite(cell.number))
-            XlsxWriterLibrary().worksheet_write_number(sheet, row, col, cell.number, format);
+            lxw.worksheet_write_number(sheet, row, col, cell.number, format);
         break;
     case CellKind::Boolean:
-        XlsxWriterLibrary().worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+        lxw.worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
         break;
     case CellKind::Empty:
         break;
@@ -115,21 +140,22 @@ void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange
 
 void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& range,
                 const QList<lxw_format*>& formats) {
-    lxw_worksheet* sheet = XlsxWriterLibrary().workbook_add_worksheet(book, range.name.toUtf8().constData());
+    const XlsxWriterApi& lxw = XlsxWriterLibrary();
+    lxw_worksheet* sheet = lxw.workbook_add_worksheet(book, range.name.toUtf8().constData());
     const int columns = std::min<int>(source.columnCount(), LXW_COL_MAX);
     const int top = source.hasCaptionRow() ? 1 : 0;
     SheetTexts texts;
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) > 0)
-            XlsxWriterLibrary().worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
+            lxw.worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
         if (top)
-            XlsxWriterLibrary().worksheet_write_string(sheet, 0, c, texts(source.caption(c)), nullptr);
+            lxw.worksheet_write_string(sheet, 0, c, texts(source.caption(c)), nullptr);
     }
     for (int r = 0; r < range.rowCount; ++r) {
         if (const int height = source.rowHeight(range.firstRow + r); height > 0)
-            XlsxWriterLibrary().worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
+            lxw.worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
         for (int c = 0; c < columns; ++c)
-            writeCell(sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c], texts);
+            writeCell(lxw, sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c], texts);
     }
     mergeCells(sheet, source, range, top, columns, texts);
 }
