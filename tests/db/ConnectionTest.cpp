@@ -2,7 +2,9 @@
 
 #include "platform/db/DbError.h"
 
+#include <semaphore>
 #include <thread>
+#include <vector>
 
 namespace {
 using Connections = DbFixture;
@@ -35,6 +37,36 @@ TEST_F(Connections, AReturnedConnectionServesTheNextThread) {
     other.join();
     EXPECT_EQ(seen, first);
     EXPECT_EQ(value, 7);
+}
+
+// Two threads taking turns, as an import's reading and saving do: each gets back the connection it returned,
+// whose pages it still holds, though the other thread returned its own later.
+TEST_F(Connections, ThreadsTakingTurnsEachGetTheirOwnConnectionBack) {
+    db::Connection* mine = connection.get();
+    std::binary_semaphore workerTurn(0), mainTurn(0);
+    std::vector<db::Connection*> workerSaw;
+    constexpr int Turns = 3;
+    std::thread worker([&] {
+        for (int turn = 0; turn < Turns; ++turn) {
+            workerTurn.acquire();
+            workerSaw.push_back(ConnectionPool->open(DataPoolName).get());
+            mainTurn.release();
+        }
+    });
+    // The worker opens its own while the main thread's is out, so the two are distinct.
+    workerTurn.release();
+    mainTurn.acquire();
+    connection.reset();
+    for (int turn = 1; turn < Turns; ++turn) {
+        workerTurn.release();
+        mainTurn.acquire(); // the worker returned its connection last
+        EXPECT_EQ(ConnectionPool->open(DataPoolName).get(), mine) << "turn " << turn;
+    }
+    worker.join();
+    ASSERT_EQ(workerSaw.size(), size_t(Turns));
+    EXPECT_NE(workerSaw[0], mine);
+    EXPECT_EQ(workerSaw[1], workerSaw[0]);
+    EXPECT_EQ(workerSaw[2], workerSaw[0]);
 }
 
 TEST_F(Connections, ConcurrentLeasesAreDistinct) {

@@ -2,6 +2,9 @@
 
 #include "platform/db/DbError.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace db {
 
 void ConnectionReleaser::operator()(Connection* c) const {
@@ -77,6 +80,13 @@ void ConnectionManager::expire(Pool& pool) {
     std::erase_if(pool.idle, [&](const Idle& i) { return i.since.hasExpired(pool.expireMs); });
 }
 
+std::vector<ConnectionManager::Idle>::iterator ConnectionManager::idleFor(Pool& pool,
+                                                                          std::thread::id thread) {
+    const auto own = std::find_if(pool.idle.rbegin(), pool.idle.rend(),
+                                  [thread](const Idle& i) { return i.lastUser == thread; });
+    return own == pool.idle.rend() ? pool.idle.end() - 1 : std::prev(own.base());
+}
+
 PooledConnection ConnectionManager::open(const QString& name) {
     QString path;
     quint64 generation = 0;
@@ -90,10 +100,11 @@ PooledConnection ConnectionManager::open(const QString& name) {
         Pool& pool = it->second;
         expire(pool);
         if (!pool.idle.empty()) {
-            Connection* c = pool.idle.back().connection.release();
+            const auto taken = idleFor(pool, std::this_thread::get_id());
+            Connection* c = taken->connection.release();
             c->adopt();
             generation = m_generation;
-            pool.idle.pop_back();
+            pool.idle.erase(taken);
             ++pool.leased;
             return PooledConnection(c, ConnectionReleaser{this, name, generation});
         }
@@ -129,11 +140,13 @@ void ConnectionManager::release(const QString& name, quint64 generation, Connect
         return; // the pool was closed or rebuilt meanwhile
     --it->second.leased;
     if (m_active && owned->path() == it->second.database)
-        it->second.idle.push_back(Idle{std::move(owned), [] {
+        it->second.idle.push_back(Idle{std::move(owned),
+                                       [] {
                                            QElapsedTimer t;
                                            t.start();
                                            return t;
-                                       }()});
+                                       }(),
+                                       std::this_thread::get_id()});
 }
 
 int ConnectionManager::idleCount(const QString& name) const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace db {
@@ -40,7 +41,8 @@ public:
     void setActive(bool active);
     bool isActive() const;
 
-    // Takes an idle connection of the definition or opens a new one. Throws DbError.
+    // Takes an idle connection of the definition, the one this thread returned last where there is one, or
+    // opens a new one. Throws DbError.
     PooledConnection open(const QString& name);
 
     int idleCount(const QString& name) const;
@@ -50,6 +52,7 @@ private:
     struct Idle {
         std::unique_ptr<Connection> connection;
         QElapsedTimer since;
+        std::thread::id lastUser;
     };
     struct Pool {
         ConnectionDefinition def;
@@ -61,6 +64,9 @@ private:
     };
     void release(const QString& name, quint64 generation, Connection* c);
     static void expire(Pool& pool);
+    // The idle connection the thread returned last, else the one returned last: a connection keeps the
+    // pages it read only while no other connection writes, so each thread is best served by its own.
+    static std::vector<Idle>::iterator idleFor(Pool& pool, std::thread::id thread);
 
     mutable std::mutex m_mutex;
     std::map<QString, Pool> m_pools;
