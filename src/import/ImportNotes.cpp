@@ -122,7 +122,11 @@ void NoteImport::report(const QString& message) {
 }
 
 void NoteImport::settle() {
-    if (const std::optional<QString> message = m_saves.wait())
+    reportSaved(m_saves.wait());
+}
+
+void NoteImport::reportSaved(const std::optional<QString>& message) {
+    if (message)
         m_report(message->isEmpty() ? 0 : 1, m_savingNumber, *message);
 }
 
@@ -250,9 +254,7 @@ void NoteImport::finishNote() {
     if (!request)
         return report(QStringLiteral("保存失败！"));
     // The note is written while the next one is read; the one written before is reported first.
-    const std::optional<QString> before =
-        m_saves.start([request = std::move(*request)] { return RunNoteSaveRequest(request).message; });
-    if (before)
-        m_report(before->isEmpty() ? 0 : 1, m_savingNumber, *before);
+    reportSaved(
+        m_saves.start([request = std::move(*request)] { return RunNoteSaveRequest(request).message; }));
     m_savingNumber = m_noteNumber;
 }

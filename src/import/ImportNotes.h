@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class NoteDocument;
 
@@ -40,6 +41,8 @@ private:
     void report(const QString& message);
     // Waits for the note being saved, if any, and reports it.
     void settle();
+    // Reports the result of the note that was being saved, if there is one.
+    void reportSaved(const std::optional<QString>& message);
 
     int m_kind;
     QStringList m_headings;
