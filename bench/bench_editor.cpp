@@ -8,7 +8,7 @@
 #include "BenchPool.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/SystemSettings.h"
-#include "notes/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 

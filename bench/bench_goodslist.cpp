@@ -15,7 +15,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "goods/AA_GoodsList.h"
 #include "goods/Clt_GoodsSel1.h"
-#include "notes/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"

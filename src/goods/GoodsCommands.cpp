@@ -3,7 +3,6 @@
 #include "goods/AA_GoodsEdit1.h"
 #include "goods/AA_GoodsList.h"
 #include "goods/Clt_GoodsSel1.h"
-#include "notes/BatchGoodsSelection.h"
 #include "shell/MainCommands.h"
 #include "shell/PickerEditors.h"
 
@@ -12,5 +11,4 @@ void RegisterGoodsCommands() {
     RegisterPickerEditor(QStringLiteral("aa_goods"), [](const PickerAddRequest& request) {
         OpenGoodsEditor(request.owner, request.targetView, 0, request.proposedName);
     });
-    SetBatchGoodsSelector(ShowGoodsSelection);
 }

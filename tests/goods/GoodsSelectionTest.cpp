@@ -1,11 +1,12 @@
 #include "goods/Clt_GoodsSel1.h"
 
 #include "GoodsListFixture.h"
+#include "bills/SS_SaleInfo1.h"
 #include "core/SystemSettings.h"
 #include "goods/GoodsCommands.h"
-#include "notes/SS_SaleInfo1.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramCommands.h"
 #include "shell/Clt_ShowBillInfo.h"
 
 #include <QCheckBox>
@@ -172,7 +173,7 @@ TEST_F(GoodsSelection, ANewRowCarriesTheGoodsTextsAndNumbers) {
 }
 
 TEST_F(GoodsSelection, TheEditorsRowMenuOpensTheSelection) {
-    RegisterGoodsCommands();
+    RegisterProgramCommands();
     QString caption;
     kvxtest::WhenModal<TFrm_Clt_GoodsSel1>([&](TFrm_Clt_GoodsSel1* d) {
         for (int i = 0; i < 200 && (d->List->FDM_Master1.isEmpty() || !d->isEnabled()); ++i)

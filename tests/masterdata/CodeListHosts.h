@@ -4,8 +4,8 @@
 // the new-note window with its defaults.
 
 #include "core/MyAnonymousProcedure.h"
-#include "notes/AA_ModalAdd1.h"
-#include "notes/SS_SaleInfo1.h"
+#include "bills/AA_ModalAdd1.h"
+#include "bills/SS_SaleInfo1.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/AA_OneQuery.h"
 

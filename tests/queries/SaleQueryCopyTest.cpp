@@ -2,9 +2,9 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
-#include "notes/AA_ModalAdd1.h"
-#include "notes/NoteCommands.h"
-#include "notes/RunningProgram.h"
+#include "bills/AA_ModalAdd1.h"
+#include "bills/NoteCommands.h"
+#include "bills/RunningProgram.h"
 #include "platform/db/Connection.h"
 #include "queries/SS_SaleQuery1.h"
 #include "shell/KVX91Clt.h"

@@ -1,5 +1,5 @@
 #include "SaleQueryFixture.h"
-#include "notes/AA_ModalEdit1.h"
+#include "bills/AA_ModalEdit1.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/Clt_FrxExport1.h"

@@ -8,7 +8,7 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/WaitLoading1.h"
-#include "shell/main/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,8 +1,0 @@
-#include "shell/KVX91Clt.h"
-#include "shell/main/ProgramCommands.h"
-
-int main(int argc, char** argv) {
-    // Each subsystem gives the main window the commands of the windows it builds.
-    RegisterProgramCommands();
-    return WinMain(argc, argv);
-}
