@@ -51,9 +51,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     FuzzAggregates aggregates;
-    QString error;
-    int position = -1;
-    const auto expression = report::parseExpression(text, &aggregates, &error, &position);
+    report::ExpressionError error;
+    const auto expression = report::parseExpression(text, &aggregates, &error);
     if (!expression)
         return 0;
     expression->references();

@@ -2,6 +2,7 @@
 
 #include "platform/db/MemTable.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/report/TemplateFile.h"
 #include "platform/report/TextObject.h"
 #include "platform/report/designer/DesignTemplate.h"
 #include "platform/ui/SaveFileDialog.h"
@@ -122,6 +123,18 @@ TEST_F(PrintBillTest, aFailedPrintIsToldWithItsReasonAndCountsNothing) {
              f.write("<Report><Page>");
          },
          NoteStyle, "打印模板无法读取"},
+        {"an expression nested 8,000 brackets deep",
+         [&] {
+             report::ReportTemplate stored;
+             auto* memo = stored.addPage()
+                              .addBand(report::BandType::MasterData, QStringLiteral("MasterData1"), 10)
+                              .add<report::TextObject>();
+             memo->name = QStringLiteral("Memo1");
+             memo->text = QStringLiteral("[%1]").arg(QString(8000, QLatin1Char('(')) + QLatin1Char('1') +
+                                                     QString(8000, QLatin1Char(')')));
+             ASSERT_EQ(report::saveTemplate(folder.file("Print/ss_sale1.fr3"), stored), "");
+         },
+         NoteStyle, "嵌套"},
         {"file name leaving the folder",
          [&] {
              connection->execute(

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace report;
 
 namespace {
@@ -105,10 +107,65 @@ TEST(Expression, knowsWhichVariablesItReads) {
 }
 
 TEST(Expression, reportsWhyATextIsNoExpression) {
-    QString error;
+    ExpressionError error;
     EXPECT_FALSE(parseExpression(QStringLiteral("IIF(1, 2)"), nullptr, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.message.isEmpty());
+    EXPECT_FALSE(error.tooDeep);
     EXPECT_FALSE(parseExpression(QStringLiteral("'open"), nullptr, &error));
 }
+
+// `count` times `open`, then `middle`, then `count` times `close`.
+QString nested(const char* open, int count, const char* middle = "1", const char* close = "") {
+    return QString::fromLatin1(open).repeated(count) + QString::fromLatin1(middle) +
+           QString::fromLatin1(close).repeated(count);
+}
+
+struct DeepCase {
+    const char* name;
+    std::function<QString(int)> text; // nested `n` levels deep
+};
+
+void PrintTo(const DeepCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const DeepCase DeepCases[] = {
+    {"brackets", [](int n) { return nested("(", n, "1", ")"); }},
+    {"calls", [](int n) { return nested("Twice(", n, "1", ")"); }},
+    {"callArguments", [](int n) { return nested("Twice(1,", n, "1", ")"); }},
+    {"minusSigns", [](int n) { return nested("-", n); }},
+    {"plusSigns", [](int n) { return nested("+", n); }},
+    {"nots", [](int n) { return nested("not ", n); }},
+    {"iifs", [](int n) { return nested("IIF(1,", n, "1", ",0)"); }},
+    {"sums", [](int n) { return nested("SUM(", n, "1", ")"); }},
+    {"chainOfPluses", [](int n) { return QStringLiteral("1") + QStringLiteral("+1").repeated(n); }},
+    {"chainOfAnds", [](int n) { return QStringLiteral("1") + QStringLiteral(" and 1").repeated(n); }},
+};
+
+class DeepExpressions : public ::testing::TestWithParam<DeepCase> {};
+
+// Such texts (a few kilobytes of a hostile template) once ran the parser or the evaluation off the stack.
+TEST_P(DeepExpressions, areRefusedAsTooDeepWithoutRunningOutOfStack) {
+    for (const int n : {MaxExpressionDepth + 1, 8000, 100000}) {
+        ExpressionError error;
+        EXPECT_FALSE(parseExpression(GetParam().text(n), nullptr, &error)) << n;
+        EXPECT_TRUE(error.tooDeep) << n;
+        EXPECT_FALSE(error.message.isEmpty());
+        const TextTemplate text(QLatin1Char('[') + GetParam().text(n) + QLatin1Char(']'));
+        EXPECT_EQ(text.fault(), error.message);
+    }
+}
+
+TEST_P(DeepExpressions, aNestingWellBelowTheBoundIsParsedAndEvaluated) {
+    const FixedContext context;
+    ExpressionError error;
+    const auto e = parseExpression(GetParam().text(MaxExpressionDepth / 2 - 2), nullptr, &error);
+    ASSERT_TRUE(e) << error.message.toStdString();
+    e->evaluate(context);
+    EXPECT_TRUE(TextTemplate(QLatin1Char('[') + GetParam().text(20) + QLatin1Char(']')).fault().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Expression, DeepExpressions, ::testing::ValuesIn(DeepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -292,3 +292,33 @@ TEST(TemplateFile, hostileFilesAreRefusedWithinTheTemplateBudget) {
     EXPECT_EQ(picture->image.size(), QSize(5000, 5000));
     EXPECT_EQ(t.find<TextObject>(QStringLiteral("T"))->text.size(), 4 << 20);
 }
+
+// A template whose expression nests deeper than any template needs (16 KB of brackets killed every print of
+// a note) does not read as a template, and says where; the same text below the bound reads.
+TEST(TemplateFile, anExpressionNestedTooDeeplyIsRefusedByItsObject) {
+    const auto brackets = [](int n) { return QByteArray(n, '(') + "1" + QByteArray(n, ')'); };
+    const struct {
+        const char* what;
+        QByteArray xml;
+        const char* where;
+    } cases[] = {
+        {"a text", bandTemplate({}, "<Text name=\"Memo7\">合计 [" + brackets(8000) + "]</Text>"), "Memo7"},
+        {"a barcode",
+         bandTemplate({}, "<Barcode name=\"Code1\">[" + QByteArray(100000, '-') + "1]</Barcode>"), "Code1"},
+        {"a group condition",
+         "<Report format=\"KvxReportTemplate\" version=\"1\"><Page><Band type=\"GroupHeader\" "
+         "name=\"GroupHeader1\" condition=\"" +
+             brackets(8000) + "\"/></Page></Report>",
+         "GroupHeader1"},
+    };
+    for (const auto& c : cases) {
+        ReportTemplate t = everyProperty();
+        const QString error = parseTemplate(c.xml, t);
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.where))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("嵌套"))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(t.isEmpty()) << c.what;
+    }
+    ReportTemplate t;
+    EXPECT_EQ(parseTemplate(bandTemplate({}, "<Text name=\"Memo7\">[" + brackets(100) + "] [(]</Text>"), t),
+              "");
+}

@@ -50,9 +50,22 @@ public:
                              const QString& bandName) = 0;
 };
 
-// Parses an expression; null (with a message in *error and the character where the fault was found, from 0,
-// in *errorPosition) when the text is not one.
+// How deep an expression may nest: brackets, signs and "not" in the text, and levels of the parsed tree (a
+// chain of operators adds one a link). Real templates stay far below; the bound keeps the parser and the
+// evaluation, which recurse, within the stack of any thread.
+inline constexpr int MaxExpressionDepth = 256;
+
+// Why a text is not an expression.
+struct ExpressionError {
+    QString message;
+    int position = -1; // the character where the fault was found, from 0
+    // Nested deeper than MaxExpressionDepth: a fault of the template, where another fault only means that
+    // a bracketed text is not an expression.
+    bool tooDeep = false;
+};
+
+// Parses an expression; null, with the reason in *error, when the text is not one.
 std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates = nullptr,
-                                            QString* error = nullptr, int* errorPosition = nullptr);
+                                            ExpressionError* error = nullptr);
 
 } // namespace report

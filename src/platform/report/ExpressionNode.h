@@ -19,6 +19,7 @@ struct ExpressionNode {
     QString name;  // variable, function or data set
     QString field; // field of a data set
     int aggregate = -1;
+    int depth = 1; // levels of the tree from this node down
     std::vector<std::unique_ptr<ExpressionNode>> children;
 };
 

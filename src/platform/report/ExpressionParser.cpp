@@ -3,8 +3,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace report {
 
@@ -29,9 +31,14 @@ Token token(Token::Type type, const QString& text, const QString& field = {}) {
 
 // A fault in the text, with the character where it was found (from 0).
 struct ParseError : std::runtime_error {
-    ParseError(const char* what, int at) : std::runtime_error(what), position(at) {}
+    ParseError(const char* what, int at, bool nesting = false)
+        : std::runtime_error(what), position(at), tooDeep(nesting) {}
     int position;
+    bool tooDeep;
 };
+
+const std::string TooDeepText = "表达式嵌套的层数太多（最多" + std::to_string(MaxExpressionDepth) + "层）";
+const char* const TooDeep = TooDeepText.c_str();
 
 const struct {
     const char* name;
@@ -167,11 +174,13 @@ NodePtr makeNode(Node::Kind kind, Op op = Op::None) {
     return n;
 }
 
-NodePtr binary(Op op, NodePtr a, NodePtr b) {
-    NodePtr n = makeNode(Node::Kind::Binary, op);
-    n->children.push_back(std::move(a));
-    n->children.push_back(std::move(b));
-    return n;
+// Makes `child` one of the children of `parent`; a tree that would grow past the depth the evaluation may
+// walk is refused (a chain of operators nests without the parser nesting).
+void adopt(Node& parent, NodePtr child, int at) {
+    if (child->depth >= MaxExpressionDepth)
+        throw ParseError(TooDeep, at, true);
+    parent.depth = std::max(parent.depth, child->depth + 1);
+    parent.children.push_back(std::move(child));
 }
 
 class Parser {
@@ -179,6 +188,7 @@ public:
     Parser(const QString& text, AggregateSink* sink) : m_lexer(text), m_sink(sink) { advance(); }
 
     NodePtr parseAll() {
+        const Nesting top(*this);
         NodePtr n = binaryLevel(0);
         if (m_tok.type != Token::Type::End)
             throw ParseError("表达式后面有多余的内容", m_tok.start);
@@ -186,6 +196,35 @@ public:
     }
 
 private:
+    // Counts the parser's own nesting (brackets, signs, "not", arguments) while a rule runs.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : m_depth(++p.m_depth), m_parser(p) {
+            if (m_depth > MaxExpressionDepth)
+                throw ParseError(TooDeep, p.m_tok.start, true);
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int m_depth;
+        Parser& m_parser;
+    };
+
+    NodePtr binary(Op op, NodePtr a, NodePtr b) {
+        NodePtr n = makeNode(Node::Kind::Binary, op);
+        const int at = m_tok.start;
+        adopt(*n, std::move(a), at);
+        adopt(*n, std::move(b), at);
+        return n;
+    }
+    NodePtr unaryNode(Op op, NodePtr operand) {
+        NodePtr n = makeNode(Node::Kind::Unary, op);
+        adopt(*n, std::move(operand), m_tok.start);
+        return n;
+    }
+
     void advance() { m_tok = m_lexer.next(); }
     bool isSymbol(const char* s) const {
         return m_tok.type == Token::Type::Symbol && m_tok.text == QLatin1String(s);
@@ -211,10 +250,9 @@ private:
         if (level == Levels.size())
             return unary();
         if (level == ComparisonLevel && isOperator("not")) {
+            const Nesting nested(*this);
             advance();
-            NodePtr n = makeNode(Node::Kind::Unary, Op::Not);
-            n->children.push_back(binaryLevel(level));
-            return n;
+            return unaryNode(Op::Not, binaryLevel(level));
         }
         NodePtr n = binaryLevel(level + 1);
         for (Op op = operatorAt(level); op != Op::None; op = operatorAt(level)) {
@@ -226,6 +264,7 @@ private:
         return n;
     }
     NodePtr unary() {
+        const Nesting nested(*this);
         if (isSymbol("+")) {
             advance();
             return unary();
@@ -233,9 +272,7 @@ private:
         if (!isSymbol("-"))
             return primary();
         advance();
-        NodePtr n = makeNode(Node::Kind::Unary, Op::Neg);
-        n->children.push_back(unary());
-        return n;
+        return unaryNode(Op::Neg, unary());
     }
     NodePtr primary() {
         const Token t = m_tok;
@@ -306,13 +343,15 @@ private:
         if (name.compare(QLatin1String("IIF"), Qt::CaseInsensitive) == 0) {
             if (args.size() != 3)
                 throw ParseError("IIF 需要三个参数", m_tok.start);
-            NodePtr n = makeNode(Node::Kind::Iif);
-            n->children = std::move(args);
-            return n;
+            return withChildren(makeNode(Node::Kind::Iif), std::move(args));
         }
         NodePtr n = makeNode(Node::Kind::Call);
         n->name = name;
-        n->children = std::move(args);
+        return withChildren(std::move(n), std::move(args));
+    }
+    NodePtr withChildren(NodePtr n, std::vector<NodePtr> children) {
+        for (NodePtr& c : children)
+            adopt(*n, std::move(c), m_tok.start);
         return n;
     }
     // SUM(expression, BandName): the band is named by a bare identifier.
@@ -340,19 +379,18 @@ private:
     Lexer m_lexer;
     AggregateSink* m_sink;
     Token m_tok;
+    int m_depth = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates, QString* error,
-                                            int* errorPosition) {
+std::unique_ptr<Expression> parseExpression(const QString& text, AggregateSink* aggregates,
+                                            ExpressionError* error) {
     try {
         return std::make_unique<Expression>(Parser(text, aggregates).parseAll());
     } catch (const ParseError& e) {
         if (error)
-            *error = QString::fromUtf8(e.what());
-        if (errorPosition)
-            *errorPosition = e.position;
+            *error = {QString::fromUtf8(e.what()), e.position, e.tooDeep};
         return nullptr;
     }
 }

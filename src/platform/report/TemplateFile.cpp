@@ -2,6 +2,7 @@
 
 #include "platform/office/MemoryBudget.h"
 #include "platform/office/XmlProlog.h"
+#include "platform/report/TemplateExpressions.h"
 #include "platform/report/TemplateSchema.h"
 
 #include <QFile>
@@ -168,7 +169,9 @@ QString unwritablePart(const ReportTemplate& tmpl) {
 
 QString parseTemplate(const QByteArray& xml, ReportTemplate& tmpl, QStringList* dropped, qint64 budget) {
     tmpl.clear();
-    const QString error = TemplateReader(xml, tmpl, dropped, budget).read();
+    QString error = TemplateReader(xml, tmpl, dropped, budget).read();
+    if (error.isEmpty())
+        error = templateExpressionFault(tmpl);
     if (!error.isEmpty())
         tmpl.clear();
     return error;

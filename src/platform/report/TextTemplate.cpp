@@ -40,10 +40,13 @@ TextTemplate::TextTemplate(const QString& text, AggregateSink* aggregates) {
         }
         addLiteral(text.mid(pos, open - pos));
         const QString inner = text.mid(open + 1, close - open - 1);
-        if (std::shared_ptr<const Expression> e = parseExpression(inner, aggregates))
+        ExpressionError error;
+        if (std::shared_ptr<const Expression> e = parseExpression(inner, aggregates, &error))
             m_segments.push_back({{}, std::move(e)});
         else
             addLiteral(text.mid(open, close - open + 1));
+        if (error.tooDeep && m_fault.isEmpty())
+            m_fault = error.message;
         pos = close + 1;
     }
 }

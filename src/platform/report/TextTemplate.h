@@ -23,6 +23,8 @@ public:
 
     bool usesVariable(const QString& name) const;
     bool isConstant() const;
+    // Why the text cannot be printed (an expression nested too deeply, kept as written), or "".
+    const QString& fault() const { return m_fault; }
 
 private:
     struct Segment {
@@ -32,6 +34,7 @@ private:
     void addLiteral(const QString& text);
 
     std::vector<Segment> m_segments;
+    QString m_fault;
 };
 
 } // namespace report

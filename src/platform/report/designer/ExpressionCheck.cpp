@@ -121,11 +121,10 @@ ExpressionProblem checkExpression(const QString& text, const ExpressionScope& sc
     if (text.trimmed().isEmpty())
         return {QStringLiteral("请输入表达式"), 0};
     AggregateCollector aggregates;
-    QString error;
-    int position = -1;
-    const std::unique_ptr<Expression> e = parseExpression(text, &aggregates, &error, &position);
+    ExpressionError error;
+    const std::unique_ptr<Expression> e = parseExpression(text, &aggregates, &error);
     if (!e)
-        return {error, position};
+        return {error.message, error.position};
     Checker checker(text, scope);
     if (ExpressionProblem p = checker.check(*e); !p.isNone())
         return p;
