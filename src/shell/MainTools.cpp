@@ -2,6 +2,7 @@
 #include "shell/Main.h"
 
 #include "core/MyAnonymousProcedure.h"
+#include "core/ui/Messages.h"
 #include "shell/MaintenanceTools.h"
 
 #include <QTimer>
@@ -15,7 +16,12 @@ void TFrm_Main::StartPcTimeSync() {
         QString result;
         {
             auto wait = w.waitStep(&TFrm_Main::SetWaitVisible, WaitTextRefreshing);
-            result = SyncPcTime();
+            result =
+                SyncPcTime(TimeServerHost, 123, 10000, os::adjustSystemClock, [&w](const QString& question) {
+                    bool yes = false;
+                    w.sync([&](TFrm_Main&) { yes = AskYesNo(question); });
+                    return yes;
+                });
         }
         w.sync(&TFrm_Main::ShowInfoSync, result);
     });

@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/net/Sntp.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <cmath>
 
@@ -13,9 +14,28 @@ namespace {
 
 const QString Failed = QStringLiteral("刷新失败！");
 
+// The reference NTP daemon steps the clock by more than this only when told to; past it the operator is
+// asked.
+constexpr qint64 LargestUnaskedStepMs = 1000 * 1000;
+constexpr qint64 DayMs = 24 * 3600 * 1000;
+
 QString OffsetText(qint64 offsetMs) {
     const QString seconds = QString::number(std::abs(double(offsetMs)) / 1000.0, 'f', 1);
-    return (offsetMs >= 0 ? QStringLiteral("慢") : QStringLiteral("快")) + seconds + QStringLiteral("秒");
+    QString text =
+        (offsetMs >= 0 ? QStringLiteral("慢") : QStringLiteral("快")) + seconds + QStringLiteral("秒");
+    if (std::abs(offsetMs) >= DayMs)
+        text += QStringLiteral("（约%1天）").arg(std::abs(offsetMs) / DayMs);
+    return text;
+}
+
+QString WithReason(const QString& reason) {
+    return Failed + QStringLiteral("\r\n原因：") + reason;
+}
+
+QString StepQuestionText(qint64 offsetMs) {
+    const QDateTime server = QDateTime::currentDateTime().addMSecs(offsetMs);
+    return QStringLiteral("时间服务器的时间是 %1，电脑时间比它%2。\r\n要把电脑时间改成时间服务器的时间吗？")
+        .arg(server.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), OffsetText(offsetMs));
 }
 
 // The counters themselves, the column configurations, and the kept serials of the numbering (derived from
@@ -70,20 +90,25 @@ void RepairNameCodes(db::Connection& c, const QString& table, const QString& key
 
 } // namespace
 
-QString SyncPcTime(const QString& host, quint16 port, int timeoutMs, const ClockSetter& setClock) {
+QString SyncPcTime(const QString& host, quint16 port, int timeoutMs, const ClockSetter& setClock,
+                   const StepQuestion& askToStep) {
     try {
         const net::SntpResult answer = net::querySntp(host, port, timeoutMs);
         if (!answer.ok)
-            return Failed;
+            return WithReason(answer.error + QStringLiteral("。"));
+        if (std::abs(answer.offsetMs) > LargestUnaskedStepMs &&
+            !(askToStep && askToStep(StepQuestionText(answer.offsetMs))))
+            return WithReason(QStringLiteral("电脑时间未修改。\r\n电脑时间比标准时间") +
+                              OffsetText(answer.offsetMs) + QStringLiteral("。"));
         QString error;
         switch (setClock(answer.offsetMs, &error)) {
         case os::ClockResult::Set:
             return QStringLiteral("刷新成功！");
         case os::ClockResult::NotAllowed:
-            return Failed + QStringLiteral("\r\n原因：本程序没有修改电脑时间的权限。\r\n电脑时间比标准时间") +
-                   OffsetText(answer.offsetMs) + QStringLiteral("。");
+            return WithReason(QStringLiteral("本程序没有修改电脑时间的权限。\r\n电脑时间比标准时间") +
+                              OffsetText(answer.offsetMs) + QStringLiteral("。"));
         case os::ClockResult::Failed:
-            break;
+            return error.isEmpty() ? Failed : WithReason(error);
         }
     } catch (...) {
     }

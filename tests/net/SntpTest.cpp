@@ -1,6 +1,7 @@
 #include "platform/net/Sntp.h"
 #include "support/LocalServers.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +36,17 @@ TEST(Sntp, ClosedPortOrUnknownHostGivesAnError) {
     }
 }
 
+// NTP seconds wrap in February 2036; a server's time after that is read in the era of the local clock,
+// not as a time in 1900.
+TEST(Sntp, AServerTimeAfter2036IsReadInTheEraAroundTheLocalClock) {
+    const qint64 toMid2037 = QDateTime(QDate(2037, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch() -
+                             QDateTime::currentMSecsSinceEpoch();
+    SntpResponder server(SntpResponder::Answer::Good, toMid2037);
+    const net::SntpResult result = net::querySntp(QStringLiteral("127.0.0.1"), server.port(), 2000);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_NEAR(double(result.offsetMs), double(toMid2037), 200.0);
+}
+
 struct RefusedCase {
     const char* name;
     SntpResponder::Answer answer;
@@ -54,7 +66,14 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, SntpRefused,
     ::testing::Values(RefusedCase{"silent_server", SntpResponder::Answer::Silent},
                       RefusedCase{"answer_to_another_request", SntpResponder::Answer::WrongRequest},
-                      RefusedCase{"unsynchronised_server", SntpResponder::Answer::Unsynchronised}),
+                      RefusedCase{"unsynchronised_server", SntpResponder::Answer::Unsynchronised},
+                      RefusedCase{"broadcast_mode", SntpResponder::Answer::Broadcast},
+                      RefusedCase{"stratum_0", SntpResponder::Answer::NoStratum},
+                      RefusedCase{"stratum_16", SntpResponder::Answer::Stratum16},
+                      RefusedCase{"leap_indicator_3", SntpResponder::Answer::LeapAlarm},
+                      RefusedCase{"receive_stamp_0", SntpResponder::Answer::NoReceiveTime},
+                      RefusedCase{"transmit_stamp_0", SntpResponder::Answer::NoTransmitTime},
+                      RefusedCase{"held_longer_than_the_trip", SntpResponder::Answer::HeldTooLong}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "support/TempAppFolder.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,11 +158,11 @@ struct RecordedClock {
 };
 
 TEST(SyncPcTime, ClockIsSetByTheServersOffset) {
-    SntpResponder server(SntpResponder::Answer::Good, 3600 * 1000);
+    SntpResponder server(SntpResponder::Answer::Good, 600 * 1000);
     RecordedClock clock{os::ClockResult::Set, {}};
     EXPECT_EQ(SyncPcTime("127.0.0.1", server.port(), 2000, clock.setter()), QStringLiteral("刷新成功！"));
     ASSERT_EQ(clock.offsets.size(), 1);
-    EXPECT_NEAR(double(clock.offsets.first()), 3600000.0, 200.0);
+    EXPECT_NEAR(double(clock.offsets.first()), 600000.0, 200.0);
 }
 
 TEST(SyncPcTime, WithoutTheRightToSetTheClockItSaysSoAndShowsTheOffset) {
@@ -178,7 +179,91 @@ TEST(SyncPcTime, WithoutTheRightToSetTheClockItSaysSoAndShowsTheOffset) {
 TEST(SyncPcTime, NoAnswerLeavesTheClockAlone) {
     SntpResponder server(SntpResponder::Answer::Silent);
     RecordedClock clock{os::ClockResult::Set, {}};
-    EXPECT_EQ(SyncPcTime("127.0.0.1", server.port(), 300, clock.setter()), QStringLiteral("刷新失败！"));
+    EXPECT_EQ(SyncPcTime("127.0.0.1", server.port(), 300, clock.setter()),
+              QStringLiteral("刷新失败！\r\n原因：时间服务器没有回答。"));
+    EXPECT_TRUE(clock.offsets.isEmpty());
+}
+
+// Answers that once moved the clock by decades (a receive stamp of 0 read as 1900) or came from no sound
+// server are refused with the reason, and the clock is not touched.
+TEST(SyncPcTime, AnAnswerThatIsNotSoundLeavesTheClockAloneAndSaysWhy) {
+    using Answer = SntpResponder::Answer;
+    const struct {
+        Answer answer;
+        const char* reason;
+    } cases[] = {
+        {Answer::NoReceiveTime, "回答中没有时间"},
+        {Answer::NoTransmitTime, "回答中没有时间"},
+        {Answer::WrongRequest, "不是对本次询问的回答"},
+        {Answer::Broadcast, "不是时间服务器的回答"},
+        {Answer::NoStratum, "未同步"},
+        {Answer::Stratum16, "未同步"},
+        {Answer::LeapAlarm, "未同步"},
+        {Answer::HeldTooLong, "前后矛盾"},
+    };
+    for (const auto& c : cases) {
+        SntpResponder server(c.answer, 60 * 1000);
+        RecordedClock clock{os::ClockResult::Set, {}};
+        int questions = 0;
+        const QString text = SyncPcTime("127.0.0.1", server.port(), 300, clock.setter(), [&](const QString&) {
+            ++questions;
+            return true;
+        });
+        EXPECT_TRUE(text.startsWith(QStringLiteral("刷新失败！\r\n原因："))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_TRUE(clock.offsets.isEmpty()) << text.toStdString();
+        EXPECT_EQ(questions, 0);
+    }
+}
+
+TEST(SyncPcTime, AStepOfUpTo1000SecondsIsMadeWithoutAQuestion) {
+    for (const qint64 offset : {-990 * 1000, 990 * 1000}) {
+        SntpResponder server(SntpResponder::Answer::Good, offset);
+        RecordedClock clock{os::ClockResult::Set, {}};
+        int questions = 0;
+        EXPECT_EQ(SyncPcTime("127.0.0.1", server.port(), 2000, clock.setter(),
+                             [&](const QString&) {
+                                 ++questions;
+                                 return false;
+                             }),
+                  QStringLiteral("刷新成功！"));
+        ASSERT_EQ(clock.offsets.size(), 1);
+        EXPECT_NEAR(double(clock.offsets.first()), double(offset), 200.0);
+        EXPECT_EQ(questions, 0);
+    }
+}
+
+// Five years forward would make the next exit backup prune every older archive: the operator sees the
+// server's time and decides; without a way to ask, the clock stays.
+TEST(SyncPcTime, ALargerStepIsMadeOnlyWhenTheOperatorAgrees) {
+    const qint64 fiveYears = qint64(5 * 365 + 1) * 24 * 3600 * 1000;
+    const QString serverDay =
+        QDateTime::currentDateTime().addMSecs(fiveYears).toString(QStringLiteral("yyyy-MM-dd"));
+    SntpResponder server(SntpResponder::Answer::Good, fiveYears);
+    for (const bool agree : {false, true}) {
+        RecordedClock clock{os::ClockResult::Set, {}};
+        QStringList questions;
+        const QString text =
+            SyncPcTime("127.0.0.1", server.port(), 2000, clock.setter(), [&](const QString& question) {
+                questions << question;
+                return agree;
+            });
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions.first().contains(serverDay)) << questions.first().toStdString();
+        EXPECT_TRUE(questions.first().contains(QStringLiteral("慢"))) << questions.first().toStdString();
+        if (agree) {
+            EXPECT_EQ(text, QStringLiteral("刷新成功！"));
+            ASSERT_EQ(clock.offsets.size(), 1);
+            EXPECT_NEAR(double(clock.offsets.first()), double(fiveYears), 200.0);
+        } else {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("刷新失败！\r\n原因：电脑时间未修改")))
+                << text.toStdString();
+            EXPECT_TRUE(clock.offsets.isEmpty());
+        }
+    }
+    RecordedClock clock{os::ClockResult::Set, {}};
+    EXPECT_TRUE(SyncPcTime("127.0.0.1", server.port(), 2000, clock.setter())
+                    .startsWith(QStringLiteral("刷新失败！")));
     EXPECT_TRUE(clock.offsets.isEmpty());
 }
 

@@ -53,13 +53,45 @@ void SntpResponder::run() {
             if (m_answer == Answer::Silent)
                 continue;
             uchar reply[48] = {};
-            reply[0] = m_answer == Answer::Unsynchronised ? 0xE4 : 0x24; // version 4, server
-            reply[1] = m_answer == Answer::Unsynchronised ? 0 : 2;
+            reply[0] = 0x24; // no leap warning, version 4, server
+            reply[1] = 2;
             const quint64 originate = qFromBigEndian<quint64>(packet + 40);
-            qToBigEndian(m_answer == Answer::WrongRequest ? originate + 1 : originate, reply + 24);
             const quint64 now = toNtp(QDateTime::currentMSecsSinceEpoch() + m_offsetMs);
-            qToBigEndian(now, reply + 32);
-            qToBigEndian(now, reply + 40);
+            quint64 stamps[3] = {originate, now, now}; // originate, receive, transmit
+            switch (m_answer) {
+            case Answer::WrongRequest:
+                ++stamps[0];
+                break;
+            case Answer::Unsynchronised:
+                reply[0] = 0xE4;
+                reply[1] = 0;
+                break;
+            case Answer::Broadcast:
+                reply[0] = 0x25;
+                break;
+            case Answer::NoStratum:
+                reply[1] = 0;
+                break;
+            case Answer::Stratum16:
+                reply[1] = 16;
+                break;
+            case Answer::LeapAlarm:
+                reply[0] = 0xE4;
+                break;
+            case Answer::NoReceiveTime:
+                stamps[1] = 0;
+                break;
+            case Answer::NoTransmitTime:
+                stamps[2] = 0;
+                break;
+            case Answer::HeldTooLong:
+                stamps[1] -= quint64(60) << 32;
+                break;
+            default:
+                break;
+            }
+            for (int i = 0; i < 3; ++i)
+                qToBigEndian(stamps[i], reply + 24 + 8 * i);
             socket.writeDatagram(reinterpret_cast<const char*>(reply), 48, from, fromPort);
         }
     }

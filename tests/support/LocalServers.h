@@ -20,6 +20,13 @@ public:
         WrongRequest,   // answers with an originate time stamp of another request
         Unsynchronised, // leap indicator 3 (clock not synchronised), stratum 0
         Silent,         // never answers
+        Broadcast,      // a good answer in mode 5 (broadcast) instead of 4
+        NoStratum,      // a good answer of stratum 0 (a "kiss of death")
+        Stratum16,      // a good answer of stratum 16 (unsynchronised)
+        LeapAlarm,      // a good answer with leap indicator 3 alone
+        NoReceiveTime,  // a receive stamp of 0
+        NoTransmitTime, // a transmit stamp of 0
+        HeldTooLong,    // a receive stamp a minute before the transmit stamp, longer than the trip took
     };
     explicit SntpResponder(Answer answer = Answer::Good, qint64 offsetMs = 0);
     ~SntpResponder();

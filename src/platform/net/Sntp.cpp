@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -24,16 +25,20 @@ constexpr qint64 NtpToUnixSeconds = 2208988800LL;
 
 using Packet = std::array<uchar, PacketSize>;
 
-quint64 toNtp(qint64 unixMs) {
-    const quint64 seconds = quint64(unixMs / 1000 + NtpToUnixSeconds);
-    const quint64 fraction = quint64((unixMs % 1000) * 4294967296.0 / 1000.0);
-    return seconds << 32 | fraction;
+constexpr double FractionPerSecond = 4294967296.0;
+
+// An NTP time stamp carries the seconds modulo 2^32 (an era of 136 years): it is read as the moment of its
+// era that lies nearest the local clock, so a stamp past 2036 is read in the era that follows.
+qint64 toUnixMs(quint64 ntp, qint64 localUnixMs) {
+    const qint64 localNtpSeconds = localUnixMs / 1000 + NtpToUnixSeconds;
+    const qint64 seconds = localNtpSeconds + qint32(quint32(ntp >> 32) - quint32(localNtpSeconds));
+    const double fraction = double(ntp & 0xFFFFFFFFu) / FractionPerSecond;
+    return (seconds - NtpToUnixSeconds) * 1000 + std::llround(fraction * 1000.0);
 }
 
-// NTP time stamps within 68 years of the local clock are read in the era of the local clock.
-qint64 toUnixMs(quint64 ntp) {
-    const double seconds = double(ntp >> 32) + double(ntp & 0xFFFFFFFFu) / 4294967296.0;
-    return qint64(std::llround((seconds - double(NtpToUnixSeconds)) * 1000.0));
+// The difference b - a of two stamps of one answer, in milliseconds (they lie within an era of each other).
+double stampDifferenceMs(quint64 a, quint64 b) {
+    return double(qint64(b - a)) * 1000.0 / FractionPerSecond;
 }
 
 quint64 stampAt(const Packet& p, int offset) {
@@ -54,8 +59,8 @@ int connectTo(const QString& host, quint16 port, QString& error) {
     const int failed =
         ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
     if (failed != 0) {
-        error = QStringLiteral("host not found: ") + host + QStringLiteral(" (") +
-                QString::fromLocal8Bit(::gai_strerror(failed)) + QLatin1Char(')');
+        error = QStringLiteral("找不到时间服务器“%1”（%2）")
+                    .arg(host, QString::fromLocal8Bit(::gai_strerror(failed)));
         return -1;
     }
     int socket = -1;
@@ -73,17 +78,33 @@ int connectTo(const QString& host, quint16 port, QString& error) {
     return socket;
 }
 
-QString checkAnswer(const Packet& p, quint64 sentStamp) {
+// What makes the answer unfit to set a clock from (the client's checks of RFC 4330), or "". `elapsedMs` is
+// the time from the request to the answer on the local monotonic clock.
+QString checkAnswer(const Packet& p, quint64 sentStamp, double elapsedMs) {
     const int leap = p[0] >> 6, mode = p[0] & 7, stratum = p[1];
-    if (mode != 4 && mode != 5)
-        return QStringLiteral("not a server answer");
-    if (leap == 3 || stratum == 0 || stratum > 15)
-        return QStringLiteral("the server is not synchronised");
+    if (mode != 4)
+        return QStringLiteral("回答不是时间服务器的回答");
     if (stampAt(p, 24) != sentStamp)
-        return QStringLiteral("the answer is not for this request");
-    if (stampAt(p, 40) == 0)
-        return QStringLiteral("the answer carries no time");
+        return QStringLiteral("回答不是对本次询问的回答");
+    if (leap == 3 || stratum == 0 || stratum > 15)
+        return QStringLiteral("时间服务器自身的时间未同步");
+    const quint64 received = stampAt(p, 32), transmitted = stampAt(p, 40);
+    if (received == 0 || transmitted == 0)
+        return QStringLiteral("回答中没有时间");
+    // The server's hold of the request lies within the time the request took there and back.
+    const double hold = stampDifferenceMs(received, transmitted);
+    if (hold < 0 || hold > elapsedMs)
+        return QStringLiteral("回答中的时间前后矛盾");
     return {};
+}
+
+// A transmit stamp no one can guess, so that only the server asked can answer (it comes back as the
+// originate stamp of the answer); never 0, which means "no time".
+quint64 randomStamp() {
+    quint64 stamp = 0;
+    while (stamp == 0)
+        stamp = QRandomGenerator::system()->generate64();
+    return stamp;
 }
 
 } // namespace
@@ -96,16 +117,18 @@ SntpResult querySntp(const QString& host, quint16 port, int timeoutMs) {
     const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
     Packet request{};
     request[0] = 0x23; // no leap warning, version 4, client
-    const qint64 t1 = QDateTime::currentMSecsSinceEpoch();
-    const quint64 sentStamp = toNtp(t1);
+    const quint64 sentStamp = randomStamp();
     qToBigEndian(sentStamp, request.data() + 40);
+    // The local times of the request and of the answer: the second is the first moved on by the monotonic
+    // clock, so that a clock set meanwhile does not count as travel.
+    const qint64 t1 = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer clock;
+    clock.start();
     if (::send(socket, request.data(), PacketSize, 0) != PacketSize) {
         result.error = systemError();
         return result;
     }
-    QElapsedTimer clock;
-    clock.start();
-    result.error = QStringLiteral("no answer from the time server");
+    result.error = QStringLiteral("时间服务器没有回答");
     for (qint64 left = timeoutMs; left > 0; left = timeoutMs - clock.elapsed()) {
         pollfd wait{socket, POLLIN, 0};
         const int ready = ::poll(&wait, 1, int(left));
@@ -115,23 +138,25 @@ SntpResult querySntp(const QString& host, quint16 port, int timeoutMs) {
             break;
         Packet answer{};
         const ssize_t size = ::recv(socket, answer.data(), PacketSize, 0);
-        const qint64 t4 = QDateTime::currentMSecsSinceEpoch();
+        const double elapsedMs = double(clock.nsecsElapsed()) / 1e6;
         if (size < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            result.error = systemError(); // e.g. the server's port is closed
+            result.error = QStringLiteral("时间服务器无法连接：") + systemError(); // e.g. its port is closed
             return result;
         }
         if (size < PacketSize)
             continue;
-        const QString problem = checkAnswer(answer, sentStamp);
+        const QString problem = checkAnswer(answer, sentStamp, elapsedMs);
         if (!problem.isEmpty()) {
             result.error = problem;
             continue;
         }
-        const qint64 t2 = toUnixMs(stampAt(answer, 32)), t3 = toUnixMs(stampAt(answer, 40));
+        const qint64 t4 = t1 + std::llround(elapsedMs);
+        const qint64 t2 = toUnixMs(stampAt(answer, 32), t1), t3 = toUnixMs(stampAt(answer, 40), t4);
         result.offsetMs = ((t2 - t1) + (t3 - t4)) / 2;
-        result.roundTripMs = (t4 - t1) - (t3 - t2);
+        result.roundTripMs =
+            std::llround(elapsedMs - stampDifferenceMs(stampAt(answer, 32), stampAt(answer, 40)));
         result.ok = true;
         result.error.clear();
         return result;
