@@ -72,27 +72,43 @@ QString insertLogRow(int kind, const QDateTime& time, const QString& archive) {
                           QStringLiteral("baklogid"), CodeColumn::AsGiven, 0, {}, {});
 }
 
-bool mailReady(const TClt_DM1& dm) {
-    return dm.E_flag == 1 && !dm.E_host.isEmpty() && !dm.E_username.isEmpty() && !dm.E_password.isEmpty() &&
-           !dm.E_rcvname.isEmpty() && dm.E_port != 0;
+// Whether a copy is wanted: switched on and its server, account and target given.
+bool mailWanted(const TClt_DM1& dm) {
+    return dm.E_flag == 1 && !dm.E_host.isEmpty() && !dm.E_username.isEmpty() && !dm.E_rcvname.isEmpty() &&
+           dm.E_port != 0;
 }
 
-bool ftpReady(const TClt_DM1& dm) {
-    return dm.F_flag == 1 && !dm.F_host.isEmpty() && !dm.F_username.isEmpty() && !dm.F_password.isEmpty() &&
-           !dm.F_folder.isEmpty() && dm.F_port != 0;
+bool ftpWanted(const TClt_DM1& dm) {
+    return dm.F_flag == 1 && !dm.F_host.isEmpty() && !dm.F_username.isEmpty() && !dm.F_folder.isEmpty() &&
+           dm.F_port != 0;
 }
 
-void sendCopies(TClt_DM1& dm, const QString& archive) {
+// A wanted copy that cannot go for want of its password (a keyring without it): logged under the copy's
+// code, and the text the operator is told after a manual backup.
+QString skippedCopy(const char* code, const QString& what) {
+    const QString text = QStringLiteral("%1未发送：没有保存密码，请在备份配置中重新输入密码。").arg(what);
+    WriteErrorLog(0, -1, -1, QLatin1String(code), text);
+    return text;
+}
+
+// Sends the mail and FTP copies that are wanted; gives what was skipped for want of a password.
+QStringList sendCopies(TClt_DM1& dm, const QString& archive) {
+    QStringList skipped;
     if (!QFileInfo(archive).isFile())
-        return;
+        return skipped;
     dm.LastBackupFile = archive;
     dm.LastBackupAttachmentName = VersionText() + QStringLiteral(".zip");
     dm.E_password = BackupSecretStore().read(MailPasswordKey);
     dm.F_password = BackupSecretStore().read(FtpPasswordKey);
-    if (mailReady(dm))
+    if (mailWanted(dm) && dm.E_password.isEmpty())
+        skipped << skippedCopy("E_10000", QStringLiteral("备份的邮件副本"));
+    else if (mailWanted(dm))
         MailBackup(dm, 1);
-    if (ftpReady(dm))
+    if (ftpWanted(dm) && dm.F_password.isEmpty())
+        skipped << skippedCopy("E_10001", QStringLiteral("备份的FTP副本"));
+    else if (ftpWanted(dm))
         FtpBackup(dm, 1);
+    return skipped;
 }
 
 void writeDateKeys(const TClt_DM1& dm, int kind) {
@@ -152,14 +168,17 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
     if (!result.isEmpty())
         WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
                       BackupKindText(kind) + QStringLiteral("：") + result);
+    QStringList skipped;
     if (result.isEmpty()) {
-        sendCopies(dm, archive);
+        skipped = sendCopies(dm, archive);
         PruneBackups(dm);
         writeDateKeys(dm, kind);
     }
     if (kind != ManualKind)
         return result;
-    return result.isEmpty() ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！");
+    if (!result.isEmpty())
+        return QStringLiteral("备份失败！");
+    return (QStringList{QStringLiteral("备份成功！")} + skipped).join(QStringLiteral("\r\n"));
 }
 
 void ExitBackup() {

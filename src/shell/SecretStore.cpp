@@ -34,27 +34,34 @@ SecretStore* currentStore = &memoryStore;
 
 const QString KeyringService = QStringLiteral("KVX91Clt");
 
-class DesktopKeyringStore : public SecretStore {
+// The keyring, and a copy for the running program of every secret the keyring did not take (no service, or
+// a locked keyring that refuses writes): a read finds that copy first, since it is the operator's latest
+// word and the keyring holds an older secret or none.
+class KeyringStore : public SecretStore {
 public:
+    explicit KeyringStore(KeyringAccess access) : m_keyring(std::move(access)) {}
+
     QString read(const QString& key) override {
-        const secrets::Result r = secrets::readSecret(KeyringService, key);
-        if (r.status == secrets::Status::Unavailable) {
+        if (const QString kept = m_session.read(key); !kept.isEmpty())
+            return kept;
+        const secrets::Result r = m_keyring.read(key);
+        if (r.status == secrets::Status::Unavailable)
             m_unavailable = true;
-            return m_session.read(key);
-        }
         return r.ok() ? r.secret : QString();
     }
     QString write(const QString& key, const QString& secret) override {
-        const secrets::Result r = secret.isEmpty() ? secrets::deleteSecret(KeyringService, key)
-                                                   : secrets::writeSecret(KeyringService, key, secret);
+        const secrets::Result r = m_keyring.write(key, secret);
         m_unavailable = r.status == secrets::Status::Unavailable;
         if (m_unavailable)
             return m_session.write(key, secret);
+        if (r.ok())
+            m_session.write(key, {});
         return r.ok() ? QString() : r.error;
     }
     bool persistent() const override { return !m_unavailable; }
 
 private:
+    KeyringAccess m_keyring;
     MemorySecretStore m_session;
     std::atomic<bool> m_unavailable{false};
 };
@@ -69,7 +76,17 @@ void SetBackupSecretStore(SecretStore* store) {
     currentStore = store ? store : &memoryStore;
 }
 
+std::unique_ptr<SecretStore> MakeKeyringSecretStore(KeyringAccess access) {
+    return std::make_unique<KeyringStore>(std::move(access));
+}
+
 SecretStore& KeyringSecretStore() {
-    static DesktopKeyringStore store;
-    return store;
+    static const std::unique_ptr<SecretStore> store =
+        MakeKeyringSecretStore({[](const QString& key) { return secrets::readSecret(KeyringService, key); },
+                                [](const QString& key, const QString& secret) {
+                                    return secret.isEmpty()
+                                               ? secrets::deleteSecret(KeyringService, key)
+                                               : secrets::writeSecret(KeyringService, key, secret);
+                                }});
+    return *store;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/secrets/Keyring.h"
+
 #include <QString>
+#include <functional>
+#include <memory>
 
 // Where the mail and FTP passwords are kept: a secret store (the desktop keyring), never
 // config.ini. Keys name the setting the password belongs to.
@@ -24,6 +28,15 @@ public:
 SecretStore& BackupSecretStore();
 // Sets the store of the run (null: the memory store again).
 void SetBackupSecretStore(SecretStore* store);
-// The desktop keyring; while no keyring service answers, secrets are kept in memory for the running program
-// and persistent() is false.
+// The desktop keyring. A secret it does not take (no keyring service answers, or a locked keyring refuses
+// it) is kept in memory for the running program, and persistent() is false; a read finds that copy first.
 SecretStore& KeyringSecretStore();
+
+// What a keyring store asks of its keyring: the desktop keyring's calls, or a test's.
+struct KeyringAccess {
+    std::function<secrets::Result(const QString& key)> read;
+    // An empty secret deletes the key.
+    std::function<secrets::Result(const QString& key, const QString& secret)> write;
+};
+// A store like KeyringSecretStore over the given keyring.
+std::unique_ptr<SecretStore> MakeKeyringSecretStore(KeyringAccess access);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -160,6 +161,73 @@ TEST_F(BackupCopiesTest, AMailTargetWithAnEmptyRecipientSendsNothing) {
     ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
     EXPECT_TRUE(smtp.messages(1, 300).isEmpty());
     EXPECT_FALSE(QDir(file("ErrorLog")).exists());
+}
+
+// A keyring that is there but locked: it refuses every write and holds nothing that can be read.
+KeyringAccess LockedKeyring() {
+    return {
+        [](const QString&) {
+            return secrets::Result{secrets::Status::NotFound, {}, {}};
+        },
+        [](const QString&, const QString&) {
+            return secrets::Result{secrets::Status::Unavailable, {}, QStringLiteral("the keyring is locked")};
+        }};
+}
+
+QString errorLogText(const QString& folder) {
+    QString text;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + QLatin1Char('/') + name);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray log = f.readAll();
+            text += QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
+        }
+    }
+    return text;
+}
+
+// The passwords saved while the keyring is locked stay for the run, and the manual and the exit backup
+// send their copies with them.
+TEST_F(BackupCopiesTest, WithALockedKeyringTheCopiesGoWithThePasswordsKeptForTheRun) {
+    const std::unique_ptr<SecretStore> locked = MakeKeyringSecretStore(LockedKeyring());
+    SetBackupSecretStore(locked.get());
+    const auto back = qScopeGuard([] { SetBackupSecretStore(nullptr); });
+    MailServer smtp;
+    FtpTestServer ftp;
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    EXPECT_FALSE(BackupSecretStore().persistent());
+    const QString target = file(QStringLiteral("手动备份.zip"));
+    EXPECT_EQ(BackupData(*dm, 3, BackupTime, target), QStringLiteral("备份成功！"));
+    EXPECT_EQ(smtp.messages().size(), 1);
+    EXPECT_EQ(readFile(ftp.root() + QStringLiteral("/shop/手动备份.zip")), readFile(target));
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    EXPECT_EQ(smtp.messages(2).size(), 2);
+    EXPECT_EQ(readFile(ftp.root() + QStringLiteral("/shop/9.1_管理员_退出备份_20230829183005.zip")),
+              readFile(archive()));
+    EXPECT_FALSE(QDir(file("ErrorLog")).exists());
+}
+
+// A copy switched on whose password is not there is not sent: it is logged, and the manual backup says so.
+TEST_F(BackupCopiesTest, ACopyWithoutItsPasswordIsLoggedAndTheManualBackupSaysSo) {
+    MailServer smtp;
+    FtpTestServer ftp;
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    BackupSecretStore().write(MailPasswordKey, {});
+    BackupSecretStore().write(FtpPasswordKey, {});
+    const QString text = BackupData(*dm, 3, BackupTime, file(QStringLiteral("手动备份.zip")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("备份成功！\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("邮件副本未发送"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FTP副本未发送"))) << text.toStdString();
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    EXPECT_TRUE(smtp.messages(1, 300).isEmpty());
+    EXPECT_TRUE(QDir(ftp.root() + QStringLiteral("/shop")).isEmpty());
+    const QString log = errorLogText(file("ErrorLog"));
+    EXPECT_EQ(log.count(QStringLiteral("[E_10000]")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[E_10001]")), 2) << log.toStdString();
 }
 
 class PruneBackupsTest : public BackupFixture {
