@@ -3,6 +3,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "import/AA_InputData1.h"
 #include "platform/ui/OpenFileDialog.h"
+#include "support/DamagedFiles.h"
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
@@ -45,6 +46,23 @@ protected:
             QTest::qWait(6000);
     }
 };
+
+// A workbook in which no sheet can be found is said to be damaged when it is opened, as other damaged
+// workbooks are, instead of being offered with no sheet to choose.
+TEST_F(WizardTest, AWorkbookWithoutAReadableSheetIsSaidToBeDamaged) {
+    const QString damaged = WriteXlsWithFatOverwritten(
+        QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/goods.xls"), folder.file("damaged.xls"), '\0');
+    ASSERT_FALSE(damaged.isEmpty());
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.OpenWorkbook(damaged);
+    WaitForWorkers();
+    EXPECT_TRUE(messages.lastText().startsWith(
+        "您要导入的文件错误，请重新选择！详细信息：文件已损坏或不是有效的Excel工作簿"))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(messages.requests().size(), 1);
+    EXPECT_EQ(wizard.Box_Sheet->count(), 0);
+}
 
 TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     const QString path = WriteWorkbook(folder.file("goods.xlsx"),

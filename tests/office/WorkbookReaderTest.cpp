@@ -4,6 +4,7 @@
 #include "platform/office/XlsReader.h"
 #include "platform/office/XlsWriter.h"
 #include "support/CellTable.h"
+#include "support/DamagedFiles.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -486,6 +487,36 @@ TEST_F(WorkbookReaderTest, AFailingXlsReaderEndsInAMessage) {
         EXPECT_TRUE(error.startsWith(QStringLiteral("文件已损坏或不是有效的Excel工作簿")))
             << c.what << ": " << error.toStdString();
         EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty()) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A workbook always holds a sheet: one whose sheets cannot be found is damaged, as the reader says, and is
+// not offered as a workbook to choose no sheet from.
+TEST_F(HostileWorkbookTest, AWorkbookWithoutAReadableSheetIsDamaged) {
+    const QString goods = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/goods.xls");
+    const struct {
+        const char* what;
+        QString file;
+    } cases[] = {
+        {"an .xls whose allocation table is zeroed",
+         kvxtest::WriteXlsWithFatOverwritten(goods, path(QStringLiteral("zeroed.xls")), '\0')},
+        {"an .xls whose allocation table is all ones",
+         kvxtest::WriteXlsWithFatOverwritten(goods, path(QStringLiteral("ones.xls")), '\xFF')},
+        {"an .xlsx with an empty sheet list",
+         withPart("nosheets.xlsx", "xl/workbook.xml",
+                  "<workbook " + SheetNamespace + "><sheets/></workbook>")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.file.isEmpty()) << c.what;
+        QStringList names{QStringLiteral("left over")};
+        const QString error = office::listWorkbookSheets(c.file, names);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("文件已损坏或不是有效的Excel工作簿")))
+            << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(names.isEmpty()) << c.what << ": " << names.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -41,7 +41,12 @@ QString listWorkbookSheets(const QString& path, QStringList& names, const Workbo
     WorkbookKind kind = WorkbookKind::Unknown;
     if (QString error = checkedKind(path, limits, kind); !error.isEmpty())
         return error;
-    return kind == WorkbookKind::Xlsx ? listXlsxSheets(path, names, limits) : listXlsSheets(path, names);
+    const QString error =
+        kind == WorkbookKind::Xlsx ? listXlsxSheets(path, names, limits) : listXlsSheets(path, names);
+    // A workbook always has a sheet: one without (a damaged allocation table, an empty sheet list) is broken.
+    if (error.isEmpty() && names.isEmpty())
+        return QStringLiteral("文件已损坏或不是有效的Excel工作簿（没有可读取的工作表）");
+    return error;
 }
 
 QString readWorkbookSheet(const QString& path, const QString& sheet, SheetTable& table,

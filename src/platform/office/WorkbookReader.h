@@ -33,7 +33,8 @@ enum class WorkbookKind { Unknown, Xls, Xlsx };
 // The kind of the file by its first bytes, whatever its extension says.
 WorkbookKind workbookKindOf(const QString& path);
 
-// Fills the names of every sheet in workbook order: "" on success, else the reason.
+// Fills the names of every sheet in workbook order: "" on success, else the reason (a workbook without a
+// sheet that can be read counts as damaged).
 QString listWorkbookSheets(const QString& path, QStringList& names, const WorkbookLimits& limits = {});
 
 // Reads one sheet by its name: "" on success, else the reason; the table is left empty on failure.
