@@ -3,13 +3,15 @@
 #include "platform/secrets/Keyring.h"
 #include "shell/RememberedLogin.h"
 #include "shell/SecretStore.h"
+#include "support/SessionChild.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-// "记住密码" on a real keyring (the program runs in its own gnome-keyring session); the NoKeyring cases run
-// where no session bus answers.
+// "记住密码" on a real keyring, each test in a session with a gnome-keyring of its own; the NoKeyring cases
+// in a session where no bus answers. Where the program does not run in the session a test needs, the test
+// runs in a child process that does.
 
 namespace {
 
@@ -17,6 +19,19 @@ const QString Secret = QStringLiteral("Bx#7-碧水长流");
 
 class RememberPassword : public LoginFixture {
 protected:
+    virtual kvxtest::Session session() const { return kvxtest::Session::PrivateKeyring; }
+    void SetUp() override {
+        m_elsewhere = kvxtest::RanInChildSession(session());
+        if (!m_elsewhere)
+            LoginFixture::SetUp();
+    }
+    void TearDown() override {
+        if (!m_elsewhere)
+            LoginFixture::TearDown();
+    }
+    // True when the test ran in a child process: it ends here.
+    bool RanElsewhere() const { return m_elsewhere; }
+
     QStringList RememberedRows() {
         QStringList rows;
         db::Statement st = data()->prepare("select name,pwd from xt_userloginpwd order by userloginpwdid");
@@ -24,9 +39,14 @@ protected:
             rows << st.text(0) + "|" + st.text(1);
         return rows;
     }
+
+private:
+    bool m_elsewhere = false;
 };
 
 TEST_F(RememberPassword, RememberedPasswordComesBackFromTheKeyringAndIsNowhereInTheFolder) {
+    if (RanElsewhere())
+        return;
     AddStaff({QStringLiteral("王小明"), Secret});
     {
         auto dialog = ShowDialog(1);
@@ -55,6 +75,8 @@ TEST_F(RememberPassword, RememberedPasswordComesBackFromTheKeyringAndIsNowhereIn
 }
 
 TEST_F(RememberPassword, UntickedBoxForgetsNameAndPassword) {
+    if (RanElsewhere())
+        return;
     AddStaff({QStringLiteral("甲"), Secret});
     {
         auto dialog = ShowDialog(2);
@@ -76,6 +98,8 @@ TEST_F(RememberPassword, UntickedBoxForgetsNameAndPassword) {
 }
 
 TEST_F(RememberPassword, AnotherOperatorReplacesTheRememberedOne) {
+    if (RanElsewhere())
+        return;
     AddStaff({QStringLiteral("甲"), QStringLiteral("one")});
     AddStaff({QStringLiteral("乙"), QStringLiteral("two")});
     LogIn(*ShowDialog(2), QStringLiteral("甲"), QStringLiteral("one"), true);
@@ -87,6 +111,8 @@ TEST_F(RememberPassword, AnotherOperatorReplacesTheRememberedOne) {
 }
 
 TEST_F(RememberPassword, LockNeitherReadsNorWritesTheRememberedLogin) {
+    if (RanElsewhere())
+        return;
     AddStaff({QStringLiteral("甲"), QStringLiteral("one")});
     AddStaff({QStringLiteral("乙"), QStringLiteral("two")});
     LogIn(*ShowDialog(2), QStringLiteral("乙"), QStringLiteral("two"), true);
@@ -99,6 +125,8 @@ TEST_F(RememberPassword, LockNeitherReadsNorWritesTheRememberedLogin) {
 }
 
 TEST_F(RememberPassword, PlainTextRememberedByAnOldReleaseMovesIntoTheKeyringAtStart) {
+    if (RanElsewhere())
+        return;
     AddStaff({QStringLiteral("甲"), QStringLiteral("old secret")});
     data()->execute("update xt_userloginpwd set name=?,pwd=?",
                     {QStringLiteral("甲"), QStringLiteral("old secret")});
@@ -119,12 +147,16 @@ class ConfigPasswords : public RememberPassword {
 protected:
     void SetUp() override {
         RememberPassword::SetUp();
+        if (RanElsewhere())
+            return;
         SetBackupSecretStore(&KeyringSecretStore());
         QFile ini(folder.file("config.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(OldConfig);
     }
     void TearDown() override {
+        if (RanElsewhere())
+            return;
         for (const QString& key : {MailPasswordKey, FtpPasswordKey, MailActPasswordKey})
             BackupSecretStore().write(key, {});
         SetBackupSecretStore(nullptr);
@@ -140,6 +172,8 @@ protected:
 };
 
 TEST_F(ConfigPasswords, PasswordsInConfigIniMoveIntoTheKeyringAtStartAndLeaveTheFile) {
+    if (RanElsewhere())
+        return;
     // A password the keyring got from a newer release stays: the file's is older.
     ASSERT_TRUE(secrets::writeSecret("KVX91Clt", MailActPasswordKey, QStringLiteral("act-new")).ok());
     ShowDialog(1);
@@ -158,9 +192,14 @@ TEST_F(ConfigPasswords, PasswordsInConfigIniMoveIntoTheKeyringAtStartAndLeaveThe
         EXPECT_FALSE(FolderHolds(QString::fromLatin1(secret))) << secret;
 }
 
-class NoKeyringConfigPasswords : public ConfigPasswords {};
+class NoKeyringConfigPasswords : public ConfigPasswords {
+protected:
+    kvxtest::Session session() const override { return kvxtest::Session::NoBus; }
+};
 
 TEST_F(NoKeyringConfigPasswords, PasswordsInConfigIniLeaveTheFileAndLastOnlyForTheRun) {
+    if (RanElsewhere())
+        return;
     ShowDialog(1);
     EXPECT_EQ(messages.texts(),
               QStringList{
@@ -173,9 +212,14 @@ TEST_F(NoKeyringConfigPasswords, PasswordsInConfigIniLeaveTheFileAndLastOnlyForT
         EXPECT_FALSE(FolderHolds(QString::fromLatin1(secret))) << secret;
 }
 
-class NoKeyringLogin : public RememberPassword {};
+class NoKeyringLogin : public RememberPassword {
+protected:
+    kvxtest::Session session() const override { return kvxtest::Session::NoBus; }
+};
 
 TEST_F(NoKeyringLogin, SaysSoOnceAndRemembersNothing) {
+    if (RanElsewhere())
+        return;
     AddStaff({QStringLiteral("甲"), Secret});
     {
         auto dialog = ShowDialog(2);
@@ -192,6 +236,8 @@ TEST_F(NoKeyringLogin, SaysSoOnceAndRemembersNothing) {
 }
 
 TEST_F(NoKeyringLogin, PlainRememberedPasswordIsDroppedAtStart) {
+    if (RanElsewhere())
+        return;
     data()->execute("update xt_userloginpwd set name=?,pwd=?", {QStringLiteral("管理员"), Secret});
     auto dialog = ShowDialog(1);
     EXPECT_EQ(RememberedRows(), QStringList{QStringLiteral("|")});

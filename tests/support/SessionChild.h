@@ -1,0 +1,20 @@
+#pragma once
+
+namespace kvxtest {
+
+// The desktop session a test needs, whatever session the test program was started in.
+enum class Session {
+    NoBus,          // no session bus answers: no keyring service at all
+    PrivateKeyring, // a private session bus with a fresh, unlocked keyring of its own (tests/keyring-session)
+};
+
+// True where this process runs in that session.
+bool InSession(Session session);
+
+// For the first line of a test that needs the session: where this process does not run in it, runs the
+// current test again, alone, in a child process of this test program that does, reports the child's failures
+// as this test's and gives true (the test then ends: the child ran it). Gives false where this process runs
+// in the session, and the test goes on here.
+bool RanInChildSession(Session session);
+
+} // namespace kvxtest
