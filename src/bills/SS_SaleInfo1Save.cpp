@@ -66,7 +66,7 @@ void Frame::ValidateAndSaveBill() {
         return;
     }
     if (!request) {
-        SaveFinished({NothingToSave, 0});
+        SaveFinished({NothingToSave, 0, {}});
         return;
     }
     BeginWork();
@@ -97,6 +97,10 @@ void Frame::SaveFinished(const NoteSaveResult& result) {
         return;
     }
     SaleId = int(result.key);
+    // The number shown was stored by another save meanwhile: the note got the next free one.
+    if (const QString shown = Edit1->text(); !shown.isEmpty() && result.billCode != shown)
+        ShowInfo(
+            QStringLiteral("单据编号 %1 已被其他单据使用，本单已保存为 %2。").arg(shown, result.billCode));
     if (CheckBox1->isChecked() && BoxPrintStyle->count() > 0)
         PrintSavedBill();
     PrepareBill();

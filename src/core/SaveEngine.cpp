@@ -20,10 +20,12 @@ QString duplicateMessage(RecordKind kind) {
     static const struct {
         RecordKind kind;
         const char* message;
-    } messages[] = {{RecordKind::Goods, "产品编号重复！"},
-                    {RecordKind::Staff, "员工编号重复！"},
-                    {RecordKind::Room, "房间编号重复！"},
-                    {RecordKind::HouseNumber, "门牌号重复！"}};
+    } messages[] = {
+        {RecordKind::DeliveryNote, "单据编号重复！另一张未作废的送货单已使用此编号，请换一个编号。"},
+        {RecordKind::Goods, "产品编号重复！"},
+        {RecordKind::Staff, "员工编号重复！"},
+        {RecordKind::Room, "房间编号重复！"},
+        {RecordKind::HouseNumber, "门牌号重复！"}};
     for (const auto& m : messages) {
         if (m.kind == kind)
             return QString::fromUtf8(m.message);
@@ -58,10 +60,16 @@ public:
     QString code;
 
 private:
+    // Master data always names its condition; a document only where its number must be its own.
     void testDuplicate() {
-        if (m_plan.isMasterData() &&
+        if (!m_plan.checkCondition.isEmpty() &&
             m_statements.count(m_plan.table, m_plan.pkName, m_plan.checkCondition) > 0)
             throw SaveRefusal{duplicateMessage(m_plan.billFlag)};
+    }
+
+    bool codeStored(const QString& c) {
+        return m_statements.count(m_plan.table, m_plan.pkName,
+                                  {ConditionTerm{m_plan.codeColumn(), QStringLiteral("="), c}}) > 0;
     }
 
     qint64 nextKey(const QString& table) { return TakeTableKey(m_statements.connection(), table); }
@@ -73,7 +81,9 @@ private:
 
     void insertMaster() {
         testDuplicate();
-        if (code.isEmpty())
+        // A proposed number that another save stored meanwhile gives way to the next free one; the write
+        // lock held since the transaction began keeps it free until the commit.
+        if (code.isEmpty() || (m_plan.codeProposed && codeStored(code)))
             code = TakeBillCode(m_statements.connection(), m_plan.billId);
         recordKey = nextKey(m_plan.table);
         m_statements.insert(m_plan.table, withColumns(m_plan.columns, m_plan.codeColumn(), m_plan.pkName),
