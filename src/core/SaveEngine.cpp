@@ -6,6 +6,7 @@
 #include "core/RequiredKeys.h"
 #include "core/SavePlan.h"
 #include "core/SaveStatements.h"
+#include "platform/db/DbError.h"
 
 namespace {
 
@@ -184,6 +185,12 @@ SaveReply ExecuteSaveRequest(const SaveRequest& request, const SaveLearningHook&
         store(ReadSaveRequest(request), learn, reply);
     } catch (const SaveRefusal& refusal) {
         reply.msg = refusal.message;
+    } catch (const db::DbError& e) {
+        // A full disk or a file held by another program is said as such, in the reply and the log.
+        const QString reason = e.reason();
+        WriteErrorLog(0, -1, 0, QStringLiteral("B_10000"),
+                      reason.isEmpty() ? ExceptionText(e) : reason + QStringLiteral("：") + ExceptionText(e));
+        reply.msg = reason.isEmpty() ? SaveFailed : SaveFailed + reason + QStringLiteral("。");
     } catch (const std::exception& e) {
         WriteErrorLog(0, -1, 0, QStringLiteral("B_10000"), ExceptionText(e));
         reply.msg = SaveFailed;
