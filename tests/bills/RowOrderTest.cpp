@@ -16,11 +16,16 @@ TEST_F(RowOrderTest, ARowInsertedBeforeTheSecondIsStoredAndReadBackSecond) {
         QTest::keyClick(editor, Qt::Key_Escape);
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(1, 0));
+    // Ctrl+I: a row before the current one; its name is given as the pop-up would give it.
     QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
     if (QWidget* editor = cellEditor(grid))
         QTest::keyClick(editor, Qt::Key_Escape);
-    typeCells(frame, "name", {"插入品"});
-    ASSERT_EQ(column(frame->FDM_Detail1, "name"), (QStringList{"甲品", "插入品", "乙品", "丙品"}));
+    db::MemTable& lines = frame->FDM_Detail1;
+    ASSERT_TRUE(lines.moveTo(1));
+    ASSERT_TRUE(lines.edit());
+    lines.setValue("name", QStringLiteral("插入品"));
+    ASSERT_TRUE(lines.post());
+    ASSERT_EQ(column(lines, "name"), (QStringList{"甲品", "插入品", "乙品", "丙品"}));
 
     save(frame);
     EXPECT_EQ(messages.texts(), QStringList{});
