@@ -23,6 +23,7 @@ struct NoteSaveInput {
     NoteTotals totals{};
     // The header as loaded; a stored note without one cannot be saved.
     std::optional<StoredNote> stored;
+    QString amountUnit; // written before the total amount's text in its digit columns (amtunit)
 };
 
 // The save request of a note for the save engine: a new note names the header columns with their values
@@ -33,7 +34,7 @@ struct NoteSaveInput {
 std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, const db::MemTable& rows);
 
 // What a save ended with: "" saved (key the stored note's saleid, billCode the number it was stored under),
-// "no" nothing to save, else the message.
+// else the message.
 struct NoteSaveResult {
     QString message;
     qint64 key = 0;
