@@ -5,6 +5,7 @@
 #include "platform/office/XlsxWriter.h"
 #include "platform/office/XmlSpreadsheetWriter.h"
 #include "support/CellTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/SheetReaders.h"
 
@@ -327,6 +328,38 @@ TEST_P(UnwritableExport, replacesAnExistingFileWhole) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_FALSE(written.readAll().contains(QByteArray(100, 'x')));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A list long enough that its file outgrows the limit.
+CellTable longTable() {
+    CellTable table = sampleTable();
+    for (int i = 0; i < 2000; ++i)
+        table.rows.append({Cell::fromText(QStringLiteral("SH-%1").arg(i, 6, 10, QLatin1Char('0'))),
+                           Cell::fromText(QStringLiteral("客户%1").arg(i)),
+                           Cell::fromNumber(i, QString::number(i)),
+                           Cell::fromNumber(i * 0.5, QString::number(i * 0.5)), Cell::empty()});
+    return table;
+}
+
+TEST_P(UnwritableExport, thatFailsToWriteLeavesTheOldFileByteForByteAndSaysSo) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("old.out"));
+    const QByteArray old = "the export of yesterday";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const CellTable table = longTable();
+    const QString message = kvxtest::runWithFileSizeLimit(
+        8192, [&] { return office::writeCells(GetParam().format, table, file); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(file)))
+        << message.toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("old.out")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UnwritableExport,

@@ -1,8 +1,9 @@
 #include "platform/office/XlsxWriter.h"
 
 #include "platform/office/SheetLayout.h"
-#include "platform/office/StagedFile.h"
+#include "platform/office/XlsxPartsCheck.h"
 #include "platform/office/XlsxWriterLibrary.h"
+#include "platform/os/WholeFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -165,18 +166,18 @@ void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& 
 QString writeXlsx(const CellSource& source, const QString& path) {
     if (!XlsxWriterLibrary().loaded)
         return XlsxWriterLibrary().error;
-    StagedFile staged(path);
-    if (!staged.reserve())
-        return cannotWriteMessage(path);
-    Workbook book(staged.stagingPath(), source.mergedRanges().isEmpty());
-    if (!book.get())
-        return cannotWriteMessage(path);
-    const QList<lxw_format*> formats = columnFormats(book.get(), source);
-    for (const SheetRange& range : splitIntoSheets(source.rowCount(), XlsxMaxDataRows))
-        writeSheet(book.get(), source, range, formats);
-    if (book.close() != LXW_NO_ERROR || !staged.commit())
-        return cannotWriteMessage(path);
-    return {};
+    const QString failure = os::writeWholeFileByName(path, [&source](const QString& temporaryPath) {
+        Workbook book(temporaryPath, source.mergedRanges().isEmpty());
+        if (!book.get())
+            return QStringLiteral("无法创建工作簿");
+        const QList<lxw_format*> formats = columnFormats(book.get(), source);
+        for (const SheetRange& range : splitIntoSheets(source.rowCount(), XlsxMaxDataRows))
+            writeSheet(book.get(), source, range, formats);
+        if (book.close() != LXW_NO_ERROR)
+            return QStringLiteral("工作簿未写完");
+        return checkWrittenWorkbook(temporaryPath);
+    });
+    return failure.isEmpty() ? QString() : cannotWriteMessage(path, failure);
 }
 
 } // namespace office
