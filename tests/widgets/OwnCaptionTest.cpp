@@ -16,6 +16,7 @@ TEST(OwnCaption, TheWindowManagerDrawsNoTitleAndTheStripShowsTheTitleAboveTheCli
     layout->setContentsMargins(16, 16, 16, 10);
     auto* button = new QPushButton(QStringLiteral("取消(&C)"), &dialog);
     layout->addWidget(button);
+    layout->addStretch();
     dialog.setFixedSize(394, 481);
     QLabel* bar = ui::useOwnCaption(&dialog);
     const Qt::WindowFlags flags = dialog.windowFlags();
