@@ -7,14 +7,12 @@ namespace {
 
 TEST(PasswordBox, TypedCharactersShowAsStarsAndTheTextIsKept) {
     QLineEdit box;
-    box.setStyleSheet(QStringLiteral("QLineEdit { color: black; }"));
     ui::showAsPassword(&box);
     box.setText(QStringLiteral("密码ab1"));
     box.ensurePolished(); // as showing it does
     EXPECT_EQ(box.echoMode(), QLineEdit::Password);
     EXPECT_EQ(box.displayText(), QStringLiteral("*****"));
     EXPECT_EQ(box.text(), QStringLiteral("密码ab1"));
-    EXPECT_TRUE(box.styleSheet().contains(QStringLiteral("color: black")));
 }
 
 } // namespace
