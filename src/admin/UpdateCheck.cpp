@@ -6,12 +6,12 @@
 #include "core/UpdateSite.h"
 #include "core/WebRequest.h"
 #include "platform/net/HttpGet.h"
+#include "platform/os/WholeFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -112,10 +112,8 @@ void checkSignature(const QString& version, const QByteArray& program, const QBy
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions extra = {}) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UpdateFailure{QStringLiteral("升级文件保存失败！"),
-                            path + QStringLiteral("：") + file.errorString()};
+    if (const QString failure = os::writeWholeFile(path, bytes); !failure.isEmpty())
+        throw UpdateFailure{QStringLiteral("升级文件保存失败！"), path + QStringLiteral("：") + failure};
     QFile::setPermissions(path, QFile::permissions(path) | extra);
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "import/RunImport.h"
 #include "import/fields/ImportFields.h"
+#include "platform/os/WholeFile.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/WaitLoading1.h"
 
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -448,9 +448,9 @@ void TFrm_AA_InputData1::WriteResults(QTreeWidget* list, const QString& fileName
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         text += list->topLevelItem(i)->text(0) + QStringLiteral("\r\n");
     const QString path = AppRoot + QLatin1Char('/') + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        ShowInfo(QStringLiteral("写入文件失败：") + path);
+    if (const QString failure = os::writeWholeFile(path, text.toUtf8()); !failure.isEmpty()) {
+        ShowInfo(QStringLiteral("写入文件失败：") + path + QStringLiteral("（") + failure +
+                 QStringLiteral("）"));
         return;
     }
     OpenOrTell(path, fileName);
