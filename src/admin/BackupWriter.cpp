@@ -201,7 +201,8 @@ void ManualBackup(QWidget* mainWindow) {
     request.title = QStringLiteral("备份文件");
     request.fileName = BackupBaseName(ManualKind, dm.ManualBackupTime) + QStringLiteral(".zip");
     request.defaultSuffix = QStringLiteral("zip");
-    request.filters = {QStringLiteral("备份文件 (*.zip *.ZIP)")};
+    request.filters = {QStringLiteral("备份文件 (*.zip)")};
+    request.namesOnly = true;
     const QString file = ui::askSaveFile(request, mainWindow).path;
     if (file.isEmpty())
         return;
