@@ -1,6 +1,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/Connection.h"
+#include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "shell/Clt_GridCfg.h"
 #include "shell/GridConfigStore.h"
@@ -108,6 +109,20 @@ TEST(CompleteDefaultGridRows, givesMissingPlacesThoseOfTheDisplayFormatAndLeaves
     EXPECT_EQ(rowCount(folder.gridFile(),
                        QStringLiteral("select count(*) from xt_gridcfg where d_decimalplaces is null"), {}),
               0);
+}
+
+// A discounted row multiplies out on the screen: quantity × discounted price = amount.
+TEST(ShippedGridConfig, theDetailStatisticsShowThePriceAfterDiscountBesideTheAmount) {
+    kvxtest::TempAppFolder folder;
+    kvxtest::TestPool pool{folder};
+    db::MemTable rows;
+    LoadDefaultGridConfig(rows, QStringLiteral("单据统计明细"), true);
+    QStringList fields;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        fields << rows.value(r, rows.fieldIndex(QStringLiteral("s_truecolname"))).toString();
+    const qsizetype qty = fields.indexOf("qty");
+    ASSERT_GE(qty, 0);
+    EXPECT_EQ(fields.mid(qty, 5), QStringList({"qty", "price", "disc", "newprice", "amt"}));
 }
 
 } // namespace
