@@ -37,7 +37,7 @@ TEST_P(NoteLimitsTest, ANoteBeyondWhatItsColumnsAndCapitalAmountHoldIsRefusedBef
         ASSERT_TRUE(rows.post());
     }
     NoteTotals totals{};
-    EXPECT_EQ(ValidateNote("张三", "客户名称：", rows, totals), QString::fromUtf8(GetParam().refusal));
+    EXPECT_EQ(ValidateNote("张三", "客户名称：", rows, settings, totals), QString::fromUtf8(GetParam().refusal));
 }
 
 constexpr double Inf = std::numeric_limits<double>::infinity();
