@@ -9,7 +9,8 @@ class MemTable;
 struct NoteSettings;
 
 // The business settings of xt_accountset (typeflag 0). Each key is declared once in SystemSettings.cpp with
-// its process-wide value (AppGlobals.h), its kind and what a value that does not convert gives.
+// its process-wide value (AppGlobals.h), its kind, what a value that does not convert gives and, for the
+// settings of a note, its member of NoteSettings.
 
 // The keys, in the order a row's key is compared with them.
 QStringList SystemSettingKeys();

@@ -105,7 +105,22 @@ void NoteDocument::setText(QAnyStringView column, const QString& value) {
 
 void NoteDocument::setHeader(const NoteHeader& header) {
     m_header = header;
+    m_proposedCode.clear();
+    m_codeTyped = false;
     emit headerReset();
+}
+
+void NoteDocument::setBillCode(const QString& code) {
+    m_header.billcode = code;
+    m_codeTyped = code != m_proposedCode;
+}
+
+NoteNumberOrigin NoteDocument::numberOrigin() const {
+    if (m_codeTyped)
+        return NoteNumberOrigin::Typed;
+    return m_mode == 0 && !m_proposedCode.isEmpty() && m_header.billcode == m_proposedCode
+               ? NoteNumberOrigin::Proposed
+               : NoteNumberOrigin::Given;
 }
 
 bool NoteDocument::editable() const {
@@ -138,6 +153,8 @@ void NoteDocument::load(qint64 saleId) {
 
 void NoteDocument::startLoad(qint64 saleId, qint64 copyId, bool newNote) {
     m_loading = true;
+    m_proposedCode.clear();
+    m_codeTyped = false;
     auto found = std::make_shared<Loaded>();
     found->generation = ++m_generation;
     found->newNote = newNote;
@@ -164,6 +181,8 @@ void NoteDocument::takeLoaded(Loaded& found) {
     bool ok = true;
     if (found.newNote) {
         m_header.billcode = found.number;
+        m_proposedCode = found.number;
+        m_codeTyped = false;
         StoredNote copied;
         if (ReadStoredNote(found.copiedMaster, copied)) {
             // The copy keeps the new note's date, number and operator.
@@ -264,6 +283,7 @@ std::optional<SaveRequest> NoteDocument::saveRequest(const NoteTotals& totals) c
     input.billMode = m_mode;
     input.saleId = m_saleId;
     input.header = m_header;
+    input.numberOrigin = numberOrigin();
     input.totals = totals;
     input.stored = m_stored;
     input.amountUnit = m_settings.amtunit;

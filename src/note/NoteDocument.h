@@ -4,6 +4,7 @@
 #include "core/SaveRequest.h"
 #include "note/CustomerPricePolicy.h"
 #include "note/NoteHeader.h"
+#include "note/NoteSaveRequest.h"
 
 #include <QObject>
 #include <functional>
@@ -46,7 +47,9 @@ public:
     qint64 companyId() const { return m_header.companyid; }
     void setCompanyId(qint64 id) { m_header.companyid = id; }
     void setBillDate(const QDate& date) { m_header.billdate = date; }
-    void setBillCode(const QString& code) { m_header.billcode = code; }
+    // The number as the operator's box gives it: typed unless it is the one the program proposed.
+    void setBillCode(const QString& code);
+    NoteNumberOrigin numberOrigin() const;
 
     db::MemTable& rows() { return *m_rows; }
     const db::MemTable& rows() const { return *m_rows; }
@@ -121,6 +124,9 @@ private:
     std::unique_ptr<db::MemTable> m_rows;
     CustomerPricing m_pricing;
     TradeChoice m_trade;
+    // The number a new note was given when it opened, and whether the operator typed another.
+    QString m_proposedCode;
+    bool m_codeTyped = false;
     std::optional<StoredNote> m_stored;
     bool m_loading = false;
     int m_generation = 0;
