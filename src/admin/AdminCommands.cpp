@@ -12,7 +12,6 @@
 #include "admin/UpdateCheck.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
 
 namespace {
 
@@ -75,7 +74,5 @@ void RegisterAdminCommands() {
     SetCommandHandler(QStringLiteral("B_S_EditMyPWD"), B_S_EditMyPWDClick);
     SetCommandHandler(QStringLiteral("B_M_Update"), B_M_UpdateClick);
     SetCommandHandler(QStringLiteral("B_M_Updatelog"), B_M_UpdatelogClick);
-    MainShellHooks.companyInfoPrompt = ShowCompanyInfoPrompt;
-    MainShellHooks.runUpgrader = [] { RunUpgrader(); };
     RegisterBackupCommands();
 }

@@ -3,13 +3,12 @@
 
 #include "CodeListHosts.h"
 #include "MasterDataFixture.h"
-#include "masterdata/MasterDataCommands.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/SS_SaleInfo1.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/AA_OneQuery.h"
-#include "shell/PickerEditors.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -215,7 +214,7 @@ TEST_F(Department, TheBillmarkOfTheOperatorsDepartmentLeadsTheNewNoteNumber) {
 }
 
 TEST_F(Department, ThePickersAddOpensTheEditorWithTheTypedName) {
-    RegisterMasterDataCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     kvxtest::OneQueryHost host;
     host.search("aa_department", "departmentid", "售后部");
     QString shown;
@@ -229,7 +228,6 @@ TEST_F(Department, ThePickersAddOpensTheEditorWithTheTypedName) {
     EXPECT_EQ(shown, "售后部");
     EXPECT_EQ(departments("name='售后部'"), 1);
     EXPECT_TRUE(host.picker->FDM_Pop.locate("name", "售后部")); // listed in the picker at once
-    RegisterPickerEditor("aa_department", {});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/Connection.h"
+#include "shell/ProgramHooks.h"
 #include "support/MessageRecorder.h"
 #include "support/TempAppFolder.h"
 
@@ -35,6 +36,7 @@ protected:
         CurrentRoleText.clear();
         CurrentRightCodes.clear();
         lower2upper = false;
+        AppHooks = {};
     }
 
     // Runs every worker and its UI steps to the end.
