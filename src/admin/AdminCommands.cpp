@@ -10,9 +10,9 @@
 #include "admin/CompactDatabase.h"
 #include "admin/PC_UpdateVer.h"
 #include "admin/UpdateCheck.h"
+#include "core/AppGlobals.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
 
 namespace {
 
@@ -52,6 +52,7 @@ void B_S_EditMyPWDClick(TFrm_Main& main) {
 }
 
 void B_M_UpdateClick(TFrm_Main& main) {
+    UpdateMode = 1;
     TFrm_PC_UpdateVer dialog(&main);
     dialog.exec();
 }
@@ -75,7 +76,5 @@ void RegisterAdminCommands() {
     SetCommandHandler(QStringLiteral("B_S_EditMyPWD"), B_S_EditMyPWDClick);
     SetCommandHandler(QStringLiteral("B_M_Update"), B_M_UpdateClick);
     SetCommandHandler(QStringLiteral("B_M_Updatelog"), B_M_UpdatelogClick);
-    MainShellHooks.companyInfoPrompt = ShowCompanyInfoPrompt;
-    MainShellHooks.runUpgrader = [] { RunUpgrader(); };
     RegisterBackupCommands();
 }

@@ -11,6 +11,7 @@
 #include "platform/db/MemTable.h"
 
 #include <QDateTime>
+#include <string_view>
 
 struct NoteDocument::Loaded {
     int generation = 0;
@@ -81,8 +82,9 @@ QVariant copiedValue(db::FieldType type, const QVariant& value) {
 void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing, const NoteSettings& settings) {
     const std::pair<const char*, QVariant> defaults[] = {
         {"goodsid", 0}, {"qty", 1}, {"price", 0}, {"disc", pricing.discount}, {"taxrate", settings.taxrate}};
+    const bool picked = rows.integer(QStringLiteral("goodsid")) > 0;
     for (const auto& [field, value] : defaults)
-        if (rows.isNull(QLatin1String(field)))
+        if (rows.isNull(QLatin1String(field)) && !(picked && field == std::string_view("price")))
             rows.setValue(QLatin1String(field), value);
 }
 
@@ -183,17 +185,7 @@ void NoteDocument::takeLoaded(Loaded& found) {
         m_header.billcode = found.number;
         m_proposedCode = found.number;
         m_codeTyped = false;
-        StoredNote copied;
-        if (ReadStoredNote(found.copiedMaster, copied)) {
-            // The copy keeps the new note's date, number and operator.
-            m_header.companyid = copied.header.companyid;
-            for (int i = 0; i < HeaderTextCount; ++i)
-                if (const QString& text = copied.header.textAt(i); !text.isEmpty())
-                    m_header.setTextAt(i, text);
-                else
-                    m_header.setTextAt(i, QString());
-            m_pricing = {copied.customerDiscount, copied.customerPriceLevel};
-        }
+        ApplyCopiedHeader(found.copiedMaster);
     } else {
         StoredNote stored;
         ok = ReadStoredNote(found.master, stored);
@@ -208,7 +200,7 @@ void NoteDocument::takeLoaded(Loaded& found) {
     if (found.rows.isActive())
         m_rows->take(found.rows);
     if (found.copiedRows.isActive())
-        copyRows(found.copiedRows);
+        ApplyCopiedRows(found.copiedRows);
     emit headerReset();
     emit loaded(ok);
 }
@@ -217,7 +209,21 @@ void NoteDocument::takeRows(db::MemTable& rows) {
     m_rows->take(rows);
 }
 
-void NoteDocument::copyRows(const db::MemTable& source) {
+bool NoteDocument::ApplyCopiedHeader(const db::MemTable& source) {
+    StoredNote copied;
+    if (!ReadStoredNote(source, copied))
+        return false;
+    m_header.companyid = copied.header.companyid;
+    for (int i = 0; i < HeaderTextCount; ++i)
+        if (const QString& text = copied.header.textAt(i); !text.isEmpty())
+            m_header.setTextAt(i, text);
+        else
+            m_header.setTextAt(i, QString());
+    m_pricing = {copied.customerDiscount, copied.customerPriceLevel};
+    return true;
+}
+
+void NoteDocument::ApplyCopiedRows(const db::MemTable& source) {
     db::MemTable& rows = *m_rows;
     if (!source.isActive() || !rows.isActive())
         return;

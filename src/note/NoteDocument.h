@@ -86,9 +86,12 @@ public:
     void computeRowsAgain();
     // Takes over the rows of a table made elsewhere (a worker's), leaving it closed.
     void takeRows(db::MemTable& rows);
-    // Adds each row of the source as a new row: every field but the keys, then the row computation. A value
-    // that does not fit ends the copy; the rows copied so far stay.
-    void copyRows(const db::MemTable& source);
+    // The steps of a new note's load that take over a copied note: its customer, texts and pricing (the
+    // new note keeps its own date, number and operator), false when the source was not read; then each of
+    // its rows as a new row: every field but the keys, then the row computation. A value that does not
+    // fit ends the copy; the rows copied so far stay.
+    bool ApplyCopiedHeader(const db::MemTable& source);
+    void ApplyCopiedRows(const db::MemTable& source);
 
     // The industry template last chosen on this note: its caption, amount mode and number.
     struct TradeChoice {
@@ -133,5 +136,6 @@ private:
 };
 
 // The defaults a new row gets in each column it leaves empty (the current row, in insert or edit state): the
-// tax rate of the settings, the discount of the pricing.
+// tax rate of the settings, the discount of the pricing. A row that carries a picked product keeps the price
+// its pick gave it, also an empty one (no earlier price found): the operator types it.
 void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing, const NoteSettings& settings);

@@ -3,14 +3,15 @@
 
 #include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
+#include "core/ui/OpenExternal.h"
 #include "core/ui/WindowRoutines.h"
 #include "shell/About.h"
 #include "shell/CalculatorWindow.h"
 #include "shell/Clt_TreeList.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -23,12 +24,13 @@ namespace {
 
 const QString NavigationTabCaption = QStringLiteral("导航窗口");
 
-void OpenFolder(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+void OpenFolder(const QString& folder, const QString& what) {
+    QDir().mkpath(folder);
+    OpenOrTell(QUrl::fromLocalFile(folder), what);
 }
 
 void OpenWebSite() {
-    QDesktopServices::openUrl(QUrl(WebSiteAddress));
+    OpenOrTell(QUrl(WebSiteAddress), QStringLiteral("官方网站"));
 }
 
 bool IsNavigationPage(const QMdiSubWindow* sub) {
@@ -70,11 +72,12 @@ void TFrm_Main::B_T_SxdnsjClick() {
 }
 
 void TFrm_Main::B_T_AzmlClick() {
-    OpenFolder(AppRoot);
+    OpenFolder(AppRoot, QStringLiteral("安装目录"));
 }
 
+// The folder is there even before the first error is logged.
 void TFrm_Main::B_T_CwrzClick() {
-    OpenFolder(AppPath(QStringLiteral("ErrorLog")));
+    OpenFolder(AppPath(QStringLiteral("ErrorLog")), QStringLiteral("错误日志"));
 }
 
 // The desktop's calculator, else the program's own.
@@ -160,7 +163,7 @@ void TFrm_Main::B_M_AboutClick() {
 }
 
 void TFrm_Main::dxRibbonStatusBar1Panels1Click() {
-    OpenFolder(AppRoot);
+    OpenFolder(AppRoot, QStringLiteral("安装目录"));
 }
 
 void TFrm_Main::dxRibbonStatusBar1Panels4Click() {
@@ -173,7 +176,7 @@ void TFrm_Main::B_S_ChangeOPClick() {
         return;
     }
     LockTM->stop();
-    if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::ChangeOperator)) {
+    if (AppHooks.showLoginDialog && AppHooks.showLoginDialog(MainLoginMode::ChangeOperator)) {
         IsReload = 1;
         StartMainLoad();
     }
@@ -181,7 +184,7 @@ void TFrm_Main::B_S_ChangeOPClick() {
 
 void TFrm_Main::B_S_LockClick() {
     LockTM->stop();
-    if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::Lock)) {
+    if (AppHooks.showLoginDialog && AppHooks.showLoginDialog(MainLoginMode::Lock)) {
         IsReload = 1;
         StartMainLoad();
     }

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "platform/os/WholeFile.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/LinkAccessibility.h"
 #include "shell/Main.h"
@@ -10,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -173,9 +173,8 @@ void TFrm_XT_Welcome::SetIndicatorVisible(bool on) {
 }
 
 void TFrm_XT_Welcome::WriteAndOpenPage() {
-    QSaveFile file(PagePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(PageText().toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    if (const QString failure = os::writeWholeFile(PagePath(), PageText().toUtf8()); !failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
     if (CppWebBrowser1BeforeNavigate2(PagePath()))
         CppWebBrowser1->setSource(QUrl::fromLocalFile(PagePath()));
 }

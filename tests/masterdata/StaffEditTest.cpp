@@ -1,12 +1,11 @@
 #include "StaffFixture.h"
 #include "core/Rights.h"
-#include "masterdata/MasterDataCommands.h"
 #include "masterdata/RightsGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/OperatorLogin.h"
-#include "shell/PickerEditors.h"
 #include "shell/TableCopy.h"
 
 #include <QCheckBox>
@@ -97,6 +96,14 @@ TEST_F(StaffEdit, ANewMemberAndTheRightsTickedAreSavedTogether) {
 }
 
 // The operations stand in columns of 80 and the editor shows every cell of the grid without scrolling.
+// The editor's own boxes show no hint texts; the picker's search box keeps its own.
+TEST_F(StaffEdit, TheBoxesShowNoHintTexts) {
+    auto e = editor(0);
+    for (const QLineEdit* box : e->findChildren<QLineEdit*>())
+        if (!e->PL_OneQuery->isAncestorOf(box))
+            EXPECT_EQ(box->placeholderText(), QString()) << box->objectName().toStdString();
+}
+
 TEST_F(StaffEdit, TheWholeRightsGridIsInSight) {
     auto e = editor(0);
     TRightsGrid* g = e->StringGrid1;
@@ -324,7 +331,7 @@ TEST_F(StaffEdit, AnUpdateStoresTextAsTypedAndAClearedDateAsNull) {
 }
 
 TEST_F(StaffEdit, ThePickersAddOpensTheStaffEditorWithTheSearchText) {
-    RegisterMasterDataCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     const PickerEditor* open = FindPickerEditor("aa_staff");
     ASSERT_NE(open, nullptr);
     QString shown;

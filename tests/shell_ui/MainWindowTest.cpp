@@ -1,6 +1,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
+#include "core/ui/OpenExternal.h"
 #include "platform/ui/CalculatorPanel.h"
 #include "platform/ui/LargeMenuStyle.h"
 #include "platform/ui/Ribbon.h"
@@ -12,7 +13,7 @@
 #include "shell/MainCommands.h"
 #include "shell/MainStatusBar.h"
 #include "shell/MainTabs.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell/XT_Welcome.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
@@ -63,8 +64,7 @@ protected:
         WaitForWorkers();
         for (const QString& name : registered)
             SetCommandHandler(name, {});
-        MainShellHooks = {};
-        MainLoginLink = {};
+        AppHooks = {};
         CurrentOperatorName.clear();
         CurrentRoleText.clear();
         CurrentRightCodes.clear();
@@ -118,6 +118,12 @@ protected:
             if (s->windowTitle() == caption)
                 return s;
         return nullptr;
+    }
+    // Clicks the status bar's panel whose text starts so.
+    void clickPanel(const QString& start) {
+        for (QLabel* panel : main->dxRibbonStatusBar1->findChildren<QLabel*>())
+            if (panel->text().startsWith(start))
+                QTest::mouseClick(panel, Qt::LeftButton);
     }
     void command(const char* name) {
         ASSERT_TRUE(RunMainCommand(*main, QString::fromLatin1(name))) << name;
@@ -377,8 +383,8 @@ TEST_F(MainWindowTest, CloseAllAnsweredNoKeepsEveryWindowAndYesLeavesTheNavigati
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
-    QList<LoginLink::Mode> modes;
-    MainLoginLink.showLoginDialog = [&](LoginLink::Mode mode) {
+    QList<MainLoginMode> modes;
+    AppHooks.showLoginDialog = [&](MainLoginMode mode) {
         modes << mode;
         return true;
     };
@@ -389,7 +395,7 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
     main->ChildWindows().last()->close();
     deferredDeletes();
     main->B_S_ChangeOPClick();
-    EXPECT_EQ(modes, QList<LoginLink::Mode>{LoginLink::ChangeOperator});
+    EXPECT_EQ(modes, QList<MainLoginMode>{MainLoginMode::ChangeOperator});
     EXPECT_EQ(main->IsReload, 1);
     WaitForWorkers();
     EXPECT_TRUE(main->LockTM->isActive());
@@ -397,9 +403,9 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
 
 TEST_F(MainWindowTest, IdleTimerLocksOnlyWhenIdleMinutesAreSet) {
     int locks = 0;
-    MainLoginLink.idleLockDue = [] { return true; };
-    MainLoginLink.showLoginDialog = [&](LoginLink::Mode mode) {
-        locks += mode == LoginLink::Lock;
+    AppHooks.idleLockDue = [] { return true; };
+    AppHooks.showLoginDialog = [&](MainLoginMode mode) {
+        locks += mode == MainLoginMode::Lock;
         return false;
     };
     IdleLockMinutes = 0;
@@ -425,8 +431,8 @@ TEST_F(MainWindowTest, ExitRunsTheBackupHookAndRemovesTheScratchFolder) {
     QDir(folder.path()).mkpath("Tmp/sub");
     QFile(folder.file("Tmp/sub/a.txt")).open(QIODevice::WriteOnly);
     int backups = 0, upgrades = 0;
-    MainShellHooks.exitBackup = [&] { ++backups; };
-    MainShellHooks.runUpgrader = [&] { ++upgrades; };
+    AppHooks.exitBackup = [&] { ++backups; };
+    AppHooks.runUpgrader = [&] { ++upgrades; };
     main->close();
     WaitForWorkers();
     EXPECT_EQ(messages.texts(), QStringList{"是否确定退出系统？"});
@@ -504,6 +510,50 @@ TEST_F(MainWindowTest, CalculatorIsTheDesktopsWhereThereIsOne) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
     EXPECT_EQ(main->findChild<TFrm_Calculator*>(), nullptr);
     EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+// The folders and the web site open with the desktop's programs; where none takes them, the operator is
+// told, with the place to reach by hand.
+TEST_F(MainWindowTest, FoldersAndTheWebSiteSayWhereNoProgramOpensThem) {
+    QList<QUrl> asked;
+    bool opens = false;
+    const ExternalOpener desktop = SetExternalOpener([&](const QUrl& url) {
+        asked << url;
+        return opens;
+    });
+    QDir(folder.file("ErrorLog")).removeRecursively();
+    const QString site = QStringLiteral("网址：") + QUrl(WebSiteAddress).toDisplayString();
+    const QString root = QStringLiteral("位置：") + QDir::toNativeSeparators(folder.path());
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QUrl url;
+        QString message;
+    } cases[] = {
+        {"ribbon 安装目录", [&] { command("B_T_Azml"); }, QUrl::fromLocalFile(folder.path()),
+         QStringLiteral("没有找到可以打开安装目录的程序！\r\n") + root},
+        {"ribbon 错误日志", [&] { command("B_T_Cwrz"); }, QUrl::fromLocalFile(folder.file("ErrorLog")),
+         QStringLiteral("没有找到可以打开错误日志的程序！\r\n位置：") +
+             QDir::toNativeSeparators(folder.file("ErrorLog"))},
+        {"menu 官方网站", [&] { command("B_M_URL"); }, QUrl(WebSiteAddress),
+         QStringLiteral("没有找到可以打开官方网站的程序！\r\n") + site},
+        {"status bar 安装目录", [&] { clickPanel(QStringLiteral("安装目录：")); },
+         QUrl::fromLocalFile(folder.path()), QStringLiteral("没有找到可以打开安装目录的程序！\r\n") + root},
+        {"status bar 官方网站", [&] { clickPanel(QStringLiteral("官方网站：")); }, QUrl(WebSiteAddress),
+         QStringLiteral("没有找到可以打开官方网站的程序！\r\n") + site},
+    };
+    for (const bool found : {true, false}) {
+        opens = found;
+        for (const auto& c : cases) {
+            asked.clear();
+            messages.clear();
+            c.click();
+            EXPECT_EQ(asked, QList<QUrl>{c.url}) << c.name;
+            EXPECT_EQ(messages.lastText(), found ? QString() : c.message) << c.name;
+        }
+    }
+    EXPECT_TRUE(QDir(folder.file("ErrorLog")).exists()) << "an empty folder opens before the first error";
+    SetExternalOpener(desktop);
 }
 
 TEST_F(MainWindowTest, NavigationPageIsWrittenWithItsTenLinks) {
