@@ -255,13 +255,10 @@ bool TMasterEditFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMasterEditFrame::keyPressEvent(QKeyEvent* event) {
-    // Enter presses only the button that has the focus; Esc closes without saving.
-    if (isEnter(event)) {
-        for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
-            if (button->hasFocus() && button->isEnabled())
-                button->click();
+    // Enter presses only the button that has the focus (the program's rule for every window), never a
+    // default button; Esc closes without saving.
+    if (isEnter(event))
         return;
-    }
     QDialog::keyPressEvent(event);
 }
 
