@@ -332,24 +332,51 @@ void TFrm_SS_SaleQuery1::SetWaitVisible(bool show, const QString& text) {
     }
 }
 
+namespace {
+
+// The stored rows of one note with the configured columns; closed when the read fails.
+void LoadNoteRows(db::MemTable& target, int saleId, const QStringList& fields) {
+    try {
+        LoadQuery(target, QueryMode::AllRows, "ss_saledetail a",
+                  SqlColumns("saleid,saledetailid", fields, {"ss_saledetail"}), "saledetailid asc", 1,
+                  SqlText::equals(QStringLiteral("saleid"), saleId));
+    } catch (const std::exception&) {
+        target.close();
+    }
+}
+
+} // namespace
+
 void TFrm_SS_SaleQuery1::LoadBills() {
     ListLoaded = false;
     WhereText = BuildWhereText();
-    // The worker counts while the window is made to wait: its step runs only once this has returned.
-    StartWorker(this, [fields = MasterFieldList, mode = Pager->State.mode, page = Pager->State.page,
-                       where = WhereText](QueryWorker& w) {
+    // The worker counts while the window is made to wait: its step runs only once this has returned. It
+    // also reads the rows of the page's first note, which the list focuses first, so that they come back
+    // with the page instead of on a second worker.
+    StartWorker(this, [fields = MasterFieldList, detailFields = DetailFieldList, mode = Pager->State.mode,
+                       page = Pager->State.page, where = WhereText](QueryWorker& w) {
         auto rows = std::make_shared<db::MemTable>();
+        auto firstRows = std::make_shared<db::MemTable>();
         LoadResult result;
+        int firstId = 0;
         try {
             const SqlColumns columns("saleid,billtype", fields, {"ss_sale"});
             result = mode == QueryMode::Paged
                          ? LoadKeyedPage(*rows, "ss_sale a", "a.saleid", columns, "saleid desc", page, where)
                          : LoadQuery(*rows, mode, "ss_sale a", columns, "saleid desc", page, where);
+            if (result.ok && rows->isActive() && !rows->isEmpty()) {
+                rows->first();
+                firstId = int(rows->integer(QStringLiteral("saleid")));
+                LoadNoteRows(*firstRows, firstId, detailFields);
+            }
         } catch (const std::exception&) {
             rows->close();
+            firstId = 0;
         }
         w.sync([&](TFrm_SS_SaleQuery1& f) {
             f.ShowLoadedBills(rows, result);
+            if (firstId > 0 && firstRows->isActive() && detailFields == f.DetailFieldList)
+                f.m_prefetched = {firstId, firstRows};
             f.FinishLoad();
         });
     });
@@ -366,6 +393,7 @@ void TFrm_SS_SaleQuery1::FinishLoad() {
     SetWaitVisible(false, {});
     ListLoaded = true;
     if (!FDM_Master1.isActive() || FDM_Master1.isEmpty()) {
+        m_prefetched = {};
         FDM_Detail1.close();
         FocusedSaleId = 0;
         return;
@@ -374,6 +402,7 @@ void TFrm_SS_SaleQuery1::FinishLoad() {
     FocusFirstGridRow(cxGDBTV_M);
     if (loads == m_detailLoads)
         cxGDBTV_MSelectionChanged();
+    m_prefetched = {};
 }
 
 void TFrm_SS_SaleQuery1::BuildGridColumns() {
@@ -433,6 +462,12 @@ void TFrm_SS_SaleQuery1::cxGDBTV_MSelectionChanged() {
         FDM_Detail1.close();
         return;
     }
+    if (m_prefetched.rows && m_prefetched.saleId == FocusedSaleId) {
+        ++m_detailLoads; // a row load still running is not shown
+        ShowBillDetails(FocusedSaleId, m_prefetched.rows);
+        m_prefetched = {};
+        return;
+    }
     LoadBillDetails();
 }
 
@@ -448,13 +483,7 @@ void TFrm_SS_SaleQuery1::LoadBillDetails() {
     SetDetailBusy(true);
     StartWorker(this, [id = FocusedSaleId, fields = DetailFieldList, load](QueryWorker& w) {
         auto rows = std::make_shared<db::MemTable>();
-        try {
-            LoadQuery(*rows, QueryMode::AllRows, "ss_saledetail a",
-                      SqlColumns("saleid,saledetailid", fields, {"ss_saledetail"}), "saledetailid asc", 1,
-                      SqlText::equals(QStringLiteral("saleid"), id));
-        } catch (const std::exception&) {
-            rows->close();
-        }
+        LoadNoteRows(*rows, id, fields);
         w.sync([&](TFrm_SS_SaleQuery1& f) {
             if (load != f.m_detailLoads)
                 return; // a later load shows its rows

@@ -126,6 +126,12 @@ private:
     void ChangeSelectedBills(int action);
     bool m_started = false;
     int m_detailLoads = 0; // row loads started; only the last one's rows are shown
+    // The rows of the page's first note, read with the page and shown when the list focuses it.
+    struct PrefetchedRows {
+        int saleId = 0;
+        std::shared_ptr<db::MemTable> rows;
+    };
+    PrefetchedRows m_prefetched;
 };
 
 // Reads the stored header of the note with the configured columns into the target.

@@ -104,7 +104,8 @@ QList<QList<CsvField>> readByLibreOffice(const QString& soffice, const QString& 
                            QStringLiteral("--infilter=HTML (StarCalc)"), QStringLiteral("--convert-to"),
                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,false,true"),
                            QStringLiteral("--outdir"), work.path(), page});
-    if (!office.waitForFinished(110000))
+    // LibreOffice makes its profile at the first start, which takes minutes on a loaded machine.
+    if (!office.waitForFinished(280000))
         office.kill();
     QFile csv(work.filePath(QFileInfo(page).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly)) {
