@@ -1,10 +1,10 @@
 #include "bills/AA_ModalAdd1.h"
 
+#include "bills/SS_SaleInfo1.h"
+#include "bills/TradeTemplates.h"
 #include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
-#include "bills/SS_SaleInfo1.h"
-#include "bills/TradeTemplates.h"
 #include "shell/MainTabs.h"
 
 #include <QCloseEvent>
@@ -36,8 +36,6 @@ void TFrm_AA_ModalAdd1::showEvent(QShowEvent* event) {
     BillFrame = new TFrm_SS_SaleInfo1(this);
     layout()->addWidget(BillFrame);
     ConnectTradeTemplates(*BillFrame);
-    BillFrame->BillMode = 0;
-    BillFrame->SaleId = 0;
     BillFrame->CopySaleId = std::exchange(CopySaleId, 0);
     BillFrame->PrepareBill();
 }

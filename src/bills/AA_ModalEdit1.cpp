@@ -1,9 +1,9 @@
 #include "bills/AA_ModalEdit1.h"
 
+#include "bills/SS_SaleInfo1.h"
 #include "core/DataConnection.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
-#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 
 #include <QVBoxLayout>
@@ -21,9 +21,7 @@ void TFrm_AA_ModalEdit1::showEvent(QShowEvent* event) {
     if (!BillFrame && BillType == 0) {
         BillFrame = new TFrm_SS_SaleInfo1(this);
         layout()->addWidget(BillFrame);
-        BillFrame->BillMode = 1;
-        BillFrame->SaleId = SaleId;
-        BillFrame->PrepareBill();
+        BillFrame->PrepareStoredBill(SaleId);
     }
     setWindowTitle(QStringLiteral("修改单据"));
     SizeToMainArea(this);

@@ -335,7 +335,7 @@ void TFrm_Clt_ScanBarcode1::AddScannedGoods(const db::MemTable& goods, double qu
             rows.setValue(QStringLiteral("qty"), rows.number(QStringLiteral("qty")) + quantity);
         } else {
             rows.append();
-            PutGoodsOnNoteRow(rows, goods, Pricing, CustomerId);
+            PutGoodsOnNoteRow(rows, goods, Pricing, TaxRate, CustomerId);
             rows.setValue(QStringLiteral("qty"), quantity);
             m_rowOfCode.insert(code.toCaseFolded(), rows.currentRow());
         }
@@ -350,6 +350,7 @@ void ShowScanBarcode(NoteDocument& note, ui::GridView* grid, QWidget* parent) {
     TFrm_Clt_ScanBarcode1 window(parent);
     window.CustomerId = note.companyId();
     window.Pricing = note.pricing();
+    window.TaxRate = note.settings().taxrate;
     window.BillGrid = grid;
     window.DetailTable = &note.rows();
     window.exec();

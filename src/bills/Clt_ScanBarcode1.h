@@ -38,6 +38,7 @@ public:
     // Set by the opener before the window is shown.
     qint64 CustomerId = 0;
     CustomerPricing Pricing; // the note's own pricing
+    double TaxRate = 0;      // the note's own tax rate
     ui::GridView* BillGrid = nullptr;
     db::MemTable* DetailTable = nullptr;
 

@@ -367,6 +367,7 @@ TFrm_AA_TwoQuery* TFrm_SS_SaleInfo1::TwoQuery() {
     if (!Frm_AA_TwoQuery1) {
         Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery(PL_TwoQuery);
         Frm_AA_TwoQuery1->Pricing = &m_note->pricing();
+        Frm_AA_TwoQuery1->Settings = &m_note->settings();
         PL_TwoQuery->layout()->addWidget(Frm_AA_TwoQuery1);
     }
     return Frm_AA_TwoQuery1;
@@ -596,9 +597,9 @@ void TFrm_SS_SaleInfo1::ShowHeader() {
 
 void TFrm_SS_SaleInfo1::UpdateTotals() {
     const double amount = SumRowColumn(FDM_Detail1, TotalColumns[TotalAmountIndex].rowColumn);
-    LB_Totals->setText(
-        QStringLiteral("总金额：%1    大写：%2")
-            .arg(QString::number(amount, 'f', std::max(0, point_amt)), AmountToCapital(amount)));
+    LB_Totals->setText(QStringLiteral("总金额：%1    大写：%2")
+                           .arg(QString::number(amount, 'f', std::max(0, m_note->settings().point_amt)),
+                                AmountToCapital(amount)));
 }
 
 void TFrm_SS_SaleInfo1::SetLocked(bool locked) {

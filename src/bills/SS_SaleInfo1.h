@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SaveOutcome.h"
 #include "note/CustomerPricePolicy.h"
 #include "note/NoteDocument.h"
 
@@ -33,8 +34,9 @@ class PopupEdit;
 
 // The delivery-note editor: the header boxes, the rows grid built from the operator's column configuration
 // "单据查询明细1", the bottom bar with the print style, "打印单据", "新单(&N)", "保存(&S)" and "退出(&C)".
-// Mode 0 enters new notes one after another, mode 1 changes the stored note SaleId. The note itself is a
-// NoteDocument the boxes are bound to (HeaderBoxes); its loads and the grid's run on workers.
+// The note itself is a NoteDocument the boxes are bound to (HeaderBoxes), whose mode is the editor's: 0
+// enters new notes one after another, 1 changes the stored note of its key. Its loads and the grid's run on
+// workers.
 class TFrm_SS_SaleInfo1 : public QFrame {
     Q_OBJECT
     NoteDocument* m_note;
@@ -128,14 +130,14 @@ public:
     // The customer's discount and price policy on this note; the pickers price rows by it.
     CustomerPricing& Pricing;
 
-    int SaleId = 0;
     // The stored note the next preparation of a new note copies, header and rows; taken by PrepareBill.
     int CopySaleId = 0;
     int Saved = 0;
-    int BillMode = 0;
 
-    // Prepares a new note (mode 0) or loads the stored note SaleId (mode 1).
+    // Prepares a new note, or loads the stored note again when the note is a stored one (mode 1).
     void PrepareBill();
+    // Loads the stored note of the key to change it (mode 1).
+    void PrepareStoredBill(qint64 saleId);
     // Builds the grid from the column configuration and loads the rows. Rows not saved yet are kept: then
     // only the columns are built again.
     void ReloadBillGrid();
@@ -181,8 +183,9 @@ public:
     // The plain-text shipping note of the open note: sender, receiver, rows and remark.
     QString BuildShippingInfoText() const;
     void ValidateAndSaveBill();
-    void SaveFinished(const NoteSaveResult& result);
-    void PrintSavedBill();
+    // The end of a save: refused (all typed stays), or saved (saleId the stored note's key) or unchanged.
+    void SaveFinished(const SaveOutcome& outcome, qint64 saleId);
+    void PrintSavedBill(qint64 saleId);
     void CloseHostWindow();
 
     // Appends (or inserts before the current row) a row with the defaults of a new row (goodsid 0, qty 1,
@@ -208,6 +211,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PrepareBill(bool newBill, qint64 saleId);
     void ReloadBillGrid(bool keepRows, const QString& waitText, std::function<QString()> first);
     // Whether the rows hold something not saved yet, which a reload keeps.
     bool KeepsRows() const;

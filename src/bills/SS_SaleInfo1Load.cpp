@@ -59,6 +59,14 @@ QStringList RemarkTexts(int typeFlag) {
 } // namespace
 
 void Frame::PrepareBill() {
+    PrepareBill(m_note->mode() == 0, m_note->saleId());
+}
+
+void Frame::PrepareStoredBill(qint64 saleId) {
+    PrepareBill(false, saleId);
+}
+
+void Frame::PrepareBill(bool newBill, qint64 saleId) {
     if (input_companyname) {
         Box_Company->setPopupPanel(nullptr);
         Box_Company->setReadOnly(false);
@@ -75,7 +83,6 @@ void Frame::PrepareBill() {
     ShowEnabled(Label23, nullptr, editbilldate);
     Edit1->setReadOnly(!editbillcode);
     ShowEnabled(Label30, Edit1, editbillcode);
-    const bool newBill = BillMode == 0;
     // A copy is taken once, by this preparation only.
     const int copyId = newBill ? std::exchange(CopySaleId, 0) : (CopySaleId = 0);
     for (QWidget* w :
@@ -85,13 +92,12 @@ void Frame::PrepareBill() {
     if (!m_note->loading())
         BeginWork(); // ended by NoteLoaded
     if (newBill) {
-        SaleId = 0;
         BitBtn1->setEnabled(true);
         SetLocked(false);
         FillPrintStyles();
         m_note->prepareNew(copyId);
     } else {
-        m_note->load(SaleId);
+        m_note->load(saleId);
     }
     ReloadBillGrid(false, WaitTextGridConfig, {});
 }
@@ -146,9 +152,10 @@ void Frame::ReloadBillGrid(bool keepRows, const QString& waitText, std::function
         auto found = std::make_shared<GridFound>();
         const auto done = FinalStep(w, found, [keepRows, newSettings](Frame& f, const GridFound& g) {
             if (newSettings) {
-                // The settings are the UI thread's: the row computation reads them there.
+                // The settings are read on the UI thread, whose values they are, and given to the note.
                 db::MemTable sysSet, regUser;
                 LoadSystemSettings(sysSet, regUser);
+                f.Note().setSettings(CurrentNoteSettings());
             }
             // The rows typed so far are computed again under the new settings.
             if (keepRows && newSettings)

@@ -20,14 +20,8 @@
 
 using Frame = TFrm_SS_SaleInfo1;
 
-namespace {
-
-const QString NothingToSave = QStringLiteral("no");
-
-} // namespace
-
 void Frame::BitBtn1Click() {
-    const QString right = BillMode == 0 ? QStringLiteral("0101003") : QStringLiteral("0101004");
+    const QString right = m_note->mode() == 0 ? QStringLiteral("0101003") : QStringLiteral("0101004");
     if (!HasRight(right)) {
         ShowInfo(RefusalTextForCode(right));
         return;
@@ -53,7 +47,8 @@ void Frame::ValidateAndSaveBill() {
     if (FDM_Detail1.isActive() && FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
     NoteTotals totals{};
-    if (const QString refusal = ValidateNote(Box_Company->text(), Label1->text(), FDM_Detail1, totals);
+    if (const QString refusal =
+            ValidateNote(Box_Company->text(), Label1->text(), FDM_Detail1, m_note->settings(), totals);
         !refusal.isEmpty()) {
         ShowInfo(refusal);
         return;
@@ -66,7 +61,7 @@ void Frame::ValidateAndSaveBill() {
         return;
     }
     if (!request) {
-        SaveFinished({NothingToSave, 0});
+        SaveFinished(SaveOutcome::nothingChanged(), 0);
         return;
     }
     BeginWork();
@@ -80,31 +75,30 @@ void Frame::ValidateAndSaveBill() {
                                        });
             result = RunNoteSaveRequest(request);
         }
-        w.sync(&Frame::SaveFinished, result);
+        w.sync(&Frame::SaveFinished, SaveOutcome(result.message), result.key);
     });
 }
 
-void Frame::SaveFinished(const NoteSaveResult& result) {
-    if (!result.message.isEmpty() && result.message != NothingToSave) {
+void Frame::SaveFinished(const SaveOutcome& outcome, qint64 saleId) {
+    if (outcome.refused()) {
         // Everything typed stays for a correction and another save.
-        ShowInfo(result.message);
+        ShowInfo(outcome.message());
         return;
     }
-    if (BillMode != 0) {
+    if (m_note->mode() != 0) {
         Saved = 1;
         FDM_Detail1.mergeChangeLog();
         CloseHostWindow();
         return;
     }
-    SaleId = int(result.key);
     if (CheckBox1->isChecked() && BoxPrintStyle->count() > 0)
-        PrintSavedBill();
+        PrintSavedBill(saleId);
     PrepareBill();
 }
 
-void Frame::PrintSavedBill() {
+void Frame::PrintSavedBill(qint64 saleId) {
     PrintRequest request;
-    request.saleid = SaleId;
+    request.saleid = int(saleId);
     request.printcfgid = BoxPrintStyle->currentData().toInt();
     PrintBill(request, this);
 }
@@ -124,7 +118,7 @@ bool Frame::HasUnsavedChanges() const {
         return false;
     if (FDM_Detail1.state() != db::TableState::Browse)
         return true;
-    if (BillMode == 0)
+    if (m_note->mode() == 0)
         return !FDM_Detail1.isEmpty() || !Box_Company->text().isEmpty();
     if (!m_note->stored() || !BitBtn1->isEnabled())
         return false;

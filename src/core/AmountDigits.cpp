@@ -68,13 +68,13 @@ QString textWithUnit(double amount) {
     return text.isEmpty() ? text : amtunit + text;
 }
 
-// The same written into text, which keeps its storage from one amount to the next.
-void writeTextWithUnit(double amount, QString& text) {
+// The unit + the amount text written into text, which keeps its storage from one amount to the next.
+void writeTextWithUnit(double amount, QStringView unit, QString& text) {
     char digits[AmountTextCapacity];
     const int size = WriteAmountText(amount, digits);
     text.resize(0);
     if (size > 0) {
-        text.append(amtunit);
+        text.append(unit);
         text.append(QLatin1StringView(digits, size));
     }
 }
@@ -89,8 +89,8 @@ QString AmountDigitWithUnit(int place, double amount) {
     return digitOf(textWithUnit(amount), place, WithUnitLastPlace).toString();
 }
 
-std::array<QStringView, 14> AmountDigitViewsWithUnit(double amount, QString& text) {
-    writeTextWithUnit(amount, text);
+std::array<QStringView, 14> AmountDigitViewsWithUnit(double amount, QStringView unit, QString& text) {
+    writeTextWithUnit(amount, unit, text);
     std::array<QStringView, 14> digits;
     for (int place = 0; place <= WithUnitLastPlace; ++place) {
         digits[std::size_t(place)] = digitOf(text, place, WithUnitLastPlace);
@@ -99,8 +99,12 @@ std::array<QStringView, 14> AmountDigitViewsWithUnit(double amount, QString& tex
 }
 
 std::array<QString, 14> AmountDigitsWithUnit(double amount) {
+    return AmountDigitsWithUnit(amount, amtunit);
+}
+
+std::array<QString, 14> AmountDigitsWithUnit(double amount, QStringView unit) {
     thread_local QString text;
-    const std::array<QStringView, 14> views = AmountDigitViewsWithUnit(amount, text);
+    const std::array<QStringView, 14> views = AmountDigitViewsWithUnit(amount, unit, text);
     std::array<QString, 14> digits;
     for (std::size_t place = 0; place < views.size(); ++place) {
         digits[place] = digitText(views[place]);

@@ -14,10 +14,12 @@ QString AmountDigit(int place, double amount);
 // by1 qy1.
 QString AmountDigitWithUnit(int place, double amount);
 
-// AmountDigitWithUnit of places 0..13 at once, in the order of AmountDigitColumns.
+// AmountDigitWithUnit of places 0..13 at once, in the order of AmountDigitColumns; the unit given, or
+// amtunit.
+std::array<QString, 14> AmountDigitsWithUnit(double amount, QStringView unit);
 std::array<QString, 14> AmountDigitsWithUnit(double amount);
-// The same as views into text, which the call fills with amtunit + the amount text.
-std::array<QStringView, 14> AmountDigitViewsWithUnit(double amount, QString& text);
+// The same as views into text, which the call fills with the unit + the amount text.
+std::array<QStringView, 14> AmountDigitViewsWithUnit(double amount, QStringView unit, QString& text);
 
 // The digit columns of notes and rows, by place 0 to 13 (分 to 仟亿 and above).
 inline constexpr std::array<QLatin1StringView, 14> AmountDigitColumns = {

@@ -11,11 +11,13 @@ namespace db {
 class ConnectionManager;
 }
 
-// --- fixed at start-up, in this order ---
-inline int VersionTagS = 1;
-inline int SchemaVersion = 5;
-inline int BuildNumber = 2023082901;
-inline double VersionNumber = 9.1;
+// --- the program's version, fixed when it is built ---
+inline constexpr int VersionTagS = 1;
+inline constexpr int SchemaVersion = 5;
+inline constexpr int BuildNumber = 2023082901;
+inline constexpr double VersionNumber = 9.1;
+
+// --- set again at start-up, in this order ---
 inline int ListPageSize = 30;
 inline bool LoginSucceeded = false;
 inline bool LoginWindowUnowned = true;

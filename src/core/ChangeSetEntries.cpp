@@ -16,10 +16,6 @@ void addEntries(SaveRequest& request, const QString& countKey, const QString& en
 
 } // namespace
 
-QJsonArray InsertEntry(const QString& columnList, const QJsonArray& values, const QString& keyColumn) {
-    return {columnList, values, keyColumn + QStringLiteral("=0"), QString(), keyColumn};
-}
-
 QJsonArray EditEntry(const QJsonObject& set, const QString& keyColumn, qint64 key) {
     return {set, keyTerm(keyColumn, key), keyColumn + QStringLiteral("=0"), keyTerm(keyColumn, key)};
 }

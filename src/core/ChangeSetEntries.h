@@ -4,11 +4,10 @@
 
 #include <QJsonObject>
 
-// The row entries of a change set, in the element order the save engine reads:
-// "insertdata": [column list, values, key column + "=0", "", key column];
+// The row entries of a change set besides "insertdata" (InsertEntry, SaveRequest.h), in the element order
+// the save engine reads:
 // "editdata": [column -> value, key column + "=" + key, key column + "=0", key column + "=" + key];
 // "deldata": [key column + "=" + key].
-QJsonArray InsertEntry(const QString& columnList, const QJsonArray& values, const QString& keyColumn);
 QJsonArray EditEntry(const QJsonObject& set, const QString& keyColumn, qint64 key);
 QJsonArray DeleteEntry(const QString& keyColumn, qint64 key);
 

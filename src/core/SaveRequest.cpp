@@ -1,7 +1,5 @@
 #include "core/SaveRequest.h"
 
-#include "core/ChangeSetEntries.h"
-
 #include <QJsonDocument>
 
 QJsonValue JsonOfBoundValue(const QVariant& value) {
@@ -15,6 +13,10 @@ QJsonValue JsonOfBoundValue(const QVariant& value) {
     default:
         return double(value.toLongLong());
     }
+}
+
+QJsonArray InsertEntry(const QString& columnList, const QJsonArray& values, const QString& keyColumn) {
+    return {columnList, values, keyColumn + QStringLiteral("=0"), QString(), keyColumn};
 }
 
 QJsonValue RequestValue::json() const {

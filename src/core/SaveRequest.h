@@ -23,6 +23,9 @@ struct RowInsert {
 // The JSON of a bound value: a number, a text or null.
 QJsonValue JsonOfBoundValue(const QVariant& value);
 
+// The "insertdata" entry of a row: [column list, values, key column + "=0", "", key column].
+QJsonArray InsertEntry(const QString& columnList, const QJsonArray& values, const QString& keyColumn);
+
 // A value of a request: JSON, or an insert entry kept as its row (as the change-set builder makes it) until
 // its JSON is asked for, so that the engine takes the row without reading it back from JSON.
 class RequestValue {

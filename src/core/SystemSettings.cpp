@@ -2,11 +2,13 @@
 
 #include "core/AppGlobals.h"
 #include "core/LoadQuery.h"
+#include "core/NoteSettings.h"
 #include "platform/db/MemTable.h"
 
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -33,9 +35,14 @@ struct TextSetting {
     QString* value;
 };
 
+// Where a note keeps the setting, when it is one of the note's (NoteSettings).
+using NoteMember = std::variant<std::monostate, int NoteSettings::*, bool NoteSettings::*,
+                                double NoteSettings::*, QString NoteSettings::*>;
+
 struct SystemSetting {
     QStringView key;
     std::variant<IntegerSetting, SwitchSetting, RealSetting, TextSetting> target;
+    NoteMember note = {};
 };
 
 constexpr int PageSizeFallback = 30;
@@ -46,27 +53,27 @@ constexpr int HighestAmountMode = 3;
 const SystemSetting Settings[] = {
     {u"pagesize", IntegerSetting{&ListPageSize, PageSizeFallback}},
     {u"softname", TextSetting{&softname}},
-    {u"amtminus", SwitchSetting{&amtminus}},
-    {u"amtunit", TextSetting{&amtunit}},
+    {u"amtminus", SwitchSetting{&amtminus}, &NoteSettings::amtminus},
+    {u"amtunit", TextSetting{&amtunit}, &NoteSettings::amtunit},
     {u"printfixed", SwitchSetting{&printfixed}},
-    {u"lower2upper", SwitchSetting{&lower2upper}},
+    {u"lower2upper", SwitchSetting{&lower2upper}, &NoteSettings::lower2upper},
     {u"editbillcode", SwitchSetting{&editbillcode}},
     {u"editbilldate", SwitchSetting{&editbilldate}},
-    {u"taxrate", RealSetting{&taxrate, 0.0}},
-    {u"calcflag", IntegerSetting{&calcflag, 0, 0, HighestAmountMode}},
-    {u"modalcalc", TextSetting{&modalcalc}},
-    {u"definecalc0", TextSetting{&definecalc0}},
-    {u"definecalc1", TextSetting{&definecalc1}},
-    {u"definecalc2", TextSetting{&definecalc2}},
-    {u"definecalc3", TextSetting{&definecalc3}},
-    {u"weightcalc", TextSetting{&weightcalc}},
-    {u"mareacalc1", TextSetting{&mareacalc1}},
-    {u"mareacalc2", TextSetting{&mareacalc2}},
-    {u"point_qty", IntegerSetting{&point_qty, DecimalsFallback}},
-    {u"point_weight", IntegerSetting{&point_weight, DecimalsFallback}},
-    {u"point_marea", IntegerSetting{&point_marea, DecimalsFallback}},
-    {u"point_price", IntegerSetting{&point_price, DecimalsFallback}},
-    {u"point_amt", IntegerSetting{&point_amt, DecimalsFallback}},
+    {u"taxrate", RealSetting{&taxrate, 0.0}, &NoteSettings::taxrate},
+    {u"calcflag", IntegerSetting{&calcflag, 0, 0, HighestAmountMode}, &NoteSettings::calcflag},
+    {u"modalcalc", TextSetting{&modalcalc}, &NoteSettings::modalcalc},
+    {u"definecalc0", TextSetting{&definecalc0}, &NoteSettings::definecalc0},
+    {u"definecalc1", TextSetting{&definecalc1}, &NoteSettings::definecalc1},
+    {u"definecalc2", TextSetting{&definecalc2}, &NoteSettings::definecalc2},
+    {u"definecalc3", TextSetting{&definecalc3}, &NoteSettings::definecalc3},
+    {u"weightcalc", TextSetting{&weightcalc}, &NoteSettings::weightcalc},
+    {u"mareacalc1", TextSetting{&mareacalc1}, &NoteSettings::mareacalc1},
+    {u"mareacalc2", TextSetting{&mareacalc2}, &NoteSettings::mareacalc2},
+    {u"point_qty", IntegerSetting{&point_qty, DecimalsFallback}, &NoteSettings::point_qty},
+    {u"point_weight", IntegerSetting{&point_weight, DecimalsFallback}, &NoteSettings::point_weight},
+    {u"point_marea", IntegerSetting{&point_marea, DecimalsFallback}, &NoteSettings::point_marea},
+    {u"point_price", IntegerSetting{&point_price, DecimalsFallback}, &NoteSettings::point_price},
+    {u"point_amt", IntegerSetting{&point_amt, DecimalsFallback}, &NoteSettings::point_amt},
     {u"point_ratio", IntegerSetting{&point_ratio, DecimalsFallback}},
     {u"comma_qty", IntegerSetting{&comma_qty, SeparatorFallback}},
     {u"comma_weight", IntegerSetting{&comma_weight, SeparatorFallback}},
@@ -119,6 +126,30 @@ QStringList SystemSettingKeys() {
         keys.append(setting.key.toString());
     }
     return keys;
+}
+
+namespace {
+
+// Copies a process-wide value into the note's member of the same kind.
+struct CopyToNote {
+    NoteSettings& settings;
+
+    template <class Target, class Member> void operator()(const Target& target, Member member) const {
+        if constexpr (!std::is_same_v<Member, std::monostate>) {
+            using Value = std::remove_reference_t<decltype(settings.*member)>;
+            if constexpr (std::is_same_v<decltype(target.value), Value*>)
+                settings.*member = *target.value;
+        }
+    }
+};
+
+} // namespace
+
+NoteSettings CurrentNoteSettings() {
+    NoteSettings settings;
+    for (const SystemSetting& setting : Settings)
+        std::visit(CopyToNote{settings}, setting.target, setting.note);
+    return settings;
 }
 
 bool ApplySystemSetting(const QString& key, const QString& value) {

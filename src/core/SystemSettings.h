@@ -6,9 +6,11 @@
 namespace db {
 class MemTable;
 }
+struct NoteSettings;
 
 // The business settings of xt_accountset (typeflag 0). Each key is declared once in SystemSettings.cpp with
-// its process-wide value (AppGlobals.h), its kind and what a value that does not convert gives.
+// its process-wide value (AppGlobals.h), its kind, what a value that does not convert gives and, for the
+// settings of a note, its member of NoteSettings.
 
 // The keys, in the order a row's key is compared with them.
 QStringList SystemSettingKeys();
@@ -17,6 +19,10 @@ QStringList SystemSettingKeys();
 // ignored. Integers and switches (integers, true when non-zero) are read strictly; a value that does not
 // convert takes the key's fall-back (pagesize 30, a switch off) and the result is false.
 bool ApplySystemSetting(const QString& key, const QString& value);
+
+// The settings of a delivery note (NoteSettings.h) as their process-wide values hold them now. The values are
+// the UI thread's: a worker is given the copy taken before it starts.
+NoteSettings CurrentNoteSettings();
 
 // Loads the business settings ("cfgkey,cfgvalues" of xt_accountset rows with typeflag 0, highest key first,
 // into sysSet, so that of two rows of one key the lower key wins) into their process-wide values, then the

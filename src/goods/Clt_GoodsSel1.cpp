@@ -194,7 +194,8 @@ void TFrm_Clt_GoodsSel1::ToolButton1Click() {
     {
         // The look-up connection goes back to its pool before any message shows; a failed price look-up
         // stops the walk.
-        GoodsNoteRowWriter writer(NoteRows, goods, m_note.pricing(), CustomerId, FailedLookup::Throw);
+        GoodsNoteRowWriter writer(NoteRows, goods, m_note.pricing(), m_note.settings().taxrate, CustomerId,
+                                  FailedLookup::Throw);
         for (qsizetype i = ticked.size() - 1; i >= 0; --i) {
             const SelectedRecord& row = ticked[i];
             try {

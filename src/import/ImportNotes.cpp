@@ -74,9 +74,11 @@ const QList<LineField>& lineFields() {
 
 } // namespace
 
-NoteImport::NoteImport(int kind, QStringList headings, Report report)
-    : m_kind(kind), m_headings(std::move(headings)), m_report(std::move(report)),
-      m_note(std::make_unique<NoteDocument>()) {}
+NoteImport::NoteImport(int kind, QStringList headings, const NoteSettings& settings, Report report)
+    : m_kind(kind), m_headings(std::move(headings)), m_settings(settings), m_report(std::move(report)),
+      m_note(std::make_unique<NoteDocument>()) {
+    m_note->setSettings(m_settings);
+}
 
 NoteImport::~NoteImport() = default;
 
@@ -174,7 +176,7 @@ void NoteImport::readHeader(int field, const QString& cell) {
     default:
         if (field == 16 && value.isEmpty())
             value = CurrentOperatorName;
-        if (field == 4 && lower2upper)
+        if (field == 4 && m_settings.lower2upper)
             value = value.toUpper();
         header.setText(QLatin1String(HeaderColumns[size_t(field)]), value);
         break;
@@ -182,10 +184,10 @@ void NoteImport::readHeader(int field, const QString& cell) {
     m_note->setHeader(header);
 }
 
-// The defaults of a line are made again only when the tax rate they take has changed.
+// The defaults of a line, made once for the run.
 const ImportLine& NoteImport::defaultLine() {
-    if (m_defaultLine.isEmpty() || m_defaultLine.value(QStringLiteral("taxrate")).toDouble() != taxrate)
-        m_defaultLine = DefaultImportLine();
+    if (m_defaultLine.isEmpty())
+        m_defaultLine = DefaultImportLine(m_settings.taxrate);
     return m_defaultLine;
 }
 
@@ -241,7 +243,7 @@ void NoteImport::finishNote() {
         return report(QStringLiteral("客户名称为空！"));
     if (!m_note->rows().isActive() || m_note->rows().isEmpty())
         return report(QStringLiteral("产品明细为空！"));
-    if (!amtminus && m_note->totals()[TotalAmountIndex] < 0)
+    if (!m_settings.amtminus && m_note->totals()[TotalAmountIndex] < 0)
         return report(QStringLiteral("总金额不能为负数！"));
     std::optional<SaveRequest> request;
     try {

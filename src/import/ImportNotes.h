@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NoteSettings.h"
 #include "import/ImportResolve.h"
 #include "import/NoteSaveQueue.h"
 #include "platform/db/MemTable.h"
@@ -16,14 +17,16 @@ class NoteDocument;
 // The note step of an import run: groups consecutive sheet rows into delivery notes by their "*明细行数",
 // makes their rows through ResolveImportGoods, checks each note and saves it as a new delivery note
 // through the note's own save request. One report per note, in the order of the notes: report(error, note
-// number, reason). A note is written while the next one is read; endOfSheet() waits for the last.
+// number, reason). A note is written while the next one is read; endOfSheet() waits for the last. Every note
+// is computed and checked under the settings the import is given; nothing process-wide is read but the
+// operator's name, so the import may run on a worker.
 class NoteImport {
 public:
     using Report = std::function<void(int error, int number, const QString& text)>;
 
     // kind: ImportNotesByLine or ImportNotesByItem; headings: the sheet column mapped to each mapping row
     // ("" when not mapped), whose names are the products of the item columns.
-    NoteImport(int kind, QStringList headings, Report report);
+    NoteImport(int kind, QStringList headings, const NoteSettings& settings, Report report);
     ~NoteImport();
 
     // One sheet row: the trimmed cell of every mapping row, a null text for a row not mapped.
@@ -46,6 +49,7 @@ private:
 
     int m_kind;
     QStringList m_headings;
+    NoteSettings m_settings;
     Report m_report;
     std::unique_ptr<NoteDocument> m_note; // the note being read, one after another
     QList<db::FieldDef> m_rowFields;

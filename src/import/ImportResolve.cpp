@@ -73,7 +73,7 @@ const QString& goodsLookup(bool byCode, bool byName) {
 
 } // namespace
 
-ImportLine DefaultImportLine() {
+ImportLine DefaultImportLine(double taxRate) {
     ImportLine line;
     for (const char* text : {"tablecode", "name", "goodsmodal", "texture_name", "parea_name", "unit_name",
                              "brand_name", "color_name", "store_name", "packingtype_name", "approvalno_name",
@@ -87,7 +87,7 @@ ImportLine DefaultImportLine() {
         line.insert("fuserdef" + QString::number(i), 0.0);
     line.insert(QStringLiteral("qty"), 1.0);
     line.insert(QStringLiteral("disc"), 1.0);
-    line.insert(QStringLiteral("taxrate"), taxrate);
+    line.insert(QStringLiteral("taxrate"), taxRate);
     line.insert(QStringLiteral("barcodecnt"), 1);
     return line;
 }

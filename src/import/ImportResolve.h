@@ -11,8 +11,8 @@ class MemTable;
 // "name", "qty", "price", ...). Dates ("producdate", "enddate") are set only when not empty.
 using ImportLine = QVariantHash;
 
-// The line's defaults: quantity, discount and label count 1, tax rate the setting taxrate, the numbers 0.
-ImportLine DefaultImportLine();
+// The line's defaults: quantity, discount and label count 1, the tax rate given, the numbers 0.
+ImportLine DefaultImportLine(double taxRate);
 
 // Binds the line to a product, found by its code or its name (only the criteria that are not empty; the
 // lowest goodsid wins) or created with the next goods number, and appends and posts it as one row of

@@ -2,9 +2,9 @@
 
 #include "core/ErrorLog.h"
 #include "import/ImportCells.h"
-#include "import/fields/ImportFields.h"
 #include "import/ImportMasterRow.h"
 #include "import/ImportNotes.h"
+#include "import/fields/ImportFields.h"
 #include "platform/os/Progress.h"
 
 #include <optional>
@@ -59,7 +59,7 @@ void RunImport(const ImportJob& job, ImportSink& sink, os::Progress* progress) {
     const QList<int> columns = mappedColumns(job);
     std::optional<NoteImport> notes;
     if (isNoteKind(job.kind))
-        notes.emplace(job.kind, job.mapped, report);
+        notes.emplace(job.kind, job.mapped, job.settings, report);
     int rowNumber = 2;
     for (const QStringList& row : job.sheet.rows) {
         const QList<QString> cells = cellsOf(row, columns);

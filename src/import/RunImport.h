@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NoteSettings.h"
+#include "core/SystemSettings.h"
 #include "platform/office/WorkbookReader.h"
 
 #include <QString>
@@ -9,12 +11,15 @@ namespace os {
 class Progress;
 }
 
-// What the wizard prepared for one run: the kind, the whole sheet and, for every mapping row in the grid's
-// order (ImportFieldsOf), the name of its sheet column ("" when not mapped).
+// What the wizard prepared for one run: the kind, the whole sheet, for every mapping row in the grid's
+// order (ImportFieldsOf) the name of its sheet column ("" when not mapped), and the settings the notes are
+// computed and checked under: a copy of those in force where the job is made (the UI thread), which the
+// run keeps to its end.
 struct ImportJob {
     int kind = 0;
     office::SheetTable sheet;
     QStringList mapped;
+    NoteSettings settings = CurrentNoteSettings();
 };
 
 // Where a run reports. Called on the thread of the run.

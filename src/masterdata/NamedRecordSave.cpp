@@ -12,19 +12,19 @@ SqlCondition nameCondition(const NamedRecord& record) {
 
 } // namespace
 
-std::function<QString(db::MemTable& target)> NamedRecordSaveJob(const NamedRecord& record, int saveMode,
-                                                                qint64 recordId, const db::MemTable& stored) {
+std::function<SaveOutcome(db::MemTable& target)>
+NamedRecordSaveJob(const NamedRecord& record, int saveMode, qint64 recordId, const db::MemTable& stored) {
     if (saveMode != 2)
-        return [record](db::MemTable& target) -> QString {
+        return [record](db::MemTable& target) -> SaveOutcome {
             return InsertTableRow(ReadBack::Yes, &target, record.table, record.boxes + record.insertOnly,
                                   nameCondition(record), record.itemLabel, record.keyColumn,
                                   CodeColumn::AsGiven, 0, SqlFrom::checkedTable(record.table), "*");
         };
     const ColumnValues changed = ChangedColumns(record.boxes, stored);
     const bool renamed = !changed.isEmpty() && changed.first().column == record.boxes.first().column;
-    return [record, changed, renamed, recordId](db::MemTable& target) {
+    return [record, changed, renamed, recordId](db::MemTable& target) -> SaveOutcome {
         if (changed.isEmpty())
-            return QStringLiteral("no");
+            return SaveOutcome::nothingChanged();
         const SqlCondition row = SqlText::equals(record.keyColumn, recordId);
         const SqlCondition duplicate =
             renamed ? nameCondition(record) : SqlText(record.keyColumn + QStringLiteral("<0"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SaveOutcome.h"
 #include "core/TableWriters.h"
 
 #include <functional>
@@ -17,9 +18,9 @@ struct NamedRecord {
 
 // The save of SaveMode (0 and 1 insert, 2 update of recordId), built on the UI thread. An insert is refused
 // when a row of the kind has the name; an update compares the boxes with the stored row (stored, the
-// editor's FDM_Edit1): nothing changed gives "no" without touching the database, else it writes the
+// editor's FDM_Edit1): nothing changed is unchanged without touching the database, else it writes the
 // changed columns, refused with "保存失败！该资料已存在！" when the changed name is taken (the record's own
 // row counts too, so a change of letter case only is refused) or "保存失败！该资料不存在！" when the record
 // is gone. The job reads the stored row back.
-std::function<QString(db::MemTable& target)> NamedRecordSaveJob(const NamedRecord& record, int saveMode,
-                                                                qint64 recordId, const db::MemTable& stored);
+std::function<SaveOutcome(db::MemTable& target)>
+NamedRecordSaveJob(const NamedRecord& record, int saveMode, qint64 recordId, const db::MemTable& stored);

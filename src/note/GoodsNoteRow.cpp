@@ -1,6 +1,5 @@
 #include "note/GoodsNoteRow.h"
 
-#include "core/AppGlobals.h"
 #include "platform/db/MemTable.h"
 
 #include <QList>
@@ -61,13 +60,15 @@ const QList<RowStep>& rowSteps() {
 } // namespace
 
 void PutGoodsOnNoteRow(db::MemTable& rows, const db::MemTable& goods, const CustomerPricing& pricing,
-                       qint64 customerId) {
-    GoodsNoteRowWriter(rows, goods, pricing, customerId).put(goods.currentRow());
+                       double taxRate, qint64 customerId) {
+    GoodsNoteRowWriter(rows, goods, pricing, taxRate, customerId).put(goods.currentRow());
 }
 
 GoodsNoteRowWriter::GoodsNoteRowWriter(db::MemTable& rows, const db::MemTable& goods,
-                                       const CustomerPricing& pricing, qint64 customerId, FailedLookup failed)
-    : m_rows(rows), m_goods(goods), m_pricing(pricing), m_prices(pricing.priceLevel, customerId, failed) {
+                                       const CustomerPricing& pricing, double taxRate, qint64 customerId,
+                                       FailedLookup failed)
+    : m_rows(rows), m_goods(goods), m_pricing(pricing), m_taxRate(taxRate),
+      m_prices(pricing.priceLevel, customerId, failed) {
     for (const RowStep& step : rowSteps()) {
         m_rowFields.push_back(rows.fieldIndex(step.row));
         m_goodsFields.push_back(step.goods.isEmpty() ? -1 : goods.fieldIndex(step.goods));
@@ -102,7 +103,7 @@ void GoodsNoteRowWriter::put(int goodsRow) {
             set(i, m_pricing.discount);
             break;
         case OwnValue::TaxRate:
-            set(i, taxrate);
+            set(i, m_taxRate);
             break;
         }
     }

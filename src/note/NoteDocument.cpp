@@ -4,6 +4,7 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/RecordKeys.h"
+#include "core/SystemSettings.h"
 #include "note/NoteRowTable.h"
 #include "note/NoteSaveRequest.h"
 #include "note/NoteState.h"
@@ -77,9 +78,9 @@ QVariant copiedValue(db::FieldType type, const QVariant& value) {
 
 } // namespace
 
-void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing) {
+void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing, const NoteSettings& settings) {
     const std::pair<const char*, QVariant> defaults[] = {
-        {"goodsid", 0}, {"qty", 1}, {"price", 0}, {"disc", pricing.discount}, {"taxrate", taxrate}};
+        {"goodsid", 0}, {"qty", 1}, {"price", 0}, {"disc", pricing.discount}, {"taxrate", settings.taxrate}};
     for (const auto& [field, value] : defaults)
         if (rows.isNull(QLatin1String(field)))
             rows.setValue(QLatin1String(field), value);
@@ -88,8 +89,8 @@ void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing) {
 NoteDocument::NoteDocument(QObject* parent) : QObject(parent), m_rows(std::make_unique<db::MemTable>()) {
     m_rows->setBeforePost([this](db::MemTable& rows) {
         if (rows.state() == db::TableState::Insert)
-            FillNewRowDefaults(rows, m_pricing);
-        ComputeNoteRow(rows);
+            FillNewRowDefaults(rows, m_pricing, m_settings);
+        ComputeNoteRow(rows, m_settings);
         return true;
     });
 }
@@ -118,6 +119,7 @@ NoteTotals NoteDocument::totals() const {
 }
 
 void NoteDocument::prepareNew(qint64 copyId) {
+    m_settings = CurrentNoteSettings();
     m_mode = 0;
     m_saleId = 0;
     m_stored.reset();
@@ -128,6 +130,7 @@ void NoteDocument::prepareNew(qint64 copyId) {
 }
 
 void NoteDocument::load(qint64 saleId) {
+    m_settings = CurrentNoteSettings();
     m_mode = 1;
     m_saleId = saleId;
     startLoad(saleId, 0, false);
@@ -227,7 +230,7 @@ bool NoteDocument::appendDefaultRow(bool insertHere) {
         return false;
     if (!(insertHere ? rows.insert() : rows.append()))
         return false;
-    FillNewRowDefaults(rows, m_pricing);
+    FillNewRowDefaults(rows, m_pricing, m_settings);
     if (rows.post())
         return true;
     rows.cancel();
@@ -263,5 +266,6 @@ std::optional<SaveRequest> NoteDocument::saveRequest(const NoteTotals& totals) c
     input.header = m_header;
     input.totals = totals;
     input.stored = m_stored;
+    input.amountUnit = m_settings.amtunit;
     return BuildNoteSaveRequest(input, *m_rows);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NoteSettings.h"
 #include "core/SaveRequest.h"
 #include "note/CustomerPricePolicy.h"
 #include "note/NoteHeader.h"
@@ -14,9 +15,11 @@ class MemTable;
 }
 
 // One delivery note being entered or changed, without a window: the header by column, the rows (all
-// ss_saledetail columns, computed on every post, with their change log), the customer's pricing, the
-// stored header and state, and the save request. Its loads run on workers into tables the worker owns; the
-// document takes them over whole on its own thread and then says so. UI thread only.
+// ss_saledetail columns, computed on every post under the note's own settings, with their change log), the
+// customer's pricing, the stored header and state, and the save request. It reads no process-wide setting
+// after prepareNew() or load(), so any one thread may use it: the editor's UI thread, or an import's worker
+// that gives it its settings. The loads of prepareNew() and load() run on workers into tables the worker
+// owns; the document takes them over whole on its own thread (which then needs an event loop) and says so.
 class NoteDocument : public QObject {
     Q_OBJECT
 
@@ -27,6 +30,12 @@ public:
     // 0 a new note, 1 the stored note saleId().
     int mode() const { return m_mode; }
     qint64 saleId() const { return m_saleId; }
+
+    // The settings the rows are computed and the note checked under: those in force at prepareNew() or
+    // load(), or the last ones given.
+    const NoteSettings& settings() const { return m_settings; }
+    // Replaces the settings; the rows keep their values until they are computed again (computeRowsAgain).
+    void setSettings(const NoteSettings& settings) { m_settings = settings; }
 
     const NoteHeader& header() const { return m_header; }
     void setHeader(const NoteHeader& header);
@@ -50,11 +59,13 @@ public:
     // The sums of the rows, not rounded.
     NoteTotals totals() const;
 
-    // A new note: today, the operator, the default code-list and staff names of the program, no rows; then
+    // A new note under the settings in force: today, the operator, the default code-list and staff names of
+    // the program, no rows; then
     // the next note number and the empty rows table from a worker. With copyId the stored note of that key
     // is copied in: its customer, texts, pricing and rows (every field but the keys, computed again).
     void prepareNew(qint64 copyId = 0);
-    // The stored note of the key, header and rows, from a worker; loaded(false) when it is not there.
+    // The stored note of the key under the settings in force, header and rows, from a worker; loaded(false)
+    // when it is not there.
     void load(qint64 saleId);
     // True from prepareNew() or load() until loaded(); only the last load started is taken over.
     bool loading() const { return m_loading; }
@@ -68,7 +79,7 @@ public:
     // Appends (or inserts before the current row) a row with the defaults of a new row (goodsid 0, qty 1,
     // price 0, the customer's discount, the tax rate) and posts it. False when no row was added.
     bool appendDefaultRow(bool insertHere = false);
-    // Each row computed again with the settings in force; a row whose post is refused keeps its values.
+    // Each row computed again under the note's settings; a row whose post is refused keeps its values.
     void computeRowsAgain();
     // Takes over the rows of a table made elsewhere (a worker's), leaving it closed.
     void takeRows(db::MemTable& rows);
@@ -84,8 +95,8 @@ public:
     };
     TradeChoice& tradeChoice() { return m_trade; }
     // Changes the settings of the row computation: the window showing the note runs `write` on a worker,
-    // reads the settings again, computes the rows kept again under them and shows the text `write`
-    // returns, when not empty.
+    // reads the settings again, gives them to the note (setSettings), computes the rows kept again under them
+    // and shows the text `write` returns, when not empty.
     void changeSettings(std::function<QString()> write) { emit settingsChangeAsked(std::move(write)); }
 
     // The steps the workers hand over.
@@ -106,6 +117,7 @@ private:
     int m_mode = 0;
     qint64 m_saleId = 0;
     NoteHeader m_header;
+    NoteSettings m_settings;
     std::unique_ptr<db::MemTable> m_rows;
     CustomerPricing m_pricing;
     TradeChoice m_trade;
@@ -114,5 +126,6 @@ private:
     int m_generation = 0;
 };
 
-// The defaults a new row gets in each column it leaves empty (the current row, in insert or edit state).
-void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing);
+// The defaults a new row gets in each column it leaves empty (the current row, in insert or edit state): the
+// tax rate of the settings, the discount of the pricing.
+void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing, const NoteSettings& settings);

@@ -1,8 +1,8 @@
 #include "note/NoteRowComputation.h"
 
 #include "core/AmountDigits.h"
-#include "core/AppGlobals.h"
 #include "core/FormulaEvaluator.h"
+#include "core/NoteSettings.h"
 #include "core/Rounding.h"
 #include "note/TokenFormula.h"
 
@@ -132,7 +132,7 @@ double rowFormula(const QString& formula, const TokenValues& values, int places)
 
 // The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
 // The rows of a note mostly share a few sizes: the last ones are kept with the setting they were made with.
-double sizeFactor(const QString& goodsmodal) {
+double sizeFactor(const QString& modalcalc, const QString& goodsmodal) {
     if (goodsmodal.isEmpty()) {
         return 1.0;
     }
@@ -159,66 +159,67 @@ struct Amounts {
     double cost = 0;
 };
 
-Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice) {
-    return {RoundedValue(point_amt, product(measure, newprice)),
-            RoundedValue(point_amt, product(measure, row.costprice))};
+Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice, int places) {
+    return {RoundedValue(places, product(measure, newprice)),
+            RoundedValue(places, product(measure, row.costprice))};
 }
 
 // The amount formula with the note's price and with the cost price: the same values but the price, so the
 // steps before the price are taken once.
-Amounts customAmounts(const NoteRowInput& row, double newprice) {
-    const TokenValues values = tokenValues(row, newprice, sizeFactor(row.goodsmodal));
-    const TokenFormula& compiled = compiledFormula(definecalc0, AmountFormulaTokens);
+Amounts customAmounts(const NoteRowInput& row, double newprice, const NoteSettings& s) {
+    const TokenValues values = tokenValues(row, newprice, sizeFactor(s.modalcalc, row.goodsmodal));
+    const TokenFormula& compiled = compiledFormula(s.definecalc0, AmountFormulaTokens);
     if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice)) {
-        const double base = roundedValue(compiled.value(values), compiled, values, point_amt);
+        const double base = roundedValue(compiled.value(values), compiled, values, s.point_amt);
         return {base, base};
     }
     TokenValues costValues = values;
     costValues[PriceSlot] = row.costprice;
     const auto [base, cost] = compiled.values(values, costValues);
-    return {roundedValue(base, compiled, values, point_amt),
-            roundedValue(cost, compiled, costValues, point_amt)};
+    return {roundedValue(base, compiled, values, s.point_amt),
+            roundedValue(cost, compiled, costValues, s.point_amt)};
 }
 
-Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight) {
-    switch (calcflag) {
+Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeight, const NoteSettings& s) {
+    switch (s.calcflag) {
     case 1:
-        return amountsOf(totalWeight, row, newprice);
+        return amountsOf(totalWeight, row, newprice, s.point_amt);
     case 2:
         if (row.goodsmodal.isEmpty()) {
             break;
         }
-        return amountsOf(static_cast<long double>(row.qty) * sizeFactor(row.goodsmodal), row, newprice);
+        return amountsOf(static_cast<long double>(row.qty) * sizeFactor(s.modalcalc, row.goodsmodal), row,
+                         newprice, s.point_amt);
     case 3:
-        return customAmounts(row, newprice);
+        return customAmounts(row, newprice, s);
     default:
         break;
     }
-    return amountsOf(row.qty, row, newprice);
+    return amountsOf(row.qty, row, newprice, s.point_amt);
 }
 
 } // namespace
 
-NoteRowResult ComputeNoteRow(const NoteRowInput& row) {
-    NoteRowResult r = ComputeNoteRowNumbers(row);
-    r.digits = AmountDigitsWithUnit(r.amt);
+NoteRowResult ComputeNoteRow(const NoteRowInput& row, const NoteSettings& settings) {
+    NoteRowResult r = ComputeNoteRowNumbers(row, settings);
+    r.digits = AmountDigitsWithUnit(r.amt, settings.amtunit);
     return r;
 }
 
-NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row) {
+NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row, const NoteSettings& s) {
     NoteRowResult r;
-    r.newprice = RoundedValue(point_price, product(row.price, row.disc));
+    r.newprice = RoundedValue(s.point_price, product(row.price, row.disc));
     const TokenValues values = tokenValues(row, r.newprice, 1.0);
-    const double total1 = rowFormula(definecalc1, values, point_amt);
-    const double total2 = rowFormula(definecalc2, values, point_amt);
-    const double total3 = rowFormula(definecalc3, values, point_amt);
-    r.t_weight = rowFormula(weightcalc, values, point_weight);
-    r.d_marea = rowFormula(mareacalc1, values, point_marea);
-    r.t_marea = rowFormula(mareacalc2, values, point_marea);
-    const Amounts amounts = amountsByMode(row, r.newprice, r.t_weight);
-    r.d_t_fuserdef1 = RoundedValue(point_qty, total1);
-    r.d_t_fuserdef2 = RoundedValue(point_marea, total2);
-    r.d_t_fuserdef3 = RoundedValue(point_weight, total3);
+    const double total1 = rowFormula(s.definecalc1, values, s.point_amt);
+    const double total2 = rowFormula(s.definecalc2, values, s.point_amt);
+    const double total3 = rowFormula(s.definecalc3, values, s.point_amt);
+    r.t_weight = rowFormula(s.weightcalc, values, s.point_weight);
+    r.d_marea = rowFormula(s.mareacalc1, values, s.point_marea);
+    r.t_marea = rowFormula(s.mareacalc2, values, s.point_marea);
+    const Amounts amounts = amountsByMode(row, r.newprice, r.t_weight, s);
+    r.d_t_fuserdef1 = RoundedValue(s.point_qty, total1);
+    r.d_t_fuserdef2 = RoundedValue(s.point_marea, total2);
+    r.d_t_fuserdef3 = RoundedValue(s.point_weight, total3);
     r.taxamt = amounts.base * row.taxrate;
     r.amt = amounts.base + r.taxamt;
     r.costamt = amounts.cost;

@@ -1,6 +1,7 @@
 #include "note/NoteRowTable.h"
 
 #include "core/AmountDigits.h"
+#include "core/NoteSettings.h"
 #include "note/NoteRowComputation.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
@@ -96,12 +97,12 @@ void writeNumbers(db::MemTable& rows, RowFields& fields, const std::array<NoteRo
 
 } // namespace
 
-void ComputeNoteRow(db::MemTable& rows) {
+void ComputeNoteRow(db::MemTable& rows, const NoteSettings& settings) {
     RowFields fields(rows);
-    const NoteRowResult result = ComputeNoteRowNumbers(readRow(rows, fields));
+    const NoteRowResult result = ComputeNoteRowNumbers(readRow(rows, fields), settings);
     writeNumbers(rows, fields, NoteRowAmountColumns, result);
     thread_local QString amountText;
-    for (QStringView digit : AmountDigitViewsWithUnit(result.amt, amountText)) {
+    for (QStringView digit : AmountDigitViewsWithUnit(result.amt, settings.amtunit, amountText)) {
         rows.setText(fields.next(), digit);
     }
     writeNumbers(rows, fields, NoteRowCostColumns, result);

@@ -22,9 +22,10 @@ double totalValue(double value) {
     return ThroughNumberText(value).value_or(0);
 }
 
-void addAmountTexts(double totalAmount, const std::function<void(const QString&, const QJsonValue&)>& add) {
+void addAmountTexts(double totalAmount, const QString& unit,
+                    const std::function<void(const QString&, const QJsonValue&)>& add) {
     add(QStringLiteral("cnamt"), AmountToCapital(totalAmount));
-    const std::array<QString, 14> digits = AmountDigitsWithUnit(totalAmount);
+    const std::array<QString, 14> digits = AmountDigitsWithUnit(totalAmount, unit);
     for (std::size_t i = 0; i < digits.size(); ++i)
         add(AmountDigitColumns[i].toString(), digits[i]);
 }
@@ -41,7 +42,8 @@ MasterInsert newBillColumns(const NoteSaveInput& in) {
             l.add(QLatin1String(HeaderTextColumns[size_t(i)]), in.header.textAt(i));
     for (int i = 0; i < TotalCount; ++i)
         l.add(QLatin1String(TotalColumns[size_t(i)].noteColumn), totalValue(in.totals[size_t(i)]));
-    addAmountTexts(in.totals[TotalAmountIndex], [&](const QString& c, const QJsonValue& v) { l.add(c, v); });
+    addAmountTexts(in.totals[TotalAmountIndex], in.amountUnit,
+                   [&](const QString& c, const QJsonValue& v) { l.add(c, v); });
     return l;
 }
 
@@ -64,7 +66,7 @@ QJsonObject changedColumns(const NoteSaveInput& in) {
             continue;
         set.insert(QLatin1String(TotalColumns[size_t(i)].noteColumn), total);
         if (i == TotalAmountIndex)
-            addAmountTexts(in.totals[size_t(i)],
+            addAmountTexts(in.totals[size_t(i)], in.amountUnit,
                            [&](const QString& c, const QJsonValue& v) { set.insert(c, v); });
     }
     return set;

@@ -17,6 +17,7 @@ struct NoteSaveInput {
     NoteTotals totals{};
     // The header as loaded; a stored note without one cannot be saved.
     std::optional<StoredNote> stored;
+    QString amountUnit; // written before the total amount's text in its digit columns (amtunit)
 };
 
 // The save request of a note for the save engine: a new note names the header columns with their values
@@ -26,7 +27,7 @@ struct NoteSaveInput {
 // a stored note has nothing to save. Values travel as JSON values, never as SQL text.
 std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, const db::MemTable& rows);
 
-// What a save ended with: "" saved (key the stored note's saleid), "no" nothing to save, else the message.
+// What a save ended with: "" saved (key the stored note's saleid), else the message.
 struct NoteSaveResult {
     QString message;
     qint64 key = 0;

@@ -1,7 +1,7 @@
 #include "note/NoteValidation.h"
 
-#include "core/AppGlobals.h"
 #include "core/DatasetRoutines.h"
+#include "core/NoteSettings.h"
 #include "core/TextRoutines.h"
 #include "platform/db/MemTable.h"
 
@@ -40,7 +40,7 @@ QString emptyRow(const db::MemTable& rows) {
 } // namespace
 
 QString ValidateNote(const QString& customerText, const QString& customerCaption, const db::MemTable& rows,
-                     NoteTotals& totals) {
+                     const NoteSettings& settings, NoteTotals& totals) {
     if (customerText.isEmpty())
         return DropLastChar(customerCaption) + QStringLiteral("不能为空，请重新选择！");
     if (!rows.isActive() || rows.isEmpty())
@@ -48,7 +48,7 @@ QString ValidateNote(const QString& customerText, const QString& customerCaption
     if (const QString empty = emptyRow(rows); !empty.isEmpty())
         return empty;
     totals = SumNoteRows(rows);
-    if (!amtminus && totals[TotalAmountIndex] < 0)
+    if (!settings.amtminus && totals[TotalAmountIndex] < 0)
         return QStringLiteral("总金额不能为负数！");
     return {};
 }

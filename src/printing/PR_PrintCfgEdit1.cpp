@@ -178,17 +178,17 @@ void TFrm_PR_PrintCfgEdit1::StartSavePrintStyle() {
                        source = SourceFile, before = m_loaded,
                        after = typedText()](Worker<TFrm_PR_PrintCfgEdit1>& w) {
         auto saved = std::make_shared<db::MemTable>();
-        QString result;
+        SaveOutcome result;
         {
             const auto wait = w.waitStep(&TFrm_PR_PrintCfgEdit1::SetWaitVisible, WaitTextSaving);
-            result = mode == 0 ? AddPrintStyle(flag, curno, file, source, after, saved.get())
+            result = mode == 0 ? SaveOutcome(AddPrintStyle(flag, curno, file, source, after, saved.get()))
                                : UpdatePrintStyle(id, flag, before, after, saved.get());
         }
-        if (!result.isEmpty() && result != QLatin1String("no")) {
-            w.sync(&TFrm_PR_PrintCfgEdit1::ShowPrintStyleSaveError, result);
+        if (result.refused()) {
+            w.sync(&TFrm_PR_PrintCfgEdit1::ShowPrintStyleSaveError, result.message());
             return;
         }
-        if (result.isEmpty())
+        if (result.saved())
             w.sync(&TFrm_PR_PrintCfgEdit1::MergePrintStyleRow, saved);
         w.sync([](TFrm_PR_PrintCfgEdit1& editor) { editor.accept(); });
     });

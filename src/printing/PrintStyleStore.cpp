@@ -120,11 +120,11 @@ QString AddPrintStyle(int flag, int curno, const QString& printFile, const QStri
     return result;
 }
 
-QString UpdatePrintStyle(int printcfgid, int flag, const PrintStyleText& before, const PrintStyleText& after,
-                         db::MemTable* readBack) {
+SaveOutcome UpdatePrintStyle(int printcfgid, int flag, const PrintStyleText& before,
+                             const PrintStyleText& after, db::MemTable* readBack) {
     const ColumnValues set = changedColumns(before, after);
     if (set.isEmpty())
-        return QStringLiteral("no");
+        return SaveOutcome::nothingChanged();
     // A new name may be used by no other style of the kind; renaming a style to itself in another case is
     // no clash.
     const SqlCondition duplicate = after.styleName != before.styleName

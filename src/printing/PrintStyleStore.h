@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SaveOutcome.h"
+
 #include <QString>
 
 namespace db {
@@ -37,11 +39,11 @@ struct PrintStyleText {
 QString AddPrintStyle(int flag, int curno, const QString& printFile, const QString& sourceFile,
                       const PrintStyleText& text, db::MemTable* readBack);
 
-// Writes the columns that differ between `before` and `after`, and only those: "no" when none does; a new
-// name used by another style of the kind gives "保存失败！样式名称重复！", a style no longer stored
-// "保存失败！该样式不存在！". The row is read back into `readBack`. "" on success.
-QString UpdatePrintStyle(int printcfgid, int flag, const PrintStyleText& before, const PrintStyleText& after,
-                         db::MemTable* readBack);
+// Writes the columns that differ between `before` and `after`, and only those: unchanged when none does; a
+// new name used by another style of the kind is refused with "保存失败！样式名称重复！", a style no longer
+// stored with "保存失败！该样式不存在！". The row written is read back into `readBack`.
+SaveOutcome UpdatePrintStyle(int printcfgid, int flag, const PrintStyleText& before,
+                             const PrintStyleText& after, db::MemTable* readBack);
 
 // Deletes a style's row and then its template file (a missing file is no error; a refused name leaves the
 // files alone). "" or the message of the database.

@@ -206,7 +206,7 @@ void TFrm_AA_TwoQuery::ApplyToGrid() {
                     TargetDataSet->setValue(TargetField, FDM_Pop.text(QStringLiteral("name")));
                 } else if (TableName == Goods) {
                     PutGoodsOnNoteRow(*TargetDataSet, FDM_Pop, Pricing ? *Pricing : CustomerPricing(),
-                                      PopupBox ? PopupBox->tag() : 0);
+                                      Settings ? Settings->taxrate : taxrate, PopupBox ? PopupBox->tag() : 0);
                 }
                 PostTargetRow();
             }

@@ -19,7 +19,7 @@ class QLineEdit;
 //                        Frm_AA_TwoQuery1->InitPicker(1, &FDM_Detail1, cxGDBTV_D1, "tablecode", PL_TwoQuery,
 //                            Box_Company, nullptr, nullptr, nullptr, nullptr, "aa_goods", "goodsid", "*",
 //                            {}); });
-// A note editor sets Frm_AA_TwoQuery1->Pricing to its own CustomerPricing once.
+// A note editor sets Frm_AA_TwoQuery1->Pricing and ->Settings to its note's own once.
 class TFrm_AA_TwoQuery : public PickerFrame {
     Q_OBJECT
 public:

@@ -1,11 +1,11 @@
 #include "shell/Clt_GridCfg.h"
 
 #include "core/AppGlobals.h"
-#include "core/TableWriters.h"
-#include "core/ui/Messages.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
+#include "core/TableWriters.h"
 #include "core/Worker.h"
+#include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
 #include "shell/GridConfigStore.h"
 #include "shell/GridRoutines.h"
@@ -54,10 +54,6 @@ void drawFixedCaptions(const QString& field, const QVariant&, ui::CellStyle& sty
 SqlCondition operatorRows(const QString& gridName) {
     return SqlText::equals(QStringLiteral("staffid"), CurrentStaffId) &&
            SqlText::equals(QStringLiteral("gridname"), gridName);
-}
-
-bool reportsFailure(const QString& result) {
-    return !result.isEmpty() && result != u"no";
 }
 
 } // namespace
@@ -131,7 +127,7 @@ void TFrm_Clt_GridCfg::StartConfigSave() {
 }
 
 void TFrm_Clt_GridCfg::ConfigSaved(const QString& result) {
-    if (reportsFailure(result)) {
+    if (!result.isEmpty()) {
         ShowInfo(result);
         return;
     }
@@ -161,7 +157,7 @@ void TFrm_Clt_GridCfg::StartRestoreDefaults() {
 }
 
 void TFrm_Clt_GridCfg::DefaultsRestored(const QString& result) {
-    if (reportsFailure(result)) {
+    if (!result.isEmpty()) {
         ShowInfo(result);
         return;
     }

@@ -32,10 +32,6 @@ namespace {
 std::unique_ptr<os::SingleInstance> instanceLock;
 
 void AssignStartValues() {
-    VersionTagS = 1;
-    SchemaVersion = 5;
-    BuildNumber = 2023082901;
-    VersionNumber = 9.1;
     ListPageSize = 30;
     LoginSucceeded = false;
     LoginWindowUnowned = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NoteSettings.h"
 #include "core/SqlText.h"
 #include "note/CustomerPricePolicy.h"
 #include "platform/db/MemTable.h"
@@ -61,6 +62,9 @@ public:
     // priced by it. Null for hosts without note rows (lists, statistics filters): a customer picked there
     // changes no note.
     CustomerPricing* Pricing = nullptr;
+    // The settings of the host's note, set once with Pricing: a picked product's row takes its tax rate.
+    // Null for hosts without note rows; a row picked without them takes the tax rate in force.
+    const NoteSettings* Settings = nullptr;
 
     // Hands the current row (or the absence of one) to the host.
     virtual void ApplyPickedRow() = 0;

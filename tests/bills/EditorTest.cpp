@@ -1,7 +1,7 @@
 #include "EditorDriver.h"
-#include "core/Rights.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/AA_ModalEdit1.h"
+#include "core/Rights.h"
 #include "note/ChangeSaleBillState.h"
 
 #include <QCheckBox>
@@ -58,7 +58,8 @@ protected:
 
 TEST_F(EditorTest, ANewNoteStartsWithItsDefaults) {
     EXPECT_EQ(window->windowTitle(), "送货开单");
-    EXPECT_EQ(frame->SaleId, 0);
+    EXPECT_EQ(frame->Note().mode(), 0);
+    EXPECT_EQ(frame->Note().saleId(), 0);
     EXPECT_EQ(frame->EditOP->text(), "管理员");
     EXPECT_EQ(frame->Box_YWY->text(), "管理员");
     EXPECT_EQ(frame->Box_Department->text(), "销售部");
@@ -107,7 +108,8 @@ TEST_F(EditorTest, AnOperatorEntersAndSavesANoteFromTheKeyboard) {
     EXPECT_EQ(rows("select billcode,billid,logflag from xt_log"), QStringList{number + "|" + saleId + "|0"});
 
     // The tab is ready for the next note, numbered after this one.
-    EXPECT_EQ(frame->SaleId, 0);
+    EXPECT_EQ(frame->Note().mode(), 0);
+    EXPECT_EQ(frame->Note().saleId(), 0);
     EXPECT_TRUE(frame->FDM_Detail1.isEmpty());
     EXPECT_EQ(frame->Box_Company->text(), "");
     EXPECT_NE(frame->Edit1->text(), number);
@@ -152,7 +154,8 @@ TEST_F(EditorTest, AFailedSaveKeepsEverythingTyped) {
     EXPECT_EQ(frame->FDM_Detail1.rowCount(), 4);
     EXPECT_TRUE(frame->FDM_Detail1.hasChanges());
     EXPECT_EQ(frame->Box_Company->text(), "张三五金");
-    EXPECT_EQ(frame->SaleId, 0);
+    EXPECT_EQ(frame->Note().mode(), 0);
+    EXPECT_EQ(frame->Note().saleId(), 0);
     EXPECT_TRUE(frame->isEnabled());
 }
 

@@ -1,5 +1,6 @@
 #include "core/SystemSettings.h"
 #include "SettingsFixture.h"
+#include "core/NoteSettings.h"
 
 #include <QSet>
 
@@ -167,6 +168,53 @@ TEST_F(SystemSettingsTest, FailedQueryIsLoggedAndChangesNothing) {
     const QByteArray bytes = log.readAll();
     EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
                     .contains("[A_10000]"));
+}
+
+} // namespace
+
+namespace {
+
+// A note's settings are filled from the settings table: every key a note uses reaches its member.
+TEST_F(SystemSettingsTest, ANotesSettingsTakeEveryNoteKeyLoaded) {
+    const std::pair<const char*, const char*> stored[] = {
+        {"calcflag", "3"},           {"modalcalc", "规格尺寸*2"}, {"definecalc0", "数量*单价*3"},
+        {"definecalc1", "数量+1"},   {"definecalc2", "数量+2"},   {"definecalc3", "数量+3"},
+        {"weightcalc", "数量*单重"}, {"mareacalc1", "宽*高"},     {"mareacalc2", "宽*高*数量"},
+        {"point_qty", "1"},          {"point_weight", "3"},       {"point_marea", "4"},
+        {"point_price", "5"},        {"point_amt", "0"},          {"amtunit", "￥"},
+        {"taxrate", "0.13"},         {"amtminus", "1"},           {"lower2upper", "1"}};
+    QVariantList before;
+    for (const auto& [key, value] : stored) {
+        before << connection->scalar("select cfgvalues from xt_accountset where cfgkey=?", {key});
+        setSetting(key, QString::fromUtf8(value));
+    }
+    LoadSystemSettings(sysSet, regUser);
+    const NoteSettings expected{.calcflag = 3,
+                                .modalcalc = "规格尺寸*2",
+                                .definecalc0 = "数量*单价*3",
+                                .definecalc1 = "数量+1",
+                                .definecalc2 = "数量+2",
+                                .definecalc3 = "数量+3",
+                                .weightcalc = "数量*单重",
+                                .mareacalc1 = "宽*高",
+                                .mareacalc2 = "宽*高*数量",
+                                .point_qty = 1,
+                                .point_weight = 3,
+                                .point_marea = 4,
+                                .point_price = 5,
+                                .point_amt = 0,
+                                .amtunit = "￥",
+                                .taxrate = 0.13,
+                                .amtminus = true,
+                                .lower2upper = true};
+    EXPECT_TRUE(CurrentNoteSettings() == expected);
+    // The copy is a value: settings loaded later leave it as it was.
+    const NoteSettings taken = CurrentNoteSettings();
+    for (qsizetype i = 0; i < before.size(); ++i)
+        setSetting(QString::fromLatin1(stored[i].first), before[i].toString());
+    LoadSystemSettings(sysSet, regUser);
+    EXPECT_TRUE(taken == expected);
+    EXPECT_FALSE(CurrentNoteSettings() == expected);
 }
 
 } // namespace

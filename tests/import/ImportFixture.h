@@ -52,11 +52,14 @@ struct RecordingSink : ImportSink {
 
 class ImportFixture : public SaveFixture {
 protected:
-    // Writes the sheet as a workbook, reads it back as the wizard does and imports it auto-matched.
-    RecordingSink import(int kind, const SheetContent& content) {
+    // Writes the sheet as a workbook, reads it back as the wizard does and imports it auto-matched, notes
+    // under the settings given (by default those in force, as the wizard gives them).
+    RecordingSink import(int kind, const SheetContent& content,
+                         const NoteSettings& settings = CurrentNoteSettings()) {
         const QString path = WriteWorkbook(folder.file("in.xlsx"), content);
         ImportJob job;
         job.kind = kind;
+        job.settings = settings;
         EXPECT_EQ(office::readWorkbookSheet(path, content.name, job.sheet), "");
         job.mapped = AutoMatchFields(ImportFieldsOf(kind), job.sheet.fields);
         RecordingSink sink;

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
 #include "core/LoadQuery.h"
+#include "core/SystemSettings.h"
 #include "note/NoteRowTable.h"
 #include "platform/db/MemTable.h"
 
@@ -12,16 +13,10 @@ namespace {
 
 class NoteImportTest : public ImportFixture {
 protected:
-    void SetUp() override {
-        ImportFixture::SetUp();
-        point_price = 2;
-        point_amt = 2;
-    }
-    void TearDown() override {
-        point_price = 0;
-        point_amt = 0;
-        amtminus = false;
-        lower2upper = false;
+    NoteSettings settings; // two decimals, no tax, no formulas
+
+    RecordingSink import(int kind, const SheetContent& content) {
+        return ImportFixture::import(kind, content, settings);
     }
 
     // The stored rows of the note, computed again as the editor computes them: column -> (stored, again).
@@ -30,8 +25,8 @@ protected:
         LoadQuery(stored, QueryMode::AllRows, "ss_saledetail", "*", "saledetailid asc", 1,
                   SqlText::equals("saleid", saleId));
         ASSERT_GT(stored.rowCount(), 0);
-        stored.setBeforePost([](db::MemTable& t) {
-            ComputeNoteRow(t);
+        stored.setBeforePost([this](db::MemTable& t) {
+            ComputeNoteRow(t, settings);
             return true;
         });
         for (int r = 0; r < stored.rowCount(); ++r) {
@@ -53,7 +48,7 @@ const QStringList LineHeadings = {"*明细行数", "单据编号", "开单日期
 TEST_F(NoteImportTest, NotesSpanTheirRowsAndAreSavedWithTheirTotals) {
     exec("insert into aa_goods(goodsid,tablecode,name,costprice) values(1,'A1','甲',2)");
     exec("insert into xt_tablekey(tablename,maxkey) values('aa_goods',1)");
-    lower2upper = true;
+    settings.lower2upper = true;
     const SheetContent sheet{LineHeadings,
                              {{3, "", "2025-03-01", "", "acme", "王", "A1", "", 2, 10.5, "", "2025-01-02"},
                               {"", "X", "", "", "ignored", "", "", "新货", "x", 3, 0.5, ""},
@@ -144,6 +139,48 @@ TEST_F(NoteImportTest, ItemColumnsBecomeRowsNamedByTheirHeading) {
     EXPECT_EQ(mapped.successes.size(), 2) << mapped.errors.join("\n").toStdString();
     EXPECT_EQ(rows("select saleid,name,qty,price,d_remark from ss_saledetail order by saledetailid"),
               (QStringList{"1|运费|1.0|50.0|三月", "2|装卸费|1.0|12.5|"}));
+}
+
+// The run keeps the settings it started with: settings changed while it runs (by another window, here as
+// soon as the first note is reported) do not reach the notes after it.
+TEST_F(NoteImportTest, TheRunKeepsTheSettingsItStartedWith) {
+    struct ChangingSink : RecordingSink {
+        void AddImportResult(int error, int number, const QString& text) override {
+            RecordingSink::AddImportResult(error, number, text);
+            ApplySystemSetting("taxrate", "0.5");
+            ApplySystemSetting("calcflag", "3");
+            ApplySystemSetting("definecalc0", "数量*单价*100");
+            ApplySystemSetting("amtminus", "1");
+        }
+    };
+    settings.taxrate = 0.1;
+    const SheetContent content{LineHeadings,
+                               {{1, "", "", "", "甲", "", "", "货", 2, 5, "", ""},
+                                {1, "", "", "", "乙", "", "", "货", 3, 5, "", ""},
+                                {1, "", "", "", "丙", "", "", "负", 1, -5, "", ""},
+                                {1, "", "", "", "丁", "", "", "货", 1, 10, "", ""}}};
+    ImportJob job;
+    job.kind = ImportNotesByLine;
+    ASSERT_EQ(
+        office::readWorkbookSheet(WriteWorkbook(folder.file("in.xlsx"), content), content.name, job.sheet),
+        "");
+    job.mapped = AutoMatchFields(ImportFieldsOf(ImportNotesByLine), job.sheet.fields);
+    job.settings = settings;
+    const NoteSettings before = CurrentNoteSettings();
+    ChangingSink sink;
+    sink.kind = ImportNotesByLine;
+    RunImport(job, sink, &sink.progress);
+    ApplySystemSetting("taxrate", QString::number(before.taxrate));
+    ApplySystemSetting("calcflag", QString::number(before.calcflag));
+    ApplySystemSetting("definecalc0", before.definecalc0);
+    ApplySystemSetting("amtminus", before.amtminus ? "1" : "0");
+    EXPECT_EQ(sink.all,
+              (QStringList{"导入成功！第(1)笔送货单！", "导入成功！第(2)笔送货单！",
+                           "导入失败！第(3)笔送货单！总金额不能为负数！", "导入成功！第(4)笔送货单！"}));
+    EXPECT_EQ(
+        rows("select b.kh_name,a.taxrate,a.amt from ss_saledetail a join ss_sale b on a.saleid=b.saleid "
+             "order by saledetailid"),
+        (QStringList{"甲|0.1|11.0", "乙|0.1|16.5", "丁|0.1|11.0"}));
 }
 
 } // namespace

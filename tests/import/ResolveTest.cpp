@@ -22,7 +22,7 @@ protected:
     }
 
     QString resolve(const QString& code, const QString& name, double costprice = 0) {
-        ImportLine line = DefaultImportLine();
+        ImportLine line = DefaultImportLine(0);
         line["tablecode"] = code;
         line["name"] = name;
         line["costprice"] = costprice;

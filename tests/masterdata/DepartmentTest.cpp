@@ -3,9 +3,9 @@
 
 #include "CodeListHosts.h"
 #include "MasterDataFixture.h"
-#include "masterdata/MasterDataCommands.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/SS_SaleInfo1.h"
+#include "masterdata/MasterDataCommands.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/AA_OneQuery.h"
@@ -176,6 +176,23 @@ TEST_F(Department, OnlyTheChangedColumnsAreWrittenAndAnEmptyNameIsRefused) {
     EXPECT_EQ(departments("name='  '"), 1);
     EXPECT_TRUE(blank->isVisible());
     EXPECT_TRUE(blank->Edit1->text().isEmpty()); // ready for the next one
+}
+
+// Saving a department nothing was changed in writes nothing, says nothing and closes as a save does.
+TEST_F(Department, AnUnchangedDepartmentClosesWithoutWritingOrAMessage) {
+    addDepartment(1, "销售部", "XS");
+    data().execute("create table t_updates(n integer)");
+    data().execute(
+        "create trigger t_count after update on aa_department begin insert into t_updates values(1); end");
+    openList();
+    focusDepartment("销售部");
+    auto e = editor(1);
+    e->BitBtn2->click();
+    settle();
+    EXPECT_EQ(scalar("select count(*) from t_updates").toInt(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(listedNames(), QStringList{"销售部"});
 }
 
 TEST_F(Department, EnterWalksTheBoxesAndThenPressesTheSaveButton) {

@@ -1,6 +1,7 @@
 #include "note/NoteDocument.h"
 #include "NoteFixture.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/SystemSettings.h"
 #include "note/NoteSaveRequest.h"
 #include "platform/db/MemTable.h"
 
@@ -206,6 +207,44 @@ TEST_F(NoteDocumentTest, ALaterLoadReplacesAnEarlierOne) {
     EXPECT_EQ(note.header().billcode, "SH-008");
     EXPECT_EQ(note.rows().rowCount(), 1);
     EXPECT_EQ(note.rows().value(0, note.rows().fieldIndex("saleid")).toLongLong(), 8);
+}
+
+// A note computes under the settings in force when it was prepared, and under new ones only once it is given
+// them: a later change of the process-wide settings (another window's industry template) leaves it alone.
+TEST_F(NoteDocumentTest, ANoteKeepsTheSettingsItWasPreparedUnderUntilItIsGivenNewOnes) {
+    ApplySystemSetting("taxrate", "0.1");
+    ApplySystemSetting("point_amt", "0");
+    ApplySystemSetting("amtunit", "￥");
+    note.prepareNew();
+    ASSERT_TRUE(waitLoaded(note));
+    ApplySystemSetting("taxrate", "0.5");
+    ApplySystemSetting("calcflag", "3");
+    ApplySystemSetting("definecalc0", "数量*单价*100");
+    addRow(note, "螺丝", 3, 2.5);
+    const db::MemTable& rows = note.rows();
+    const auto column = [&](const char* name) { return rows.value(0, rows.fieldIndex(name)).toString(); };
+    EXPECT_EQ(column("taxrate"), "0.1");
+    EXPECT_EQ(column("amt"), "8.8"); // 7.5 to no decimals, then 10% tax
+    EXPECT_EQ(column("s1"), "￥");
+    EXPECT_EQ(note.settings().taxrate, 0.1);
+
+    NoteSettings changed = note.settings();
+    changed.calcflag = 3;
+    changed.definecalc0 = QStringLiteral("数量*单价*2");
+    note.setSettings(changed);
+    EXPECT_EQ(column("amt"), "8.8") << "the rows keep their values until they are computed again";
+    note.computeRowsAgain();
+    EXPECT_EQ(column("amt"), "16.5");
+    EXPECT_EQ(column("taxrate"), "0.1");
+    const auto request = note.saveRequest();
+    ASSERT_TRUE(request);
+
+    // A stored note takes the settings in force at its load.
+    NoteDocument stored;
+    stored.load(0);
+    waitLoaded(stored);
+    EXPECT_EQ(stored.settings().taxrate, 0.5);
+    EXPECT_EQ(stored.settings().definecalc0, "数量*单价*100");
 }
 
 } // namespace

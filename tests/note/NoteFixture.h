@@ -1,9 +1,11 @@
 #pragma once
 
 // The save fixture with the seeded settings, the operator an administrator, and statements with values.
-// No widget: the note's own tests run on it.
+// No widget: the note's own tests run on it, computing and checking under `settings`, the seeded ones as a
+// note takes them, which a test changes as its case needs.
 
 #include "core/AppGlobals.h"
+#include "core/NoteSettings.h"
 #include "core/SystemSettings.h"
 #include "core_save/SaveFixture.h"
 #include "platform/db/Connection.h"
@@ -18,17 +20,17 @@ namespace kvxtest {
 class NoteFixture : public SaveFixture {
 protected:
     db::Connection connection{folder.dataFile()};
+    NoteSettings settings;
 
     void SetUp() override {
         SaveFixture::SetUp();
         db::MemTable sysSet;
         db::MemTable regUser;
         LoadSystemSettings(sysSet, regUser);
+        settings = CurrentNoteSettings();
         CurrentRoleText = QStringLiteral("管理员权限");
         CurrentRightCodes.clear();
         CurrentDepartmentName = QStringLiteral("销售部");
-        amtminus = false;
-        taxrate = 0;
         input_companyname = false;
         autosave_billboxdata = false;
         ListPageSize = 30;
@@ -36,7 +38,6 @@ protected:
     void TearDown() override {
         CurrentRoleText.clear();
         CurrentRightCodes.clear();
-        amtminus = false;
     }
 
     void exec(const QString& sql, const QVariantList& values = {}) { connection.execute(sql, values); }

@@ -1,10 +1,11 @@
 #include "note/NoteRowComputation.h"
 #include "core/AmountDigits.h"
-#include "core/AppGlobals.h"
+#include "core/NoteSettings.h"
 #include "core/NumberText.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,22 +29,24 @@ struct CalcSettings {
     int point_amt = 2;
     const char* amtunit = "";
 
-    void apply() const {
-        ::calcflag = calcflag;
-        ::modalcalc = QString::fromUtf8(modalcalc);
-        ::definecalc0 = QString::fromUtf8(definecalc0);
-        ::definecalc1 = QString::fromUtf8(definecalc1);
-        ::definecalc2 = QString::fromUtf8(definecalc2);
-        ::definecalc3 = QString::fromUtf8(definecalc3);
-        ::weightcalc = QString::fromUtf8(weightcalc);
-        ::mareacalc1 = QString::fromUtf8(mareacalc1);
-        ::mareacalc2 = QString::fromUtf8(mareacalc2);
-        ::point_qty = point_qty;
-        ::point_weight = point_weight;
-        ::point_marea = point_marea;
-        ::point_price = point_price;
-        ::point_amt = point_amt;
-        ::amtunit = QString::fromUtf8(amtunit);
+    NoteSettings value() const {
+        NoteSettings s;
+        s.calcflag = calcflag;
+        s.modalcalc = QString::fromUtf8(modalcalc);
+        s.definecalc0 = QString::fromUtf8(definecalc0);
+        s.definecalc1 = QString::fromUtf8(definecalc1);
+        s.definecalc2 = QString::fromUtf8(definecalc2);
+        s.definecalc3 = QString::fromUtf8(definecalc3);
+        s.weightcalc = QString::fromUtf8(weightcalc);
+        s.mareacalc1 = QString::fromUtf8(mareacalc1);
+        s.mareacalc2 = QString::fromUtf8(mareacalc2);
+        s.point_qty = point_qty;
+        s.point_weight = point_weight;
+        s.point_marea = point_marea;
+        s.point_price = point_price;
+        s.point_amt = point_amt;
+        s.amtunit = QString::fromUtf8(amtunit);
+        return s;
     }
 };
 
@@ -104,8 +107,7 @@ class NoteRowComputationTest : public testing::TestWithParam<RowCase> {};
 
 TEST_P(NoteRowComputationTest, ComputesTheRow) {
     const RowCase& c = GetParam();
-    c.settings.apply();
-    const NoteRowResult result = ComputeNoteRow(c.row.input());
+    const NoteRowResult result = ComputeNoteRow(c.row.input(), c.settings.value());
     for (const auto& [column, text] : c.expected) {
         EXPECT_EQ(columnText(result, QLatin1StringView(column)), QString::fromUtf8(text)) << column;
     }
@@ -262,11 +264,13 @@ class AmountModeTest : public testing::TestWithParam<std::tuple<int, const char*
 
 TEST_P(AmountModeTest, TakesTheAmountOfItsMode) {
     const auto [mode, amt, costamt] = GetParam();
-    CalcSettings{
-        .calcflag = mode, .modalcalc = "规格尺寸", .definecalc0 = "数量*单价+1", .weightcalc = "数量*单重"}
-        .apply();
+    const NoteSettings settings = CalcSettings{.calcflag = mode,
+                                               .modalcalc = "规格尺寸",
+                                               .definecalc0 = "数量*单价+1",
+                                               .weightcalc = "数量*单重"}
+                                      .value();
     const TestRow row = {.price = 10, .qty = 2, .d_weight = 3, .costprice = 4, .goodsmodal = "2*5"};
-    const NoteRowResult result = ComputeNoteRow(row.input());
+    const NoteRowResult result = ComputeNoteRow(row.input(), settings);
     EXPECT_EQ(NumberText(result.amt), amt);
     EXPECT_EQ(NumberText(result.costamt), costamt);
     EXPECT_EQ(NumberText(result.t_weight), "6");
@@ -279,10 +283,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, AmountModeTest,
 // The formulas are read once per setting text: a setting changed in place or set to another text of the
 // same length gives its new result at the next computation, and the old one again when set back.
 TEST(FormulaSettingTest, AChangedFormulaGivesItsNewResult) {
-    CalcSettings{.calcflag = 3, .definecalc0 = "数量*单价", .mareacalc1 = "数量*单价"}.apply();
+    NoteSettings settings =
+        CalcSettings{.calcflag = 3, .definecalc0 = "数量*单价", .mareacalc1 = "数量*单价"}.value();
+    QString& definecalc0 = settings.definecalc0;
+    QString& mareacalc1 = settings.mareacalc1;
     const NoteRowInput row = TestRow{.price = 10, .qty = 2, .costprice = 4}.input();
     const auto results = [&] {
-        const NoteRowResult r = ComputeNoteRow(row);
+        const NoteRowResult r = ComputeNoteRow(row, settings);
         return std::vector<QString>{NumberText(r.amt), NumberText(r.costamt), NumberText(r.d_marea)};
     };
     EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "20"}));
@@ -291,6 +298,31 @@ TEST(FormulaSettingTest, AChangedFormulaGivesItsNewResult) {
     EXPECT_EQ(results(), (std::vector<QString>{"12", "6", "0.2"}));
     definecalc0 = QStringLiteral("数量*单价");
     EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "0.2"}));
+}
+
+} // namespace
+
+namespace {
+
+// Two notes under different settings computed at once on two threads, as the editor and an import do: each
+// row takes its own note's amount mode, formula and decimals.
+TEST(NoteSettingsTest, NotesUnderOtherSettingsComputeApartOnTwoThreads) {
+    const NoteSettings byQuantity = CalcSettings{.point_amt = 0}.value();
+    const NoteSettings byFormula =
+        CalcSettings{.calcflag = 3, .definecalc0 = "数量*单价*2", .amtunit = "￥"}.value();
+    const NoteRowInput row = TestRow{.price = 2.5, .qty = 3, .disc = 1, .costprice = 1}.input();
+    const auto compute = [&row](const NoteSettings& settings, std::vector<QString>& seen) {
+        for (int i = 0; i < 2000; ++i) {
+            const NoteRowResult r = ComputeNoteRow(row, settings);
+            seen.push_back(NumberText(r.amt) + QLatin1Char('|') + r.digits[4]);
+        }
+    };
+    std::vector<QString> first, second;
+    std::thread other([&] { compute(byFormula, second); });
+    compute(byQuantity, first);
+    other.join();
+    EXPECT_EQ(first, std::vector<QString>(2000, QStringLiteral("8|")));
+    EXPECT_EQ(second, std::vector<QString>(2000, QStringLiteral("15|￥")));
 }
 
 } // namespace

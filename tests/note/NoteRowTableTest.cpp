@@ -1,5 +1,6 @@
 #include "note/NoteRowTable.h"
 #include "core/AmountDigits.h"
+#include "core/NoteSettings.h"
 #include "db/DbFixture.h"
 #include "platform/db/DbError.h"
 
@@ -9,22 +10,14 @@ namespace {
 class NoteRowTableTest : public DbFixture {
 protected:
     db::MemTable rows;
+    NoteSettings settings; // two decimals everywhere, no formulas, mode 0
 
     void SetUp() override {
         load(rows, "select * from ss_saledetail where 1=0");
-        rows.setBeforePost([](db::MemTable& table) {
-            ComputeNoteRow(table);
+        rows.setBeforePost([this](db::MemTable& table) {
+            ComputeNoteRow(table, settings);
             return true;
         });
-        calcflag = 0;
-        for (int* places : {&point_qty, &point_weight, &point_marea, &point_price, &point_amt}) {
-            *places = 2;
-        }
-        for (QString* formula : {&modalcalc, &definecalc0, &definecalc1, &definecalc2, &definecalc3,
-                                 &weightcalc, &mareacalc1, &mareacalc2}) {
-            formula->clear();
-        }
-        amtunit.clear();
     }
 
     void enter(const QVariantMap& values) {
@@ -69,8 +62,8 @@ TEST_F(NoteRowTableTest, EmptyCellsReadAsZeroAndEditedRowsAreComputedAgain) {
     ASSERT_TRUE(rows.post());
     EXPECT_EQ(rows.number("newprice"), 0);
     EXPECT_EQ(rows.number("profit"), -18);
-    calcflag = 3;
-    definecalc0 = "(参数1*数量+参数2)*单价";
+    settings.calcflag = 3;
+    settings.definecalc0 = "(参数1*数量+参数2)*单价";
     ASSERT_TRUE(rows.edit());
     enter({{"disc", 1}, {"fuserdef1", 10}, {"fuserdef2", 4}, {"price", 2}, {"goodsmodal", "20*30"}});
     ASSERT_TRUE(rows.post());
@@ -100,14 +93,14 @@ TEST_F(NoteRowTableTest, TableOpenedAgainIsLookedUpAgain) {
 
     rows.open({{"qty", db::FieldType::Number}});
     ASSERT_TRUE(rows.append());
-    EXPECT_THROW(ComputeNoteRow(rows), db::DbError);
+    EXPECT_THROW(ComputeNoteRow(rows, settings), db::DbError);
 }
 
 TEST_F(NoteRowTableTest, TableWithoutTheColumnsIsRefused) {
     db::MemTable other;
     other.open({{"qty", db::FieldType::Number}});
     ASSERT_TRUE(other.append());
-    EXPECT_THROW(ComputeNoteRow(other), db::DbError);
+    EXPECT_THROW(ComputeNoteRow(other, settings), db::DbError);
 }
 
 } // namespace

@@ -16,8 +16,8 @@ protected:
     void loadRows(int saleId) {
         LoadQuery(rowsTable, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
                   SqlText::equals("saleid", saleId));
-        rowsTable.setBeforePost([](db::MemTable& r) {
-            ComputeNoteRow(r);
+        rowsTable.setBeforePost([this](db::MemTable& r) {
+            ComputeNoteRow(r, settings);
             return true;
         });
     }

@@ -40,7 +40,7 @@ TEST_P(NoteValidationTest, RefusesWithTheFirstReason) {
         ASSERT_TRUE(rows.post());
     }
     NoteTotals totals{};
-    EXPECT_EQ(ValidateNote(GetParam().customer, "客户名称：", rows, totals), GetParam().refusal);
+    EXPECT_EQ(ValidateNote(GetParam().customer, "客户名称：", rows, settings, totals), GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,9 +77,9 @@ TEST_F(NoteTotalsTest, ANegativeTotalPassesWhenAllowedAndTheCaptionNamesTheCusto
     rows.setValue("qty", 2);
     rows.post();
     NoteTotals totals{};
-    EXPECT_EQ(ValidateNote("", "收货单位：", rows, totals), "收货单位不能为空，请重新选择！");
-    amtminus = true;
-    EXPECT_EQ(ValidateNote("张三", "客户名称：", rows, totals), "");
+    EXPECT_EQ(ValidateNote("", "收货单位：", rows, settings, totals), "收货单位不能为空，请重新选择！");
+    settings.amtminus = true;
+    EXPECT_EQ(ValidateNote("张三", "客户名称：", rows, settings, totals), "");
     EXPECT_EQ(totals[TotalAmountIndex], -0.01);
     EXPECT_EQ(totals[0], 2);
 }

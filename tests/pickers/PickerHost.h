@@ -39,7 +39,8 @@ public:
     ui::GridView* cxGDBTV_D1 = new ui::GridView(this);
     db::MemTable FDM_Detail1;
     CustomerPricing Pricing;
-    QString CompanyExtra; // an extra condition of the customer box
+    NoteSettings Settings; // the rows' own: two decimals, no tax, no formulas
+    QString CompanyExtra;  // an extra condition of the customer box
 
     explicit PickerHost(const QString& dataFile) {
         for (QWidget* panel : {PL_TwoQuery, PL_OneQuery}) {
@@ -51,6 +52,7 @@ public:
         PL_TwoQuery->layout()->addWidget(Frm_AA_TwoQuery1);
         PL_OneQuery->layout()->addWidget(Frm_AA_OneQuery1);
         Frm_AA_TwoQuery1->Pricing = &Pricing;
+        Frm_AA_TwoQuery1->Settings = &Settings;
         auto* layout = new QVBoxLayout(this);
         for (QWidget* w : std::initializer_list<QWidget*>{Box_Company, Edit5, Edit3, Edit4, Box_ZG,
                                                           Box_Batchno, cxGDBTV_D1})
@@ -99,8 +101,8 @@ public:
         db::Connection c(dataFile);
         db::Statement st = c.prepare("select * from ss_saledetail where 0");
         FDM_Detail1.load(st);
-        FDM_Detail1.setBeforePost([](db::MemTable& rows) {
-            ComputeNoteRow(rows);
+        FDM_Detail1.setBeforePost([this](db::MemTable& rows) {
+            ComputeNoteRow(rows, Settings);
             return true;
         });
         ui::GridColumnConfig config;

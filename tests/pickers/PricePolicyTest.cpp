@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(, EachPolicy,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PricePolicyTest, aPickReplacesTheRowsProductAndGoesOnToTheNextColumn) {
-    taxrate = 0.13;
+    host->Settings.taxrate = 0.13; // the note's, whatever the settings in force
+    taxrate = 0.5;
     host->Pricing = {0.8, 0};
     host->addRow("备注");
     pickFirstProduct();

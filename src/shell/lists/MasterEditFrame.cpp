@@ -168,7 +168,7 @@ void TMasterEditFrame::Save() {
         return;
     StartWorker(this, [job = BuildSave()](Worker<TMasterEditFrame>& w) {
         auto stored = std::make_shared<db::MemTable>();
-        QString result;
+        SaveOutcome result;
         {
             const auto wait = w.waitStep(&TMasterEditFrame::SetWaitVisible, WaitTextSaving);
             result = job(*stored);
@@ -177,9 +177,9 @@ void TMasterEditFrame::Save() {
     });
 }
 
-void TMasterEditFrame::SaveFinished(const QString& result, const std::shared_ptr<db::MemTable>& stored) {
-    if (!result.isEmpty() && result != QLatin1String("no")) {
-        ShowInfo(result);
+void TMasterEditFrame::SaveFinished(const SaveOutcome& result, const std::shared_ptr<db::MemTable>& stored) {
+    if (result.refused()) {
+        ShowInfo(result.message());
         FocusNameBox();
         return;
     }

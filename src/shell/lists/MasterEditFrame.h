@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SaveOutcome.h"
 #include "platform/db/MemTable.h"
 #include "shell/lists/EditorBoxes.h"
 #include "shell/lists/MasterPagedList.h"
@@ -67,7 +68,7 @@ public:
     void SetLabelBusy(bool busy);
     void ShowLoadedRecord(const std::shared_ptr<db::MemTable>& record);
     void ApplyLabels(const std::shared_ptr<db::MemTable>& config);
-    void SaveFinished(const QString& result, const std::shared_ptr<db::MemTable>& stored);
+    void SaveFinished(const SaveOutcome& result, const std::shared_ptr<db::MemTable>& stored);
     // The name box focused with the caret at its end.
     void FocusNameBox();
 
@@ -78,8 +79,8 @@ protected:
     // Fills the boxes: 0 a new record (with the presets), 1 the record in FDM_Edit1.
     virtual void ShowRecord(int mode) = 0;
     // The save of SaveMode, built on the UI thread from the boxes; it runs on a worker, stores the record
-    // and reads it back into its table, and returns "" (or "no") on success, else the message.
-    using SaveJob = std::function<QString(db::MemTable& stored)>;
+    // and reads it back into its table; a job that finds nothing changed writes nothing and says so.
+    using SaveJob = std::function<SaveOutcome(db::MemTable& stored)>;
     virtual SaveJob BuildSave() = 0;
     // The grid whose column configuration relabels the labels ("" none), and the panels of the labels.
     virtual QString LabelGridName() const { return {}; }
