@@ -10,6 +10,7 @@
 #include "admin/CompactDatabase.h"
 #include "admin/PC_UpdateVer.h"
 #include "admin/UpdateCheck.h"
+#include "core/AppGlobals.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
@@ -52,6 +53,7 @@ void B_S_EditMyPWDClick(TFrm_Main& main) {
 }
 
 void B_M_UpdateClick(TFrm_Main& main) {
+    UpdateMode = 1;
     TFrm_PC_UpdateVer dialog(&main);
     dialog.exec();
 }

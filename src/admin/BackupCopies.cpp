@@ -19,9 +19,17 @@ namespace {
 
 const QString Rule = QString(140, QLatin1Char('-'));
 
-QString failed(const QString& code, const QString& reason) {
-    WriteErrorLog(0, -1, -1, code, reason);
+QString failed(const QString& code, const QString& reason, const QString& logged) {
+    WriteErrorLog(0, -1, -1, code, logged);
     return QStringLiteral("验证失败！详细信息：") + reason;
+}
+
+QString failed(const QString& code, const QString& reason) {
+    return failed(code, reason, reason);
+}
+
+QString failed(const QString& code, const net::TransferResult& sent) {
+    return failed(code, sent.error, sent.logText());
 }
 
 QString mailBody(const TClt_DM1& dm, int mode) {
@@ -144,7 +152,7 @@ QString MailBackup(TClt_DM1& dm, int mode) {
                                      dm.E_password,         5000,      5000,
                                      dm.TrustedCertificates};
     const net::TransferResult sent = net::sendMail(account, backupMail(dm, mode));
-    return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent.error);
+    return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent);
 }
 
 QString FtpBackup(TClt_DM1& dm, int mode) {
@@ -165,7 +173,7 @@ QString FtpBackup(TClt_DM1& dm, int mode) {
         sent = net::uploadFile(account, dm.F_folder.trimmed(), QStringLiteral("Tolvane数据备份_验证文件.txt"),
                                text);
     }
-    return sent.ok ? QString() : failed(QStringLiteral("E_10001"), sent.error);
+    return sent.ok ? QString() : failed(QStringLiteral("E_10001"), sent);
 }
 
 void PruneBackups(const TClt_DM1& dm) {

@@ -95,19 +95,23 @@ void sendCopies(TClt_DM1& dm, const QString& archive) {
         FtpBackup(dm, 1);
 }
 
-void writeDateKeys(const TClt_DM1& dm, int kind) {
+// The backup dates in config.ini; "" or why the file could not be written (it is then left as it was).
+QString writeDateKeys(const TClt_DM1& dm, int kind) {
     os::IniFile ini(AppPath(QStringLiteral("config.ini")));
     const QString section = QStringLiteral("Bak_Cfg");
+    bool written = true;
     if (kind == 0) {
-        ini.writeString(section, QStringLiteral("B_lastdate0"),
-                        QDateTime::currentDateTime().toString(DateTimeFormat));
+        written = ini.writeString(section, QStringLiteral("B_lastdate0"),
+                                  QDateTime::currentDateTime().toString(DateTimeFormat));
     } else if (kind == 1 && !dm.B_nextdate1.isEmpty()) {
         const QDate today = QDate::currentDate();
         const QString time = QLatin1Char(' ') + dm.BackupTimeOfDay;
-        ini.writeString(section, QStringLiteral("B_lastdate1"), today.toString(Qt::ISODate) + time);
-        ini.writeString(section, QStringLiteral("B_nextdate1"),
-                        today.addDays(dm.B_intervaldays).toString(Qt::ISODate) + time);
+        written =
+            ini.writeString(section, QStringLiteral("B_lastdate1"), today.toString(Qt::ISODate) + time) &&
+            ini.writeString(section, QStringLiteral("B_nextdate1"),
+                            today.addDays(dm.B_intervaldays).toString(Qt::ISODate) + time);
     }
+    return written ? QString() : ini.path() + QStringLiteral("：") + ini.errorString();
 }
 
 QString archivePath(const TClt_DM1& dm, int kind, const QDateTime& time, const QString& target) {
@@ -155,7 +159,9 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
     if (result.isEmpty()) {
         sendCopies(dm, archive);
         PruneBackups(dm);
-        writeDateKeys(dm, kind);
+        if (const QString unwritten = writeDateKeys(dm, kind); !unwritten.isEmpty())
+            WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
+                          BackupKindText(kind) + QStringLiteral("：备份日期未能写入配置文件 ") + unwritten);
     }
     if (kind != ManualKind)
         return result;
@@ -176,7 +182,8 @@ void ManualBackup(QWidget* mainWindow) {
     request.title = QStringLiteral("备份文件");
     request.fileName = BackupBaseName(ManualKind, dm.ManualBackupTime) + QStringLiteral(".zip");
     request.defaultSuffix = QStringLiteral("zip");
-    request.filters = {QStringLiteral("备份文件 (*.zip *.ZIP)")};
+    request.filters = {QStringLiteral("备份文件 (*.zip)")};
+    request.namesOnly = true;
     const QString file = ui::askSaveFile(request, mainWindow).path;
     if (file.isEmpty())
         return;

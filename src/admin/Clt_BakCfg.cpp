@@ -5,15 +5,16 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
+#include "core/ui/OpenExternal.h"
 #include "core/ui/WindowRoutines.h"
 #include "core/ui/WorkerInfo.h"
 #include "platform/ui/OpenFileDialog.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/Clt_DM2.h"
 #include "shell/SecretStore.h"
 #include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -107,8 +108,8 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     Edit_OldPath->setPlaceholderText(QStringLiteral("*本机电脑路径"));
     Edit_OldPathButton->setText(QStringLiteral("…"));
     Edit_OldPathButton->setAccessibleName(QStringLiteral("选择文件夹"));
-    Edit3->setEchoMode(QLineEdit::Password);
-    Edit10->setEchoMode(QLineEdit::Password);
+    ui::showAsPassword(Edit3);
+    ui::showAsPassword(Edit10);
     Edit11->setPlaceholderText(QStringLiteral("完整的ftp目录"));
     Label19->setText(QStringLiteral("<a href=\"help\">？</a>"));
     Label19->setToolTip(QStringLiteral("点击查看如何获取QQ邮箱SMTP授权码"));
@@ -128,10 +129,11 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     for (const NumberRule& rule : NumberRules)
         connect(this->*rule.edit, &QLineEdit::editingFinished, this,
                 [this, e = this->*rule.edit] { Normalize(e); });
-    connect(Label19, &QLabel::linkActivated, this,
-            [] { QDesktopServices::openUrl(QUrl(WebSiteAddress + QStringLiteral("/help/smtp.html"))); });
+    connect(Label19, &QLabel::linkActivated, this, [] {
+        OpenOrTell(QUrl(WebSiteAddress + QStringLiteral("/help/smtp.html")), QStringLiteral("帮助页面"));
+    });
     connect(LB_OfficialURL, &QLabel::linkActivated, this,
-            [] { QDesktopServices::openUrl(QUrl(WebSiteAddress)); });
+            [] { OpenOrTell(QUrl(WebSiteAddress), QStringLiteral("官方网站")); });
     LB_CopyRight_S->installEventFilter(this);
     setFixedSize(394, 621);
 }

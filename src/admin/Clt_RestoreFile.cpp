@@ -239,8 +239,10 @@ void TFrm_Clt_RestoreFile::FinishRestore(const QString& result) {
 
 void TFrm_Clt_RestoreFile::RestartProgram() {
     close();
-    os::IniFile(AppPath(QStringLiteral("config.ini")))
-        .writeInteger(QStringLiteral("Other"), QStringLiteral("MoreSoft"), 1);
+    os::IniFile ini(AppPath(QStringLiteral("config.ini")));
+    if (!ini.writeInteger(QStringLiteral("Other"), QStringLiteral("MoreSoft"), 1))
+        ShowInfo(QStringLiteral("无法写入配置文件：") + ini.path() + QStringLiteral("\r\n") +
+                 ini.errorString());
     if (RestartHook)
         RestartHook();
     else

@@ -4,6 +4,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/StaffPassword.h"
 #include "core/ui/Messages.h"
+#include "platform/ui/PasswordBox.h"
 #include "shell/FlatButton.h"
 #include "shell/WaitLoading1.h"
 
@@ -25,7 +26,7 @@ constexpr int PasswordLimit = 50;
 QLineEdit* passwordBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEchoMode(QLineEdit::Password);
+    ui::showAsPassword(box);
     box->setMaxLength(PasswordLimit);
     return box;
 }

@@ -5,6 +5,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/LinkMarks.h"
+#include "platform/ui/OwnCaption.h"
 #include "shell/Main.h"
 #include "shell/TableCopy.h"
 #include "shell/WaitLoading1.h"
@@ -201,6 +202,6 @@ void ShowCompanyInfoPrompt() {
     dialog.Mode = 0;
     dialog.setWindowTitle(QStringLiteral("请填写您的公司或个人信息"));
     dialog.BitBtn1->setText(QStringLiteral("下次再说(&C)"));
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::useOwnCaption(&dialog); // no border icons on any desktop
     dialog.exec();
 }

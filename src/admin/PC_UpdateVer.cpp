@@ -5,6 +5,8 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
+#include "core/ui/OpenExternal.h"
+#include "platform/ui/OwnCaption.h"
 #include "shell/Main.h"
 #include "shell/WaitLoading1.h"
 
@@ -65,7 +67,6 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget* owner)
       LB_CopyRight_S(versionLabel(this, "LB_CopyRight_S", "color: grey;", true)) {
     setObjectName(QStringLiteral("Frm_PC_UpdateVer"));
     setWindowTitle(QStringLiteral("在线升级"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(394, 481);
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
     LB_Content->setObjectName(QStringLiteral("LB_Content"));
@@ -120,6 +121,8 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget* owner)
     layout->addSpacing(6);
     layout->addWidget(LB_OfficialURL);
     layout->addWidget(LB_CopyRight_S);
+    // No border icons on any desktop.
+    ui::useOwnCaption(this);
 }
 
 void TFrm_PC_UpdateVer::showEvent(QShowEvent* event) {
@@ -149,7 +152,7 @@ void TFrm_PC_UpdateVer::keyPressEvent(QKeyEvent* event) {
 bool TFrm_PC_UpdateVer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == LB_OfficialURL)
-            QDesktopServices::openUrl(QUrl(WebSiteAddress));
+            OpenOrTell(QUrl(WebSiteAddress), QStringLiteral("官方网站"));
         else if (watched == LB_CopyRight_S)
             ShowInfo(LongNoticeText);
     }

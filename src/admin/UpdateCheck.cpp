@@ -6,12 +6,12 @@
 #include "core/UpdateSite.h"
 #include "core/WebRequest.h"
 #include "platform/net/HttpGet.h"
+#include "platform/os/WholeFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -22,9 +22,14 @@ const QString BadSignature = QStringLiteral("升级文件签名无效，已放�
 // A signature is 64 bytes, or 88 characters of Base64 with a line end.
 constexpr qint64 SignatureMaxBytes = 4096;
 
+// Error log codes of the update's own failures.
+const QString DownloadFailureCode = QStringLiteral("V_10000");
+const QString SignatureFailureCode = QStringLiteral("V_10001");
+
 struct UpdateFailure {
     QString message;
     QString logText;
+    QString code = DownloadFailureCode;
 };
 
 // A text member of the version information; a whole number is taken as its digits.
@@ -97,18 +102,18 @@ void checkSignature(const QString& version, const QByteArray& program, const QBy
     const QByteArray key = UpdatePublicKey();
     if (key.isEmpty())
         throw UpdateFailure{QStringLiteral("未设置升级公钥，无法验证升级文件！"),
-                            QStringLiteral("config.ini 的 Update/PublicKey 未设置或无效")};
+                            QStringLiteral("config.ini 的 Update/PublicKey 未设置或无效"),
+                            SignatureFailureCode};
     if (!Sodium().loaded)
-        throw UpdateFailure{Sodium().error, Sodium().error};
+        throw UpdateFailure{Sodium().error, Sodium().error, SignatureFailureCode};
     if (!UpgraderSignatureValid(version, program, signature, key))
-        throw UpdateFailure{BadSignature, QStringLiteral("升级文件签名无效：") + UpdateDownloadUrl};
+        throw UpdateFailure{BadSignature, QStringLiteral("升级文件签名无效：") + UpdateDownloadUrl,
+                            SignatureFailureCode};
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions extra = {}) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw UpdateFailure{QStringLiteral("升级文件保存失败！"),
-                            path + QStringLiteral("：") + file.errorString()};
+    if (const QString failure = os::writeWholeFile(path, bytes); !failure.isEmpty())
+        throw UpdateFailure{QStringLiteral("升级文件保存失败！"), path + QStringLiteral("：") + failure};
     QFile::setPermissions(path, QFile::permissions(path) | extra);
 }
 
@@ -145,7 +150,7 @@ int CheckForUpdate() {
     try {
         return stateOfReply(reply);
     } catch (const std::exception& e) {
-        WriteErrorLog(0, -1, -1, QStringLiteral("U_10000"), QString::fromUtf8(e.what()));
+        WriteErrorLog(0, -1, 0, QStringLiteral("U_10000"), QString::fromUtf8(e.what()));
         return 0;
     }
 }
@@ -189,7 +194,7 @@ QString DownloadUpgrader(const DownloadProgress& progress) {
         return {};
     } catch (const UpdateFailure& failure) {
         if (!UpdateCancelled)
-            WriteErrorLog(0, -1, -1, QStringLiteral("U_10001"), failure.logText);
+            WriteErrorLog(0, -1, -1, failure.code, failure.logText);
         QFile::remove(UpgraderSignaturePath());
         return failure.message;
     }
@@ -201,7 +206,7 @@ bool RunUpgrader() {
     const QByteArray key = UpdatePublicKey();
     if (key.isEmpty() || !UpgraderSignatureValid(RemoteVersion, readFile(UpgraderPath),
                                                  readFile(UpgraderSignaturePath()), key)) {
-        WriteErrorLog(0, -1, -1, QStringLiteral("U_10001"),
+        WriteErrorLog(0, -1, -1, SignatureFailureCode,
                       QStringLiteral("升级程序签名无效，未启动：") + UpgraderPath);
         return false;
     }

@@ -184,7 +184,8 @@ public:
     QString BuildShippingInfoText() const;
     void ValidateAndSaveBill();
     // The end of a save: refused (all typed stays), or saved (saleId the stored note's key) or unchanged.
-    void SaveFinished(const SaveOutcome& outcome, qint64 saleId);
+    // billCode: the number the note was stored under.
+    void SaveFinished(const SaveOutcome& outcome, qint64 saleId, const QString& billCode);
     void PrintSavedBill(qint64 saleId);
     void CloseHostWindow();
 

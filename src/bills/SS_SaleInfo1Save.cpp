@@ -61,7 +61,7 @@ void Frame::ValidateAndSaveBill() {
         return;
     }
     if (!request) {
-        SaveFinished(SaveOutcome::nothingChanged(), 0);
+        SaveFinished(SaveOutcome::nothingChanged(), 0, {});
         return;
     }
     BeginWork();
@@ -75,11 +75,11 @@ void Frame::ValidateAndSaveBill() {
                                        });
             result = RunNoteSaveRequest(request);
         }
-        w.sync(&Frame::SaveFinished, SaveOutcome(result.message), result.key);
+        w.sync(&Frame::SaveFinished, SaveOutcome(result.message), result.key, result.billCode);
     });
 }
 
-void Frame::SaveFinished(const SaveOutcome& outcome, qint64 saleId) {
+void Frame::SaveFinished(const SaveOutcome& outcome, qint64 saleId, const QString& billCode) {
     if (outcome.refused()) {
         // Everything typed stays for a correction and another save.
         ShowInfo(outcome.message());
@@ -91,6 +91,9 @@ void Frame::SaveFinished(const SaveOutcome& outcome, qint64 saleId) {
         CloseHostWindow();
         return;
     }
+    // The number shown was stored by another save meanwhile: the note got the next free one.
+    if (const QString shown = Edit1->text(); !shown.isEmpty() && billCode != shown)
+        ShowInfo(QStringLiteral("单据编号 %1 已被其他单据使用，本单已保存为 %2。").arg(shown, billCode));
     if (CheckBox1->isChecked() && BoxPrintStyle->count() > 0)
         PrintSavedBill(saleId);
     PrepareBill();

@@ -73,6 +73,8 @@ inline QString UpgraderPath;
 inline int UpdateBuildNumber = 0;
 inline QString UpdateDownloadUrl;
 inline QString UpdateInfoUrl;
+// How the update window was opened: 1 by the operator's "在线升级", set before the window opens.
+inline int UpdateMode = 0;
 // The members "version", "title" and "content" of the last usable version information.
 inline QString RemoteVersion;
 inline QString RemoteTitle;

@@ -6,6 +6,7 @@
 #include "platform/db/MemTable.h"
 
 #include <QJsonObject>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -124,10 +125,14 @@ void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, 
     DeltaFragments& out = request.fragments();
     out = {};
     RowWriter writer(table, keyColumn);
-    for (const db::RowChange& c : table.changes()) {
+    // New rows go in the order the table shows them, not the order they were added in: their keys, taken
+    // one after another, read them back in that order.
+    const QList<db::RowChange> changes = table.changes();
+    std::vector<const db::RowChange*> inserted;
+    for (const db::RowChange& c : changes) {
         switch (c.status) {
         case db::RowStatus::Inserted:
-            out.inserts << insertEntry(table, writer, c, keyColumn);
+            inserted.push_back(&c);
             break;
         case db::RowStatus::Modified:
             out.edits << editEntry(table, writer, c, keyColumn);
@@ -139,6 +144,10 @@ void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, 
             break;
         }
     }
+    std::stable_sort(inserted.begin(), inserted.end(),
+                     [](const db::RowChange* a, const db::RowChange* b) { return a->row < b->row; });
+    for (const db::RowChange* c : inserted)
+        out.inserts << insertEntry(table, writer, *c, keyColumn);
 }
 
 void AppendDetailChangeSet(const db::MemTable& table, SaveRequest& request, int t, const QString& tableName,

@@ -6,13 +6,13 @@ namespace db {
 class MemTable;
 }
 
-// Refills the request's fragments from the memory table's change log: one insert entry per inserted row,
-// one edit entry per modified row, one delete entry per deleted row (ChangeSetEntries.h).
-// The first field (the row's own key, supplied by the engine) and joined display fields ("by_" in the
-// name) are never written. An inserted row writes its non-null fields; a modified row writes its non-null
-// fields and every field cleared since it was loaded (text as "", other types as null). For the rows of
-// "saledetailid" a key 0 in goodsmodalid, pareaid, unitid, storeid, packingtypeid, deliverytypeid, c_opid
-// or goodsid is written as null.
+// Refills the request's fragments from the memory table's change log: one insert entry per inserted row
+// (in the order the table shows them), one edit entry per modified row, one delete entry per deleted row
+// (ChangeSetEntries.h). The first field (the row's own key, supplied by the engine) and joined display fields
+// ("by_" in the name) are never written. An inserted row writes its non-null fields; a modified row writes
+// its non-null fields and every field cleared since it was loaded (text as "", other types as null). For the
+// rows of "saledetailid" a key 0 in goodsmodalid, pareaid, unitid, storeid, packingtypeid, deliverytypeid,
+// c_opid or goodsid is written as null.
 void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, SaveRequest& request);
 
 // Collects the table's changes and adds them to the request as the change set of detail table t.

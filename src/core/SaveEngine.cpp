@@ -6,6 +6,7 @@
 #include "core/RequiredKeys.h"
 #include "core/SavePlan.h"
 #include "core/SaveStatements.h"
+#include "platform/db/DbError.h"
 
 namespace {
 
@@ -20,10 +21,12 @@ QString duplicateMessage(RecordKind kind) {
     static const struct {
         RecordKind kind;
         const char* message;
-    } messages[] = {{RecordKind::Goods, "产品编号重复！"},
-                    {RecordKind::Staff, "员工编号重复！"},
-                    {RecordKind::Room, "房间编号重复！"},
-                    {RecordKind::HouseNumber, "门牌号重复！"}};
+    } messages[] = {
+        {RecordKind::DeliveryNote, "单据编号重复！另一张未作废的送货单已使用此编号，请换一个编号。"},
+        {RecordKind::Goods, "产品编号重复！"},
+        {RecordKind::Staff, "员工编号重复！"},
+        {RecordKind::Room, "房间编号重复！"},
+        {RecordKind::HouseNumber, "门牌号重复！"}};
     for (const auto& m : messages) {
         if (m.kind == kind)
             return QString::fromUtf8(m.message);
@@ -58,10 +61,16 @@ public:
     QString code;
 
 private:
+    // Master data always names its condition; a document only where its number must be its own.
     void testDuplicate() {
-        if (m_plan.isMasterData() &&
+        if (!m_plan.checkCondition.isEmpty() &&
             m_statements.count(m_plan.table, m_plan.pkName, m_plan.checkCondition) > 0)
             throw SaveRefusal{duplicateMessage(m_plan.billFlag)};
+    }
+
+    bool codeStored(const QString& c) {
+        return m_statements.count(m_plan.table, m_plan.pkName,
+                                  {ConditionTerm{m_plan.codeColumn(), QStringLiteral("="), c}}) > 0;
     }
 
     qint64 nextKey(const QString& table) { return TakeTableKey(m_statements.connection(), table); }
@@ -73,7 +82,9 @@ private:
 
     void insertMaster() {
         testDuplicate();
-        if (code.isEmpty())
+        // A proposed number that another save stored meanwhile gives way to the next free one; the write
+        // lock held since the transaction began keeps it free until the commit.
+        if (code.isEmpty() || (m_plan.codeProposed && codeStored(code)))
             code = TakeBillCode(m_statements.connection(), m_plan.billId);
         recordKey = nextKey(m_plan.table);
         m_statements.insert(m_plan.table, withColumns(m_plan.columns, m_plan.codeColumn(), m_plan.pkName),
@@ -174,6 +185,12 @@ SaveReply ExecuteSaveRequest(const SaveRequest& request, const SaveLearningHook&
         store(ReadSaveRequest(request), learn, reply);
     } catch (const SaveRefusal& refusal) {
         reply.msg = refusal.message;
+    } catch (const db::DbError& e) {
+        // A full disk or a file held by another program is said as such, in the reply and the log.
+        const QString reason = e.reason();
+        WriteErrorLog(0, -1, 0, QStringLiteral("B_10000"),
+                      reason.isEmpty() ? ExceptionText(e) : reason + QStringLiteral("：") + ExceptionText(e));
+        reply.msg = reason.isEmpty() ? SaveFailed : SaveFailed + reason + QStringLiteral("。");
     } catch (const std::exception& e) {
         WriteErrorLog(0, -1, 0, QStringLiteral("B_10000"), ExceptionText(e));
         reply.msg = SaveFailed;

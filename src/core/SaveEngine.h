@@ -23,7 +23,10 @@ public:
 using SaveLearningHook = std::function<std::unique_ptr<SaveLearner>(db::Connection& connection)>;
 
 // Stores a master row and its detail change sets in one transaction on a connection of its own: keys from
-// xt_tablekey, a number when none was given, the learning step for delivery notes, one xt_log row for
-// documents and settings. Never throws: every failure rolls everything back and ends in the reply
-// ("保存失败！" or the precise refusal, key 0).
+// xt_tablekey, a number when none was given or a proposed one is stored by now (the reply's billCode is the
+// number stored), the duplicate condition where one is given, the learning step for delivery notes, one
+// xt_log row for documents and settings. Never throws: every failure rolls everything back and ends in the
+// reply
+// ("保存失败！", followed by the reason where the disk is full or another program holds the data file, or
+// the precise refusal; key 0).
 SaveReply ExecuteSaveRequest(const SaveRequest& request, const SaveLearningHook& learn = {});

@@ -211,6 +211,8 @@ SavePlan ReadSaveRequest(const SaveRequest& request) {
     plan.pkName = text(request, QStringLiteral("m_pkname"));
     plan.pkId = textOrNumber(request, QStringLiteral("m_pkid"));
     plan.billCode = text(request, QStringLiteral("m_billcodde"));
+    if (request.contains(QStringLiteral("m_proposedcode")))
+        plan.codeProposed = integerText(request, QStringLiteral("m_proposedcode")) != 0;
     plan.billId = integerText(request, QStringLiteral("m_billid"));
     plan.checkCondition = readCondition(request);
     if (plan.isMasterData() && plan.checkCondition.isEmpty() &&

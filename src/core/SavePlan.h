@@ -43,6 +43,9 @@ struct SavePlan {
     QString pkName;
     qint64 pkId = 0;
     QString billCode;
+    // The number was proposed by the program before the save ("m_proposedcode" "1"): when another record
+    // holds it by now, the next free number of the rule takes its place.
+    bool codeProposed = false;
     int billId = 0;
     QList<ConditionTerm> checkCondition;
     QList<DetailChanges> details;

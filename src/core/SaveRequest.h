@@ -56,8 +56,10 @@ struct DeltaFragments {
 //
 // Top-level keys, all twelve present: "modalflag", "billflag", "updateflag", "m_tbname", "m_fldname",
 // "m_content", "m_pkname", "m_pkid", "m_billcodde", "m_billid", "d_tbcnt", "m_checkfld".
+// Optional: "m_proposedcode" "1" when "m_billcodde" holds a number the program proposed, not one given.
 // "m_fldname" is a comma list of column names; "m_content" is an array of values matching it (insert) or an
-// object of column -> value (update); "m_checkfld" is "" or an array of [column, operator, value] terms.
+// object of column -> value (update); "m_checkfld" is "" or an array of [column, operator, value] terms, a
+// duplicate condition tested before the master row is written.
 // Per detail table t: "detailtbname"+t, "insertcnt"+t, "insertdata"+n..., "editcnt"+t, "editdata"+n...,
 // "delcnt"+t, "deldata"+n..., the entry numbers n running over all detail tables of the request.
 class SaveRequest {

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "goods/AA_GoodsEdit1.h"
 
+#include <QMenu>
 #include <QTreeWidget>
 
 TMasterPagedList::Setup GoodsListSetup(const QString& gridName,
@@ -17,6 +18,10 @@ TMasterPagedList::Setup GoodsListSetup(const QString& gridName,
             QStringLiteral("类别"),
             {QStringLiteral("全部"), QStringLiteral("正常"), QStringLiteral("停用")},
             captions};
+}
+
+TGoodsPagedList::TGoodsPagedList(const Setup& setup, QWidget* parent) : TMasterPagedList(setup, parent) {
+    TreePop1->insertSeparator(MenuItem16);
 }
 
 ListSource TGoodsPagedList::RowSource() const {

@@ -8,7 +8,8 @@
 class TGoodsPagedList : public TMasterPagedList {
     Q_OBJECT
 public:
-    using TMasterPagedList::TMasterPagedList;
+    // The tree's menu has a line after "刷新".
+    TGoodsPagedList(const Setup& setup, QWidget* parent = nullptr);
 
     // The goods columns a search looks in, by search item.
     struct SearchItem {

@@ -7,6 +7,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "import/RunImport.h"
 #include "import/fields/ImportFields.h"
+#include "platform/os/WholeFile.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/WaitLoading1.h"
 
@@ -23,8 +24,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QUrl>
@@ -104,7 +104,7 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
     : QDialog(owner), Box_InputFlag(new QComboBox(this)), Edit1(new QLineEdit(this)),
       SpeedButton1(new QPushButton(QStringLiteral("选择文件"), this)),
       Label5(new QLabel(QStringLiteral("查看导入模板"), this)), Box_Sheet(new QComboBox(this)),
-      PageControl(new QStackedWidget(this)), ValueListEditor1(new QTableWidget(this)),
+      PageControl(new QTabWidget(this)), ValueListEditor1(new QTableWidget(this)),
       ListView3(new QTreeWidget(this)), ListView2(new QTreeWidget(this)),
       ProgressBar1(new QProgressBar(this)), BitBtn1(new QPushButton(QStringLiteral("上一步(&P)"), this)),
       BitBtn2(new QPushButton(QStringLiteral("下一步(&N)"), this)),
@@ -183,9 +183,8 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
                 [list, menu](const QPoint& at) { menu->popup(list->viewport()->mapToGlobal(at)); });
     }
 
-    PageControl->addWidget(page1);
-    PageControl->addWidget(page2);
-    PageControl->addWidget(page3);
+    for (QWidget* page : {page1, page2, page3})
+        PageControl->addTab(page, QStringLiteral("请操作......"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -330,6 +329,8 @@ void TFrm_AA_InputData1::OpenOrTell(const QString& path, const QString& what) {
 
 void TFrm_AA_InputData1::ShowPage(int page) {
     PageControl->setCurrentIndex(page);
+    for (int i = 0; i < PageControl->count(); ++i)
+        PageControl->setTabVisible(i, i == page);
     BitBtn1->setEnabled(page > 0);
     BitBtn2->setEnabled(page < 2);
 }
@@ -447,9 +448,9 @@ void TFrm_AA_InputData1::WriteResults(QTreeWidget* list, const QString& fileName
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         text += list->topLevelItem(i)->text(0) + QStringLiteral("\r\n");
     const QString path = AppRoot + QLatin1Char('/') + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        ShowInfo(QStringLiteral("写入文件失败：") + path);
+    if (const QString failure = os::writeWholeFile(path, text.toUtf8()); !failure.isEmpty()) {
+        ShowInfo(QStringLiteral("写入文件失败：") + path + QStringLiteral("（") + failure +
+                 QStringLiteral("）"));
         return;
     }
     OpenOrTell(path, fileName);

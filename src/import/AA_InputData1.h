@@ -15,7 +15,7 @@ class QLineEdit;
 class QTreeWidget;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
+class QTabWidget;
 class QTableWidget;
 
 // The wizard "导入数据": the kind, workbook and sheet; the mapping of every system field to a sheet
@@ -33,7 +33,7 @@ public:
     QPushButton* SpeedButton1;
     QLabel* Label5;
     QComboBox* Box_Sheet;
-    QStackedWidget* PageControl;
+    QTabWidget* PageControl; // pages titled "请操作......", only the current page's tab shown
     QTableWidget* ValueListEditor1;
     QTreeWidget* ListView3; // successes
     QTreeWidget* ListView2; // failures

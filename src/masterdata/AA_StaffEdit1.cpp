@@ -5,7 +5,6 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
-#include "shell/lists/EditorBoxes.h"
 #include "masterdata/RightsGrid.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/DateBox.h"
@@ -15,6 +14,7 @@
 #include "shell/AA_OneQuery.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
+#include "shell/lists/EditorBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,9 +96,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
       PL_OneQuery(new QWidget(this)), Frm_AA_OneQuery1(new TFrm_AA_OneQuery(PL_OneQuery)) {
     setObjectName(QStringLiteral("Frm_AA_StaffEdit1"));
     setWindowTitle(QStringLiteral("员工资料"));
-    Edit3->setPlaceholderText(QStringLiteral("员工编号为空，保存新增时系统自动编号"));
     Box_Department->setObjectName(QStringLiteral("Box_Department"));
-    Box_Department->setPlaceholderText(QStringLiteral("下拉选择部门"));
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setMaxLength(255);
     LB_UpdateLog->setObjectName(QStringLiteral("LB_UpdateLog"));

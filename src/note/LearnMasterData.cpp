@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-void LearnMasterDataFromNote(db::Connection& connection, int kind, qint64 key) {
+void LearnMasterDataFromBill(db::Connection& connection, int kind, qint64 key) {
     BillLearner(connection).learn(kind, key);
 }
 

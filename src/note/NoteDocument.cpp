@@ -11,6 +11,7 @@
 #include "platform/db/MemTable.h"
 
 #include <QDateTime>
+#include <string_view>
 
 struct NoteDocument::Loaded {
     int generation = 0;
@@ -81,8 +82,9 @@ QVariant copiedValue(db::FieldType type, const QVariant& value) {
 void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing, const NoteSettings& settings) {
     const std::pair<const char*, QVariant> defaults[] = {
         {"goodsid", 0}, {"qty", 1}, {"price", 0}, {"disc", pricing.discount}, {"taxrate", settings.taxrate}};
+    const bool picked = rows.integer(QStringLiteral("goodsid")) > 0;
     for (const auto& [field, value] : defaults)
-        if (rows.isNull(QLatin1String(field)))
+        if (rows.isNull(QLatin1String(field)) && !(picked && field == std::string_view("price")))
             rows.setValue(QLatin1String(field), value);
 }
 
@@ -105,7 +107,22 @@ void NoteDocument::setText(QAnyStringView column, const QString& value) {
 
 void NoteDocument::setHeader(const NoteHeader& header) {
     m_header = header;
+    m_proposedCode.clear();
+    m_codeTyped = false;
     emit headerReset();
+}
+
+void NoteDocument::setBillCode(const QString& code) {
+    m_header.billcode = code;
+    m_codeTyped = code != m_proposedCode;
+}
+
+NoteNumberOrigin NoteDocument::numberOrigin() const {
+    if (m_codeTyped)
+        return NoteNumberOrigin::Typed;
+    return m_mode == 0 && !m_proposedCode.isEmpty() && m_header.billcode == m_proposedCode
+               ? NoteNumberOrigin::Proposed
+               : NoteNumberOrigin::Given;
 }
 
 bool NoteDocument::editable() const {
@@ -138,6 +155,8 @@ void NoteDocument::load(qint64 saleId) {
 
 void NoteDocument::startLoad(qint64 saleId, qint64 copyId, bool newNote) {
     m_loading = true;
+    m_proposedCode.clear();
+    m_codeTyped = false;
     auto found = std::make_shared<Loaded>();
     found->generation = ++m_generation;
     found->newNote = newNote;
@@ -164,17 +183,9 @@ void NoteDocument::takeLoaded(Loaded& found) {
     bool ok = true;
     if (found.newNote) {
         m_header.billcode = found.number;
-        StoredNote copied;
-        if (ReadStoredNote(found.copiedMaster, copied)) {
-            // The copy keeps the new note's date, number and operator.
-            m_header.companyid = copied.header.companyid;
-            for (int i = 0; i < HeaderTextCount; ++i)
-                if (const QString& text = copied.header.textAt(i); !text.isEmpty())
-                    m_header.setTextAt(i, text);
-                else
-                    m_header.setTextAt(i, QString());
-            m_pricing = {copied.customerDiscount, copied.customerPriceLevel};
-        }
+        m_proposedCode = found.number;
+        m_codeTyped = false;
+        ApplyCopiedHeader(found.copiedMaster);
     } else {
         StoredNote stored;
         ok = ReadStoredNote(found.master, stored);
@@ -189,7 +200,7 @@ void NoteDocument::takeLoaded(Loaded& found) {
     if (found.rows.isActive())
         m_rows->take(found.rows);
     if (found.copiedRows.isActive())
-        copyRows(found.copiedRows);
+        ApplyCopiedRows(found.copiedRows);
     emit headerReset();
     emit loaded(ok);
 }
@@ -198,7 +209,21 @@ void NoteDocument::takeRows(db::MemTable& rows) {
     m_rows->take(rows);
 }
 
-void NoteDocument::copyRows(const db::MemTable& source) {
+bool NoteDocument::ApplyCopiedHeader(const db::MemTable& source) {
+    StoredNote copied;
+    if (!ReadStoredNote(source, copied))
+        return false;
+    m_header.companyid = copied.header.companyid;
+    for (int i = 0; i < HeaderTextCount; ++i)
+        if (const QString& text = copied.header.textAt(i); !text.isEmpty())
+            m_header.setTextAt(i, text);
+        else
+            m_header.setTextAt(i, QString());
+    m_pricing = {copied.customerDiscount, copied.customerPriceLevel};
+    return true;
+}
+
+void NoteDocument::ApplyCopiedRows(const db::MemTable& source) {
     db::MemTable& rows = *m_rows;
     if (!source.isActive() || !rows.isActive())
         return;
@@ -264,6 +289,7 @@ std::optional<SaveRequest> NoteDocument::saveRequest(const NoteTotals& totals) c
     input.billMode = m_mode;
     input.saleId = m_saleId;
     input.header = m_header;
+    input.numberOrigin = numberOrigin();
     input.totals = totals;
     input.stored = m_stored;
     input.amountUnit = m_settings.amtunit;

@@ -4,6 +4,7 @@
 #include "core/SaveRequest.h"
 #include "note/CustomerPricePolicy.h"
 #include "note/NoteHeader.h"
+#include "note/NoteSaveRequest.h"
 
 #include <QObject>
 #include <functional>
@@ -46,7 +47,9 @@ public:
     qint64 companyId() const { return m_header.companyid; }
     void setCompanyId(qint64 id) { m_header.companyid = id; }
     void setBillDate(const QDate& date) { m_header.billdate = date; }
-    void setBillCode(const QString& code) { m_header.billcode = code; }
+    // The number as the operator's box gives it: typed unless it is the one the program proposed.
+    void setBillCode(const QString& code);
+    NoteNumberOrigin numberOrigin() const;
 
     db::MemTable& rows() { return *m_rows; }
     const db::MemTable& rows() const { return *m_rows; }
@@ -83,9 +86,12 @@ public:
     void computeRowsAgain();
     // Takes over the rows of a table made elsewhere (a worker's), leaving it closed.
     void takeRows(db::MemTable& rows);
-    // Adds each row of the source as a new row: every field but the keys, then the row computation. A value
-    // that does not fit ends the copy; the rows copied so far stay.
-    void copyRows(const db::MemTable& source);
+    // The steps of a new note's load that take over a copied note: its customer, texts and pricing (the
+    // new note keeps its own date, number and operator), false when the source was not read; then each of
+    // its rows as a new row: every field but the keys, then the row computation. A value that does not
+    // fit ends the copy; the rows copied so far stay.
+    bool ApplyCopiedHeader(const db::MemTable& source);
+    void ApplyCopiedRows(const db::MemTable& source);
 
     // The industry template last chosen on this note: its caption, amount mode and number.
     struct TradeChoice {
@@ -121,11 +127,15 @@ private:
     std::unique_ptr<db::MemTable> m_rows;
     CustomerPricing m_pricing;
     TradeChoice m_trade;
+    // The number a new note was given when it opened, and whether the operator typed another.
+    QString m_proposedCode;
+    bool m_codeTyped = false;
     std::optional<StoredNote> m_stored;
     bool m_loading = false;
     int m_generation = 0;
 };
 
 // The defaults a new row gets in each column it leaves empty (the current row, in insert or edit state): the
-// tax rate of the settings, the discount of the pricing.
+// tax rate of the settings, the discount of the pricing. A row that carries a picked product keeps the price
+// its pick gave it, also an empty one (no earlier price found): the operator types it.
 void FillNewRowDefaults(db::MemTable& rows, const CustomerPricing& pricing, const NoteSettings& settings);

@@ -7,6 +7,7 @@
 #include "core/NumberText.h"
 #include "core/SaveEngine.h"
 #include "note/LearnMasterData.h"
+#include "note/NoteState.h"
 #include "platform/db/MemTable.h"
 
 #include <QJsonArray>
@@ -72,6 +73,17 @@ QJsonObject changedColumns(const NoteSaveInput& in) {
     return set;
 }
 
+// A typed number must be no other note's that is not voided; the note itself keeps its own.
+QJsonValue numberCheck(const NoteSaveInput& in, bool numberWritten) {
+    if (in.numberOrigin != NoteNumberOrigin::Typed || !numberWritten || in.header.billcode.isEmpty())
+        return QString();
+    QJsonArray terms{CheckTerm(QStringLiteral("billcode"), QStringLiteral("="), in.header.billcode),
+                     CheckTerm(QStringLiteral("billstate"), QStringLiteral("<>"), int(NoteState::Voided))};
+    if (in.billMode != 0)
+        terms << CheckTerm(QStringLiteral("saleid"), QStringLiteral("<>"), double(in.saleId));
+    return terms;
+}
+
 } // namespace
 
 std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, const db::MemTable& rows) {
@@ -79,6 +91,7 @@ std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, cons
     MasterRowWrite write = MasterRowWrite::Insert;
     QString columns;
     QJsonValue content;
+    bool numberWritten = newBill;
     if (newBill) {
         const MasterInsert l = newBillColumns(input);
         columns = l.columns.join(u',');
@@ -90,6 +103,7 @@ std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, cons
         if (set.isEmpty() && !rows.hasChanges())
             return std::nullopt;
         write = set.isEmpty() ? MasterRowWrite::Keep : MasterRowWrite::Update;
+        numberWritten = set.contains(QStringLiteral("billcode"));
         content = set.isEmpty() ? QJsonValue(QString()) : QJsonValue(set);
     }
     SaveRequest request;
@@ -102,17 +116,20 @@ std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, cons
     AddTextPair(request, QStringLiteral("m_billcodde"), input.header.billcode);
     AddTextPair(request, QStringLiteral("m_billid"), QStringLiteral("4"));
     AddTextPair(request, QStringLiteral("d_tbcnt"), QStringLiteral("1"));
-    AddTextPair(request, QStringLiteral("m_checkfld"), QString());
+    request.insert(QStringLiteral("m_checkfld"), numberCheck(input, numberWritten));
+    if (newBill && input.numberOrigin == NoteNumberOrigin::Proposed)
+        AddTextPair(request, QStringLiteral("m_proposedcode"), QStringLiteral("1"));
     AppendDetailChangeSet(rows, request, 0, QStringLiteral("ss_saledetail"), QStringLiteral("saledetailid"));
     return request;
 }
 
 NoteSaveResult RunNoteSaveRequest(const SaveRequest& request) {
-    NoteSaveResult result{QStringLiteral("保存失败！"), 0};
+    NoteSaveResult result{QStringLiteral("保存失败！"), 0, {}};
     try {
         const SaveReply reply = ExecuteSaveRequest(request, StartNoteLearning);
         result.message = reply.msg;
         result.key = reply.pkid;
+        result.billCode = reply.billCode;
     } catch (...) {
         result.key = 0;
     }

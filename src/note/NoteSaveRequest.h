@@ -9,11 +9,17 @@ namespace db {
 class MemTable;
 }
 
+// Where the note's number comes from: given with the note (a worksheet's, stored as it is), proposed by the
+// program when the note was opened (another number where it is taken by the time of the save), or typed by
+// the operator (refused where another note not voided has it).
+enum class NoteNumberOrigin { Given, Proposed, Typed };
+
 // What the save of one note is made of, taken from the editor on the UI thread.
 struct NoteSaveInput {
     int billMode = 0; // 0 new note, 1 stored note
     qint64 saleId = 0;
     NoteHeader header;
+    NoteNumberOrigin numberOrigin = NoteNumberOrigin::Given;
     NoteTotals totals{};
     // The header as loaded; a stored note without one cannot be saved.
     std::optional<StoredNote> stored;
@@ -27,10 +33,12 @@ struct NoteSaveInput {
 // a stored note has nothing to save. Values travel as JSON values, never as SQL text.
 std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, const db::MemTable& rows);
 
-// What a save ended with: "" saved (key the stored note's saleid), else the message.
+// What a save ended with: "" saved (key the stored note's saleid, billCode the number it was stored under),
+// else the message.
 struct NoteSaveResult {
     QString message;
     qint64 key = 0;
+    QString billCode;
 };
 
 // Runs the request through the save engine with the learning of the note; on any error "保存失败！".

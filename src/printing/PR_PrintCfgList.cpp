@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString TemplateFilter = QStringLiteral("报表模板(*.fr3 *.FR3)");
+const QString TemplateFilter = QStringLiteral("*.fr3");
 const QString MissingTemplate = QStringLiteral("样式文件不存在或丢失！");
 
 ui::GridColumnConfig styleColumns() {

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "platform/db/MemTable.h"
+#include "platform/os/WholeFile.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/report/TemplateFile.h"
 #include "printing/PrintStyleKind.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -61,10 +61,7 @@ QString CopyTemplateFile(const QString& source, const QString& target) {
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     const QByteArray data = in.readAll();
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        return out.errorString();
-    return {};
+    return os::writeWholeFile(target, data);
 }
 
 int NextPrintStyleNo(int flag) {
@@ -111,9 +108,7 @@ QString AddPrintStyle(int flag, int curno, const QString& printFile, const QStri
     if (result.isEmpty())
         return result;
     if (existed) {
-        QSaveFile back(target);
-        if (back.open(QIODevice::WriteOnly) && back.write(oldContent) == oldContent.size())
-            back.commit();
+        os::writeWholeFile(target, oldContent);
     } else {
         QFile::remove(target);
     }

@@ -10,9 +10,11 @@
 #include "core/ui/WindowRoutines.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/PasswordBox.h"
 #include "printing/ExportFileName.h"
 #include "printing/ExportPrintImages.h"
 #include "printing/PrintBill.h"
+#include "printing/PrintOutput.h"
 #include "printing/PrintStyles.h"
 #include "shell/Clt_DM2.h"
 #include "shell/SecretStore.h"
@@ -86,7 +88,7 @@ TFrm_Clt_SendActMail::TFrm_Clt_SendActMail(QWidget* owner)
     for (const auto& [widget, name] : names)
         widget->setObjectName(QLatin1String(name));
     BoxExportStyle->addItems(PrintImageFormatNames);
-    Edit3->setEchoMode(QLineEdit::Password);
+    ui::showAsPassword(Edit3);
     Label19->setToolTip(QStringLiteral("点击查看如何获取QQ邮箱SMTP授权码"));
 
     auto* header = new QLabel(QStringLiteral("    说明：可直接把对账单发到客户的邮箱中！"), this);
@@ -132,28 +134,44 @@ void TFrm_Clt_SendActMail::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Clt_SendActMail::FormShow() {
-    LoadStatementStyles();
     const MailActSettings s = ReadMailActSettings();
     Edit1->setText(s.host);
     Edit7->setText(QString::number(s.port));
     Edit2->setText(s.username);
     Edit3->setText(s.password);
     Edit4->setText(CustomerEmail);
-    Edit4->setFocus();
-    Edit4->end(false);
+    LoadStatementStyles();
 }
 
+// The styles load on a worker under the wait window; then the recipient takes the focus.
 void TFrm_Clt_SendActMail::LoadStatementStyles() {
-    db::MemTable styles;
-    LoadPrintStyleList(styles, PrintStyleList::StatementMail);
+    StartWorker(this, [](MailWorker& w) {
+        {
+            const auto wait = SharedWaitScope(w, WaitTextLoading);
+            auto styles = std::make_shared<db::MemTable>();
+            LoadPrintStyleList(*styles, PrintStyleList::StatementMail);
+            w.sync(&TFrm_Clt_SendActMail::FillStatementStyles, styles);
+        }
+        w.sync(&TFrm_Clt_SendActMail::FocusRecipient);
+    });
+}
+
+void TFrm_Clt_SendActMail::FillStatementStyles(const std::shared_ptr<db::MemTable>& styles) {
     BoxPrintStyle->clear();
-    const int id = styles.fieldIndex(QStringLiteral("printcfgid"));
-    const int name = styles.fieldIndex(QStringLiteral("stylename"));
-    for (int r = 0; styles.isActive() && r < styles.rowCount(); ++r)
-        BoxPrintStyle->addItem(styles.value(r, name).toString(), styles.value(r, id));
+    const int id = styles->fieldIndex(QStringLiteral("printcfgid"));
+    const int name = styles->fieldIndex(QStringLiteral("stylename"));
+    for (int r = 0; styles->isActive() && r < styles->rowCount(); ++r)
+        BoxPrintStyle->addItem(styles->value(r, name).toString(), styles->value(r, id));
     if (BoxPrintStyle->count() > 0)
         BoxPrintStyle->setCurrentIndex(0);
     BoxExportStyle->setCurrentIndex(1); // PDF
+}
+
+// The cursor after the address, nothing selected: the operator adds to it or types on.
+void TFrm_Clt_SendActMail::FocusRecipient() {
+    Edit4->setFocus(Qt::OtherFocusReason);
+    Edit4->deselect();
+    Edit4->end(false);
 }
 
 void TFrm_Clt_SendActMail::Edit7Exit() {
@@ -176,14 +194,27 @@ bool TFrm_Clt_SendActMail::CheckMailSettings() {
     return true;
 }
 
+// The statement is filled under the wait window, then shown in the preview.
 void TFrm_Clt_SendActMail::BitBtn4Click() {
     if (BoxPrintStyle->currentIndex() < 0)
         return;
     PrintRequest request;
     request.condition = StatementWhere;
     request.printcfgid = BoxPrintStyle->currentData().toInt();
-    // The preview is modal: it shows once the statement is filled.
-    PrintBill(request, this);
+    request.exportFlag = true;
+    StartWorker(this, [request](MailWorker& w) {
+        auto filled = std::make_shared<PrintBillResult>();
+        {
+            const auto wait = SharedWaitScope(w, QStringLiteral("正在加载打印报表，请稍候......"));
+            w.sync([request, filled](TFrm_Clt_SendActMail& d) { *filled = PrintBill(request, &d); });
+        }
+        w.sync([filled](TFrm_Clt_SendActMail& d) {
+            if (filled->succeeded())
+                PreviewPreparedPages(Clt_DM1->frxReport1, &d, {}, {});
+            else
+                ShowInfo(filled->error);
+        });
+    });
 }
 
 void TFrm_Clt_SendActMail::BitBtn3Click() {
@@ -287,7 +318,7 @@ QString TFrm_Clt_SendActMail::SendStatementMail(const MailActSettings& settings,
     const net::TransferResult sent = net::sendMail(account, mail);
     if (sent.ok)
         return {};
-    WriteErrorLog(0, -1, -1, QStringLiteral("E_10000"), sent.error);
+    WriteErrorLog(0, -1, -1, QStringLiteral("E_10000"), sent.logText());
     return QStringLiteral("验证失败！详细信息：") + sent.error;
 }
 

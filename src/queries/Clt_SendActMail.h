@@ -5,6 +5,11 @@
 #include "queries/MailActSettings.h"
 
 #include <QDialog>
+#include <memory>
+
+namespace db {
+class MemTable;
+}
 
 class QComboBox;
 class QLabel;
@@ -46,6 +51,8 @@ public:
 
     void FormShow();
     void LoadStatementStyles();
+    void FillStatementStyles(const std::shared_ptr<db::MemTable>& styles);
+    void FocusRecipient();
     void Edit7Exit();
     bool CheckMailSettings();
     void BitBtn4Click();

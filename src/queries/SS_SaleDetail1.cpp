@@ -84,11 +84,12 @@ std::function<LoadResult(db::MemTable&)> TFrm_SS_SaleDetail1::StatLoader() {
     return [where = StatWhere](db::MemTable& rows) { return LoadStatDetails(rows, where); };
 }
 
+// A failed load (the table left closed) keeps the address of the last good one; an empty list has none.
 void TFrm_SS_SaleDetail1::RowsLoaded() {
-    if (!FDM_Master1.isActive() || FDM_Master1.isEmpty())
+    if (!FDM_Master1.isActive())
         return;
     const int field = FDM_Master1.fieldIndex(QStringLiteral("by_e_mail"));
-    StatEmail = field < 0 ? QString() : FDM_Master1.value(0, field).toString();
+    StatEmail = field < 0 || FDM_Master1.isEmpty() ? QString() : FDM_Master1.value(0, field).toString();
 }
 
 void TFrm_SS_SaleDetail1::SpeedButton1Click() {

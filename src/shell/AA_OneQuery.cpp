@@ -1,8 +1,8 @@
 #include "shell/AA_OneQuery.h"
 
 #include "core/AppGlobals.h"
-#include "core/ui/Messages.h"
 #include "core/Rights.h"
+#include "core/ui/Messages.h"
 #include "platform/ui/GridView.h"
 #include "shell/PickerEditors.h"
 
@@ -84,7 +84,6 @@ void TFrm_AA_OneQuery::InitPicker(int hostKind, db::MemTable* targetDataSet, ui:
     BeginInit(hostKind, targetDataSet, targetView, targetField, popupPanel, popupBox, tableName, keyField,
               fieldList, extraCondition);
     SetPanelWidth(PanelWidth);
-    SpBtAdd->setEnabled(!addRightOf(tableName).isEmpty() && FindPickerEditor(tableName));
     EndInit();
     IdField = keyField;
     if (const CodeList* list = codeListOf(tableName)) {

@@ -112,7 +112,6 @@ void TFrm_AA_TwoQuery::InitPicker(int hostKind, db::MemTable* targetDataSet, ui:
     LinkDepartment = linkDepartment;
     SpBtClear->setVisible(true);
     SpBtAdd->setVisible(extraCondition.text() != QLatin1String("loginflag=1"));
-    SpBtAdd->setEnabled(!rulesOf(tableName).addRight.isEmpty() && FindPickerEditor(tableName));
     if (IsGridMode()) {
         SetPanelWidth(WidePanel);
         if (tableName == Customers)

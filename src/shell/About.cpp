@@ -1,10 +1,10 @@
 #include "shell/About.h"
 
 #include "core/AppGlobals.h"
+#include "core/ui/OpenExternal.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -64,9 +64,9 @@ void MakeLink(QLabel* label, const QString& hint, QObject* filter) {
     label->installEventFilter(filter);
 }
 
-void CopyAndOpen(const QString& text, const QUrl& url) {
+void CopyAndOpen(const QString& text, const QUrl& url, const QString& what) {
     QApplication::clipboard()->setText(text);
-    QDesktopServices::openUrl(url);
+    OpenOrTell(url, what);
 }
 
 } // namespace
@@ -137,11 +137,11 @@ bool TFrm_About::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_About::LB_OfficialURLClick() {
-    CopyAndOpen(LB_OfficialURL->text(), QUrl(WebSiteAddress));
+    CopyAndOpen(LB_OfficialURL->text(), QUrl(WebSiteAddress), QStringLiteral("官方网站"));
 }
 
 void TFrm_About::LB_QQClick() {
     QUrl chat(QStringLiteral("https://wpa.qq.com/msgrd"));
     chat.setQuery(QStringLiteral("v=3&uin=%1&site=qq&menu=yes").arg(LB_QQ->text()));
-    CopyAndOpen(LB_QQ->text(), chat);
+    CopyAndOpen(LB_QQ->text(), chat, QStringLiteral("在线客服"));
 }

@@ -3,6 +3,7 @@
 #include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
 #include "core/CapitalAmount.h"
+#include "core/ErrorLog.h"
 #include "core/FileRoutines.h"
 #include "core/UpdateSite.h"
 #include "platform/os/IniFile.h"
@@ -161,6 +162,9 @@ void TClt_DM1::UpdateNextBackupDate() {
         return;
     B_nextdate1 = today.addDays(B_intervaldays).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
                   BackupTimeOfDay;
-    os::IniFile(AppPath(ConfigFile))
-        .writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_nextdate1"), B_nextdate1);
+    os::IniFile ini(AppPath(ConfigFile));
+    if (!ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_nextdate1"), B_nextdate1))
+        WriteErrorLog(0, -1, -1, QStringLiteral("L_10001"),
+                      QStringLiteral("下次备份日期未能写入配置文件 ") + ini.path() + QStringLiteral("：") +
+                          ini.errorString());
 }

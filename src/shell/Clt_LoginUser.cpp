@@ -3,9 +3,11 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
+#include "core/ui/OpenExternal.h"
 #include "core/ui/WindowRoutines.h"
 #include "core/ui/WorkerInfo.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/PasswordBox.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/AA_TwoQuery.h"
 #include "shell/LoginPictures.h"
@@ -17,7 +19,6 @@
 #include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -140,6 +141,9 @@ TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
     LB_Notice->setText(ShortNoticeText);
     LB_OfficialURL->setText(WebSiteAddress);
     LB_UseDoc->setVisible(ManualExists());
+    // Placed before it is first shown, so that the window is made where it stands: its picker and its
+    // questions open beside it from the first moment.
+    CentreOnDesktop(this);
 }
 
 TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() {
@@ -179,8 +183,7 @@ void TFrm_Clt_LoginUser::BuildControls() {
     Label2 = MakeLabel(this, "Label2", QStringLiteral("密   码："));
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setEchoMode(QLineEdit::Password);
-    MaskEdit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    ui::showAsPassword(MaskEdit1);
     MaskEdit1->setPlaceholderText(QStringLiteral("请输入密码"));
     MaskEdit1->setToolTip(QStringLiteral("请输入密码"));
     CheckBox1 = new QCheckBox(QStringLiteral("记住密码"), this);
@@ -263,7 +266,6 @@ void TFrm_Clt_LoginUser::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    CentreOnDesktop(this);
     FormShow();
 }
 
@@ -389,7 +391,7 @@ void TFrm_Clt_LoginUser::LabelClicked(QObject* label) {
     else if (label == LB_Notice)
         ShowInfo(LongNoticeText);
     else if (label == LB_OfficialURL)
-        QDesktopServices::openUrl(QUrl(WebSiteAddress));
+        OpenOrTell(QUrl(WebSiteAddress), QStringLiteral("官方网站"));
     else if (label == LB_UseDoc)
         OpenManual();
 }

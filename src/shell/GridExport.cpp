@@ -22,9 +22,9 @@ struct FormatChoice {
 };
 
 constexpr FormatChoice Formats[] = {
-    {"Excel2007 文件(*.xlsx *.XLSX)", "xlsx", office::ExportFormat::Xlsx},
-    {"Excel2003 文件(*.xls *.XLS)", "xls", office::ExportFormat::Xls},
-    {"文本文件(*.txt *.TXT)", "txt", office::ExportFormat::Text},
+    {"Excel2007 文件(*.xlsx)", "xlsx", office::ExportFormat::Xlsx},
+    {"Excel2003 文件(*.xls)", "xls", office::ExportFormat::Xls},
+    {"文本文件(*.txt)", "txt", office::ExportFormat::Text},
     {"HTML文件(*.html)", "html", office::ExportFormat::Html},
     {"XML文件(*.xml)", "xml", office::ExportFormat::Xml},
 };

@@ -3,6 +3,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
+#include "core/ui/OpenExternal.h"
 #include "core/ui/WindowRoutines.h"
 #include "shell/About.h"
 #include "shell/CalculatorWindow.h"
@@ -10,7 +11,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ShellHooks.h"
 
-#include <QDesktopServices>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -23,12 +24,13 @@ namespace {
 
 const QString NavigationTabCaption = QStringLiteral("导航窗口");
 
-void OpenFolder(const QString& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+void OpenFolder(const QString& folder, const QString& what) {
+    QDir().mkpath(folder);
+    OpenOrTell(QUrl::fromLocalFile(folder), what);
 }
 
 void OpenWebSite() {
-    QDesktopServices::openUrl(QUrl(WebSiteAddress));
+    OpenOrTell(QUrl(WebSiteAddress), QStringLiteral("官方网站"));
 }
 
 bool IsNavigationPage(const QMdiSubWindow* sub) {
@@ -70,11 +72,12 @@ void TFrm_Main::B_T_SxdnsjClick() {
 }
 
 void TFrm_Main::B_T_AzmlClick() {
-    OpenFolder(AppRoot);
+    OpenFolder(AppRoot, QStringLiteral("安装目录"));
 }
 
+// The folder is there even before the first error is logged.
 void TFrm_Main::B_T_CwrzClick() {
-    OpenFolder(AppPath(QStringLiteral("ErrorLog")));
+    OpenFolder(AppPath(QStringLiteral("ErrorLog")), QStringLiteral("错误日志"));
 }
 
 // The desktop's calculator, else the program's own.
@@ -160,7 +163,7 @@ void TFrm_Main::B_M_AboutClick() {
 }
 
 void TFrm_Main::dxRibbonStatusBar1Panels1Click() {
-    OpenFolder(AppRoot);
+    OpenFolder(AppRoot, QStringLiteral("安装目录"));
 }
 
 void TFrm_Main::dxRibbonStatusBar1Panels4Click() {

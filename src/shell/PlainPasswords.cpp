@@ -51,7 +51,7 @@ void HashPlainPasswords() {
     try {
         HashStaffPasswords();
     } catch (const std::exception& e) {
-        WriteErrorLog(0, 0, -1, QStringLiteral("U_10002"), ExceptionText(e));
+        WriteErrorLog(0, -1, -1, QStringLiteral("S_10000"), ExceptionText(e));
     }
     MovePlainRememberedPassword();
 }
@@ -70,7 +70,7 @@ QString MovePlainConfigPasswords() {
         if (!plain.isEmpty() && store.read(storeKey).isEmpty())
             lost = !store.write(storeKey, plain).isEmpty() || !store.persistent() || lost;
         if (!ini.removeKey(section, key))
-            WriteErrorLog(0, 0, -1, QStringLiteral("U_10002"),
+            WriteErrorLog(0, -1, -1, QStringLiteral("S_10002"),
                           ini.path() + QStringLiteral("：") + ini.errorString());
     }
     return lost ? QStringLiteral("系统密钥环服务不可用，config.ini 中明文保存的邮箱和FTP密码已从文件中删除，"

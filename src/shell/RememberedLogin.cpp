@@ -78,7 +78,7 @@ void MovePlainRememberedPassword() {
         c->execute(kept ? QStringLiteral("update xt_userloginpwd set pwd=''")
                         : QStringLiteral("update xt_userloginpwd set name='',pwd=''"));
     } catch (const std::exception& e) {
-        WriteErrorLog(0, 0, -1, QStringLiteral("U_10002"), ExceptionText(e));
+        WriteErrorLog(0, -1, -1, QStringLiteral("S_10001"), ExceptionText(e));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/WindowRoutines.h"
+#include "platform/os/WholeFile.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/LinkAccessibility.h"
 #include "shell/Main.h"
@@ -15,7 +16,6 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -207,9 +207,8 @@ void TFrm_XT_Welcome::SetIndicatorVisible(bool on) {
 }
 
 void TFrm_XT_Welcome::WriteAndOpenPage() {
-    QSaveFile file(PagePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(PageText().toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(file.errorString().toStdString());
+    if (const QString failure = os::writeWholeFile(PagePath(), PageText().toUtf8()); !failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
     if (CppWebBrowser1BeforeNavigate2(PagePath()))
         CppWebBrowser1->setSource(QUrl::fromLocalFile(PagePath()));
 }

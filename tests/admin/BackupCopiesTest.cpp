@@ -152,6 +152,28 @@ TEST_F(BackupCopiesTest, ServersWithoutTlsGetNeitherThePasswordsNorTheArchive) {
     EXPECT_EQ(FtpBackup(*dm, CopyTestMode), expected);
 }
 
+TEST_F(BackupCopiesTest, ServersWithUntrustedCertificatesAreRefusedInChineseWithTheLibraryTextLogged) {
+    MailServer smtp;
+    FtpTestServer ftp;
+    ASSERT_TRUE(smtp.ready() && ftp.ready());
+    useMail(smtp);
+    useFtp(ftp);
+    dm->TrustedCertificates.clear(); // the system's certificates do not know the test servers' own
+    const QString expected = QStringLiteral("验证失败！详细信息：") + net::untrustedCertificateText();
+    EXPECT_EQ(MailBackup(*dm, CopyTestMode), expected);
+    EXPECT_EQ(FtpBackup(*dm, CopyTestMode), expected);
+    EXPECT_TRUE(smtp.messages(1, 300).isEmpty());
+    EXPECT_TRUE(QDir(ftp.root() + QStringLiteral("/shop")).isEmpty());
+    const QStringList logs = QDir(file("ErrorLog")).entryList(QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    const QByteArray log = readFile(file("ErrorLog/" + logs[0]));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
+    // Each line: our text, then the library's in brackets.
+    EXPECT_EQ(text.count(net::untrustedCertificateText() + QStringLiteral("（")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("certificate"))) << text.toStdString();
+}
+
 TEST_F(BackupCopiesTest, AMailTargetWithAnEmptyRecipientSendsNothing) {
     MailServer smtp;
     ASSERT_TRUE(smtp.ready());

@@ -4,8 +4,11 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +138,26 @@ TEST_F(SysCfgTest, UnknownKindsAreNormalisedWhenPosted) {
     EXPECT_EQ(cell(dialog.FDM_Master2, "billconfigid", 4, "startno"), QStringLiteral("0001"));
     ASSERT_TRUE(editRule(dialog, "startno", QStringLiteral("000001")));
     EXPECT_EQ(noteExample(dialog), QStringLiteral("SH000001"));
+}
+
+// Typed into the cell's own editor, "0000" is taken as typed, not completed to an entry of the list.
+TEST_F(SysCfgTest, AStartNumberTypedInItsCellIsTakenAsTyped) {
+    TFrm_Clt_SysCfg dialog;
+    open(dialog);
+    ui::GridView* view = dialog.cxGrid2DBTableView1;
+    ASSERT_TRUE(dialog.FDM_Master2.locate("billconfigid", 4));
+    QCoreApplication::processEvents();
+    const QModelIndex at =
+        view->model()->index(view->currentIndex().row(), view->shownColumnOfField("startno"));
+    view->setCurrentIndex(at);
+    view->edit(at);
+    auto* box = view->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), "0000");
+    EXPECT_EQ(box->currentText(), QStringLiteral("0000"));
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, box));
+    EXPECT_EQ(cell(dialog.FDM_Master2, "billconfigid", 4, "startno"), QStringLiteral("0001"));
 }
 
 TEST_F(SysCfgTest, SaveWithoutChangeClosesAndWritesNoLogRow) {

@@ -114,7 +114,7 @@ TEST_P(UpdateCheckState, WindowShowsTheStateOfTheReply) {
     EXPECT_EQ(dialog.BitBtn1->isEnabled(), c.buttonEnabled);
     EXPECT_EQ(dialog.BitBtn1->text(), QString::fromUtf8(c.button));
     EXPECT_EQ(dialog.LB_OldVer->text(), QStringLiteral("当前版本：V9.1(Build2023082901)"));
-    EXPECT_EQ(logLines("U_10000"), c.versionErrors);
+    EXPECT_EQ(logLines("[U_10000] [0_-1_0]"), c.versionErrors);
     EXPECT_TRUE(dialog.isEnabled());
     holdForLook();
 }
@@ -175,7 +175,7 @@ TEST_F(UpdateTest, TamperedUpgraderIsRefusedAndNeverWritten) {
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("升级文件签名无效，已放弃升级！")});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(QFile::exists(UpgraderPath));
-    EXPECT_EQ(logLines("U_10001"), 1);
+    EXPECT_EQ(logLines("[V_10001] [0_-1_-1]"), 1);
     EXPECT_FALSE(RunUpgrader());
 }
 
@@ -223,7 +223,7 @@ TEST_F(UpdateTest, UpgraderChangedAfterTheDownloadIsNotStarted) {
     EXPECT_FALSE(RunUpgrader());
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_EQ(logLines("U_10001"), 1);
+    EXPECT_EQ(logLines("[V_10001] [0_-1_-1]"), 1);
 }
 
 struct FailedDownload {
@@ -232,6 +232,7 @@ struct FailedDownload {
     qint64 declaredLength;
     bool withKey;
     const char* message;
+    const char* code; // and the integers of its log line
 };
 
 class UpdateDownloadFailure : public UpdateTest, public ::testing::WithParamInterface<FailedDownload> {};
@@ -250,14 +251,17 @@ TEST_P(UpdateDownloadFailure, NothingIsWrittenAndOneLineLogged) {
     EXPECT_TRUE(DownloadUpgrader({}).startsWith(QString::fromUtf8(c.message)));
     EXPECT_FALSE(QFile::exists(UpgraderPath));
     EXPECT_FALSE(QFile::exists(UpgraderSignaturePath()));
-    EXPECT_EQ(logLines("U_10001"), 1);
+    EXPECT_EQ(logLines(c.code), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, UpdateDownloadFailure,
-    ::testing::Values(FailedDownload{"error_page", 404, -1, true, "网络错误或更新文件不存在！HTTP 404"},
-                      FailedDownload{"cut_off", 200, 100000, true, "网络错误或更新文件不存在！"},
-                      FailedDownload{"no_key_set", 200, -1, false, "未设置升级公钥，无法验证升级文件！"}),
+    ::testing::Values(FailedDownload{"error_page", 404, -1, true, "网络错误或更新文件不存在！HTTP 404",
+                                     "[V_10000] [0_-1_-1]"},
+                      FailedDownload{"cut_off", 200, 100000, true, "网络错误或更新文件不存在！",
+                                     "[V_10000] [0_-1_-1]"},
+                      FailedDownload{"no_key_set", 200, -1, false, "未设置升级公钥，无法验证升级文件！",
+                                     "[V_10001] [0_-1_-1]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The upgrader's reply, and what its limit in config.ini ("Update") makes of it.
@@ -285,7 +289,7 @@ TEST_P(UpdateDownloadLimit, TheDownloadStopsThereWithItsMessageAndWritesNothing)
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_FALSE(QFile::exists(UpgraderPath));
     EXPECT_FALSE(QFile::exists(UpgraderSignaturePath()));
-    EXPECT_EQ(logLines("U_10001"), 1);
+    EXPECT_EQ(logLines("[V_10000] [0_-1_-1]"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, UpdateDownloadLimit,
@@ -347,7 +351,7 @@ TEST_F(UpdateTest, StoppedDownloadWritesNothing) {
     UpdateCancelled = true;
     DownloadUpgrader([](qint64, qint64) { return false; });
     EXPECT_FALSE(QFile::exists(UpgraderPath));
-    EXPECT_EQ(logLines("U_10001"), 0);
+    EXPECT_EQ(logLines("V_1000"), 0);
 }
 
 TEST_F(UpdateTest, CancelClosesTheWindowAndNothingStartsAtExit) {

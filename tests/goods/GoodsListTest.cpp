@@ -75,6 +75,19 @@ protected:
     }
 };
 
+// A menu as it reads, "-" for a line.
+QStringList menuTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+TEST_F(GoodsList, TheTreeMenuHasALineAfterRefresh) {
+    open();
+    EXPECT_EQ(menuTexts(list->TreePop1), (QStringList{"刷新", "-", "展开", "收拢"}));
+}
+
 struct SearchCase {
     int item;
     const char* text;

@@ -117,6 +117,10 @@ TEST_F(GoodsSelection, OnlyGoodsInUseAreListedAndSearched) {
         if (!a->isSeparator())
             menu << a->text();
     EXPECT_EQ(menu, (QStringList{"刷新", "新增", "修改", "表格列配置"}));
+    QStringList tree;
+    for (QAction* a : window->List->TreePop1->actions())
+        tree << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(tree, (QStringList{"刷新", "-", "展开", "收拢"}));
 }
 
 TEST_F(GoodsSelection, NothingTickedAsksForATick) {
@@ -193,7 +197,7 @@ TEST_F(GoodsSelection, EachNewRowIsPricedByItsOwnGoodsAndTheListEndsOnTheFirstTi
     const struct {
         int level;
         QStringList prices;
-    } cases[] = {{7, {"80", "8"}}, {6, {"90", "6"}}, {8, {"70", "0"}}};
+    } cases[] = {{7, {"80", "8"}}, {6, {"90", "6"}}, {8, {"70", ""}}}; // 螺母 was never sold to 甲客户
     for (const auto& c : cases) {
         while (noteRows().first())
             noteRows().remove();

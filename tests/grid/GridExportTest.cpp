@@ -331,8 +331,9 @@ TEST_F(GridExportTest, aFolderThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     const QString path = file(QStringLiteral("没有的目录/单据.xls"));
     SaveAnswer answer(path, 2);
     ExportGridToFile(&window, view);
-    EXPECT_EQ(messages.lastText(),
-              QStringLiteral("导出失败！\r\n无法写入文件：") + QDir::toNativeSeparators(path));
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("导出失败！\r\n无法写入文件：") +
+                                               QDir::toNativeSeparators(path) + QStringLiteral("（")))
+        << messages.lastText().toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

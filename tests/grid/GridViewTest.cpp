@@ -14,6 +14,7 @@
 #include "platform/ui/TextDelegate.h"
 #include "support/QtPrinters.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -182,6 +183,27 @@ TEST_F(GridViewTest, ticksRowsWithTheIndicatorCheckBoxesAndListsThemInViewOrder)
     EXPECT_EQ(view.selectedSourceRows(), (QList<int>{1, 2}));
     clickIndicator(2);
     EXPECT_EQ(view.selectedSourceRows(), (QList<int>{1}));
+}
+
+// The indicator's header carries its own check box: a click ticks every row, the next clears them all.
+TEST_F(GridViewTest, theIndicatorHeadersCheckBoxTicksEveryRowOrNone) {
+    view.setRowCheckBoxes(true);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QAbstractButton* corner = nullptr;
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (button->isVisible())
+            corner = button;
+    ASSERT_NE(corner, nullptr);
+    const QPoint box(corner->width() - 10, corner->height() / 2);
+    QTest::mouseClick(corner, Qt::LeftButton, {}, box);
+    EXPECT_EQ(view.selectedSourceRows().size(), 3);
+    QTest::mouseClick(corner, Qt::LeftButton, {}, box);
+    EXPECT_TRUE(view.selectedSourceRows().isEmpty());
+    view.selectionModel()->select(view.model()->index(1, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(corner, Qt::LeftButton, {}, box);
+    EXPECT_EQ(view.selectedSourceRows().size(), 3) << "some ticked: the click ticks the rest";
 }
 
 TEST_F(GridViewTest, focusesAndSelectsTheFirstRow) {

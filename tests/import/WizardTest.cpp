@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -87,6 +87,10 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     wizard.BitBtn2->click();
     WaitForWorkers();
     ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+    for (int page = 0; page < wizard.PageControl->count(); ++page) {
+        EXPECT_EQ(wizard.PageControl->tabText(page), "请操作......");
+        EXPECT_EQ(wizard.PageControl->isTabVisible(page), page == 1) << page;
+    }
     ASSERT_EQ(wizard.ValueListEditor1->rowCount(), 47);
     EXPECT_EQ(mappingBox(0)->currentText(), "*产品编号");
     EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");

@@ -8,9 +8,11 @@
 #include "shell/AA_TwoQuery.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +39,13 @@ TEST_F(LoginDialog, SeededAdministratorLogsInWithTheEmptyPassword) {
     EXPECT_EQ(CurrentStaffId, 1);
     EXPECT_TRUE(HasRight(QStringLiteral("0101208")));
     EXPECT_FALSE(LoginWindowUnowned);
+}
+
+// The window is made where it stands, so that its picker and questions open beside it from the first moment.
+TEST_F(LoginDialog, TheWindowStandsCentredBeforeItIsFirstShown) {
+    TFrm_Clt_LoginUser dialog(nullptr);
+    EXPECT_TRUE(dialog.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(dialog.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
 }
 
 TEST_F(LoginDialog, OperatorGetsRoleRightsAndPersonalValues) {

@@ -97,6 +97,14 @@ TEST_F(StaffEdit, ANewMemberAndTheRightsTickedAreSavedTogether) {
 }
 
 // The operations stand in columns of 80 and the editor shows every cell of the grid without scrolling.
+// The editor's own boxes show no hint texts; the picker's search box keeps its own.
+TEST_F(StaffEdit, TheBoxesShowNoHintTexts) {
+    auto e = editor(0);
+    for (const QLineEdit* box : e->findChildren<QLineEdit*>())
+        if (!e->PL_OneQuery->isAncestorOf(box))
+            EXPECT_EQ(box->placeholderText(), QString()) << box->objectName().toStdString();
+}
+
 TEST_F(StaffEdit, TheWholeRightsGridIsInSight) {
     auto e = editor(0);
     TRightsGrid* g = e->StringGrid1;

@@ -128,4 +128,19 @@ TEST(FtpUpload, TheRealServerWithoutTlsGetsNoFileFromALogin) {
     EXPECT_TRUE(QDir(server.root()).isEmpty());
 }
 
+TEST(FtpUpload, AServerWhoseCertificateDoesNotCheckOutGetsNoFileAndIsRefusedInChinese) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.ready());
+    QByteArray contents("backup");
+    QBuffer data(&contents);
+    data.open(QIODevice::ReadOnly);
+    net::ServerAccount a = account(server);
+    a.caFile.clear(); // the system's certificates do not know the test server's own
+    const net::TransferResult sent = net::uploadFile(a, QStringLiteral("/"), QStringLiteral("a.zip"), data);
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(sent.error, net::untrustedCertificateText());
+    EXPECT_TRUE(sent.detail.contains(QStringLiteral("certificate"))) << sent.detail.toStdString();
+    EXPECT_TRUE(QDir(server.root()).isEmpty());
+}
+
 } // namespace

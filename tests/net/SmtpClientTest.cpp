@@ -104,12 +104,28 @@ TEST_F(SmtpClientTest, AWrongPasswordFailsTheSendWithoutNamingThePassword) {
     EXPECT_TRUE(server.messages(1, 300).isEmpty());
 }
 
-TEST_F(SmtpClientTest, AServerWithAnUntrustedCertificateIsRefused) {
+TEST_F(SmtpClientTest, AServerWhoseCertificateDoesNotCheckOutIsRefusedInChinese) {
     SmtpTestServer server(ServerTls::Offered, QStringLiteral("shop@example.com"), QStringLiteral("pw"));
     ASSERT_TRUE(server.ready());
-    net::ServerAccount a = account(server, QStringLiteral("shop@example.com"), QStringLiteral("pw"));
-    a.caFile.clear();
-    EXPECT_FALSE(net::sendMail(a, message()).ok);
+    const struct {
+        const char* name;
+        QString caFile;
+        QString error;
+    } cases[] = {
+        {"the system's certificates", QString(), net::untrustedCertificateText()},
+        {"an unreadable file of certificates", dir.filePath(QStringLiteral("none.pem")),
+         net::unreadableCertificatesText()},
+    };
+    for (const auto& c : cases) {
+        net::ServerAccount a = account(server, QStringLiteral("shop@example.com"), QStringLiteral("pw"));
+        a.caFile = c.caFile;
+        const net::TransferResult sent = net::sendMail(a, message());
+        EXPECT_FALSE(sent.ok) << c.name;
+        EXPECT_EQ(sent.error, c.error) << c.name;
+        EXPECT_FALSE(sent.detail.isEmpty()) << c.name;
+        EXPECT_TRUE(sent.logText().startsWith(c.error)) << c.name;
+        EXPECT_TRUE(sent.logText().contains(sent.detail)) << c.name;
+    }
     EXPECT_TRUE(server.messages(1, 300).isEmpty());
 }
 

@@ -181,8 +181,8 @@ TEST_F(LearnTest, OneRecordIsLearnedOnTheCallersConnection) {
     EXPECT_EQ(value("select count(*) from aa_company"), "0");
     auto c = ConnectionPool->open(DataPoolName);
     db::Transaction t(*c);
-    LearnMasterDataFromNote(*c, 0, 1);
-    LearnMasterDataFromNote(*c, 1, 1);
+    LearnMasterDataFromBill(*c, 0, 1);
+    LearnMasterDataFromBill(*c, 1, 1);
     t.commit();
     EXPECT_EQ(rows("select b.companyid,a.name from aa_company a join ss_sale b on a.companyid=b.companyid"),
               QStringList{"1|李四"});

@@ -1,7 +1,9 @@
 #include "note/NoteDocument.h"
 #include "NoteFixture.h"
+#include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/SystemSettings.h"
+#include "note/GoodsNoteRow.h"
 #include "note/NoteSaveRequest.h"
 #include "platform/db/MemTable.h"
 
@@ -128,6 +130,29 @@ TEST_F(NoteDocumentTest, NewRowsTakeTheCustomersDiscountAndTheTotalsFollowTheRow
     EXPECT_DOUBLE_EQ(totals[0], 3);
     EXPECT_DOUBLE_EQ(totals[TotalAmountIndex], 20);
     EXPECT_EQ(totals, SumNoteRows(rows));
+}
+
+// A product picked onto a new row under a price policy that finds no earlier price (here the customer's own
+// price of a customer typed by name, key 0) leaves the price empty for the operator; a row added empty
+// starts at 0.
+TEST_F(NoteDocumentTest, APickThatFindsNoPriceLeavesTheNewRowsPriceEmpty) {
+    exec("insert into aa_goods(goodsid,tablecode,name,price,useflag) values(3,'CP3','螺丝',10,0)");
+    db::MemTable goods;
+    ASSERT_TRUE(LoadQuery(goods, QueryMode::AllRows, "aa_goods a", "*", "goodsid", 1, {}).ok);
+    note.prepareNew();
+    waitLoaded(note);
+    note.pricing() = {1.0, 7};
+    db::MemTable& rows = note.rows();
+    ASSERT_TRUE(rows.append());
+    PutGoodsOnNoteRow(rows, goods, note.pricing(), note.settings().taxrate, 0);
+    ASSERT_TRUE(rows.post());
+    EXPECT_EQ(rows.integer("goodsid"), 3);
+    EXPECT_TRUE(rows.isNull("price"));
+    EXPECT_DOUBLE_EQ(rows.number("qty"), 1);
+    EXPECT_DOUBLE_EQ(rows.number("amt"), 0);
+    ASSERT_TRUE(note.appendDefaultRow());
+    EXPECT_FALSE(rows.isNull("price"));
+    EXPECT_DOUBLE_EQ(rows.number("price"), 0);
 }
 
 TEST_F(NoteDocumentTest, ASavedNoteLoadsBackAndAChangeSavesOnlyWhatChanged) {

@@ -5,6 +5,7 @@
 #include "platform/office/XlsxWriter.h"
 #include "platform/office/XmlSpreadsheetWriter.h"
 #include "support/CellTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 #include "support/SheetReaders.h"
 
@@ -127,6 +128,63 @@ TEST_P(SpreadsheetExport, keepsTextsThatLookLikeEscapesLineBreaksAndFormulas) {
     EXPECT_EQ(sheets[0].at(0, 0).text, table.caption(0));
     for (int r = 0; r < texts.size(); ++r)
         EXPECT_EQ(sheets[0].at(r + 1, 0).text, texts[r]) << "row " << r;
+}
+
+// Numbers that need all 17 significant digits, and a few that do not, each in a list with and without merged
+// cells (an XLSX sheet with merges is written whole at the end, one without row by row).
+TEST_P(SpreadsheetExport, readsBackEveryNumberAsTheSameDouble) {
+    const double numbers[] = {0.1 + 0.2,
+                              1.0 / 3,
+                              2.0 / 3 * 1e-7,
+                              123456789.12345679,
+                              -(0.1 + 0.7),
+                              2.2250738585072014e-308,
+                              1.7976931348623157e308,
+                              0.3,
+                              2.5,
+                              -1234.5,
+                              100};
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "row by row");
+        CellTable table;
+        table.columns = {{QStringLiteral("金额"), 0, {}}, {QStringLiteral("备注"), 0, {}}};
+        for (const double n : numbers)
+            table.rows.append(
+                {Cell::fromNumber(n, QString::number(n)), Cell::fromText(QStringLiteral("行"))});
+        struct MergedTable : CellTable {
+            QList<office::CellRange> merges;
+            QList<office::CellRange> mergedRanges() const override { return merges; }
+        } source;
+        static_cast<CellTable&>(source) = table;
+        if (merged)
+            source.merges = {{0, 1, 1, 1}};
+        const QString file = path(QStringLiteral("numbers.out"));
+        ASSERT_EQ(office::writeCells(GetParam().format, source, file), QString());
+        QString error;
+        const QList<ReadSheet> sheets = GetParam().read(file, &error);
+        ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+        for (int r = 0; r < int(std::size(numbers)); ++r) {
+            EXPECT_EQ(sheets[0].at(r + 1, 0).kind, CellKind::Number) << "row " << r;
+            EXPECT_EQ(sheets[0].at(r + 1, 0).number, numbers[r]) << "row " << r;
+        }
+    }
+}
+
+// A number may carry its own format over its column's: a sheet laid out from a page shows each number as
+// the page did.
+TEST_P(SpreadsheetExport, writesANumberWithItsOwnFormatOverTheColumns) {
+    if (GetParam().format != ExportFormat::Xlsx)
+        GTEST_SKIP() << "a sheet laid out from a page is written as XLS or XLSX, and FreeXL gives no formats";
+    CellTable table;
+    table.columns = {{QStringLiteral("金额"), 0, QStringLiteral("0.000")}};
+    table.rows = {{Cell::fromNumber(1234.5, QStringLiteral("1,234.50"), QStringLiteral("#,##0.00"))},
+                  {Cell::fromNumber(2, QStringLiteral("2.000"))}};
+    const QString file = path(QStringLiteral("formats.out"));
+    ASSERT_EQ(office::writeCells(GetParam().format, table, file), QString());
+    const QList<ReadSheet> sheets = GetParam().read(file, nullptr);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].at(1, 0).format, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(sheets[0].at(2, 0).format, QStringLiteral("0.000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,6 +385,38 @@ TEST_P(UnwritableExport, replacesAnExistingFileWhole) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_FALSE(written.readAll().contains(QByteArray(100, 'x')));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A list long enough that its file outgrows the limit.
+CellTable longTable() {
+    CellTable table = sampleTable();
+    for (int i = 0; i < 2000; ++i)
+        table.rows.append({Cell::fromText(QStringLiteral("SH-%1").arg(i, 6, 10, QLatin1Char('0'))),
+                           Cell::fromText(QStringLiteral("客户%1").arg(i)),
+                           Cell::fromNumber(i, QString::number(i)),
+                           Cell::fromNumber(i * 0.5, QString::number(i * 0.5)), Cell::empty()});
+    return table;
+}
+
+TEST_P(UnwritableExport, thatFailsToWriteLeavesTheOldFileByteForByteAndSaysSo) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("old.out"));
+    const QByteArray old = "the export of yesterday";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const CellTable table = longTable();
+    const QString message = kvxtest::runWithFileSizeLimit(
+        8192, [&] { return office::writeCells(GetParam().format, table, file); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(file)))
+        << message.toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("old.out")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UnwritableExport,

@@ -177,8 +177,8 @@ TEST_F(OneQueryTest, addDoesNothingForHouses) {
     picker->InitPicker(0, nullptr, nullptr, {}, host->PL_OneQuery, host->Box_Batchno, "aa_house", "houseid",
                        "*", {});
     waitForPicker(picker);
-    EXPECT_FALSE(picker->SpBtAdd->isEnabled());
-    picker->SpBtAddClick();
+    ASSERT_TRUE(picker->SpBtAdd->isEnabled());
+    picker->SpBtAdd->click();
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(messages.texts().isEmpty());
 }

@@ -232,9 +232,12 @@ TEST_F(TwoQueryTest, anOperatorListHasNoAddButton) {
     EXPECT_FALSE(picker->SpBtAdd->isHidden());
 }
 
-TEST_F(TwoQueryTest, addIsDisabledUntilTheTablesEditorIsRegistered) {
+TEST_F(TwoQueryTest, addDoesNothingUntilTheTablesEditorIsRegistered) {
     openCustomers();
-    EXPECT_FALSE(picker->SpBtAdd->isEnabled());
+    ASSERT_TRUE(picker->SpBtAdd->isEnabled());
+    picker->SpBtAdd->click();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(host->PL_TwoQuery->isVisible());
     QList<PickerAddRequest> opened;
     bool panelShownMeanwhile = true;
     RegisterPickerEditor("aa_company", [&](const PickerAddRequest& r) {

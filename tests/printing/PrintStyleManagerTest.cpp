@@ -8,15 +8,18 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/PR_PrintCfgEdit1.h"
 #include "printing/PR_PrintCfgList.h"
+#include "printing/PrintStyleStore.h"
 #include "printing/PrintingCommands.h"
 #include "shell/Clt_ShowBillInfo.h"
 #include "shell/MainCommands.h"
+#include "support/FileSizeLimit.h"
 
 #include "shell/CategoryTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -273,6 +276,36 @@ TEST_F(PrintStyleManagerTest, restoringPutsTheSampleBackAlsoForAMissingFile) {
     writeFile(file, "changed");
     window->BitBtn9->click();
     EXPECT_EQ(fileBytes(file), "changed");
+}
+
+// A file-size limit in a child process stands for a full disk: the 11 KB sample is buffered whole and
+// reaches the disk only when the file is committed.
+TEST_F(PrintStyleManagerTest, aRestoreThatCannotBeWrittenKeepsTheTemplateAndSaysSo) {
+    open();
+    const QString file = folder.file("Print/ss_sale1.fr3");
+    writeFile(file, "changed by the operator");
+    ASSERT_GT(fileBytes(sample("Sample_Sale.fr3")).size(), 4096);
+    const QString said = kvxtest::runWithFileSizeLimit(4096, [&] {
+        window->BitBtn9->click();
+        return messages.texts().join(QLatin1Char('|'));
+    });
+    EXPECT_EQ(said, QStringLiteral("是否确定恢复默认样式？|恢复失败！"));
+    EXPECT_EQ(fileBytes(file), "changed by the operator");
+    EXPECT_FALSE(
+        QDir(folder.file("Print")).entryList(QDir::Files | QDir::Hidden).join('|').contains(".fr3."));
+}
+
+TEST_F(PrintStyleManagerTest, anImportThatCannotBeWrittenKeepsTheFileUnderItsNameAndAddsNoStyle) {
+    const QString target = folder.file("Print/ss_sale2.fr3");
+    writeFile(target, "an older template");
+    const int before = styles();
+    const QString said = kvxtest::runWithFileSizeLimit(4096, [&] {
+        return AddPrintStyle(0, 2, QStringLiteral("ss_sale2.fr3"), sample("Sample_Sale.fr3"),
+                             {QStringLiteral("导入的样式"), QStringLiteral("送货单"), {}, false}, nullptr);
+    });
+    EXPECT_EQ(said, QStringLiteral("保存失败！"));
+    EXPECT_EQ(fileBytes(target), "an older template");
+    EXPECT_EQ(styles(), before);
 }
 
 TEST_F(PrintStyleManagerTest, deletingRemovesTheSelectedStylesWithTheirFilesAndListsTheFailures) {

@@ -2,18 +2,21 @@
 
 #include "platform/net/CurlTransfer.h"
 #include "platform/os/IniFile.h"
+#include "platform/report/PreviewDialog.h"
 #include "platform/secrets/Keyring.h"
 #include "queries/Clt_SendActMail.h"
 #include "queries/StatCondition.h"
 #include "shell/SecretStore.h"
 #include "support/PythonServers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTimer>
 
 namespace {
 
@@ -62,6 +65,38 @@ protected:
     os::IniFile ini() const { return os::IniFile(folder.file("config.ini")); }
     QStringList statementFiles() const { return QDir(folder.file("T_Act")).entryList(QDir::Files); }
 };
+
+TEST_F(SendActMailTest, theRecipientTakesTheFocusWithTheCursorAfterTheAddressAndThePreviewShowsTheStatement) {
+    dialog.StatementWhere = SqlText::equals("b.kh_name", "甲公司");
+    dialog.CustomerEmail = "kh1@example.com";
+    dialog.show();
+    settle();
+    ASSERT_EQ(dialog.BoxPrintStyle->count(), 1);
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit4);
+    EXPECT_FALSE(dialog.Edit4->hasSelectedText());
+    EXPECT_EQ(dialog.Edit4->cursorPosition(), dialog.Edit4->text().size());
+    dialog.Edit3->setText("授权码");
+    EXPECT_EQ(dialog.Edit3->displayText(), "***");
+    int pages = -1;
+    bool ownerEnabled = false;
+    auto* poll = new QTimer(&dialog);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* preview = qobject_cast<report::PreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        poll->stop();
+        pages = preview->pageCount();
+        ownerEnabled = dialog.isEnabled();
+        preview->reject();
+    });
+    poll->start(20);
+    dialog.BitBtn4->click();
+    settle();
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(ownerEnabled) << "the wait is over before the preview shows";
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
 
 TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKept) {
     SmtpTestServer server(ServerTls::Offered, "shop@example.com", "secret");

@@ -118,6 +118,8 @@ TEST_F(StatWindowTest, theDetailWindowGroupsByTheTypeWithSubtotalsAndTotals) {
     window.Panel5->edit("Edit2")->setText("none");
     window.SpeedButton3Click();
     settle();
+    EXPECT_EQ(window.FDM_Master1.rowCount(), 0);
+    EXPECT_EQ(window.StatEmail, "") << "an empty list has no address";
     window.N7Click();
     EXPECT_EQ(messages.lastText(), "当前没有对账明细！");
 }

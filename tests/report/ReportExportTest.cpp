@@ -222,4 +222,45 @@ TEST_F(ReportExportTest, spreadsheetsOfAPreparedNoteReadBackWithItsTexts) {
     }
 }
 
+// The fixture's rows show quantities without a format, prices with "0.00" and amounts with "#,##0.00"; the
+// totals have a caption before the number.
+TEST_F(ReportExportTest, spreadsheetsOfAPreparedNoteHoldItsNumbersAsNumbersShownAsOnThePage) {
+    for (ExportFormat f : {ExportFormat::Xls, ExportFormat::Xlsx}) {
+        SCOPED_TRACE(exportSuffix(f).toStdString());
+        const QString path = file("note." + exportSuffix(f));
+        ASSERT_TRUE(note.report.exportTo(f, path).ok());
+        QString error;
+        const auto sheets =
+            f == ExportFormat::Xls ? kvxtest::readXls(path, &error) : kvxtest::readXlsx(path, &error);
+        ASSERT_EQ(sheets.size(), 1) << error.toStdString();
+        const kvxtest::ReadSheet& sheet = sheets[0];
+        // The row of 产品7: quantity 8, price 2.5, amount 20.
+        int row = -1, nameColumn = -1;
+        for (int r = 0; r < sheet.rows.size() && row < 0; ++r)
+            for (int c = 0; c < sheet.rows[r].size(); ++c)
+                if (sheet.at(r, c).text == QStringLiteral("产品7"))
+                    row = r, nameColumn = c;
+        ASSERT_GE(row, 0);
+        QList<kvxtest::ReadCell> numbers;
+        for (int c = nameColumn + 1; c < sheet.rows[row].size(); ++c)
+            if (sheet.at(row, c).kind != office::CellKind::Empty)
+                numbers << sheet.at(row, c);
+        ASSERT_EQ(numbers.size(), 3);
+        const double expected[] = {8, 2.5, 20};
+        const char* formats[] = {"0", "0.00", "#,##0.00"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(numbers[i].kind, office::CellKind::Number) << i;
+            EXPECT_EQ(numbers[i].number, expected[i]) << i;
+            if (f == ExportFormat::Xlsx)
+                EXPECT_EQ(numbers[i].format, formats[i]) << i;
+        }
+        bool totalIsText = false;
+        for (const auto& r : sheet.rows)
+            for (const auto& cell : r)
+                totalIsText = totalIsText || (cell.kind == office::CellKind::Text &&
+                                              cell.text.startsWith(QStringLiteral("合计：")));
+        EXPECT_TRUE(totalIsText);
+    }
+}
+
 } // namespace

@@ -149,18 +149,23 @@ TEST_F(MainExit, DownloadedUpgraderEndsTheProgramAndStartsOnce) {
     UpdateInfoUrl = QString::fromUtf8(server.url(info));
     UpdateDownloadUrl = QString::fromUtf8(server.url(download));
 
-    // Clicks "立即升级(&U)" once the check has found the newer build.
+    // Clicks "立即升级(&U)" once the check has found the newer build; the window was opened in mode 1.
+    UpdateMode = 0;
+    int modeSeen = -1;
     QTimer upgrade;
     QObject::connect(&upgrade, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<TFrm_PC_UpdateVer*>(w))
                 if (window->isVisible() && window->CheckState == 2 && window->BitBtn1->isEnabled() &&
-                    RunningWorkerCount() == 0)
+                    RunningWorkerCount() == 0) {
+                    modeSeen = UpdateMode;
                     window->BitBtn1->click();
+                }
     });
     upgrade.start(10);
     EXPECT_TRUE(execWith([this] { RunMainCommand(*main, "B_M_Update"); }));
     upgrade.stop();
+    EXPECT_EQ(modeSeen, 1);
     EXPECT_EQ(questions(ExitQuestion), 0);
     EXPECT_EQ(backupRows(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));

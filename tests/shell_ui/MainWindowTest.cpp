@@ -1,6 +1,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
+#include "core/ui/OpenExternal.h"
 #include "platform/ui/CalculatorPanel.h"
 #include "platform/ui/LargeMenuStyle.h"
 #include "platform/ui/Ribbon.h"
@@ -128,6 +129,12 @@ protected:
             if (s->windowTitle() == caption)
                 return s;
         return nullptr;
+    }
+    // Clicks the status bar's panel whose text starts so.
+    void clickPanel(const QString& start) {
+        for (QLabel* panel : main->dxRibbonStatusBar1->findChildren<QLabel*>())
+            if (panel->text().startsWith(start))
+                QTest::mouseClick(panel, Qt::LeftButton);
     }
     void command(const char* name) {
         ASSERT_TRUE(RunMainCommand(*main, QString::fromLatin1(name))) << name;
@@ -602,6 +609,50 @@ TEST_F(MainWindowTest, CalculatorIsTheDesktopsWhereThereIsOne) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
     EXPECT_EQ(main->findChild<TFrm_Calculator*>(), nullptr);
     EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+// The folders and the web site open with the desktop's programs; where none takes them, the operator is
+// told, with the place to reach by hand.
+TEST_F(MainWindowTest, FoldersAndTheWebSiteSayWhereNoProgramOpensThem) {
+    QList<QUrl> asked;
+    bool opens = false;
+    const ExternalOpener desktop = SetExternalOpener([&](const QUrl& url) {
+        asked << url;
+        return opens;
+    });
+    QDir(folder.file("ErrorLog")).removeRecursively();
+    const QString site = QStringLiteral("网址：") + QUrl(WebSiteAddress).toDisplayString();
+    const QString root = QStringLiteral("位置：") + QDir::toNativeSeparators(folder.path());
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        QUrl url;
+        QString message;
+    } cases[] = {
+        {"ribbon 安装目录", [&] { command("B_T_Azml"); }, QUrl::fromLocalFile(folder.path()),
+         QStringLiteral("没有找到可以打开安装目录的程序！\r\n") + root},
+        {"ribbon 错误日志", [&] { command("B_T_Cwrz"); }, QUrl::fromLocalFile(folder.file("ErrorLog")),
+         QStringLiteral("没有找到可以打开错误日志的程序！\r\n位置：") +
+             QDir::toNativeSeparators(folder.file("ErrorLog"))},
+        {"menu 官方网站", [&] { command("B_M_URL"); }, QUrl(WebSiteAddress),
+         QStringLiteral("没有找到可以打开官方网站的程序！\r\n") + site},
+        {"status bar 安装目录", [&] { clickPanel(QStringLiteral("安装目录：")); },
+         QUrl::fromLocalFile(folder.path()), QStringLiteral("没有找到可以打开安装目录的程序！\r\n") + root},
+        {"status bar 官方网站", [&] { clickPanel(QStringLiteral("官方网站：")); }, QUrl(WebSiteAddress),
+         QStringLiteral("没有找到可以打开官方网站的程序！\r\n") + site},
+    };
+    for (const bool found : {true, false}) {
+        opens = found;
+        for (const auto& c : cases) {
+            asked.clear();
+            messages.clear();
+            c.click();
+            EXPECT_EQ(asked, QList<QUrl>{c.url}) << c.name;
+            EXPECT_EQ(messages.lastText(), found ? QString() : c.message) << c.name;
+        }
+    }
+    EXPECT_TRUE(QDir(folder.file("ErrorLog")).exists()) << "an empty folder opens before the first error";
+    SetExternalOpener(desktop);
 }
 
 TEST_F(MainWindowTest, NavigationPageIsWrittenWithItsTenLinks) {

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +41,28 @@ TEST(PopupEditClear, ADoubleClickClosesTheOpenPanel) {
     ASSERT_TRUE(box->isDroppedDown());
     QTest::mouseDClick(box, Qt::LeftButton);
     EXPECT_FALSE(box->isDroppedDown());
+}
+
+// The box as seen: whether a drop-down button shows at its end.
+bool showsDropDownButton(const ui::PopupEdit& box) {
+    for (const QToolButton* button : box.findChildren<QToolButton*>())
+        if (button->isVisibleTo(&box))
+            return true;
+    return false;
+}
+
+TEST(PopupEditButton, ShowsOnlyWhileTheBoxHasAPanelToOpen) {
+    QWidget window;
+    auto* box = new ui::PopupEdit(&window);
+    window.show();
+    EXPECT_FALSE(showsDropDownButton(*box));
+    QWidget panel;
+    box->setPopupPanel(&panel);
+    EXPECT_TRUE(showsDropDownButton(*box));
+    box->setPopupPanel(nullptr);
+    EXPECT_FALSE(showsDropDownButton(*box));
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_FALSE(panel.isVisible());
 }
 
 } // namespace

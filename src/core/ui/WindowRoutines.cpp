@@ -1,4 +1,5 @@
 #include "core/ui/WindowRoutines.h"
+#include "core/ui/OpenExternal.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -6,7 +7,6 @@
 #include "core/AppGlobals.h"
 #include "core/ui/Messages.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -39,7 +39,7 @@ void OpenManual() {
     for (const char* name : {"使用说明.CHM", "使用说明.doc"}) {
         const QString path = AppPath(QString::fromUtf8(name));
         if (QFile::exists(path)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            OpenOrTell(QUrl::fromLocalFile(path), QStringLiteral("使用说明"));
             return;
         }
     }

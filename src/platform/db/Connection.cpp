@@ -23,7 +23,7 @@ void setWalMode(sqlite3* db) {
         if (rc == SQLITE_OK)
             return;
         if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -76,7 +76,7 @@ Connection::Connection(const QString& path, Mode mode) : m_path(path) {
         const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw DbError(msg);
+        throw DbError(msg, rc);
     }
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
@@ -116,7 +116,7 @@ void Connection::exec(const QString& sql) {
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(msg, sqlite3_extended_errcode(m_db));
     }
 }
 

@@ -33,6 +33,19 @@ QString noTlsText() {
     return QStringLiteral("服务器不支持加密连接(TLS)，为保护密码未登录，也未发送任何内容");
 }
 
+QString untrustedCertificateText() {
+    return QStringLiteral("服务器的证书未通过验证（不受信任、已过期或与服务器地址不符），连接已中断，"
+                          "未登录，也未发送任何内容");
+}
+
+QString unreadableCertificatesText() {
+    return QStringLiteral("无法读取受信任证书文件，未连接服务器，也未发送任何内容");
+}
+
+QString TransferResult::logText() const {
+    return detail.isEmpty() ? error : error + QStringLiteral("（") + detail + QStringLiteral("）");
+}
+
 CurlTransfer::CurlTransfer() : m_curl(Curl().loaded ? Curl().easy_init() : nullptr) {}
 
 CurlTransfer::~CurlTransfer() {
@@ -78,13 +91,18 @@ curl_slist* CurlTransfer::keepList(const QList<QByteArray>& lines) {
 
 TransferResult CurlTransfer::perform() {
     if (!m_curl)
-        return {false, Curl().loaded ? QStringLiteral("curl_easy_init failed") : Curl().error};
+        return {false, Curl().loaded ? QStringLiteral("curl_easy_init failed") : Curl().error, {}};
     const CURLcode rc = Curl().easy_perform(m_curl);
     if (rc == CURLE_OK)
-        return {true, {}};
+        return {true, {}, {}};
     if (rc == CURLE_USE_SSL_FAILED && m_loginNeedsTls)
-        return {false, noTlsText()};
-    return {false, QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc))};
+        return {false, noTlsText(), {}};
+    const QString library = QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc));
+    if (rc == CURLE_PEER_FAILED_VERIFICATION)
+        return {false, untrustedCertificateText(), library};
+    if (rc == CURLE_SSL_CACERT_BADFILE)
+        return {false, unreadableCertificatesText(), library};
+    return {false, library, {}};
 }
 
 } // namespace net

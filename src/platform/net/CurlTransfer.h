@@ -24,10 +24,14 @@ struct ServerAccount {
     bool implicitTls = false;
 };
 
-// Whether a transfer succeeded, and why not. The reason never holds the password.
+// Whether a transfer succeeded, and why not. The reason never holds the password. Where the reason is our
+// own text for a failure the library describes, detail keeps the library's text for the error log.
 struct TransferResult {
     bool ok = false;
     QString error;
+    QString detail;
+    // The reason with the library's text behind it, as the error log keeps it.
+    QString logText() const;
 };
 
 // True for a host name, an IPv4 address or an IPv6 address: nothing that could change the address the
@@ -37,6 +41,10 @@ bool isValidHost(const QString& host);
 QByteArray serverUrl(const char* scheme, const ServerAccount& account);
 // Why a transfer with a login ended at a server that offers no TLS.
 QString noTlsText();
+// Why a transfer ended at a server whose certificate did not check out (untrusted, expired, another name).
+QString untrustedCertificateText();
+// Why a transfer ended before it began because the file of trusted certificates could not be read.
+QString unreadableCertificatesText();
 
 // One libcurl transfer: the account's credentials, time-outs and certificate checks, and the lists that
 // must live until the transfer ends.

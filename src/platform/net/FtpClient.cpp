@@ -45,10 +45,10 @@ bool uploadNeedsTls12Cap() {
 TransferResult uploadFile(const ServerAccount& account, const QString& folder, const QString& fileName,
                           QIODevice& data) {
     if (!isValidHost(account.host))
-        return {false, QStringLiteral("ftp服务器名称无效：") + account.host};
+        return {false, QStringLiteral("ftp服务器名称无效：") + account.host, {}};
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || !isValidName(fileName) ||
         !isValidName(folder))
-        return {false, QStringLiteral("文件名或目录名无效")};
+        return {false, QStringLiteral("文件名或目录名无效"), {}};
     CurlTransfer transfer;
     CURL* c = transfer.handle();
     if (!c)

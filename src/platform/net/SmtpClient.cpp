@@ -100,7 +100,7 @@ QStringList splitAddressList(const QString& list) {
 TransferResult sendMail(const ServerAccount& account, const MailMessage& message) {
     const QString invalid = checkMessage(account, message);
     if (!invalid.isEmpty())
-        return {false, invalid};
+        return {false, invalid, {}};
     CurlTransfer transfer;
     CURL* c = transfer.handle();
     if (!c)

@@ -1,20 +1,16 @@
 #include "platform/office/AtomicSave.h"
 
 #include "platform/office/SheetLayout.h"
+#include "platform/os/WholeFile.h"
 
-#include <QSaveFile>
+#include <QFileDevice>
 
 namespace office {
 
 QString saveAtomically(const QString& path, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return cannotWriteMessage(path);
-    if (!write(file)) {
-        file.cancelWriting();
-        return cannotWriteMessage(path);
-    }
-    return file.commit() ? QString() : cannotWriteMessage(path);
+    const QString failure = os::writeWholeFile(
+        path, [&write](QFileDevice& out) { return write(out) ? QString() : QStringLiteral("文件未写完"); });
+    return failure.isEmpty() ? QString() : cannotWriteMessage(path, failure);
 }
 
 } // namespace office

@@ -7,8 +7,8 @@ class QIODevice;
 
 namespace office {
 
-// Writes a file through a temporary file that replaces the target only when `write` returns true and
-// every byte reached the disk. Returns "" on success, else the message.
+// Writes an export whole through os::writeWholeFile: the target is replaced only when `write` returns true
+// and every byte reached the disk. Returns "" on success, else the message with the reason.
 QString saveAtomically(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 } // namespace office

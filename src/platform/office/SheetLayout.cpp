@@ -25,8 +25,9 @@ double pixelsToCharacters(int pixels) {
     return pixels <= 12 ? pixels / 12.0 : (pixels - 5) / 7.0;
 }
 
-QString cannotWriteMessage(const QString& path) {
-    return QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+QString cannotWriteMessage(const QString& path, const QString& reason) {
+    const QString message = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+    return reason.isEmpty() ? message : message + QStringLiteral("（") + reason + QStringLiteral("）");
 }
 
 } // namespace office

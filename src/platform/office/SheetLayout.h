@@ -23,7 +23,7 @@ QString limitCellText(const QString& text);
 // A column width in pixels as a spreadsheet width in characters of the default font.
 double pixelsToCharacters(int pixels);
 
-// The message of an export that could not be written.
-QString cannotWriteMessage(const QString& path);
+// The message of an export that could not be written, with the reason where one is known.
+QString cannotWriteMessage(const QString& path, const QString& reason = {});
 
 } // namespace office

@@ -60,7 +60,21 @@ public:
         }
     }
     const QStringList& codes() const { return m_codes; }
-    quint16 xf(int column) const { return m_columnXf[column]; }
+    // The cell format of a number in the column: its own code's where it carries one.
+    quint16 xf(int column, const QString& ownCode) {
+        if (ownCode.isEmpty())
+            return m_columnXf[column];
+        qsizetype index = m_codes.indexOf(ownCode);
+        if (index < 0) {
+            // Excel 97-2003 keeps about 200 number formats of a workbook's own.
+            constexpr qsizetype MaxCodes = 200;
+            if (m_codes.size() >= MaxCodes)
+                return m_columnXf[column];
+            index = m_codes.size();
+            m_codes.append(ownCode);
+        }
+        return quint16(FirstFormatXf + index);
+    }
 
 private:
     QStringList m_codes;
@@ -316,7 +330,7 @@ private:
         case CellKind::Number:
             if (!std::isfinite(value.number))
                 break;
-            cellHeader(out, Number, row, column, m_formats.xf(column));
+            cellHeader(out, Number, row, column, m_formats.xf(column, value.format));
             out.f64(value.number);
             out.endRecord();
             break;
@@ -341,7 +355,8 @@ private:
 
     const CellSource& m_source;
     const int m_columns;
-    const ColumnFormats m_formats;
+    // The sheets are built before the globals, which list the codes the cells used.
+    ColumnFormats m_formats;
     SharedStrings m_strings;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/office/XlsxWriter.h"
 
 #include "platform/office/SheetLayout.h"
-#include "platform/office/StagedFile.h"
+#include "platform/office/XlsxNumberMends.h"
+#include "platform/office/XlsxPartsCheck.h"
 #include "platform/office/XlsxWriterLibrary.h"
+#include "platform/os/WholeFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -41,20 +43,33 @@ private:
 };
 
 // One format per distinct code: libxlsxwriter looks up a format equal to an earlier one again on every cell.
-QList<lxw_format*> columnFormats(lxw_workbook* book, const CellSource& source) {
-    QHash<QString, lxw_format*> byCode;
-    QList<lxw_format*> formats;
-    for (int c = 0; c < source.columnCount(); ++c) {
-        const QString code = source.numberFormat(c);
-        if (!code.isEmpty() && !byCode.contains(code)) {
-            lxw_format* format = XlsxWriterLibrary().workbook_add_format(book);
-            XlsxWriterLibrary().format_set_num_format(format, code.toUtf8().constData());
-            byCode.insert(code, format);
+class NumberFormats {
+public:
+    NumberFormats(lxw_workbook* book, const CellSource& source) : m_book(book) {
+        for (int c = 0; c < source.columnCount(); ++c) {
+            const QString code = source.numberFormat(c);
+            m_columns.append(code.isEmpty() ? nullptr : of(code));
         }
-        formats.append(byCode.value(code));
     }
-    return formats;
-}
+    // The format of a number in the column: its own code's where it carries one.
+    lxw_format* of(int column, const Cell& cell) {
+        return cell.format.isEmpty() ? m_columns[column] : of(cell.format);
+    }
+
+private:
+    lxw_format* of(const QString& code) {
+        lxw_format*& format = m_byCode[code];
+        if (!format) {
+            format = XlsxWriterLibrary().workbook_add_format(m_book);
+            XlsxWriterLibrary().format_set_num_format(format, code.toUtf8().constData());
+        }
+        return format;
+    }
+
+    lxw_workbook* m_book;
+    QHash<QString, lxw_format*> m_byCode;
+    QList<lxw_format*> m_columns;
+};
 
 // The texts of the cells as the sheet's XML holds them, in UTF-8, each in the buffer of the one before
 // (libxlsxwriter copies what it is given): a list writes a text per cell.
@@ -103,19 +118,30 @@ private:
     QByteArray m_utf8;
 };
 
-void writeCell(const XlsxWriterApi& lxw, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Cell& cell,
-               lxw_format* format, SheetTexts& texts) {
+// What the cells of one sheet are written with.
+struct SheetWriting {
+    const XlsxWriterApi& lxw;
+    lxw_worksheet* sheet;
+    int index;
+    NumberFormats& formats;
+    XlsxNumberMends& mends;
+    SheetTexts texts;
+};
+
+void writeCell(SheetWriting& w, lxw_row_t row, lxw_col_t col, const Cell& cell) {
     switch (cell.kind) {
     case CellKind::Text:
         if (!cell.text.isEmpty())
-            lxw.worksheet_write_string(sheet, row, col, texts(cell.text), nullptr);
+            w.lxw.worksheet_write_string(w.sheet, row, col, w.texts(cell.text), nullptr);
         break;
     case CellKind::Number:
-        if (std::isfinite(cell.number))
-            lxw.worksheet_write_number(sheet, row, col, cell.number, format);
+        if (std::isfinite(cell.number)) {
+            w.lxw.worksheet_write_number(w.sheet, row, col, cell.number, w.formats.of(col, cell));
+            w.mends.note(w.index, int(row), int(col), cell.number);
+        }
         break;
     case CellKind::Boolean:
-        lxw.worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+        w.lxw.worksheet_write_boolean(w.sheet, row, col, cell.number != 0, nullptr);
         break;
     case CellKind::Empty:
         break;
@@ -123,41 +149,45 @@ void writeCell(const XlsxWriterApi& lxw, lxw_worksheet* sheet, lxw_row_t row, lx
 }
 
 // The merged blocks that start in the sheet's rows, cut to its rows and columns.
-void mergeCells(lxw_worksheet* sheet, const CellSource& source, const SheetRange& range, int top, int columns,
-                SheetTexts& texts) {
+// The merged blocks that start in the sheet's rows, cut to its rows and columns. A merge writes a text; a
+// number or flag is written again over it.
+void mergeCells(SheetWriting& w, const CellSource& source, const SheetRange& range, int top, int columns) {
     for (const CellRange& m : source.mergedRanges()) {
         if (m.firstRow < range.firstRow || m.firstRow >= range.firstRow + range.rowCount ||
             m.firstColumn >= columns)
             continue;
         const int lastRow = std::min(m.lastRow, range.firstRow + range.rowCount - 1);
         const Cell first = source.cell(m.firstRow, m.firstColumn);
-        XlsxWriterLibrary().worksheet_merge_range(
-            sheet, lxw_row_t(m.firstRow - range.firstRow + top), lxw_col_t(m.firstColumn),
-            lxw_row_t(lastRow - range.firstRow + top), lxw_col_t(std::min(m.lastColumn, columns - 1)),
-            texts(first.text), nullptr);
+        const lxw_row_t row = lxw_row_t(m.firstRow - range.firstRow + top);
+        const bool text = first.kind == CellKind::Text;
+        w.lxw.worksheet_merge_range(
+            w.sheet, row, lxw_col_t(m.firstColumn), lxw_row_t(lastRow - range.firstRow + top),
+            lxw_col_t(std::min(m.lastColumn, columns - 1)), w.texts(text ? first.text : QString()), nullptr);
+        if (!text)
+            writeCell(w, row, lxw_col_t(m.firstColumn), first);
     }
 }
 
-void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& range,
-                const QList<lxw_format*>& formats) {
+void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& range, int index,
+                NumberFormats& formats, XlsxNumberMends& mends) {
     const XlsxWriterApi& lxw = XlsxWriterLibrary();
-    lxw_worksheet* sheet = lxw.workbook_add_worksheet(book, range.name.toUtf8().constData());
+    SheetWriting w{
+        lxw, lxw.workbook_add_worksheet(book, range.name.toUtf8().constData()), index, formats, mends, {}};
     const int columns = std::min<int>(source.columnCount(), LXW_COL_MAX);
     const int top = source.hasCaptionRow() ? 1 : 0;
-    SheetTexts texts;
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) > 0)
-            lxw.worksheet_set_column_pixels(sheet, c, c, source.columnWidth(c), nullptr);
+            lxw.worksheet_set_column_pixels(w.sheet, c, c, source.columnWidth(c), nullptr);
         if (top)
-            lxw.worksheet_write_string(sheet, 0, c, texts(source.caption(c)), nullptr);
+            lxw.worksheet_write_string(w.sheet, 0, c, w.texts(source.caption(c)), nullptr);
     }
     for (int r = 0; r < range.rowCount; ++r) {
         if (const int height = source.rowHeight(range.firstRow + r); height > 0)
-            lxw.worksheet_set_row_pixels(sheet, lxw_row_t(r + top), height, nullptr);
+            lxw.worksheet_set_row_pixels(w.sheet, lxw_row_t(r + top), height, nullptr);
         for (int c = 0; c < columns; ++c)
-            writeCell(lxw, sheet, r + top, c, source.cell(range.firstRow + r, c), formats[c], texts);
+            writeCell(w, r + top, c, source.cell(range.firstRow + r, c));
     }
-    mergeCells(sheet, source, range, top, columns, texts);
+    mergeCells(w, source, range, top, columns);
 }
 
 } // namespace
@@ -165,18 +195,22 @@ void writeSheet(lxw_workbook* book, const CellSource& source, const SheetRange& 
 QString writeXlsx(const CellSource& source, const QString& path) {
     if (!XlsxWriterLibrary().loaded)
         return XlsxWriterLibrary().error;
-    StagedFile staged(path);
-    if (!staged.reserve())
-        return cannotWriteMessage(path);
-    Workbook book(staged.stagingPath(), source.mergedRanges().isEmpty());
-    if (!book.get())
-        return cannotWriteMessage(path);
-    const QList<lxw_format*> formats = columnFormats(book.get(), source);
-    for (const SheetRange& range : splitIntoSheets(source.rowCount(), XlsxMaxDataRows))
-        writeSheet(book.get(), source, range, formats);
-    if (book.close() != LXW_NO_ERROR || !staged.commit())
-        return cannotWriteMessage(path);
-    return {};
+    const QString failure = os::writeWholeFileByName(path, [&source](const QString& temporaryPath) {
+        Workbook book(temporaryPath, source.mergedRanges().isEmpty());
+        if (!book.get())
+            return QStringLiteral("无法创建工作簿");
+        NumberFormats formats(book.get(), source);
+        XlsxNumberMends mends;
+        const QList<SheetRange> ranges = splitIntoSheets(source.rowCount(), XlsxMaxDataRows);
+        for (int i = 0; i < ranges.size(); ++i)
+            writeSheet(book.get(), source, ranges[i], i, formats, mends);
+        if (book.close() != LXW_NO_ERROR)
+            return QStringLiteral("工作簿未写完");
+        if (const QString cutOff = checkWrittenWorkbook(temporaryPath); !cutOff.isEmpty())
+            return cutOff;
+        return mends.isEmpty() ? QString() : mends.apply(temporaryPath);
+    });
+    return failure.isEmpty() ? QString() : cannotWriteMessage(path, failure);
 }
 
 } // namespace office

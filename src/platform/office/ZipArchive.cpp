@@ -1,7 +1,8 @@
 #include "platform/office/ZipArchive.h"
 
-#include "platform/office/StagedFile.h"
+#include "platform/office/SheetLayout.h"
 #include "platform/office/ZipLibrary.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -96,13 +97,14 @@ QString zipFolder(const QString& folder, const QString& archivePath) {
         return QStringLiteral("文件夹不存在：") + folder;
     if (!Zip().loaded)
         return Zip().error;
-    StagedFile staged(archivePath);
-    if (!staged.reserve())
-        return QStringLiteral("无法写入文件：") + archivePath;
-    const QString failed = writeArchive(folder, staged.stagingPath());
-    if (!failed.isEmpty())
-        return failed;
-    return staged.commit() ? QString() : QStringLiteral("无法写入文件：") + archivePath;
+    QString archiveFailure;
+    const QString failure = os::writeWholeFileByName(archivePath, [&](const QString& temporaryPath) {
+        archiveFailure = writeArchive(folder, temporaryPath);
+        return archiveFailure;
+    });
+    if (!archiveFailure.isEmpty())
+        return archiveFailure;
+    return failure.isEmpty() ? QString() : cannotWriteMessage(archivePath, failure);
 }
 
 QString safeEntryName(const QString& name) {

@@ -16,6 +16,8 @@ ZipApi loadZip() {
                             {"zip_error_fini", api.error_fini},
                             {"zip_source_file", api.source_file},
                             {"zip_source_free", api.source_free},
+                            {"zip_source_buffer", api.source_buffer},
+                            {"zip_file_replace", api.file_replace},
                             {"zip_file_add", api.file_add},
                             {"zip_set_file_compression", api.set_file_compression},
                             {"zip_file_get_external_attributes", api.file_get_external_attributes},

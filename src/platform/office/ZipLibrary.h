@@ -19,6 +19,8 @@ struct ZipApi : os::RuntimeLibrary {
     decltype(&::zip_error_fini) error_fini = nullptr;
     decltype(&::zip_source_file) source_file = nullptr;
     decltype(&::zip_source_free) source_free = nullptr;
+    decltype(&::zip_source_buffer) source_buffer = nullptr;
+    decltype(&::zip_file_replace) file_replace = nullptr;
     decltype(&::zip_file_add) file_add = nullptr;
     decltype(&::zip_set_file_compression) set_file_compression = nullptr;
     decltype(&::zip_file_get_external_attributes) file_get_external_attributes = nullptr;

@@ -1,7 +1,8 @@
 #include "platform/os/IniFile.h"
 
+#include "platform/os/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <iconv.h>
 
@@ -225,18 +226,8 @@ bool IniFile::save() {
     QByteArray data = m_bom;
     for (const Line& l : std::as_const(m_lines))
         data += l.bytes + l.end;
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        m_error = out.errorString();
-        return false;
-    }
-    out.write(data);
-    if (!out.commit()) {
-        m_error = out.errorString();
-        return false;
-    }
-    m_error.clear();
-    return true;
+    m_error = writeWholeFile(m_path, data);
+    return m_error.isEmpty();
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {

@@ -146,6 +146,11 @@ QString formatNumber(double value, const QString& pattern) {
     return value < 0 ? QLatin1Char('-') + text : text;
 }
 
+PatternLiterals patternLiterals(const QString& pattern) {
+    const NumberPattern p = parseSection(pattern.section(QLatin1Char(';'), 0, 0));
+    return {p.prefix, p.suffix};
+}
+
 QString DisplayFormat::apply(const QVariant& v) const {
     if (kind == Kind::Number && !v.isNull()) {
         bool ok = false;

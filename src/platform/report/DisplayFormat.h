@@ -27,4 +27,10 @@ struct DisplayFormat {
 // copied. Halves round away from zero.
 QString formatNumber(double value, const QString& pattern);
 
+// The characters a number pattern's first section writes before and after the number's digits.
+struct PatternLiterals {
+    QString prefix, suffix;
+};
+PatternLiterals patternLiterals(const QString& pattern);
+
 } // namespace report

@@ -1,5 +1,8 @@
 #include "platform/report/PageGrid.h"
 
+#include "platform/report/ShownNumber.h"
+#include "platform/report/TextObject.h"
+
 #include <QTextDocumentFragment>
 
 #include <algorithm>
@@ -26,6 +29,12 @@ int lineIndex(const std::vector<double>& lines, double edge) {
     const auto it = std::lower_bound(lines.begin(), lines.end(), edge - EdgeTolerance);
     const int i = int(it - lines.begin());
     return std::min(i, int(lines.size()) - 1);
+}
+
+std::optional<DisplayFormat> textFormat(const PreparedItem& item) {
+    if (item.object->kind() != ObjectKind::Text)
+        return {};
+    return static_cast<const TextObject&>(*item.object).format;
 }
 
 QString itemText(const PreparedItem& item) {
@@ -55,7 +64,7 @@ void PageGrid::collect(const PreparedReport& report) {
             if (text.trimmed().isEmpty() || item.rect.width() <= 0 || item.rect.height() <= 0)
                 continue;
             const QRectF r = item.rect.translated(0, top);
-            m_placed.push_back({r, text});
+            m_placed.push_back({r, text, textFormat(item)});
             columns.insert(columns.end(), {r.left(), r.right()});
             rows.insert(rows.end(), {r.top(), r.bottom()});
         }
@@ -71,7 +80,7 @@ void PageGrid::collect(const PreparedReport& report) {
 
 void PageGrid::place() {
     const int rows = std::max(0, rowCount()), columns = std::max(0, columnCount());
-    m_cells.assign(size_t(rows) * columns, QString());
+    m_cells.assign(size_t(rows) * columns, office::Cell::empty());
     m_taken.assign(m_cells.size(), false);
     if (!rows || !columns)
         return;
@@ -85,8 +94,9 @@ void PageGrid::place() {
         const int r1 = std::max(r0, lineIndex(m_rowEdges, p.rect.bottom()) - 1);
         const int c1 = std::max(c0, lineIndex(m_columnEdges, p.rect.right()) - 1);
         if (m_taken[at(r0, c0)]) {
-            QString& held = m_cells[at(r0, c0)];
-            held += (held.isEmpty() ? QString() : QStringLiteral(" ")) + p.text;
+            office::Cell& held = m_cells[at(r0, c0)];
+            held = office::Cell::fromText(held.text +
+                                          (held.text.isEmpty() ? QString() : QStringLiteral(" ")) + p.text);
             continue;
         }
         bool free = true;
@@ -97,7 +107,8 @@ void PageGrid::place() {
         for (int r = r0; r <= lastRow; ++r)
             for (int c = c0; c <= lastColumn; ++c)
                 m_taken[at(r, c)] = true;
-        m_cells[at(r0, c0)] = p.text;
+        const std::optional<office::Cell> number = p.format ? shownNumber(p.text, *p.format) : std::nullopt;
+        m_cells[at(r0, c0)] = number ? *number : office::Cell::fromText(p.text);
         if (lastRow > r0 || lastColumn > c0)
             m_merges.append({r0, lastRow, c0, lastColumn});
     }
@@ -113,8 +124,7 @@ int PageGrid::rowHeight(int row) const {
 }
 
 office::Cell PageGrid::cell(int row, int column) const {
-    const QString& text = m_cells[size_t(row) * columnCount() + column];
-    return text.isEmpty() ? office::Cell::empty() : office::Cell::fromText(text);
+    return m_cells[size_t(row) * columnCount() + column];
 }
 
 } // namespace report

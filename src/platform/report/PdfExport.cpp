@@ -1,5 +1,7 @@
 #include "platform/report/PdfExport.h"
 
+#include "platform/os/WholeFile.h"
+
 #include "platform/report/DrawnGlyphs.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PdfTextMaps.h"
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace report {
 
@@ -31,7 +32,7 @@ void paintPdf(const PreparedReport& report, QIODevice& device, DrawnGlyphs& glyp
 
 // The text maps mended at the end of the file as written so far; a file that cannot be read back keeps the
 // maps it has.
-void mendTextMaps(QSaveFile& file, const DrawnGlyphs& glyphs) {
+void mendTextMaps(QFileDevice& file, const DrawnGlyphs& glyphs) {
     if (!file.flush())
         return;
     const qint64 size = file.size();
@@ -50,14 +51,14 @@ QString exportPdf(const PreparedReport& report, const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (report.isEmpty())
         return QStringLiteral("报表没有可导出的页面");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
-    DrawnGlyphs glyphs;
-    paintPdf(report, file, glyphs);
-    mendTextMaps(file, glyphs);
-    if (!file.commit())
-        return QStringLiteral("文件“%1”无法写入：%2").arg(name, file.errorString());
+    const QString failure = os::writeWholeFile(path, [&report](QFileDevice& file) {
+        DrawnGlyphs glyphs;
+        paintPdf(report, file, glyphs);
+        mendTextMaps(file, glyphs);
+        return QString();
+    });
+    if (!failure.isEmpty())
+        return QStringLiteral("文件“%1”无法写入：%2").arg(name, failure);
     return {};
 }
 

@@ -1,11 +1,11 @@
 #include "platform/report/PictureExport.h"
 
 #include "platform/os/Progress.h"
+#include "platform/os/WholeFile.h"
 #include "platform/report/PageImage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace report {
 
@@ -67,26 +67,27 @@ public:
 
 private:
     void writeRun(const PictureRun& run, const QString& path) {
-        QSaveFile file(path);
         std::unique_ptr<PictureWriter> writer = PictureWriter::create(m_format, m_options.quality);
-        if (!file.open(QIODevice::WriteOnly)) {
-            m_result.error = cannotWrite(path, file.errorString());
-            return;
-        }
-        if (!writer->begin(file, run.size.width(), run.size.height(), m_options.dpi))
-            return failed(path, writer->error());
-        for (int page = run.first; page <= run.last; ++page) {
-            if (!writer->write(renderPage(m_report.pages[size_t(page)], m_options.dpi)))
-                return failed(path, writer->error());
-            if (m_options.progress && !m_options.progress->update(page + 1)) {
-                m_result.cancelled = true;
-                return;
+        const auto writerFailure = [&] {
+            return writer->error().isEmpty() ? QStringLiteral("图片未写完") : writer->error();
+        };
+        const QString failure = os::writeWholeFile(path, [&](QFileDevice& file) {
+            if (!writer->begin(file, run.size.width(), run.size.height(), m_options.dpi))
+                return writerFailure();
+            for (int page = run.first; page <= run.last; ++page) {
+                if (!writer->write(renderPage(m_report.pages[size_t(page)], m_options.dpi)))
+                    return writerFailure();
+                if (m_options.progress && !m_options.progress->update(page + 1)) {
+                    m_result.cancelled = true;
+                    return QStringLiteral("已取消");
+                }
             }
-        }
-        if (!writer->finish())
-            return failed(path, writer->error());
-        if (!file.commit())
-            return failed(path, file.errorString());
+            return writer->finish() ? QString() : writerFailure();
+        });
+        if (m_result.cancelled)
+            return;
+        if (!failure.isEmpty())
+            return failed(path, failure);
         m_result.files.append(path);
     }
 

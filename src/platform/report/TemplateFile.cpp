@@ -2,11 +2,11 @@
 
 #include "platform/office/MemoryBudget.h"
 #include "platform/office/XmlProlog.h"
+#include "platform/os/WholeFile.h"
 #include "platform/report/TemplateSchema.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -222,9 +222,8 @@ QString saveTemplate(const QString& path, const ReportTemplate& tmpl) {
     const QByteArray xml = templateToXml(tmpl, &error);
     if (xml.isEmpty())
         return QStringLiteral("报表模板“%1”无法保存：%2").arg(name, error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
-        return QStringLiteral("报表模板“%1”无法保存：%2").arg(name, file.errorString());
+    if (const QString failure = os::writeWholeFile(path, xml); !failure.isEmpty())
+        return QStringLiteral("报表模板“%1”无法保存：%2").arg(name, failure);
     return {};
 }
 

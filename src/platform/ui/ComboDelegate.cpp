@@ -8,6 +8,8 @@ QWidget* ComboDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     auto* editor = new QComboBox(parent);
     editor->setEditable(true);
     editor->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the value: no completion from the list adds to it.
+    editor->setCompleter(nullptr);
     editor->addItems(m_items);
     return editor;
 }

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-// Editor kind 8: a text typed or picked from a list the window fills.
+// Editor kind 8: a text typed (as typed, not completed from the list) or picked from a list the window
+// fills.
 class ComboDelegate : public CellDelegate {
     Q_OBJECT
 public:

@@ -128,6 +128,10 @@ GridView::GridView(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         corner->installEventFilter(this);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (hasRowCheckBoxes())
+            updateCorners();
+    });
 }
 
 GridView::~GridView() = default;
@@ -278,6 +282,10 @@ void GridView::setRowStyler(RowStyler styler) {
 void GridView::setIndicatorPainter(IndicatorPainter painter) {
     m_indicator->setPainter(std::move(painter));
     m_footer->update();
+    updateCorners();
+}
+
+void GridView::updateCorners() {
     for (QAbstractButton* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         corner->update();
 }
@@ -304,6 +312,27 @@ bool GridView::isEditable() const {
 void GridView::setRowCheckBoxes(bool on) {
     m_indicator->setCheckBoxes(on);
     updateGeometries();
+    updateCorners();
+}
+
+Qt::CheckState GridView::rowsTicked() const {
+    const qsizetype ticked = selectionModel()->selectedRows().size();
+    if (ticked == 0)
+        return Qt::Unchecked;
+    return ticked >= m_model->rowCount() ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+void GridView::toggleAllRows() {
+    if (m_model->rowCount() == 0)
+        return;
+    if (rowsTicked() == Qt::Checked) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    selectAll();
+    if (current.isValid())
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 
 bool GridView::hasRowCheckBoxes() const {
@@ -471,6 +500,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void GridView::modelReset() {
     spanGroupRows();
+    updateCorners();
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_footer->summariesChanged();
     // New rows of a shown grid fit their text before they are first painted, so they are painted once: the
@@ -702,6 +732,16 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         paintCorner(static_cast<QWidget*>(watched));
         return true;
     }
+    // With check boxes the header's click is its check box's.
+    if (hasRowCheckBoxes() && qobject_cast<QAbstractButton*>(watched) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        toggleAllRows();
+        return true;
+    }
+    if (hasRowCheckBoxes() && qobject_cast<QAbstractButton*>(watched) &&
+        event->type() == QEvent::MouseButtonRelease)
+        return true;
     return QTableView::eventFilter(watched, event);
 }
 
@@ -713,12 +753,21 @@ void GridView::paintCorner(QWidget* corner) {
                              false,
                              m_model->rowCount() > 0,
                              m_indicator->palette().color(QPalette::Button)};
-    if (indicatorPainter() && indicatorPainter()(painter, cell))
+    if (!indicatorPainter() || !indicatorPainter()(painter, cell)) {
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.rect = corner->rect();
+        style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+    }
+    if (!hasRowCheckBoxes())
         return;
-    QStyleOptionHeader option;
-    option.initFrom(corner);
-    option.rect = corner->rect();
-    style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+    const Qt::CheckState ticked = rowsTicked();
+    QStyleOptionButton box;
+    box.rect = m_indicator->checkBoxRect(corner->rect());
+    box.state = QStyle::State_Enabled | (ticked == Qt::Checked            ? QStyle::State_On
+                                         : ticked == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                                          : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, corner);
 }
 
 } // namespace ui

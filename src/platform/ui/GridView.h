@@ -72,6 +72,8 @@ public:
     void setEnterMovesToNextCell(bool on) { m_enterMovesNext = on; }
 
     // Check boxes in the indicator: a ticked row is a selected row.
+    // The indicator's header then carries a check box of its own: ticked when every row is, a click ticks
+    // every row, or clears them all when every row was ticked.
     void setRowCheckBoxes(bool on);
     bool hasRowCheckBoxes() const;
     // The selected (ticked) rows in view order: their view rows, and the source rows shown there.
@@ -136,6 +138,10 @@ private:
     int cellHeightHint(const QModelIndex& index) const;
     std::optional<int> dataRowHeightHint(int row);
     void paintCorner(QWidget* corner);
+    void updateCorners();
+    // The state of the header's check box: every row ticked, some, or none.
+    Qt::CheckState rowsTicked() const;
+    void toggleAllRows();
     void modelReset();
     void spanGroupRows();
     void followTableCursor(int tableRow);

@@ -1,10 +1,11 @@
 #include "platform/ui/KeptPicture.h"
 
+#include "platform/os/WholeFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <memory>
 #include <utility>
@@ -62,15 +63,17 @@ bool writeKept(const QString& path, QImage image) {
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     const Header header{Magic, FormatVersion, qint32(image.width()), qint32(image.height()),
                         qint32(image.format())};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(&header), sizeof header) != qint64(sizeof header))
-        return false;
-    const qint64 row = rowBytes(image.width());
-    for (int y = 0; y < image.height(); ++y)
-        if (file.write(reinterpret_cast<const char*>(image.constScanLine(y)), row) != row)
-            return false;
-    return file.commit();
+    // The routine checks every write.
+    return os::writeWholeFile(path,
+                              [&](QFileDevice& file) {
+                                  file.write(reinterpret_cast<const char*>(&header), sizeof header);
+                                  const qint64 row = rowBytes(image.width());
+                                  for (int y = 0; y < image.height() && file.error() == QFileDevice::NoError;
+                                       ++y)
+                                      file.write(reinterpret_cast<const char*>(image.constScanLine(y)), row);
+                                  return QString();
+                              })
+        .isEmpty();
 }
 
 } // namespace

@@ -42,11 +42,11 @@ QIcon dropDownIcon(const QWidget* widget) {
 
 } // namespace
 
-PopupLineEdit::PopupLineEdit(QWidget* parent) : QLineEdit(parent) {
+PopupLineEdit::PopupLineEdit(QWidget* parent)
+    : QLineEdit(parent), m_open(addAction(dropDownIcon(this), QLineEdit::TrailingPosition)) {
     setFrame(false);
-    QAction* open = addAction(dropDownIcon(this), QLineEdit::TrailingPosition);
-    open->setText(QStringLiteral("打开列表"));
-    connect(open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
+    m_open->setText(QStringLiteral("打开列表"));
+    connect(m_open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
 }
 
 void PopupLineEdit::keyPressEvent(QKeyEvent* event) {

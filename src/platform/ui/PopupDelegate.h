@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <functional>
 
+class QAction;
+
 namespace ui {
 
 // The editor of a pop-up column: a line of text with a drop-down button; the button or the Down key asks
@@ -14,11 +16,17 @@ class PopupLineEdit : public QLineEdit {
 public:
     explicit PopupLineEdit(QWidget* parent = nullptr);
 
+    // The drop-down button at the right end.
+    QAction* openAction() const { return m_open; }
+
 signals:
     void popupRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QAction* m_open;
 };
 
 // Gives the focus to the shown panel's focus widget, or else to its first child that takes the focus.

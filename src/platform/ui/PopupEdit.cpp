@@ -9,6 +9,7 @@ namespace ui {
 
 PopupEdit::PopupEdit(QWidget* parent) : PopupLineEdit(parent) {
     InstallPopupEditAccessibility();
+    openAction()->setVisible(false);
     setFrame(true);
     setReadOnly(true);
     connect(this, &PopupLineEdit::popupRequested, this, &PopupEdit::dropDown);
@@ -18,6 +19,7 @@ PopupEdit::PopupEdit(QWidget* parent) : PopupLineEdit(parent) {
 void PopupEdit::setPopupPanel(QWidget* panel) {
     MarkPopupPanel(panel);
     m_panel = panel;
+    openAction()->setVisible(panel != nullptr);
 }
 
 void PopupEdit::dropDown() {

@@ -15,6 +15,7 @@ class PopupEdit : public PopupLineEdit {
 public:
     explicit PopupEdit(QWidget* parent = nullptr);
 
+    // The drop-down button shows only while the box has a panel to open.
     void setPopupPanel(QWidget* panel);
     QWidget* popupPanel() const { return m_panel; }
 

@@ -12,7 +12,9 @@ struct SaveFileRequest {
     QString title;
     QString fileName;      // proposed
     QString defaultSuffix; // added when the typed name has no suffix
-    QStringList filters;   // "文本文件(*.txt)"
+    QStringList filters;   // "文本文件(*.txt)"; the patterns match without regard to case
+    bool namesOnly =
+        false; // the dialog shows each filter by its name alone: "备份文件 (*.zip)" as "备份文件"
 };
 
 // The chosen file and the filter it was chosen under (1 for the first); an empty path when cancelled.

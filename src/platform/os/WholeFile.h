@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+class QFileDevice;
+
+namespace os {
+
+// Files written whole. The content goes into a temporary file beside the target; every write, the flush and
+// the sync to disk are checked, and only then does the temporary file take the target's name. When anything
+// fails the target is left byte for byte as it was and the call returns why ("" when the file was replaced).
+
+// `write` writes the content into the device (it may seek and read back what it wrote) and returns "" or why
+// it could not; a failed write of the device is the reason given before the one `write` returns.
+QString writeWholeFile(const QString& path, const std::function<QString(QFileDevice&)>& write);
+QString writeWholeFile(const QString& path, QByteArrayView content);
+
+// For a library that opens the file by its name: `write` writes the whole file under the temporary name it is
+// given and returns "" or why it failed.
+QString writeWholeFileByName(const QString& path,
+                             const std::function<QString(const QString& temporaryPath)>& write);
+
+} // namespace os
