@@ -16,7 +16,7 @@
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell/WaitLoading1.h"
 
 #include <QApplication>
@@ -138,8 +138,8 @@ bool CompanyInformationDue() {
 
 void PromptCompanyInformation() {
     LoadQuery(Clt_DM1->FDM_UserInfo, QueryMode::AllRows, "xt_userinfo", "username", "userinfoid asc", 1, {});
-    if (CompanyInformationDue() && MainShellHooks.companyInfoPrompt)
-        MainShellHooks.companyInfoPrompt();
+    if (CompanyInformationDue() && AppHooks.companyInfoPrompt)
+        AppHooks.companyInfoPrompt();
 }
 
 TFrm_Main* StartProgram(const QString& appRoot) {
@@ -161,7 +161,7 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         FailStart(nullptr);
         return nullptr;
     }
-    InstallLoginLink();
+    StartIdleTracking();
     // The data file is opened while the login window is built; the window shows only once it is open.
     std::future<bool> probe = StartProbingDatabaseEngine();
     ui::WaitForFontConfiguration(); // read meanwhile; the login window draws text

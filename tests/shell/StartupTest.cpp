@@ -5,6 +5,7 @@
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
+#include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
@@ -28,10 +29,15 @@ QByteArray fileHash(const QString& path) {
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(runtime.isReady()); }
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isReady());
+        // The login's side of the change of operator, as the program sets it.
+        AppHooks.showLoginDialog = ShowLoginForMain;
+    }
     void TearDown() override {
         delete main;
         ShutdownProgram();
+        AppHooks = {};
     }
     TFrm_Main* start() { return main = StartProgram(folder.path()); }
     void writeConfig(const QString& section, const QString& key, const QString& value) {

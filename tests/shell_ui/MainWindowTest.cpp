@@ -13,7 +13,7 @@
 #include "shell/MainCommands.h"
 #include "shell/MainStatusBar.h"
 #include "shell/MainTabs.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell/XT_Welcome.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
@@ -74,8 +74,7 @@ protected:
         WaitForWorkers();
         for (const QString& name : registered)
             SetCommandHandler(name, {});
-        MainShellHooks = {};
-        MainLoginLink = {};
+        AppHooks = {};
         CurrentOperatorName.clear();
         CurrentRoleText.clear();
         CurrentRightCodes.clear();
@@ -482,8 +481,8 @@ TEST_F(MainWindowTest, CloseAllAnsweredNoKeepsEveryWindowAndYesLeavesTheNavigati
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
-    QList<LoginLink::Mode> modes;
-    MainLoginLink.showLoginDialog = [&](LoginLink::Mode mode) {
+    QList<MainLoginMode> modes;
+    AppHooks.showLoginDialog = [&](MainLoginMode mode) {
         modes << mode;
         return true;
     };
@@ -494,7 +493,7 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
     main->ChildWindows().last()->close();
     deferredDeletes();
     main->B_S_ChangeOPClick();
-    EXPECT_EQ(modes, QList<LoginLink::Mode>{LoginLink::ChangeOperator});
+    EXPECT_EQ(modes, QList<MainLoginMode>{MainLoginMode::ChangeOperator});
     EXPECT_EQ(main->IsReload, 1);
     WaitForWorkers();
     EXPECT_TRUE(main->LockTM->isActive());
@@ -502,9 +501,9 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
 
 TEST_F(MainWindowTest, IdleTimerLocksOnlyWhenIdleMinutesAreSet) {
     int locks = 0;
-    MainLoginLink.idleLockDue = [] { return true; };
-    MainLoginLink.showLoginDialog = [&](LoginLink::Mode mode) {
-        locks += mode == LoginLink::Lock;
+    AppHooks.idleLockDue = [] { return true; };
+    AppHooks.showLoginDialog = [&](MainLoginMode mode) {
+        locks += mode == MainLoginMode::Lock;
         return false;
     };
     IdleLockMinutes = 0;
@@ -530,8 +529,8 @@ TEST_F(MainWindowTest, ExitRunsTheBackupHookAndRemovesTheScratchFolder) {
     QDir(folder.path()).mkpath("Tmp/sub");
     QFile(folder.file("Tmp/sub/a.txt")).open(QIODevice::WriteOnly);
     int backups = 0, upgrades = 0;
-    MainShellHooks.exitBackup = [&] { ++backups; };
-    MainShellHooks.runUpgrader = [&] { ++upgrades; };
+    AppHooks.exitBackup = [&] { ++backups; };
+    AppHooks.runUpgrader = [&] { ++upgrades; };
     main->close();
     WaitForWorkers();
     EXPECT_EQ(messages.texts(), QStringList{"是否确定退出系统？"});
