@@ -183,7 +183,8 @@ void PromptCompanyInformation() {
 }
 
 TFrm_Main* StartProgram(const QString& appRoot) {
-    // Captions name their boxes and Shift+F10 opens context menus, for assistive clients and the keyboard.
+    // Captions name their boxes, Shift+F10 opens context menus and Enter presses the focused button, for
+    // assistive clients and the keyboard.
     ui::InstallAccessibilitySupport();
     AssignStartValues();
     InitGlobals();
