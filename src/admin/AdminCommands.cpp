@@ -13,7 +13,6 @@
 #include "core/AppGlobals.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
 
 namespace {
 
@@ -77,7 +76,5 @@ void RegisterAdminCommands() {
     SetCommandHandler(QStringLiteral("B_S_EditMyPWD"), B_S_EditMyPWDClick);
     SetCommandHandler(QStringLiteral("B_M_Update"), B_M_UpdateClick);
     SetCommandHandler(QStringLiteral("B_M_Updatelog"), B_M_UpdatelogClick);
-    MainShellHooks.companyInfoPrompt = ShowCompanyInfoPrompt;
-    MainShellHooks.runUpgrader = [] { RunUpgrader(); };
     RegisterBackupCommands();
 }

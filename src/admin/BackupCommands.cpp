@@ -1,6 +1,5 @@
 #include "admin/BackupCommands.h"
 
-#include "shell/SecretStore.h"
 #include "admin/BackupWriter.h"
 #include "admin/Clt_BakCfg.h"
 #include "admin/Clt_BakLog.h"
@@ -8,7 +7,6 @@
 #include "shell/Clt_DM2.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
 
 void ShowBackupSettings(QWidget* owner) {
     TFrm_Clt_BakCfg window(owner);
@@ -32,6 +30,4 @@ void RegisterBackupCommands() {
     SetCommandHandler(QStringLiteral("B_T_Hfsj"), [](TFrm_Main& main) { ShowRestore(&main); });
     SetCommandHandler(QStringLiteral("B_T_Bfpz"), [](TFrm_Main& main) { ShowBackupSettings(&main); });
     SetCommandHandler(QStringLiteral("B_T_Bfrz"), [](TFrm_Main& main) { ShowBackupLog(&main); });
-    MainShellHooks.exitBackup = ExitBackup;
-    SetBackupSecretStore(&KeyringSecretStore());
 }

@@ -420,15 +420,12 @@ bool TFrm_Clt_BakCfg::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const qsizetype at = m_enterOrder.indexOf(static_cast<QWidget*>(watched));
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at >= 0) {
-        if (watched == BitBtn1) {
-            BitBtn1Click();
-        } else {
-            QWidget* next = m_enterOrder.at(at + 1);
-            while (!next->isEnabled() && next != BitBtn1)
-                next = m_enterOrder.at(m_enterOrder.indexOf(next) + 1);
-            next->setFocus();
-        }
+    // Enter on the save button presses it as on every focused button.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at >= 0 && watched != BitBtn1) {
+        QWidget* next = m_enterOrder.at(at + 1);
+        while (!next->isEnabled() && next != BitBtn1)
+            next = m_enterOrder.at(m_enterOrder.indexOf(next) + 1);
+        next->setFocus();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -60,6 +60,7 @@ TFrm_Clt_SysLog::TFrm_Clt_SysLog(QWidget* owner)
       Pager(new ListPager(this, cxGDBTV_M, [this] { StartLoad(); })) {
     setObjectName(QStringLiteral("Frm_Clt_SysLog"));
     setWindowTitle(QStringLiteral("系统日志"));
+    SelectTabOnOwnActivation(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(MainClientWidth, MainClientHeight);
     cxGDBTV_M->setColumnConfig(
@@ -122,12 +123,6 @@ void TFrm_Clt_SysLog::showEvent(QShowEvent* event) {
         m_started = true;
         FormShow();
     }
-}
-
-bool TFrm_Clt_SysLog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        SyncMainTab(Frm_Main, TabMode::Select, windowTitle());
-    return TMasterListFrame::event(event);
 }
 
 // Opens on today's rows.

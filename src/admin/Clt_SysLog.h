@@ -39,7 +39,6 @@ protected:
     void OpenEditor(int) override {}
     void ReloadRows() override { StartLoad(); }
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     bool m_started = false;

@@ -43,6 +43,7 @@ QString ReadUpdateLog(const QString& path) {
 TFrm_Clt_UpdateLog::TFrm_Clt_UpdateLog(QWidget* owner) : QWidget(owner), RichEdit1(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("Frm_Clt_UpdateLog"));
     setWindowTitle(QStringLiteral("升级日志"));
+    SelectTabOnOwnActivation(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(MainClientWidth, MainClientHeight);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -80,12 +81,6 @@ void TFrm_Clt_UpdateLog::Highlight() {
     RichEdit1->setUpdatesEnabled(true);
     RichEdit1->setFocus();
     RichEdit1->moveCursor(QTextCursor::Start);
-}
-
-bool TFrm_Clt_UpdateLog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        SyncMainTab(Frm_Main, TabMode::Select, windowTitle());
-    return QWidget::event(event);
 }
 
 void TFrm_Clt_UpdateLog::closeEvent(QCloseEvent* event) {

@@ -3,20 +3,20 @@
 
 #include "bills/SS_SaleInfo1.h"
 
+#include "bills/Clt_HistoryPrice1.h"
+#include "bills/Clt_ScanBarcode1.h"
+#include "bills/Clt_ShowMyDefineCalc.h"
 #include "core/AppGlobals.h"
 #include "core/NumberText.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "note/NoteDocument.h"
-#include "bills/BatchGoodsSelection.h"
-#include "bills/Clt_HistoryPrice1.h"
-#include "bills/Clt_ScanBarcode1.h"
-#include "bills/Clt_ShowMyDefineCalc.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/Clt_GridCfg.h"
 #include "shell/GridExport.h"
+#include "shell/ProgramHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +116,8 @@ void Frame::N13Click() {
 void Frame::N11Click() {
     if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
-    ShowBatchGoodsSelection(Note(), this);
+    if (AppHooks.batchGoodsSelection)
+        AppHooks.batchGoodsSelection(Note(), this);
 }
 
 void Frame::N10Click() {

@@ -5,7 +5,6 @@
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
-#include "shell/lists/EditorBoxes.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
@@ -17,6 +16,8 @@
 #include "shell/FlatButton.h"
 #include "shell/GridRoutines.h"
 #include "shell/TableCopy.h"
+#include "shell/lists/CategoryPopup.h"
+#include "shell/lists/EditorBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -304,12 +305,8 @@ void TFrm_AA_GoodsEdit1::buildPricePage() {
 
 void TFrm_AA_GoodsEdit1::buildPopups() {
     // The category tree.
-    LayOutTreePopup(PL_TreeView, TreeView1, SpBtClear, SpBtClose, 300, 260);
-    Box_Goodstype->setPopupPanel(PL_TreeView);
-    TreeView1->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_AA_GoodsEdit1::TreeView1DblClick);
-    connect(SpBtClear, &QToolButton::clicked, this, &TFrm_AA_GoodsEdit1::SpBtClearClick);
-    connect(SpBtClose, &QToolButton::clicked, this, &TFrm_AA_GoodsEdit1::SpBtCloseClick);
+    ConnectCategoryPopup(Box_Goodstype, {PL_TreeView, TreeView1, SpBtClear, SpBtClose}, Box_Texture, 300,
+                         260);
 
     // The code lists share the one-column picker.
     LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 300, 260);
@@ -530,20 +527,6 @@ void TFrm_AA_GoodsEdit1::Edit2Exit() {
     FillInitials(Edit1, Edit2);
 }
 
-void TFrm_AA_GoodsEdit1::TreeView1DblClick() {
-    TakeTreeNode(TreeView1, Box_Goodstype);
-    Box_Texture->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_AA_GoodsEdit1::SpBtClearClick() {
-    Box_Goodstype->clearValue();
-    SpBtCloseClick();
-}
-
-void TFrm_AA_GoodsEdit1::SpBtCloseClick() {
-    CloseTreePopup(Box_Goodstype);
-}
-
 void TFrm_AA_GoodsEdit1::SpeedButton1Click() {
     if (!FDM_Detail1.isActive())
         return;
@@ -573,10 +556,6 @@ void TFrm_AA_GoodsEdit1::SpeedButton3Click() {
 bool TFrm_AA_GoodsEdit1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == TreeView1 && isEnter(key)) {
-            TreeView1DblClick();
-            return true;
-        }
         // The last box of each tab goes on to the first save button.
         if (isEnter(key) && (watched == Edit16to21.last() || watched == F_Edits.last())) {
             FirstSaveButton()->setFocus(Qt::TabFocusReason);

@@ -94,9 +94,6 @@ public:
     void ShowGoodsRecord(int mode);
     void Edit1Exit();
     void Edit2Exit();
-    void TreeView1DblClick();
-    void SpBtClearClick();
-    void SpBtCloseClick();
     // "添加(&A)": a new price row, its customer cell open; "删除(&D)": the focused row, after asking.
     void SpeedButton1Click();
     void SpeedButton3Click();

@@ -1,5 +1,9 @@
 #pragma once
 
-// Gives the main window the commands of the goods windows, the goods picker its "新增" and the note editor
-// its batch goods selection.
+#include "shell/PickerEditors.h"
+
+// Gives the main window the commands of the goods windows.
 void RegisterGoodsCommands();
+
+// The editor that the goods picker's "新增" opens, for the program's hooks.
+PickerEditor GoodsPickerEditor();

@@ -13,13 +13,13 @@
 #include "shell/CategoryTree.h"
 #include "shell/FlatButton.h"
 #include "shell/GridRoutines.h"
+#include "shell/lists/CategoryPopup.h"
 #include "shell/lists/EditorBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -117,12 +117,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     setFixedSize(844, 521);
 
     // The category pop-up.
-    LayOutTreePopup(PL_TreeView, TreeView1, SpBtClear, SpBtClose, 300, 320);
-    Box_Goodstype->setPopupPanel(PL_TreeView);
-    TreeView1->installEventFilter(this);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &TFrm_AA_CompanyEdit1::TreeView1DblClick);
-    connect(SpBtClear, &QToolButton::clicked, this, &TFrm_AA_CompanyEdit1::SpBtClearClick);
-    connect(SpBtClose, &QToolButton::clicked, this, &TFrm_AA_CompanyEdit1::SpBtCloseClick);
+    ConnectCategoryPopup(Box_Goodstype, {PL_TreeView, TreeView1, SpBtClear, SpBtClose}, Edit5, 300, 320);
 
     // The region pop-up.
     LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 400, 260);
@@ -269,31 +264,6 @@ void TFrm_AA_CompanyEdit1::Edit1Exit() {
 
 void TFrm_AA_CompanyEdit1::Edit2Exit() {
     FillInitials(Edit1, Edit2);
-}
-
-void TFrm_AA_CompanyEdit1::TreeView1DblClick() {
-    TakeTreeNode(TreeView1, Box_Goodstype);
-    Edit5->setFocus(Qt::OtherFocusReason);
-}
-
-void TFrm_AA_CompanyEdit1::SpBtClearClick() {
-    Box_Goodstype->clearValue();
-    SpBtCloseClick();
-}
-
-void TFrm_AA_CompanyEdit1::SpBtCloseClick() {
-    CloseTreePopup(Box_Goodstype);
-}
-
-bool TFrm_AA_CompanyEdit1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            TreeView1DblClick();
-            return true;
-        }
-    }
-    return TMasterEditFrame::eventFilter(watched, event);
 }
 
 void OpenCustomerEditor(QWidget* owner, ui::GridView* opener, int openMode, const QString& presetName,

@@ -76,10 +76,6 @@ public:
     void ShowCustomer(int mode);
     void Edit1Exit();
     void Edit2Exit();
-    // The category pop-up: the selected node picked, the box emptied, the pop-up closed.
-    void TreeView1DblClick();
-    void SpBtClearClick();
-    void SpBtCloseClick();
 
     // Worker steps.
     void SetTreeBusy(bool busy);
@@ -98,7 +94,6 @@ protected:
     QLabel* CodeLabel() const override { return Label1; }
     void RevealBox(QWidget* box) override;
     void StartOwnLoads() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Opens the customer editor for a new customer, modally (the list's "新增" and the picker's "新增").

@@ -11,22 +11,25 @@
 #include "masterdata/Clt_StaffList.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/PickerEditors.h"
 
 void RegisterMasterDataCommands() {
     SetCommandHandler(QStringLiteral("B_B_CustomerList"), [](TFrm_Main&) { ShowCustomerList(); });
+    SetCommandHandler(QStringLiteral("B_B_DepartmentList"),
+                      [](TFrm_Main& main) { ShowDepartmentList(&main); });
+    SetCommandHandler(QStringLiteral("B_B_BaseList"), [](TFrm_Main& main) { ShowDictionaryList(&main); });
+    SetCommandHandler(QStringLiteral("B_B_StaffList"), [](TFrm_Main&) { ShowStaffList(); });
+}
+
+QHash<QString, PickerEditor> MasterDataPickerEditors() {
+    QHash<QString, PickerEditor> editors;
     const PickerEditor customerEditor = [](const PickerAddRequest& request) {
         OpenCustomerEditor(request.owner, request.targetView, 0, request.proposedName);
     };
-    RegisterPickerEditor(QStringLiteral("aa_company"), customerEditor);
-    RegisterPickerEditor(QString::fromUtf8(CustomerJoinFrom), customerEditor);
-
-    SetCommandHandler(QStringLiteral("B_B_DepartmentList"),
-                      [](TFrm_Main& main) { ShowDepartmentList(&main); });
-    RegisterPickerEditor(QStringLiteral("aa_department"), [](const PickerAddRequest& request) {
+    editors.insert(QStringLiteral("aa_company"), customerEditor);
+    editors.insert(QString::fromUtf8(CustomerJoinFrom), customerEditor);
+    editors.insert(QStringLiteral("aa_department"), [](const PickerAddRequest& request) {
         OpenDepartmentEditor(request.owner, request.targetView, 0, request.proposedName);
     });
-    SetCommandHandler(QStringLiteral("B_B_BaseList"), [](TFrm_Main& main) { ShowDictionaryList(&main); });
     // The code lists' pickers hand in their table, key and captions; the remark lists have no picker.
     const PickerEditor entryEditor = [](const PickerAddRequest& request) {
         OpenDictionaryEntryEditor(
@@ -36,9 +39,9 @@ void RegisterMasterDataCommands() {
     };
     for (const DictionaryKind& kind : DictionaryKinds())
         if (!kind.isRemark())
-            RegisterPickerEditor(kind.table, entryEditor);
-    SetCommandHandler(QStringLiteral("B_B_StaffList"), [](TFrm_Main&) { ShowStaffList(); });
-    RegisterPickerEditor(QStringLiteral("aa_staff"), [](const PickerAddRequest& request) {
+            editors.insert(kind.table, entryEditor);
+    editors.insert(QStringLiteral("aa_staff"), [](const PickerAddRequest& request) {
         OpenStaffEditor(request.owner, request.targetView, 0, request.proposedName);
     });
+    return editors;
 }

@@ -3,6 +3,7 @@
 #include "core/DatasetRoutines.h"
 #include "core/NoteSettings.h"
 #include "core/TextRoutines.h"
+#include "note/NoteLimits.h"
 #include "platform/db/MemTable.h"
 
 namespace {
@@ -50,5 +51,5 @@ QString ValidateNote(const QString& customerText, const QString& customerCaption
     totals = SumNoteRows(rows);
     if (!settings.amtminus && totals[TotalAmountIndex] < 0)
         return QStringLiteral("总金额不能为负数！");
-    return {};
+    return NoteBeyondLimits(rows, totals);
 }

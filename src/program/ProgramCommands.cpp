@@ -1,14 +1,14 @@
 #include "program/ProgramCommands.h"
 
 #include "admin/AdminCommands.h"
-#include "bills/BatchGoodsSelection.h"
 #include "bills/NoteCommands.h"
-#include "goods/Clt_GoodsSel1.h"
 #include "goods/GoodsCommands.h"
 #include "import/ImportCommands.h"
 #include "masterdata/MasterDataCommands.h"
 #include "printing/PrintingCommands.h"
+#include "program/ProgramHooksSetup.h"
 #include "queries/QueryCommands.h"
+#include "shell/SecretStore.h"
 
 void RegisterProgramCommands() {
     RegisterAdminCommands();
@@ -18,6 +18,7 @@ void RegisterProgramCommands() {
     RegisterGoodsCommands();
     RegisterQueryCommands();
     RegisterImportCommands();
-    // The note's row menu opens the goods subsystem's batch selection.
-    SetBatchGoodsSelector(ShowGoodsSelection);
+    AppHooks = ProgramHooksOfTheProgram();
+    // The mail and FTP passwords of the run live in the desktop keyring.
+    SetBackupSecretStore(&KeyringSecretStore());
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// Gives the main window the commands of every subsystem's windows, as the program does at start.
+// Gives the main window the commands of every subsystem's windows and sets the program's hooks (AppHooks),
+// by which the lower layers reach the higher ones, as the program does at start.
 void RegisterProgramCommands();

@@ -112,6 +112,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
       AutoResfreshPop1(new QMenu(this)), DetailPop1(new QMenu(this)) {
     setObjectName(QStringLiteral("Frm_SS_SaleQuery1"));
     setWindowTitle(Caption);
+    SelectTabOnOwnActivation(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(MainClientWidth, MainClientHeight);
 
@@ -263,12 +264,6 @@ void TFrm_SS_SaleQuery1::showEvent(QShowEvent* event) {
         m_started = true;
         FormShow();
     }
-}
-
-bool TFrm_SS_SaleQuery1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && Frm_Main)
-        SyncMainTab(Frm_Main, TabMode::Select, windowTitle());
-    return QWidget::event(event);
 }
 
 void TFrm_SS_SaleQuery1::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,7 @@ TStatWindow::TStatWindow(const QString& caption, const QString& gridName, int ty
       SpBtClose(NewFlatButton(this, "SpBtClose", "退出")), cxGDBTV_M(new ui::GridView(this)),
       AutoResfreshPop1(new QMenu(this)), GridName(gridName) {
     setWindowTitle(caption);
+    SelectTabOnOwnActivation(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(MainClientWidth, MainClientHeight);
     CheckBox23->setObjectName(QStringLiteral("CheckBox23"));
@@ -87,12 +88,6 @@ void TStatWindow::showEvent(QShowEvent* event) {
         m_started = true;
         FormShow();
     }
-}
-
-bool TStatWindow::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && Frm_Main)
-        SyncMainTab(Frm_Main, TabMode::Select, windowTitle());
-    return QWidget::event(event);
 }
 
 void TStatWindow::closeEvent(QCloseEvent* event) {

@@ -63,7 +63,6 @@ protected:
     virtual QString StatTitle() const;
 
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

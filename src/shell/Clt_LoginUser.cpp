@@ -10,6 +10,7 @@
 #include "platform/ui/PasswordBox.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/AA_TwoQuery.h"
+#include "shell/GridConfigStore.h"
 #include "shell/LoginPictures.h"
 #include "shell/LoginThrottle.h"
 #include "shell/OperatorLogin.h"
@@ -92,6 +93,7 @@ void LoadAtShow(const LoginWorker& w, int mode) {
     if (mode == 1) {
         auto wait = w.waitStep(&TFrm_Clt_LoginUser::SetWaitVisible, WaitTextUpgrading);
         UpgradeDatabase();
+        CompleteDefaultGridRows();
         HashPlainPasswords();
         passwordNotice = MovePlainConfigPasswords();
     }

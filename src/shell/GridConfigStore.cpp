@@ -2,12 +2,17 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
+#include "core/ErrorLog.h"
 #include "core/LoadQuery.h"
+#include "core/ui/Messages.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "shell/Clt_DM2.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -91,6 +96,21 @@ QString LoadGridConfig(const QString& gridName, bool visibleOnly) {
     return LoadGridConfig(Clt_DM1->FDM_GridCfg, gridName, visibleOnly);
 }
 
+namespace {
+
+// A grid whose configuration cannot be read is logged and said: the load runs on a worker, so the box
+// shows on the UI thread once its loop runs.
+void ReportUnreadableConfig(const QString& gridName, const QString& sql, const QString& error) {
+    WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                  error + QStringLiteral("(") + sql + QStringLiteral(")"));
+    const QString text = QStringLiteral("表格“%1”的列配置无法读取，表格文件可能已损坏：\r\n%2\r\n%3")
+                             .arg(gridName, QDir::toNativeSeparators(AppPath(GridCfgFileName())), error);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { ShowInfo(text); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 void LoadDefaultGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly) {
     target.close();
     const QString sql = visibleOnly
@@ -105,8 +125,9 @@ void LoadDefaultGridConfig(db::MemTable& target, const QString& gridName, bool v
         db::Statement statement = c->prepare(sql);
         statement.bindAll({gridName});
         target.load(statement);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         target.close();
+        ReportUnreadableConfig(gridName, sql, ExceptionText(e));
     }
 }
 
@@ -134,5 +155,37 @@ QString SaveStaffGridConfig(const GridConfigRows& rows, const QString& gridName)
         return {};
     } catch (const std::exception&) {
         return QStringLiteral("保存失败！");
+    }
+}
+
+namespace {
+
+// The decimal places of a number column by its display format code, as the shipped rows give them.
+int DecimalPlacesOfFormat(const QString& code) {
+    static const QHash<QString, int> places = {{"#.##", 2},    {"#.###", 3},    {"#.####", 2},
+                                               {"#.#####", 5}, {"#.######", 6}, {"#.##########", 4}};
+    return places.value(code, 0);
+}
+
+} // namespace
+
+void CompleteDefaultGridRows() {
+    try {
+        db::PooledConnection c = ConnectionPool->open(GridCfgPoolName);
+        QList<std::pair<qint64, int>> missing;
+        db::Statement st = c->prepare(QStringLiteral(
+            "select gridcfgid,d_coldisplayformat from xt_gridcfg where d_decimalplaces is null"));
+        while (st.step())
+            missing.append({st.int64(0), DecimalPlacesOfFormat(st.text(1))});
+        if (missing.isEmpty())
+            return;
+        db::Transaction transaction(*c);
+        for (const auto& [key, places] : missing)
+            c->execute(QStringLiteral("update xt_gridcfg set d_decimalplaces=? where gridcfgid=?"),
+                       {places, key});
+        transaction.commit();
+    } catch (const std::exception& e) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                      ExceptionText(e) + QStringLiteral("(补全表格默认配置)"));
     }
 }

@@ -23,8 +23,14 @@ inline const QString CustomConfigText = QStringLiteral("自定义配置");
 QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly);
 // The same into the data module's FDM_GridCfg.
 QString LoadGridConfig(const QString& gridName, bool visibleOnly);
-// Fills the table with the grid's default rows; on an error it stays closed.
+// Fills the table with the grid's default rows. On an error it stays closed, the error is logged ("A_10000")
+// and a box naming the grid and the grid file shows on the UI thread once its event loop runs.
 void LoadDefaultGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly);
+
+// Gives the default rows of the grid file that lack their decimal places (files laid out by earlier
+// releases) the places of their display format, so that every grid's configuration can be saved. Run at
+// start; a failure is logged ("A_10000"). Never throws.
+void CompleteDefaultGridRows();
 
 // The rows that relabel an editor: the operator's shown rows of the grid name, or all its default rows.
 void LoadLabelConfig(db::MemTable& target, const QString& gridName);

@@ -2,6 +2,8 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
+#include "core/DataConnection.h"
+#include "core/ErrorLog.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
 #include "core/ui/Messages.h"
@@ -16,10 +18,11 @@
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell/WaitLoading1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QScreen>
@@ -89,13 +92,51 @@ bool CheckSingleInstance() {
     return true;
 }
 
+namespace {
+
+// The three database files in the order they are checked: the file, what the messages call it, the pool
+// definition that opens it and a table every file of its kind holds.
+struct DataFileKind {
+    QString file;
+    QString title;
+    QString pool;
+    QString table;
+};
+
+QList<DataFileKind> DataFileKinds() {
+    return {{DataFileName(), QStringLiteral("数据文件"), DataPoolName, QStringLiteral("xt_accountset")},
+            {GridCfgFileName(), QStringLiteral("表格文件"), GridCfgPoolName, QStringLiteral("xt_gridcfg")},
+            {UpdateCfgFileName(), QStringLiteral("更新文件"), UpdateCfgPoolName, QStringLiteral("detaildb")}};
+}
+
+QString DamagedFileText(const DataFileKind& kind) {
+    return kind.title + QStringLiteral("已损坏，无法使用！\r\n") +
+           QDir::toNativeSeparators(AppPath(kind.file));
+}
+
+const QString NoEngineText = QStringLiteral("当前操作系统未安装数据库引擎！");
+
+// "" when the pool opens the file and reads the table of its kind; else what to tell the user.
+QString ProbeFile(db::ConnectionManager& pool, const DataFileKind& kind) {
+    if (!pool.hasDefinition(kind.pool))
+        return NoEngineText;
+    try {
+        db::PooledConnection connection = pool.open(kind.pool);
+        connection->prepare(QStringLiteral("select 1 from %1 limit 1").arg(kind.table)).step();
+        return {};
+    } catch (const std::exception& e) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                      AppPath(kind.file) + QStringLiteral("：") + ExceptionText(e));
+        return DamagedFileText(kind);
+    }
+}
+
+} // namespace
+
 bool CheckDataFiles() {
-    const std::pair<QString, QString> files[] = {{DataFileName(), QStringLiteral("数据文件丢失！")},
-                                                 {GridCfgFileName(), QStringLiteral("表格文件丢失！")},
-                                                 {UpdateCfgFileName(), QStringLiteral("更新文件丢失！")}};
-    for (const auto& [file, message] : files) {
-        if (!QFile::exists(AppPath(file))) {
-            ShowInfo(message);
+    for (const DataFileKind& kind : DataFileKinds()) {
+        if (!QFile::exists(AppPath(kind.file))) {
+            ShowInfo(kind.title + QStringLiteral("丢失！"));
             return false;
         }
     }
@@ -108,21 +149,20 @@ void CreateDataModule() {
     Clt_DM1 = new TClt_DM1();
 }
 
-std::future<bool> StartProbingDatabaseEngine() {
-    return std::async(std::launch::async, [pool = &Clt_DM1->FDMG_ConPool, name = DataPoolName] {
-        try {
-            auto connection = pool->open(name);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+std::future<QString> StartProbingDatabaseEngine() {
+    return std::async(std::launch::async, [pool = &Clt_DM1->FDMG_ConPool, kinds = DataFileKinds()] {
+        for (const DataFileKind& kind : kinds)
+            if (QString problem = ProbeFile(*pool, kind); !problem.isEmpty())
+                return problem;
+        return QString();
     });
 }
 
-bool DatabaseEngineThere(std::future<bool>& probe) {
-    if (probe.get())
+bool DatabaseEngineThere(std::future<QString>& probe) {
+    const QString problem = probe.get();
+    if (problem.isEmpty())
         return true;
-    ShowInfo(QStringLiteral("当前操作系统未安装数据库引擎！"));
+    ShowInfo(problem);
     return false;
 }
 
@@ -138,12 +178,13 @@ bool CompanyInformationDue() {
 
 void PromptCompanyInformation() {
     LoadQuery(Clt_DM1->FDM_UserInfo, QueryMode::AllRows, "xt_userinfo", "username", "userinfoid asc", 1, {});
-    if (CompanyInformationDue() && MainShellHooks.companyInfoPrompt)
-        MainShellHooks.companyInfoPrompt();
+    if (CompanyInformationDue() && AppHooks.companyInfoPrompt)
+        AppHooks.companyInfoPrompt();
 }
 
 TFrm_Main* StartProgram(const QString& appRoot) {
-    // Captions name their boxes and Shift+F10 opens context menus, for assistive clients and the keyboard.
+    // Captions name their boxes, Shift+F10 opens context menus and Enter presses the focused button, for
+    // assistive clients and the keyboard.
     ui::InstallAccessibilitySupport();
     AssignStartValues();
     InitGlobals();
@@ -160,9 +201,9 @@ TFrm_Main* StartProgram(const QString& appRoot) {
         FailStart(nullptr);
         return nullptr;
     }
-    InstallLoginLink();
+    StartIdleTracking();
     // The data file is opened while the login window is built; the window shows only once it is open.
-    std::future<bool> probe = StartProbingDatabaseEngine();
+    std::future<QString> probe = StartProbingDatabaseEngine();
     ui::WaitForFontConfiguration(); // read meanwhile; the login window draws text
     if (!RunLoginDialog(nullptr, 1, [&probe] { return DatabaseEngineThere(probe); }).succeeded) {
         ShutdownProgram();

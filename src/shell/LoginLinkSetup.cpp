@@ -4,7 +4,6 @@
 #include "platform/os/IdleTime.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Main.h"
-#include "shell/ShellHooks.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,20 +21,18 @@ qint64 DesktopOrInputIdle() {
     return tracker ? tracker->idleMilliseconds() : 0;
 }
 
-bool ShowLoginForMain(LoginLink::Mode mode) {
+} // namespace
+
+void StartIdleTracking() {
+    if (!tracker && QCoreApplication::instance())
+        tracker = new os::InputIdleTracker(QCoreApplication::instance());
+}
+
+bool ShowLoginForMain(MainLoginMode mode) {
     const LoginOutcome outcome = RunLoginDialog(Frm_Main, int(mode));
     if (outcome.exitRequested && Frm_Main)
         Frm_Main->StartExitWorker();
     return outcome.succeeded;
-}
-
-} // namespace
-
-void InstallLoginLink() {
-    if (!tracker && QCoreApplication::instance())
-        tracker = new os::InputIdleTracker(QCoreApplication::instance());
-    MainLoginLink.showLoginDialog = ShowLoginForMain;
-    MainLoginLink.idleLockDue = IdleLockDue;
 }
 
 void SetIdleSource(std::function<qint64()> source) {

@@ -9,7 +9,7 @@
 #include "shell/CalculatorWindow.h"
 #include "shell/Clt_TreeList.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -176,7 +176,7 @@ void TFrm_Main::B_S_ChangeOPClick() {
         return;
     }
     LockTM->stop();
-    if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::ChangeOperator)) {
+    if (AppHooks.showLoginDialog && AppHooks.showLoginDialog(MainLoginMode::ChangeOperator)) {
         IsReload = 1;
         StartMainLoad();
     }
@@ -184,7 +184,7 @@ void TFrm_Main::B_S_ChangeOPClick() {
 
 void TFrm_Main::B_S_LockClick() {
     LockTM->stop();
-    if (MainLoginLink.showLoginDialog && MainLoginLink.showLoginDialog(LoginLink::Lock)) {
+    if (AppHooks.showLoginDialog && AppHooks.showLoginDialog(MainLoginMode::Lock)) {
         IsReload = 1;
         StartMainLoad();
     }

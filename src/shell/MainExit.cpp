@@ -6,7 +6,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "shell/Clt_DM2.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,8 +47,8 @@ void TFrm_Main::StartExitWorker() {
         {
             auto wait = w.waitStep(&TFrm_Main::SetWaitVisible, WaitTextBackup);
             try {
-                if (MainShellHooks.exitBackup)
-                    MainShellHooks.exitBackup();
+                if (AppHooks.exitBackup)
+                    AppHooks.exitBackup();
                 RemoveTmpFolder();
             } catch (...) {
             }
@@ -63,8 +63,8 @@ void TFrm_Main::FinishExit() {
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
     try {
-        if (MainShellHooks.runUpgrader)
-            MainShellHooks.runUpgrader();
+        if (AppHooks.runUpgrader)
+            AppHooks.runUpgrader();
     } catch (...) {
     }
 }

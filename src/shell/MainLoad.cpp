@@ -9,7 +9,7 @@
 #include "platform/db/MemTable.h"
 #include "shell/LunarCalendar.h"
 #include "shell/MainStatusBar.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell/WaitLoading1.h"
 #include "shell/XT_Welcome.h"
 
@@ -90,8 +90,8 @@ void TFrm_Main::ShowInfoSync(const QString& text) {
 }
 
 void TFrm_Main::LockTMTimer() {
-    if (IdleLockMinutes <= 0 || !MainLoginLink.idleLockDue)
+    if (IdleLockMinutes <= 0 || !AppHooks.idleLockDue)
         return;
-    if (MainLoginLink.idleLockDue())
+    if (AppHooks.idleLockDue())
         B_S_LockClick();
 }

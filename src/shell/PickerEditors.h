@@ -26,9 +26,5 @@ struct PickerAddRequest {
 // Opens the editor for the request and returns when it is closed.
 using PickerEditor = std::function<void(const PickerAddRequest&)>;
 
-// The editors of "新增", by table name (compared exactly). The subsystem that owns an editor registers it at
-// start-up; a picker of a table without one has its "新增" disabled. Registering again replaces the editor;
-// an empty editor removes the entry. UI thread only.
-void RegisterPickerEditor(const QString& tableName, PickerEditor editor);
-// The editor of the table, or null.
+// The editor of the table among the program's hooks (AppHooks.pickerEditors), or null. UI thread only.
 const PickerEditor* FindPickerEditor(const QString& tableName);

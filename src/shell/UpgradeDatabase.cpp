@@ -77,23 +77,35 @@ void UpgradeTo(db::Connection& data, db::Connection& scripts, const StoredVersio
 
 } // namespace
 
-void UpgradeDatabase() {
-    Position at;
+namespace {
+
+// Runs one start-up step; a failure goes to the error log under the code and record where it stood.
+template <typename Step> void LoggedStep(Position& at, Step step) {
     try {
-        db::PooledConnection data = OpenDataConnection();
-        const std::optional<StoredVersion> stored = ReadStoredVersion(*data);
-        if (!stored)
-            return;
-        if (stored->version < SchemaVersion) {
-            db::PooledConnection scripts = ConnectionPool->open(UpdateCfgPoolName);
-            for (int version = stored->version + 1; version <= SchemaVersion; ++version)
-                UpgradeTo(*data, *scripts, *stored, version, at);
-        }
-        at = {};
-        EnsureDerivedSchema(*data);
+        step();
     } catch (const std::exception& e) {
         WriteErrorLog(0, int(at.recid), -1, at.code, ExceptionText(e));
     } catch (...) {
         WriteErrorLog(0, int(at.recid), -1, at.code, QString());
     }
+}
+
+void RunPendingUpgrades(Position& at) {
+    db::PooledConnection data = OpenDataConnection();
+    const std::optional<StoredVersion> stored = ReadStoredVersion(*data);
+    if (!stored || stored->version >= SchemaVersion)
+        return;
+    db::PooledConnection scripts = ConnectionPool->open(UpdateCfgPoolName);
+    for (int version = stored->version + 1; version <= SchemaVersion; ++version)
+        UpgradeTo(*data, *scripts, *stored, version, at);
+}
+
+} // namespace
+
+void UpgradeDatabase() {
+    Position at;
+    LoggedStep(at, [&at] { RunPendingUpgrades(at); });
+    // The derived objects carry a version of their own: they are made whatever became of the upgrade.
+    at = {};
+    LoggedStep(at, [] { EnsureDerivedSchema(*OpenDataConnection()); });
 }

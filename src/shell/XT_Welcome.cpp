@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/ui/WindowRoutines.h"
 #include "platform/os/WholeFile.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/LinkAccessibility.h"
@@ -11,7 +12,16 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -100,17 +110,41 @@ QString PagePath() {
     return AppPath(QStringLiteral("Navigator/index.html"));
 }
 
+// The faded copy of a picture, as the page's script shows it under the pointer.
+const QString OverSuffix = QStringLiteral("#over");
+const qreal OverOpacity = 0.8;
+
+QImage FadedPicture(const QVariant& picture) {
+    QImage image = picture.typeId() == QMetaType::QImage       ? picture.value<QImage>()
+                   : picture.typeId() == QMetaType::QByteArray ? QImage::fromData(picture.toByteArray())
+                                                               : picture.value<QPixmap>().toImage();
+    if (image.isNull())
+        return image;
+    QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(OverOpacity);
+    painter.drawImage(0, 0, image);
+    return faded;
+}
+
 } // namespace
 
 TFrm_XT_Welcome::TFrm_XT_Welcome(QWidget* mainWindow) : m_main(mainWindow) {
     setObjectName(QStringLiteral("Frm_XT_Welcome"));
     setWindowTitle(QStringLiteral("导航窗口"));
+    SelectTabOnOwnActivation(this);
     resize(MainClientWidth, MainClientHeight);
     CppWebBrowser1 = new QTextBrowser(this);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
     CppWebBrowser1->setOpenLinks(false);
     CppWebBrowser1->setFrameShape(QFrame::NoFrame);
     connect(CppWebBrowser1, &QTextBrowser::anchorClicked, this, &TFrm_XT_Welcome::LinkClicked);
+    connect(CppWebBrowser1, &QTextBrowser::highlighted, this, [this](const QUrl& link) {
+        ChangeImageState(link.isEmpty() ? QString() : NamePart(link.toString()));
+    });
+    connect(CppWebBrowser1, &QTextBrowser::sourceChanged, this, &TFrm_XT_Welcome::SetFullHeight);
+    CppWebBrowser1->document()->setUndoRedoEnabled(false);
     ui::ExposeLinks(CppWebBrowser1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -201,10 +235,75 @@ void TFrm_XT_Welcome::LinkClicked(const QUrl& url) {
 
 void TFrm_XT_Welcome::closeEvent(QCloseEvent* event) {
     event->ignore();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->showMinimized();
+    else
+        showMinimized();
 }
 
-void TFrm_XT_Welcome::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        SyncMainTab(m_main, TabMode::Select, windowTitle());
+void TFrm_XT_Welcome::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    EnforceMinSize(this);
+    SetFullHeight();
+}
+
+// Each picture inside the link shows its faded copy while the pointer is over the link, its own picture
+// otherwise.
+void TFrm_XT_Welcome::ChangeImageState(const QString& linkName) {
+    QTextDocument* page = CppWebBrowser1->document();
+    struct Change {
+        int position;
+        int length;
+        QTextImageFormat picture;
+    };
+    QList<Change> changes;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextImageFormat picture = fragment.charFormat().toImageFormat();
+            if (!picture.isValid() || !picture.isAnchor())
+                continue;
+            QString name = picture.name();
+            const bool faded = name.endsWith(OverSuffix);
+            if (faded)
+                name.chop(OverSuffix.size());
+            const bool over = !linkName.isEmpty() && picture.anchorHref() == linkName;
+            if (over == faded)
+                continue;
+            if (over && !m_fadedPictures.contains(name)) {
+                const QImage copy = FadedPicture(page->resource(QTextDocument::ImageResource, QUrl(name)));
+                if (copy.isNull())
+                    continue;
+                // Looked up resolved against the page's address, as the page's own pictures are.
+                page->addResource(QTextDocument::ImageResource,
+                                  page->baseUrl().resolved(QUrl(name + OverSuffix)), copy);
+                m_fadedPictures.insert(name);
+            }
+            picture.setName(over ? name + OverSuffix : name);
+            changes.append({fragment.position(), fragment.length(), picture});
+        }
+    }
+    for (const Change& change : changes) {
+        QTextCursor cursor(page);
+        cursor.setPosition(change.position);
+        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(change.picture);
+    }
+}
+
+// The page's outer table, "mainTable", is as high as the page is.
+void TFrm_XT_Welcome::SetFullHeight() {
+    QTextDocument* page = CppWebBrowser1->document();
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : page->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    if (!table)
+        return;
+    const qreal height = CppWebBrowser1->viewport()->height() - 2 * page->documentMargin();
+    QTextTableFormat format = table->format();
+    if (height <= 0 || format.height() == QTextLength(QTextLength::FixedLength, height))
+        return;
+    format.setHeight(QTextLength(QTextLength::FixedLength, height));
+    table->setFormat(format);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
 class QTextBrowser;
@@ -10,7 +12,7 @@ class ActivityIndicator;
 
 // The navigation page "导航窗口": the first tab of the main window, a page of pictures of the main
 // functions, each a link that runs the ribbon's command with its check. It never closes while the program
-// runs.
+// runs; it is at least 835 x 500.
 class TFrm_XT_Welcome : public QWidget {
     Q_OBJECT
 public:
@@ -32,12 +34,19 @@ public:
     QTextBrowser* CppWebBrowser1;
     ui::ActivityIndicator* AID_Tree;
 
+    // What the page's script does: the pictures of a link show faded while the pointer is over it (an
+    // empty link: over none), and the page's table stretches to the height of the page.
+    void ChangeImageState(const QString& linkName);
+    void SetFullHeight();
+
 protected:
+    // A close request minimises the page.
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void LinkClicked(const QUrl& url);
 
     QWidget* m_main;
+    QSet<QString> m_fadedPictures; // the pictures whose faded copy the page holds
 };

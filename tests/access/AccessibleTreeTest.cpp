@@ -1,13 +1,13 @@
 // The windows as an assistive client reaches them: through the accessible tree of the running program.
 
+#include "bills/AA_ModalAdd1.h"
+#include "bills/NoteCommands.h"
+#include "bills/SS_SaleInfo1.h"
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_CompanyList.h"
 #include "masterdata/MasterDataCommands.h"
-#include "bills/AA_ModalAdd1.h"
-#include "bills/NoteCommands.h"
-#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -25,6 +25,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
@@ -226,6 +228,126 @@ TEST_F(AccessibleTree, TheCustomerPickerOpensFromItsBoxLiesInTheWindowTreeAndPic
     WaitForWorkers();
     EXPECT_EQ(box->text(), QStringLiteral("李四建材"));
     EXPECT_FALSE(box->isDroppedDown());
+    // The box is now named after the customer it shows, and still captioned by its label.
+    EXPECT_EQ(combo->text(QAccessible::Name), QStringLiteral("李四建材"));
+    EXPECT_EQ(combo->text(QAccessible::Value), QStringLiteral("李四建材"));
+    EXPECT_EQ(captionOf(combo), QStringLiteral("客户名称："));
+}
+
+// A picker box is heard as Qt's own combo box beside it is: by what it shows, else by its caption.
+TEST_F(AccessibleTree, ThePickerBoxesOfTheNoteAreNamedAfterWhatTheyShowAsQtsComboBoxesAre) {
+    auto* note = openTab<TFrm_AA_ModalAdd1>("B_Y_NewShd");
+    ASSERT_NE(note, nullptr);
+    TFrm_SS_SaleInfo1* frame = note->BillFrame;
+    QComboBox qtBox;
+    qtBox.addItems({QStringLiteral("现金"), QStringLiteral("转账")});
+    qtBox.setCurrentIndex(1);
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(&qtBox);
+    ASSERT_EQ(qt->text(QAccessible::Name), QStringLiteral("转账"));
+    const std::pair<ui::PopupEdit*, const char*> boxes[] = {
+        {frame->Box_SKFS, "收款方式："}, {frame->Box_ZG, "主管："}, {frame->Box_Company, "客户名称："}};
+    for (const auto& [box, caption] : boxes) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+        box->setText(QStringLiteral("转账"));
+        EXPECT_EQ(node->text(QAccessible::Name), qt->text(QAccessible::Name)) << caption;
+        EXPECT_EQ(node->text(QAccessible::Value), QStringLiteral("转账")) << caption;
+        EXPECT_EQ(captionOf(node), QString::fromUtf8(caption));
+        box->clearValue();
+        EXPECT_EQ(node->text(QAccessible::Name), QString::fromUtf8(caption)) << "an empty box is its caption";
+        EXPECT_EQ(node->text(QAccessible::Value), QString()) << caption;
+    }
+}
+
+// The first table below the node.
+QAccessibleInterface* findTable(QAccessibleInterface* root) {
+    QAccessibleInterface* table = nullptr;
+    walk(root, [&](QAccessibleInterface* node) {
+        if (!table && node->role() == QAccessible::Table)
+            table = node;
+    });
+    return table;
+}
+
+// The menu a step opens, its items' captions; the menu is closed again.
+QStringList menuOpenedBy(const std::function<void()>& step) {
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : shown->actions())
+                items << action->text();
+            shown->close();
+        }
+    });
+    step();
+    QTest::qWait(50);
+    return items;
+}
+
+TEST_F(AccessibleTree, AListOpensItsContextMenuThroughItsMenuActionAndACellsMenuAction) {
+    auto* query = openTab<TFrm_SS_SaleQuery1>("B_Y_BillCx");
+    ASSERT_NE(query, nullptr);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(query->cxGDBTV_M);
+    ASSERT_EQ(list->role(), QAccessible::Table);
+    ASSERT_TRUE(list->actionInterface());
+    const QString showMenu = QAccessibleActionInterface::showMenuAction();
+    ASSERT_TRUE(list->actionInterface()->actionNames().contains(showMenu));
+    EXPECT_TRUE(
+        menuOpenedBy([&] { list->actionInterface()->doAction(showMenu); }).contains(QStringLiteral("作废")));
+    // The detail list of the same window offers the same at a cell.
+    QAccessibleInterface* details = QAccessible::queryAccessibleInterface(query->cxGDBTV_D1);
+    ASSERT_TRUE(details->actionInterface());
+    EXPECT_FALSE(menuOpenedBy([&] { details->actionInterface()->doAction(showMenu); }).isEmpty());
+}
+
+TEST_F(AccessibleTree, TheNoteRowsMoveFromCellToCellThroughTheCellsFocusAction) {
+    auto* note = openTab<TFrm_AA_ModalAdd1>("B_Y_NewShd");
+    ASSERT_NE(note, nullptr);
+    ui::GridView* rows = note->BillFrame->cxGDBTV_D1;
+    while (rows->model()->rowCount() < 2)
+        ASSERT_TRUE(note->BillFrame->AppendDefaultRow());
+    QAccessibleInterface* grid = findTable(QAccessible::queryAccessibleInterface(note));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->object(), rows);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_TRUE(table);
+    ASSERT_GE(table->rowCount(), 2);
+    ASSERT_GE(table->columnCount(), 2);
+    // The table's columns are the shown ones, in the order shown, under their captions.
+    QList<int> shown;
+    for (int visual = 0; visual < rows->horizontalHeader()->count(); ++visual)
+        if (const int logical = rows->horizontalHeader()->logicalIndex(visual);
+            !rows->isColumnHidden(logical))
+            shown << logical;
+    ASSERT_EQ(table->columnCount(), shown.size());
+    for (int c = 0; c < table->columnCount(); ++c)
+        EXPECT_EQ(table->columnDescription(c),
+                  rows->model()->headerData(shown[c], Qt::Horizontal).toString());
+    // The cells an operator types into (the grid passes over the others).
+    QList<int> typed;
+    for (int c = 0; c < shown.size(); ++c)
+        if (rows->model()->flags(rows->model()->index(0, shown[c])) & Qt::ItemIsEditable)
+            typed << c;
+    ASSERT_GE(typed.size(), 2);
+    const QString focus = QAccessibleActionInterface::setFocusAction();
+    for (const auto& [row, column] :
+         {std::pair{1, typed[1]}, std::pair{0, typed.last()}, std::pair{1, typed[0]}}) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->parent(), grid);
+        EXPECT_EQ(grid->child(grid->indexOfChild(cell)), cell);
+        ASSERT_TRUE(cell->actionInterface());
+        ASSERT_TRUE(cell->actionInterface()->actionNames().contains(focus));
+        cell->actionInterface()->doAction(focus);
+        EXPECT_EQ(rows->currentIndex().row(), row);
+        EXPECT_EQ(rows->currentIndex().column(), shown[column]);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), row);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), column);
+        EXPECT_EQ(cell->text(QAccessible::Name), rows->shownText(rows->currentIndex()));
+        EXPECT_TRUE(cell->state().active);
+        EXPECT_TRUE(rows->hasFocus());
+        EXPECT_EQ(grid->focusChild(), cell);
+    }
 }
 
 TEST_F(AccessibleTree, TheNavigationPageOffersItsLinksAndFollowsThem) {

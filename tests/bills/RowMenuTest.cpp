@@ -1,13 +1,13 @@
 // The rows grid's menu of the note editor: its keys, its commands and the shipping text.
 
 #include "NewNoteWindowFixture.h"
-#include "core/Rights.h"
 #include "bills/AA_ModalEdit1.h"
-#include "bills/BatchGoodsSelection.h"
-#include "note/ChangeSaleBillState.h"
 #include "bills/Clt_ShowMyDefineCalc.h"
+#include "core/Rights.h"
+#include "note/ChangeSaleBillState.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/Clt_GridCfg.h"
+#include "shell/ProgramHooks.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -103,10 +103,10 @@ TEST_F(RowMenuTest, TheKeysOfTheMenuWorkInTheGrid) {
 
 TEST_F(RowMenuTest, F2OpensTheBatchSelectionOverThisEditor) {
     QList<NoteDocument*> opened;
-    SetBatchGoodsSelector([&](NoteDocument& note, QWidget*) { opened << &note; });
+    AppHooks.batchGoodsSelection = [&](NoteDocument& note, QWidget*) { opened << &note; };
     gridKey(Qt::Key_F2, Qt::NoModifier);
     item("N11")->trigger();
-    SetBatchGoodsSelector({});
+    AppHooks = {};
     EXPECT_EQ(opened, (QList<NoteDocument*>{&frame->Note(), &frame->Note()}));
 }
 

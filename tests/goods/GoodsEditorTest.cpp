@@ -1,15 +1,14 @@
 #include "goods/AA_GoodsEdit1.h"
 
 #include "core/LoadQuery.h"
-#include "goods/GoodsCommands.h"
 #include "masterdata/MasterDataFixture.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/AA_OneQuery.h"
 #include "shell/AA_TwoQuery.h"
-#include "shell/PickerEditors.h"
 #include "shell/TableCopy.h"
 
 #include <QCheckBox>
@@ -342,7 +341,7 @@ TEST_F(GoodsEditor, PopupsPickACategoryAndACodeListEntryAndADoubleClickEmptiesAB
     EXPECT_EQ(QApplication::focusWidget(), e->Box_Texture);
     e->Box_Goodstype->dropDown();
     e->TreeView1->setCurrentItem(root->child(0));
-    e->TreeView1DblClick();
+    emit e->TreeView1->itemDoubleClicked(root->child(0), 0);
     EXPECT_EQ(e->Box_Goodstype->text(), "管材");
     EXPECT_EQ(e->Box_Goodstype->tag(), 1);
     // the unit from its code list
@@ -405,7 +404,7 @@ TEST_F(GoodsEditor, AHandTypedNamecodeStays) {
 }
 
 TEST_F(GoodsEditor, ThePickersNewOpensTheEditorWithTheSearchTextAndAddsToThePicker) {
-    RegisterGoodsCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     const PickerEditor* open = FindPickerEditor("aa_goods");
     ASSERT_NE(open, nullptr);
     loadRows();

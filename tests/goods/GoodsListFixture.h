@@ -4,6 +4,7 @@
 
 #include "masterdata/MasterDataFixture.h"
 #include "platform/db/MemTable.h"
+#include "support/InsertRow.h"
 
 #include <QStringList>
 
@@ -13,23 +14,8 @@ class GoodsListFixture : public MasterDataTest {
 protected:
     // A goods in use with its key and code; the other columns as given.
     void addGoods(qint64 id, const QString& code, const QString& name, const QVariantMap& more = {}) {
-        QStringList columns{"goodsid", "tablecode", "name", "useflag", "price"};
-        QVariantList values{id, code, name, 0, 0};
-        for (auto it = more.begin(); it != more.end(); ++it) {
-            const qsizetype at = columns.indexOf(it.key());
-            if (at >= 0) {
-                values[at] = it.value();
-            } else {
-                columns << it.key();
-                values << it.value();
-            }
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << "?";
-        data().execute(
-            QStringLiteral("insert into aa_goods(%1) values(%2)").arg(columns.join(','), marks.join(',')),
-            values);
+        insertRow(data(), QStringLiteral("aa_goods"),
+                  {{"goodsid", id}, {"tablecode", code}, {"name", name}, {"useflag", 0}, {"price", 0}}, more);
     }
     void addGoodsCategory(qint64 id, qint64 parent, const QString& name, const QString& levelcode) {
         data().execute("insert into aa_goodstype(goodstypeid,parentid,name,tablecode,levelcode) "

@@ -410,29 +410,4 @@ TEST_F(GoodsList, RefusalsNameTheGoodsList) {
     EXPECT_EQ(goodsCount("1=1"), 1);
 }
 
-// Not a check: shows a filled list for a screenshot (run with --gtest_also_run_disabled_tests).
-TEST_F(GoodsList, DISABLED_ShowsAFilledListForAScreenshot) {
-    addGoodsCategory(1, -1, "五金", "01");
-    addGoodsCategory(2, 1, "螺丝类", "0101");
-    addGoodsCategory(3, -1, "电器", "02");
-    addCustomer(1, "KH01", "华东五金商行");
-    addCustomer(2, "KH02", "南方建材");
-    const QStringList names = {"不锈钢螺丝", "六角螺母", "平垫片", "膨胀管", "不锈钢合页", "铝合金拉手"};
-    for (int i = 1; i <= 40; ++i) {
-        addGoods(i, QStringLiteral("CP%1").arg(i, 4, 10, QLatin1Char('0')), names[i % names.size()],
-                 {{"goodsmodal", QStringLiteral("M%1*20").arg(i % 10 + 3)},
-                  {"goodstypeid", i % 3 + 1},
-                  {"unit_name", "盒"},
-                  {"brand_name", "金牛"},
-                  {"price", 2.5 * i}});
-        addPrice(i * 2, i, 1, 2.2 * i);
-        addPrice(i * 2 + 1, i, 2, 2.3 * i);
-    }
-    point_price = 2;
-    open();
-    list->resize(1300, 720);
-    list->TreeView1->expandAll();
-    QTest::qWait(6000);
-}
-
 } // namespace

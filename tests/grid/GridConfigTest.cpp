@@ -2,6 +2,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "grid/NumberSettings.h"
 #include "platform/db/Connection.h"
+#include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
@@ -15,6 +16,7 @@
 #include "support/TempAppFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +130,23 @@ TEST_F(GridConfigTest, anOperatorWithRowsGetsOnlyHisShownRowsInTheirOrder) {
     EXPECT_EQ(columnOf(rows, "m_colcaption"), (QStringList{QStringLiteral("客户"), QStringLiteral("总额")}));
     LoadGridConfig(rows, Grid, false);
     EXPECT_EQ(columnOf(rows, "s_truecolname"), (QStringList{"billcode", "kh_name", "amt"}));
+}
+
+TEST_F(GridConfigTest, aGridConfigurationThatCannotBeReadIsLoggedAndSaid) {
+    kvxtest::MessageRecorder messages;
+    pool.manager().setActive(false);
+    db::Connection(folder.gridFile()).exec("alter table xt_gridcfg rename to xt_gridcfg_gone");
+    pool.manager().setActive(true);
+    db::MemTable rows;
+    EXPECT_EQ(LoadGridConfig(rows, Grid, true), DefaultConfigText);
+    EXPECT_FALSE(rows.isActive());
+    QApplication::processEvents();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        QStringLiteral("表格“测试表格”的列配置无法读取，表格文件可能已损坏：")))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(messages.texts()[0].contains(QDir::toNativeSeparators(folder.gridFile())));
+    EXPECT_EQ(QDir(folder.file("ErrorLog")).entryList(QDir::Files).size(), 1);
 }
 
 db::MemTable& notesTable(db::MemTable& notes) {

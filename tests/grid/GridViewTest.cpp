@@ -17,10 +17,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -103,6 +105,24 @@ TEST_F(GridViewTest, writesNumbersByTheirDisplayFormatAndSumsTheFooter) {
     EXPECT_GT(view.footerHeight(), 0);
     rows.item(2, 2)->setData(7.0, Qt::EditRole);
     EXPECT_EQ(view.gridModel()->footerText(1), QStringLiteral("20.00"));
+}
+
+TEST_F(GridViewTest, aFooterTooWideForItsColumnShowsThatItIsCutAndWholeInItsToolTip) {
+    view.show();
+    auto* footer = view.findChild<GridFooter*>();
+    ASSERT_TRUE(footer && footer->isVisible());
+    EXPECT_FALSE(footer->isCut(1));
+    rows.item(0, 2)->setData(1.308e18, Qt::EditRole);
+    const QString whole = view.gridModel()->footerText(1);
+    EXPECT_EQ(whole, QStringLiteral("1,308,000,000,000,000,000.00"));
+    EXPECT_TRUE(footer->isCut(1));
+    const QPoint at(view.verticalHeader()->width() + view.columnViewportPosition(1) + 10,
+                    footer->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, footer->mapToGlobal(at));
+    QApplication::sendEvent(footer, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    view.setColumnWidth(1, footer->fontMetrics().horizontalAdvance(whole) + 20);
+    EXPECT_FALSE(footer->isCut(1));
 }
 
 struct SummaryCase {

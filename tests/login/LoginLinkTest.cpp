@@ -2,7 +2,6 @@
 
 #include "core/Rights.h"
 #include "shell/LoginLinkSetup.h"
-#include "shell/ShellHooks.h"
 
 #include <QTimer>
 
@@ -16,7 +15,7 @@ protected:
     void SetUp() override {
         LoginFixture::SetUp();
         LoginWindowUnowned = false;
-        InstallLoginLink();
+        StartIdleTracking();
         SetIdleSource([this] { return idle; });
     }
     void TearDown() override {
@@ -38,7 +37,7 @@ TEST_F(LoginLinkTest, LockIsDueAfterTheOperatorsIdleMinutes) {
     for (const auto& c : cases) {
         IdleLockMinutes = c.minutes;
         idle = c.idle;
-        EXPECT_EQ(MainLoginLink.idleLockDue(), c.due) << c.minutes << " " << c.idle;
+        EXPECT_EQ(IdleLockDue(), c.due) << c.minutes << " " << c.idle;
     }
 }
 
@@ -49,7 +48,7 @@ TEST_F(LoginLinkTest, NewOperatorsRightsAreInForceAfterTheChange) {
         EXPECT_EQ(d.Mode, 2);
         kvxtest::LoginDriver::typeAndLogIn(d, QStringLiteral("乙"), QStringLiteral("pw"));
     });
-    EXPECT_TRUE(MainLoginLink.showLoginDialog(LoginLink::ChangeOperator));
+    EXPECT_TRUE(ShowLoginForMain(MainLoginMode::ChangeOperator));
     EXPECT_EQ(CurrentOperatorName, QStringLiteral("乙"));
     EXPECT_EQ(CurrentRightCodes, QStringLiteral("0101005"));
     EXPECT_FALSE(HasRight(QStringLiteral("0101002"))) << "the previous operator's right is gone";
@@ -59,7 +58,7 @@ TEST_F(LoginLinkTest, NewOperatorsRightsAreInForceAfterTheChange) {
 
 TEST_F(LoginLinkTest, CancelledChangeKeepsTheOperator) {
     kvxtest::LoginDriver driver([](TFrm_Clt_LoginUser& d) { d.BitBtn2Click(); });
-    EXPECT_FALSE(MainLoginLink.showLoginDialog(LoginLink::ChangeOperator));
+    EXPECT_FALSE(ShowLoginForMain(MainLoginMode::ChangeOperator));
     EXPECT_EQ(CurrentOperatorName, QStringLiteral("前任"));
     EXPECT_EQ(CurrentRightCodes, QStringLiteral("0101002"));
 }
@@ -76,7 +75,7 @@ TEST_F(LoginLinkTest, LockOpensOnlyTheRightPasswordUnlocks) {
                 kvxtest::LoginDriver::typeAndLogIn(d, {}, QStringLiteral("pw"));
         });
     });
-    EXPECT_TRUE(MainLoginLink.showLoginDialog(LoginLink::Lock));
+    EXPECT_TRUE(ShowLoginForMain(MainLoginMode::Lock));
     EXPECT_EQ(driver.dialogsSeen(), 1);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("操作员或密码有误，请重新输入！")});
 }
@@ -85,7 +84,7 @@ TEST_F(LoginLinkTest, ClosingTheLockAsksToEndTheProgram) {
     CurrentOperatorName = QStringLiteral("管理员");
     messages.queueAnswer(ui::MessageAnswer::Yes);
     kvxtest::LoginDriver driver([](TFrm_Clt_LoginUser& d) { d.close(); });
-    EXPECT_FALSE(MainLoginLink.showLoginDialog(LoginLink::Lock));
+    EXPECT_FALSE(ShowLoginForMain(MainLoginMode::Lock));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("是否确定退出系统？")});
     EXPECT_FALSE(LoginSucceeded);
 }

@@ -1,12 +1,11 @@
 #include "masterdata/AA_CompanyEdit1.h"
 
 #include "MasterDataFixture.h"
-#include "masterdata/MasterDataCommands.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/PopupEdit.h"
-#include "shell/PickerEditors.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/TableCopy.h"
 
 #include <QCheckBox>
@@ -15,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -201,10 +201,13 @@ TEST_F(CompanyEdit, TheCategoryPopupPicksClearsAndTheRootMeansNone) {
     EXPECT_FALSE(e->Box_Goodstype->isDroppedDown());
     e->Box_Goodstype->dropDown();
     e->TreeView1->setCurrentItem(root->child(0));
-    e->TreeView1DblClick();
+    emit e->TreeView1->itemDoubleClicked(root->child(0), 0);
     EXPECT_EQ(e->Box_Goodstype->tag(), 1);
-    e->SpBtClearClick();
+    EXPECT_EQ(QApplication::focusWidget(), e->Edit5);
+    e->Box_Goodstype->dropDown();
+    e->SpBtClear->click();
     EXPECT_EQ(e->Box_Goodstype->tag(), 0);
+    EXPECT_FALSE(e->Box_Goodstype->isDroppedDown());
     e->BitBtn2->click();
     settle();
     EXPECT_TRUE(scalar("select companytypeid from aa_company where companyid=1").isNull());
@@ -246,7 +249,7 @@ TEST_F(CompanyEdit, WithoutTheRightsTheSaveButtonsAreDisabled) {
 }
 
 TEST_F(CompanyEdit, ThePickersNewOpensTheEditorWithTheSearchTextAndAddsToThePicker) {
-    RegisterMasterDataCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     const PickerEditor* open = FindPickerEditor("aa_company");
     ASSERT_NE(open, nullptr);
     loadRows();

@@ -8,8 +8,8 @@
 #include "masterdata/MasterDataCommands.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/AA_OneQuery.h"
-#include "shell/PickerEditors.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -232,7 +232,7 @@ TEST_F(Department, TheBillmarkOfTheOperatorsDepartmentLeadsTheNewNoteNumber) {
 }
 
 TEST_F(Department, ThePickersAddOpensTheEditorWithTheTypedName) {
-    RegisterMasterDataCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     kvxtest::OneQueryHost host;
     host.search("aa_department", "departmentid", "售后部");
     QString shown;
@@ -246,7 +246,6 @@ TEST_F(Department, ThePickersAddOpensTheEditorWithTheTypedName) {
     EXPECT_EQ(shown, "售后部");
     EXPECT_EQ(departments("name='售后部'"), 1);
     EXPECT_TRUE(host.picker->FDM_Pop.locate("name", "售后部")); // listed in the picker at once
-    RegisterPickerEditor("aa_department", {});
 }
 
 } // namespace

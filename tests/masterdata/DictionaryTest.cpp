@@ -3,15 +3,15 @@
 
 #include "CodeListHosts.h"
 #include "MasterDataFixture.h"
-#include "masterdata/MasterDataCommands.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/SS_SaleInfo1.h"
+#include "masterdata/MasterDataCommands.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/AA_OneQuery.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/PickerEditors.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -273,7 +273,7 @@ TEST_F(Dictionary, DeletingARemarkLeavesTheOtherRemarkList) {
 }
 
 TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
-    RegisterMasterDataCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     addEntry(kindNamed("收款方式"), 1, "现金");
     kvxtest::OneQueryHost host;
     for (const auto& [table, key, typed, refusal] :
@@ -304,8 +304,6 @@ TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
             EXPECT_TRUE(host.picker->FDM_Pop.locate("name", typed));
         }
     }
-    for (const DictionaryKind& kind : DictionaryKinds())
-        RegisterPickerEditor(kind.table, {});
 }
 
 // The window from the ribbon, a default entry changed in it, and the next new note.
@@ -360,8 +358,6 @@ TEST_F(Dictionary, DefaultsChangedInTheWindowPrefillTheNextNewNote) {
     for (int i = 0; i < f->Edit2->count(); ++i)
         remarks << f->Edit2->itemText(i);
     EXPECT_EQ(remarks, (QStringList{"甲备注", "乙备注"}));
-    for (const DictionaryKind& kind : DictionaryKinds())
-        RegisterPickerEditor(kind.table, {});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/Connection.h"
+#include "shell/ProgramHooks.h"
+#include "support/InsertRow.h"
 #include "support/MessageRecorder.h"
 #include "support/TempAppFolder.h"
 
@@ -35,6 +37,7 @@ protected:
         CurrentRoleText.clear();
         CurrentRightCodes.clear();
         lower2upper = false;
+        AppHooks = {};
     }
 
     // Runs every worker and its UI steps to the end.
@@ -57,23 +60,14 @@ protected:
 
     // A customer with its key; the other columns as given.
     void addCustomer(qint64 id, const QString& code, const QString& name, const QVariantMap& more = {}) {
-        QStringList columns{"companyid", "tablecode", "name", "useflag", "disc", "useprice"};
-        QVariantList values{id, code, name, 0, 1, 0};
-        for (auto it = more.begin(); it != more.end(); ++it) {
-            const qsizetype at = columns.indexOf(it.key());
-            if (at >= 0) {
-                values[at] = it.value();
-            } else {
-                columns << it.key();
-                values << it.value();
-            }
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << "?";
-        data().execute(
-            QStringLiteral("insert into aa_company(%1) values(%2)").arg(columns.join(','), marks.join(',')),
-            values);
+        insertRow(data(), QStringLiteral("aa_company"),
+                  {{"companyid", id},
+                   {"tablecode", code},
+                   {"name", name},
+                   {"useflag", 0},
+                   {"disc", 1},
+                   {"useprice", 0}},
+                  more);
         data().execute("insert into xt_tablekey(tablename,maxkey) values('aa_company',?) "
                        "on conflict(tablename) do update set maxkey=max(maxkey,excluded.maxkey)",
                        {id});

@@ -1,12 +1,11 @@
 #include "StaffFixture.h"
 #include "core/Rights.h"
-#include "masterdata/MasterDataCommands.h"
 #include "masterdata/RightsGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/PopupEdit.h"
+#include "program/ProgramHooksSetup.h"
 #include "shell/OperatorLogin.h"
-#include "shell/PickerEditors.h"
 #include "shell/TableCopy.h"
 
 #include <QCheckBox>
@@ -332,7 +331,7 @@ TEST_F(StaffEdit, AnUpdateStoresTextAsTypedAndAClearedDateAsNull) {
 }
 
 TEST_F(StaffEdit, ThePickersAddOpensTheStaffEditorWithTheSearchText) {
-    RegisterMasterDataCommands();
+    AppHooks = ProgramHooksOfTheProgram();
     const PickerEditor* open = FindPickerEditor("aa_staff");
     ASSERT_NE(open, nullptr);
     QString shown;

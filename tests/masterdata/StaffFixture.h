@@ -3,6 +3,7 @@
 #include "MasterDataFixture.h"
 #include "masterdata/AA_StaffEdit1.h"
 #include "platform/ui/GridView.h"
+#include "support/InsertRow.h"
 
 namespace kvxtest {
 
@@ -12,23 +13,14 @@ class StaffTest : public MasterDataTest {
 protected:
     // A member with its key; loginflag 1, the other flags 0 unless given.
     void addStaff(qint64 id, const QString& code, const QString& name, const QVariantMap& more = {}) {
-        QStringList columns{"staffid", "tablecode", "name", "useflag", "loginflag", "gly_flag"};
-        QVariantList values{id, code, name, 0, 1, 0};
-        for (auto it = more.begin(); it != more.end(); ++it) {
-            const qsizetype at = columns.indexOf(it.key());
-            if (at >= 0) {
-                values[at] = it.value();
-            } else {
-                columns << it.key();
-                values << it.value();
-            }
-        }
-        QStringList marks;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            marks << "?";
-        data().execute(
-            QStringLiteral("insert into aa_staff(%1) values(%2)").arg(columns.join(','), marks.join(',')),
-            values);
+        insertRow(data(), QStringLiteral("aa_staff"),
+                  {{"staffid", id},
+                   {"tablecode", code},
+                   {"name", name},
+                   {"useflag", 0},
+                   {"loginflag", 1},
+                   {"gly_flag", 0}},
+                  more);
         data().execute("update xt_tablekey set maxkey=max(maxkey,?) where tablename='aa_staff'", {id});
     }
     void addRight(qint64 staffId, const QString& code) {

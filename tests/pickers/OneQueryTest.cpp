@@ -1,6 +1,6 @@
 #include "PickerHost.h"
 
-#include "shell/PickerEditors.h"
+#include "shell/ProgramHooks.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -31,8 +31,7 @@ protected:
     void TearDown() override {
         WaitForWorkers();
         host.reset();
-        for (const char* table : {"aa_unit", "aa_house", "aa_department"})
-            RegisterPickerEditor(table, {});
+        AppHooks = {};
         PickerFixture::TearDown();
     }
     void openUnitCell() {
@@ -119,7 +118,7 @@ TEST_F(OneQueryTest, aTextNoNameCanHoldSaysWhyAndListsNothing) {
 
 TEST_F(OneQueryTest, addHandsTheCodeListToTheDictionaryEditor) {
     QList<PickerAddRequest> opened;
-    RegisterPickerEditor("aa_unit", [&](const PickerAddRequest& r) { opened << r; });
+    AppHooks.pickerEditors.insert("aa_unit", [&](const PickerAddRequest& r) { opened << r; });
     host->addRow();
     openUnitCell();
     picker->Edit1->setText("吨");
@@ -146,7 +145,7 @@ class AddRights : public OneQueryTest, public ::testing::WithParamInterface<AddC
 
 TEST_P(AddRights, needTheirOwnRight) {
     int opened = 0;
-    RegisterPickerEditor(GetParam().table, [&](const PickerAddRequest&) { ++opened; });
+    AppHooks.pickerEditors.insert(GetParam().table, [&](const PickerAddRequest&) { ++opened; });
     CurrentRoleText = "其他权限";
     CurrentRightCodes = "0100102";
     picker->InitPicker(0, nullptr, nullptr, {}, host->PL_OneQuery, host->Box_Batchno, GetParam().table,
@@ -173,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OneQueryTest, addDoesNothingForHouses) {
     int opened = 0;
-    RegisterPickerEditor("aa_house", [&](const PickerAddRequest&) { ++opened; });
+    AppHooks.pickerEditors.insert("aa_house", [&](const PickerAddRequest&) { ++opened; });
     picker->InitPicker(0, nullptr, nullptr, {}, host->PL_OneQuery, host->Box_Batchno, "aa_house", "houseid",
                        "*", {});
     waitForPicker(picker);

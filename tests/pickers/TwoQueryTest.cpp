@@ -1,7 +1,7 @@
 #include "PickerHost.h"
 
 #include "core/Rights.h"
-#include "shell/PickerEditors.h"
+#include "shell/ProgramHooks.h"
 
 #include <QToolButton>
 
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         WaitForWorkers();
         host.reset();
-        RegisterPickerEditor("aa_company", {});
+        AppHooks = {};
         PickerFixture::TearDown();
     }
     void openCustomers() {
@@ -240,7 +240,7 @@ TEST_F(TwoQueryTest, addDoesNothingUntilTheTablesEditorIsRegistered) {
     EXPECT_TRUE(host->PL_TwoQuery->isVisible());
     QList<PickerAddRequest> opened;
     bool panelShownMeanwhile = true;
-    RegisterPickerEditor("aa_company", [&](const PickerAddRequest& r) {
+    AppHooks.pickerEditors.insert("aa_company", [&](const PickerAddRequest& r) {
         opened << r;
         panelShownMeanwhile = host->PL_TwoQuery->isVisible();
     });
@@ -259,7 +259,7 @@ TEST_F(TwoQueryTest, addDoesNothingUntilTheTablesEditorIsRegistered) {
 
 TEST_F(TwoQueryTest, addWithoutItsRightIsRefused) {
     int opened = 0;
-    RegisterPickerEditor("aa_company", [&](const PickerAddRequest&) { ++opened; });
+    AppHooks.pickerEditors.insert("aa_company", [&](const PickerAddRequest&) { ++opened; });
     CurrentRoleText = "其他权限";
     CurrentRightCodes = "0100502-0100803";
     openCustomers();

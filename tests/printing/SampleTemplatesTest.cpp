@@ -81,7 +81,7 @@ TEST_F(SampleTemplatesTest, theThreeSamplesRenderTheirDataUnclippedAndWithoutOve
     expectReadable(labels, "Sample_Barcode.fr3");
 }
 
-TEST_F(SampleTemplatesTest, aDiscountedCustomersNotePrintsThePriceItsAmountsAreComputedFrom) {
+TEST_F(SampleTemplatesTest, aDiscountedCustomersNoteAndStatementPrintThePriceTheirAmountsAreComputedFrom) {
     const int id = storeNote(23, 3);
     // A customer at 90 %: the list price beside the amount would not multiply out.
     struct Row {
@@ -92,12 +92,17 @@ TEST_F(SampleTemplatesTest, aDiscountedCustomersNotePrintsThePriceItsAmountsAreC
         connection->execute(
             "update ss_saledetail set qty=?,price=?,disc=0.9,newprice=?,amt=? where saledetailid=?",
             {rows[i].qty, rows[i].price, rows[i].newprice, rows[i].amt, id * 1000 + i + 1});
-    const report::PreparedReport& note = fill(NoteStyle, id);
-    QStringList printed;
-    for (const report::PreparedItem& item : note.pages[0].items)
-        if (QStringList{"RowQty", "RowPrice", "RowAmount"}.contains(item.object->name))
-            printed << item.content;
-    EXPECT_EQ(printed, QStringList({"200", "0.54", "108.00", "3", "27.00", "81.00", "2", "40.95", "81.90"}));
+    for (const int style : {NoteStyle, StatementStyle}) {
+        SCOPED_TRACE(style);
+        const report::PreparedReport& printedReport = fill(style, id);
+        ASSERT_FALSE(printedReport.isEmpty());
+        QStringList printed;
+        for (const report::PreparedItem& item : printedReport.pages[0].items)
+            if (QStringList{"RowQty", "RowPrice", "RowAmount"}.contains(item.object->name))
+                printed << item.content;
+        EXPECT_EQ(printed,
+                  QStringList({"200", "0.54", "108.00", "3", "27.00", "81.00", "2", "40.95", "81.90"}));
+    }
 }
 
 TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsBack) {

@@ -106,7 +106,9 @@ QString quoted(QString text) {
 }
 
 // The prepared pages as text: a line per page with its paper, then a line per object in the order drawn.
+// The day of the run ([Date] of a template) reads "{today}".
 QString dump(const PreparedReport& prepared) {
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     QString out;
     for (int p = 0; p < prepared.pageCount(); ++p) {
         const PreparedPage& page = prepared.pages[p];
@@ -120,7 +122,7 @@ QString dump(const PreparedReport& prepared) {
                        .arg(schema::elementName(item.object->kind()), item.object->name,
                             millimetres(item.rect.x()), millimetres(item.rect.y()),
                             millimetres(item.rect.width()), millimetres(item.rect.height()),
-                            quoted(item.content));
+                            quoted(QString(item.content).replace(today, QStringLiteral("{today}"))));
     }
     return out;
 }

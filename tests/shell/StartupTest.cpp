@@ -1,10 +1,12 @@
 #include "core/AppGlobals.h"
+#include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
+#include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
@@ -28,10 +30,15 @@ QByteArray fileHash(const QString& path) {
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(runtime.isReady()); }
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isReady());
+        // The login's side of the change of operator, as the program sets it.
+        AppHooks.showLoginDialog = ShowLoginForMain;
+    }
     void TearDown() override {
         delete main;
         ShutdownProgram();
+        AppHooks = {};
     }
     TFrm_Main* start() { return main = StartProgram(folder.path()); }
     void writeConfig(const QString& section, const QString& key, const QString& value) {
@@ -179,33 +186,94 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"data_only", {"TP_datacfg9.1.mdb"}, "数据文件丢失！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+enum class Put { Bytes, Folder, OtherKind };
+
 struct BadFileCase {
     const char* name;
+    const char* file;  // of the program folder
+    const char* title; // what the message calls it
+    Put put;
     QByteArray content;
 };
 
-class BadDataFileTest : public StartupTest, public ::testing::WithParamInterface<BadFileCase> {};
-
-TEST_P(BadDataFileTest, UnusableDataFileEndsStartWithoutChangingIt) {
-    const QString data = folder.dataFile();
-    {
-        QFile f(data);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(GetParam().content);
+class BadDataFileTest : public StartupTest, public ::testing::WithParamInterface<BadFileCase> {
+protected:
+    // A database of the grid file's kind, where the case puts one of another kind.
+    void putFile(const QString& path) {
+        ASSERT_TRUE(QFile::remove(path));
+        switch (GetParam().put) {
+        case Put::Folder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            return;
+        case Put::OtherKind:
+            ASSERT_TRUE(
+                QFile::copy(folder.gridFile() == path ? folder.updateFile() : folder.gridFile(), path));
+            return;
+        case Put::Bytes: {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(GetParam().content);
+            return;
+        }
+        }
     }
-    const QByteArray before = fileHash(data);
+};
+
+TEST_P(BadDataFileTest, UnusableFileEndsStartNamingItWithoutChangingIt) {
+    const QString path = folder.file(GetParam().file);
+    putFile(path);
+    const QByteArray before = fileHash(path);
     EXPECT_EQ(start(), nullptr);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("当前操作系统未安装数据库引擎！")});
-    EXPECT_EQ(fileHash(data), before);
-    EXPECT_FALSE(QFile::exists(data + "-wal"));
+    EXPECT_EQ(messages.texts(),
+              QStringList{QString::fromUtf8(GetParam().title) + QStringLiteral("已损坏，无法使用！\r\n") +
+                          QDir::toNativeSeparators(path)});
+    if (GetParam().put != Put::OtherKind) // a database of another kind is opened as one
+        EXPECT_EQ(fileHash(path), before);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
     EXPECT_EQ(Clt_DM1, nullptr);
+    const QDir logs(folder.file("ErrorLog"));
+    EXPECT_EQ(logs.entryList(QDir::Files).size(), 1) << "the reason is logged";
 }
+
+const QByteArray RandomBytes = [] {
+    QByteArray bytes(8192, '\0');
+    quint32 x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDataFileTest,
-    ::testing::Values(BadFileCase{"empty", {}}, BadFileCase{"text", "this is not a database\r\n"},
-                      BadFileCase{"damaged", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')}),
+    ::testing::Values(
+        BadFileCase{"data_empty", "TP_datacfg9.1.mdb", "数据文件", Put::Bytes, {}},
+        BadFileCase{"data_text", "TP_datacfg9.1.mdb", "数据文件", Put::Bytes, "this is not a database\r\n"},
+        BadFileCase{"data_damaged", "TP_datacfg9.1.mdb", "数据文件", Put::Bytes,
+                    QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xff')},
+        BadFileCase{"data_folder", "TP_datacfg9.1.mdb", "数据文件", Put::Folder, {}},
+        BadFileCase{"data_of_another_kind", "TP_datacfg9.1.mdb", "数据文件", Put::OtherKind, {}},
+        BadFileCase{"grid_random_bytes", "TP_gridcfg9.1.mdb", "表格文件", Put::Bytes, RandomBytes},
+        BadFileCase{"grid_empty", "TP_gridcfg9.1.mdb", "表格文件", Put::Bytes, {}},
+        BadFileCase{"grid_of_another_kind", "TP_gridcfg9.1.mdb", "表格文件", Put::OtherKind, {}},
+        BadFileCase{"update_random_bytes", "TP_updatecfg9.1.mdb", "更新文件", Put::Bytes, RandomBytes},
+        BadFileCase{"update_folder", "TP_updatecfg9.1.mdb", "更新文件", Put::Folder, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, DefaultGridRowsOfAnEarlierLayoutGetTheirDecimalPlacesAtStart) {
+    const auto emptyPlaces = [this] {
+        return db::Connection(folder.gridFile())
+            .scalar("select count(*) from xt_gridcfg where d_decimalplaces is null")
+            .toInt();
+    };
+    db::Connection(folder.gridFile())
+        .exec("update xt_gridcfg set d_decimalplaces=null where gridcfgid>=21000");
+    ASSERT_GT(emptyPlaces(), 100);
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(emptyPlaces(), 0);
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
 
 TEST_F(StartupTest, DataModuleRemovesLeftoverUpgraderAndEmptiesStagingFolderOnly) {
     QTemporaryDir outside;

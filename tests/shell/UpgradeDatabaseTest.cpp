@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +158,71 @@ TEST_F(UpgradeDatabaseTest, MissingUpgradeFileIsLogged) {
     EXPECT_EQ(StoredVersion(), "4");
     EXPECT_EQ(LoggedCode(), "U_10002");
 }
+
+class DerivedAfterAnyUpgrade;
+
+struct OutcomeCase {
+    const char* name;
+    std::function<void(DerivedAfterAnyUpgrade&)> arrange;
+    const char* code; // expected log code of the upgrade, or ""
+};
+
+class DerivedAfterAnyUpgrade : public UpgradeDatabaseTest, public ::testing::WithParamInterface<OutcomeCase> {
+public:
+    using UpgradeDatabaseTest::AddScript;
+    using UpgradeDatabaseTest::data;
+    using UpgradeDatabaseTest::folder;
+    using UpgradeDatabaseTest::pool;
+    using UpgradeDatabaseTest::SetStoredVersion;
+};
+
+// The file as an earlier program left it: no search tables, another version of the derived objects.
+TEST_P(DerivedAfterAnyUpgrade, SearchTablesAreMadeWhateverBecameOfTheUpgrade) {
+    data()->exec("drop trigger if exists ss_sale_text_insert; drop trigger if exists ss_sale_text_delete;"
+                 "drop trigger if exists ss_sale_text_update; drop table if exists ss_sale_text;"
+                 "pragma user_version=3");
+    ASSERT_FALSE(TableExists("ss_sale_text"));
+    GetParam().arrange(*this);
+    UpgradeDatabase();
+    EXPECT_EQ(LoggedCode(), GetParam().code);
+    ASSERT_TRUE(TableExists("ss_sale_text"));
+    EXPECT_EQ(data()->scalar("pragma user_version").toInt(), DerivedDataSchema().version());
+    data()->exec("insert into ss_sale(saleid,billcode,m_remark) values(1,'A1','黄铜螺丝刀')");
+    EXPECT_EQ(
+        data()->scalar("select count(*) from ss_sale_text where ss_sale_text match '\"螺丝刀\"'").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, DerivedAfterAnyUpgrade,
+    ::testing::Values(OutcomeCase{"nothing_pending", [](DerivedAfterAnyUpgrade&) {}, ""},
+                      OutcomeCase{"upgraded",
+                                  [](DerivedAfterAnyUpgrade& t) {
+                                      t.SetStoredVersion("4");
+                                      t.AddScript(5, true, 1, "create table v5_items(id integer)");
+                                  },
+                                  ""},
+                      OutcomeCase{"failed_step",
+                                  [](DerivedAfterAnyUpgrade& t) {
+                                      t.SetStoredVersion("4");
+                                      t.AddScript(5, false, 3, "insert into no_such_table values(1)");
+                                  },
+                                  "U_10001"},
+                      OutcomeCase{"no_version_row",
+                                  [](DerivedAfterAnyUpgrade& t) {
+                                      t.data()->exec("delete from xt_accountset where cfgkey='dbver'");
+                                  },
+                                  ""},
+                      OutcomeCase{"version_not_a_number",
+                                  [](DerivedAfterAnyUpgrade& t) { t.SetStoredVersion("4a"); }, "U_10002"},
+                      OutcomeCase{"upgrade_file_missing",
+                                  [](DerivedAfterAnyUpgrade& t) {
+                                      t.SetStoredVersion("4");
+                                      t.pool.manager().setActive(false);
+                                      ASSERT_TRUE(QFile::remove(t.folder.updateFile()));
+                                      t.pool.manager().setActive(true);
+                                  },
+                                  "U_10002"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpgradeDatabaseTest, AFileWithoutTheLookupIndexesGetsThemOnceAndTheNumberLookUpsUseThem) {
     data()->exec("drop index if exists ix_aa_company_name"); // a freshly laid out file has none yet

@@ -11,7 +11,7 @@
 #include "shell/KVX91Clt.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell_ui/StartedAdminProgram.h"
 #include "support/LocalServers.h"
 #include "support/LoginDriver.h"

@@ -13,7 +13,7 @@
 #include "shell/MainCommands.h"
 #include "shell/MainStatusBar.h"
 #include "shell/MainTabs.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell/XT_Welcome.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
@@ -22,7 +22,9 @@
 #include "support/TempAppFolder.h"
 
 #include "support/TabChildWindow.h"
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDate>
@@ -34,10 +36,18 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QTimer>
 #include <QToolButton>
 
@@ -64,8 +74,7 @@ protected:
         WaitForWorkers();
         for (const QString& name : registered)
             SetCommandHandler(name, {});
-        MainShellHooks = {};
-        MainLoginLink = {};
+        AppHooks = {};
         CurrentOperatorName.clear();
         CurrentRoleText.clear();
         CurrentRightCodes.clear();
@@ -365,10 +374,98 @@ TEST_F(MainWindowTest, ArrangeIconsLinesUpTheMinimisedWindowsAndKeepsTheTabs) {
     EXPECT_TRUE(sub("导航窗口")->isMaximized());
 }
 
-TEST_F(MainWindowTest, NavigationPageCannotBeClosed) {
-    main->cxPageControl1->subWindowList().first()->close();
+// A close request (the system menu, Ctrl+F4) minimises the page; its tab brings it back.
+TEST_F(MainWindowTest, NavigationPageIsMinimisedByACloseRequest) {
+    openTab("客户目录");
+    QMdiSubWindow* page = sub(QStringLiteral("导航窗口"));
+    ASSERT_NE(page, nullptr);
+    main->ActivateChildByCaption(QStringLiteral("导航窗口"));
+    page->close();
     deferredDeletes();
-    EXPECT_EQ(tabs(), QStringList{"导航窗口"});
+    EXPECT_EQ(tabs(), QStringList({"导航窗口", "客户目录"}));
+    EXPECT_TRUE(page->isMinimized());
+    clickTab(QStringLiteral("导航窗口"));
+    EXPECT_TRUE(page->isMaximized());
+}
+
+TEST_F(MainWindowTest, NavigationPageKeepsItsMinimumSize) {
+    QWidget* page = sub(QStringLiteral("导航窗口"))->widget();
+    page->resize(600, 300);
+    EXPECT_EQ(page->size(), QSize(835, 500));
+    page->resize(900, 457);
+    EXPECT_EQ(page->size(), QSize(900, 500));
+}
+
+// The pictures of the link under the pointer show faded, as the page's script has them; the page's table
+// is as high as the page.
+TEST_F(MainWindowTest, NavigationPageFadesTheHoveredLinksPictureAndFillsItsHeight) {
+    auto* page = qobject_cast<TFrm_XT_Welcome*>(sub(QStringLiteral("导航窗口"))->widget());
+    ASSERT_NE(page, nullptr);
+    QTextBrowser* browser = page->CppWebBrowser1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->source().isEmpty(); }, 5000));
+    QTextDocument* document = browser->document();
+    const auto picturesOf = [&](const QString& link) {
+        QList<std::pair<QTextImageFormat, int>> pictures; // format, position
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                    f.isValid() && f.anchorHref() == link)
+                    pictures.append({f, it.fragment().position()});
+        return pictures;
+    };
+    const auto alphaOf = [&](const QString& name) {
+        const QVariant picture = document->resource(QTextDocument::ImageResource, QUrl(name));
+        QImage image = picture.typeId() == QMetaType::QImage       ? picture.value<QImage>()
+                       : picture.typeId() == QMetaType::QByteArray ? QImage::fromData(picture.toByteArray())
+                                                                   : picture.value<QPixmap>().toImage();
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque = std::max(opaque, qAlpha(image.pixel(x, y)));
+        return opaque;
+    };
+    const auto pictures = picturesOf(QStringLiteral("ShowForm_SHKD"));
+    ASSERT_EQ(pictures.size(), 1);
+    const QString own = pictures[0].first.name();
+    EXPECT_EQ(own, QStringLiteral("images/shkd.png"));
+    const int ownAlpha = alphaOf(own);
+    ASSERT_GT(ownAlpha, 0);
+    // The pointer moves onto the picture, then away to an empty part of the page.
+    // The pointer's moves as the window system delivers them to the page.
+    const auto pointerAt = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, browser->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(browser->viewport(), &move);
+    };
+    QPoint onLink(-1, -1);
+    for (int y = 0; y < browser->viewport()->height() && onLink.x() < 0; y += 4)
+        for (int x = 0; x < browser->viewport()->width() && onLink.x() < 0; x += 4)
+            if (browser->anchorAt(QPoint(x, y)) == QStringLiteral("ShowForm_SHKD"))
+                onLink = QPoint(x + 8, y + 8);
+    ASSERT_GE(onLink.x(), 0);
+    pointerAt(onLink);
+    QTest::qWait(20);
+    const auto over = picturesOf(QStringLiteral("ShowForm_SHKD"));
+    ASSERT_EQ(over.size(), 1);
+    EXPECT_NE(over[0].first.name(), own);
+    EXPECT_NEAR(alphaOf(over[0].first.name()), ownAlpha * 0.8, 2);
+    EXPECT_EQ(picturesOf(QStringLiteral("ShowForm_DJCX"))[0].first.name(), QStringLiteral("images/djcx.png"));
+    pointerAt(QPoint(2, browser->viewport()->height() - 2));
+    QTest::qWait(20);
+    EXPECT_EQ(picturesOf(QStringLiteral("ShowForm_SHKD"))[0].first.name(), own);
+
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : document->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    ASSERT_NE(table, nullptr);
+    for (const QSize size : {QSize(1000, 600), QSize(1200, 700)}) {
+        page->resize(size);
+        const qreal height = browser->viewport()->height() - 2 * document->documentMargin();
+        EXPECT_NEAR(document->documentLayout()->frameBoundingRect(table).height(), height, 1.0)
+            << size.height();
+    }
 }
 
 TEST_F(MainWindowTest, CloseAllAnsweredNoKeepsEveryWindowAndYesLeavesTheNavigationPage) {
@@ -384,8 +481,8 @@ TEST_F(MainWindowTest, CloseAllAnsweredNoKeepsEveryWindowAndYesLeavesTheNavigati
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
-    QList<LoginLink::Mode> modes;
-    MainLoginLink.showLoginDialog = [&](LoginLink::Mode mode) {
+    QList<MainLoginMode> modes;
+    AppHooks.showLoginDialog = [&](MainLoginMode mode) {
         modes << mode;
         return true;
     };
@@ -396,7 +493,7 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
     main->ChildWindows().last()->close();
     deferredDeletes();
     main->B_S_ChangeOPClick();
-    EXPECT_EQ(modes, QList<LoginLink::Mode>{LoginLink::ChangeOperator});
+    EXPECT_EQ(modes, QList<MainLoginMode>{MainLoginMode::ChangeOperator});
     EXPECT_EQ(main->IsReload, 1);
     WaitForWorkers();
     EXPECT_TRUE(main->LockTM->isActive());
@@ -404,9 +501,9 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
 
 TEST_F(MainWindowTest, IdleTimerLocksOnlyWhenIdleMinutesAreSet) {
     int locks = 0;
-    MainLoginLink.idleLockDue = [] { return true; };
-    MainLoginLink.showLoginDialog = [&](LoginLink::Mode mode) {
-        locks += mode == LoginLink::Lock;
+    AppHooks.idleLockDue = [] { return true; };
+    AppHooks.showLoginDialog = [&](MainLoginMode mode) {
+        locks += mode == MainLoginMode::Lock;
         return false;
     };
     IdleLockMinutes = 0;
@@ -432,8 +529,8 @@ TEST_F(MainWindowTest, ExitRunsTheBackupHookAndRemovesTheScratchFolder) {
     QDir(folder.path()).mkpath("Tmp/sub");
     QFile(folder.file("Tmp/sub/a.txt")).open(QIODevice::WriteOnly);
     int backups = 0, upgrades = 0;
-    MainShellHooks.exitBackup = [&] { ++backups; };
-    MainShellHooks.runUpgrader = [&] { ++upgrades; };
+    AppHooks.exitBackup = [&] { ++backups; };
+    AppHooks.runUpgrader = [&] { ++upgrades; };
     main->close();
     WaitForWorkers();
     EXPECT_EQ(messages.texts(), QStringList{"是否确定退出系统？"});

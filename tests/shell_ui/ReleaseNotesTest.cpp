@@ -7,7 +7,7 @@
 #include "shell/KVX91Clt.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/ShellHooks.h"
+#include "shell/ProgramHooks.h"
 #include "shell_ui/StartedAdminProgram.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"

@@ -2,6 +2,7 @@
 #include "platform/ui/CalculatorPanel.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -83,6 +84,60 @@ TEST_F(NumberBox, ReadOnlyOrDisabledOpensNoCalculator) {
     box.setEnabled(false);
     box.showCalculator();
     EXPECT_FALSE(box.isCalculatorShown());
+}
+
+struct TypedCase {
+    const char* name;
+    int decimals;
+    const char* typed;
+    double value;        // the value once typed
+    const char* refusal; // what the box said, "" when it took every key
+};
+
+class NumberBoxTyping : public NumberBox, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(NumberBoxTyping, TakesOnlyWhatANumberCanHoldAndSaysWhatItRefuses) {
+    box.setDecimals(GetParam().decimals);
+    box.setValue(0);
+    box.selectAll();
+    QTest::keyClicks(&box, GetParam().typed);
+    box.interpretText();
+    EXPECT_DOUBLE_EQ(box.value(), GetParam().value);
+    EXPECT_EQ(box.lastRefusal(), QString::fromUtf8(GetParam().refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NumberBoxTyping,
+    ::testing::Values(TypedCase{"plain", 2, "1308.5", 1308.5, ""},
+                      TypedCase{"negative", 2, "-12.25", -12.25, ""},
+                      TypedCase{"exponent_refused_aloud", 2, "1e", 1, "只能输入数字！"},
+                      TypedCase{"sixteenth_digit_refused_aloud", 0, "9999999999999999", 999999999999999,
+                                "不能大于999999999999999！"},
+                      TypedCase{"third_decimal_refused_aloud", 2, "0.125", 0.12, "最多只能输入2位小数！"},
+                      TypedCase{"decimal_of_a_whole_number_refused_aloud", 0, "3.5", 35, "只能输入整数！"},
+                      TypedCase{"digits_past_what_a_number_keeps_refused_aloud", 4, "12345678901234.56",
+                                12345678901234.5, "最多只能输入15位有效数字！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NumberBox, APastedTextThatIsNoNumberChangesNothingAndSaysWhy) {
+    box.setValue(7);
+    box.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("1e308"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    box.interpretText();
+    EXPECT_DOUBLE_EQ(box.value(), 7);
+    EXPECT_EQ(box.lastRefusal(), QStringLiteral("只能输入数字！"));
+}
+
+TEST_F(NumberBox, ACalculatedResultBeyondTheRangeIsRefusedAndTheCalculatorStaysOpen) {
+    box.setValue(999999999999999);
+    box.showCalculator();
+    ui::CalculatorPanel* panel = box.calculator();
+    QTest::keyClicks(panel, "*10=");
+    EXPECT_TRUE(box.isCalculatorShown());
+    EXPECT_DOUBLE_EQ(box.value(), 999999999999999);
+    EXPECT_EQ(box.lastRefusal(), QStringLiteral("计算结果不能大于999999999999999.00！"));
+    QTest::keyClick(panel, Qt::Key_Escape);
 }
 
 } // namespace

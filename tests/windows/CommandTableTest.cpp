@@ -2,11 +2,13 @@
 #include "RunningProgram.h"
 
 #include "core/AppGlobals.h"
+#include "masterdata/DictionaryKinds.h"
 #include "platform/db/ConnectionManager.h"
 #include "shell/Clt_TreeEdit1.h"
 #include "shell/Clt_TreeList.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
+#include "shell/ProgramHooks.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -27,6 +29,24 @@ TEST_F(Commands, everyCommandIsThereForTheAdministrator) {
         ASSERT_NE(action, nullptr) << command.name;
         EXPECT_TRUE(action->isEnabled()) << command.name << " " << command.caption << " is disabled";
     }
+}
+
+// Each hook by which a lower layer reaches a higher one is set, and every table whose picker offers "新增"
+// has its editor.
+TEST_F(Commands, everyHookOfTheProgramIsSet) {
+    EXPECT_TRUE(AppHooks.companyInfoPrompt);
+    EXPECT_TRUE(AppHooks.exitBackup);
+    EXPECT_TRUE(AppHooks.runUpgrader);
+    EXPECT_TRUE(AppHooks.showLoginDialog);
+    EXPECT_TRUE(AppHooks.idleLockDue);
+    EXPECT_TRUE(AppHooks.batchGoodsSelection);
+    QStringList tables{"aa_company", QString::fromUtf8(CustomerJoinFrom), "aa_goods", "aa_staff",
+                       "aa_department"};
+    for (const DictionaryKind& kind : DictionaryKinds())
+        if (!kind.isRemark())
+            tables << kind.table;
+    for (const QString& table : tables)
+        EXPECT_NE(FindPickerEditor(table), nullptr) << table.toStdString();
 }
 
 struct CategoryCase {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CaptionBuddies.h"
 #include "platform/ui/CellEditorNames.h"
+#include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/KeyboardContextMenu.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ protected:
         case QEvent::KeyPress:
             if (auto* widget = qobject_cast<QWidget*>(watched);
                 widget && widget == QApplication::focusWidget()) {
+                if (PressFocusedButton(widget, event))
+                    return true;
                 const auto* key = static_cast<QKeyEvent*>(event);
                 if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
                     if (event->type() == QEvent::ShortcutOverride) {

@@ -4,7 +4,9 @@
 #include "platform/ui/GridView.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace ui {
 
@@ -59,9 +61,50 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const QString summary = text(c);
         if (summary.isEmpty() || header->isSectionHidden(c))
             continue;
-        const QRect rect(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
-        painter.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, summary);
+        const QRect rect = cellRect(c).adjusted(3, 0, -3, 0);
+        painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, shownText(summary, rect.width()));
     }
+}
+
+QRect GridFooter::cellRect(int column) const {
+    const QHeaderView* indicator = m_view->verticalHeader();
+    const int left = indicator->isVisible() ? indicator->width() : 0;
+    const QHeaderView* header = m_view->horizontalHeader();
+    return {left + header->sectionViewportPosition(column), 0, header->sectionSize(column), height()};
+}
+
+// A summary wider than its cell keeps its left end and shows "…" where it is cut, never a part that reads
+// as another number.
+QString GridFooter::shownText(const QString& summary, int width) const {
+    return fontMetrics().elidedText(summary, Qt::ElideRight, width);
+}
+
+int GridFooter::columnAt(int x) const {
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c) && cellRect(c).contains(x, 0))
+            return c;
+    return -1;
+}
+
+bool GridFooter::isCut(int column) const {
+    const QString summary = text(column);
+    const int width = cellRect(column).adjusted(3, 0, -3, 0).width();
+    return !summary.isEmpty() && shownText(summary, width) != summary;
+}
+
+// A cut summary shows whole in its tool tip.
+bool GridFooter::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int column = columnAt(help->pos().x());
+        if (column >= 0 && isCut(column))
+            QToolTip::showText(help->globalPos(), text(column), this, cellRect(column));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace ui

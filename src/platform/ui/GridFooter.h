@@ -16,11 +16,18 @@ public:
     QString text(int column) const;
     // The rows or their summaries changed: repaints when what the footer shows did.
     void summariesChanged();
+    // Whether the column's summary is wider than its cell, so that it shows cut ("…") and whole in a tool
+    // tip.
+    bool isCut(int column) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    QRect cellRect(int column) const;
+    QString shownText(const QString& summary, int width) const;
+    int columnAt(int x) const;
     // What was last shown: whether there were rows, then the summaries.
     QStringList shownTexts() const;
 

@@ -7,6 +7,7 @@
 #include "platform/ui/DateDelegate.h"
 #include "platform/ui/GridFooter.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/GridViewAccessibility.h"
 #include "platform/ui/ImageDelegate.h"
 #include "platform/ui/NumberDelegate.h"
 #include "platform/ui/NumberFormat.h"
@@ -98,6 +99,7 @@ private:
 GridView::GridView(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_indicator(new RowNumberHeader(this)),
       m_footer(new GridFooter(this)) {
+    InstallGridViewAccessibility();
     setVerticalHeader(m_indicator);
     setVerticalScrollBar(m_verticalBar = new GridScrollBar(Qt::Vertical, this));
     // The view's own reactions to its scroll bar, as it makes them for the bar it was built with.

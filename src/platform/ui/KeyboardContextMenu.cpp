@@ -28,6 +28,12 @@ QWidget* menuOwner(QWidget* widget) {
 bool OpenContextMenuFromKey(QWidget* widget, const QKeyEvent* key) {
     if (!widget || key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
         return false;
+    return OpenContextMenu(widget);
+}
+
+bool OpenContextMenu(QWidget* widget) {
+    if (!widget)
+        return false;
     QWidget* owner = menuOwner(widget);
     if (!owner)
         return false;
@@ -39,7 +45,7 @@ bool OpenContextMenuFromKey(QWidget* widget, const QKeyEvent* key) {
         const QRect item = view->visualRect(view->currentIndex());
         at = item.isValid() && target->rect().intersects(item) ? item.center() : target->rect().center();
     }
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at), key->modifiers());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
     QApplication::sendEvent(target, &event);
     return true;
 }

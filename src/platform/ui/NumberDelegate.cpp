@@ -1,12 +1,13 @@
 #include "platform/ui/NumberDelegate.h"
 
-#include <QDoubleSpinBox>
+#include "platform/ui/NumberBox.h"
+
 #include <algorithm>
 
 namespace ui {
 
 namespace {
-constexpr double LargestCell = 1e15;
+constexpr double LargestCell = 999999999999999.0; // 15 digits, what a stored number keeps exactly
 }
 
 NumberDelegate::NumberDelegate(int decimals, QObject* parent)
@@ -14,12 +15,10 @@ NumberDelegate::NumberDelegate(int decimals, QObject* parent)
 
 QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                       const QModelIndex&) const {
-    auto* editor = new QDoubleSpinBox(parent);
+    auto* editor = new NumberBox(parent);
     editor->setFrame(false);
-    editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     editor->setDecimals(m_decimals);
     editor->setRange(-LargestCell, LargestCell);
-    editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return editor;
 }
 

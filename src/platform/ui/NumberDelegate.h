@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// Editor kinds 4 (currency) and 7 (calculator): a number with a fixed count of decimal places.
+// Editor kinds 4 (currency) and 7 (calculator): a number with a fixed count of decimal places, typed into a
+// NumberBox that takes only what such a number can hold.
 class NumberDelegate : public CellDelegate {
     Q_OBJECT
 public:

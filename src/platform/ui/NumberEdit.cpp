@@ -7,20 +7,28 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <cmath>
 
 namespace ui {
 
 namespace {
-constexpr double Largest = 1e15;
+constexpr double Largest = 999999999999999.0; // 15 digits, what a stored number keeps exactly
 }
 
-NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
+QString NumberEdit::calculatedRefusal(double value) const {
+    if (!std::isfinite(value))
+        return QStringLiteral("计算结果不是有效的数字！");
+    if (value > maximum())
+        return QStringLiteral("计算结果不能大于%1！").arg(textFromValue(maximum()));
+    if (value < minimum())
+        return QStringLiteral("计算结果不能小于%1！").arg(textFromValue(minimum()));
+    return {};
+}
+
+NumberEdit::NumberEdit(QWidget* parent) : NumberBox(parent) {
     setRange(-Largest, Largest);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setLocale(QLocale::c());
     setKeyboardTracking(false);
-    setAccelerated(false);
     QAction* open =
         lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setText(QStringLiteral("打开计算器"));
@@ -38,6 +46,10 @@ void NumberEdit::showCalculator() {
         m_panel = new CalculatorPanel(this);
         m_panel->setWindowFlags(Qt::Popup);
         connect(m_panel, &CalculatorPanel::accepted, this, [this](double value) {
+            if (const QString refusal = calculatedRefusal(value); !refusal.isEmpty()) {
+                sayRefusal(refusal);
+                return;
+            }
             setValue(value);
             hideCalculator();
         });
@@ -78,7 +90,7 @@ void NumberEdit::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    QDoubleSpinBox::keyPressEvent(event);
+    NumberBox::keyPressEvent(event);
 }
 
 void NumberEdit::wheelEvent(QWheelEvent* event) {

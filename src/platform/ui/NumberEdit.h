@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDoubleSpinBox>
+#include "platform/ui/NumberBox.h"
+
 #include <QPointer>
 
 namespace ui {
@@ -9,8 +10,9 @@ class CalculatorPanel;
 
 // A number box with a drop-down calculator: the number is typed or calculated, and it is shown and kept
 // with a fixed count of decimal places (setDecimals). No arrows and no stepping; the button at the right,
-// F4 or Alt+Down open the calculator, whose result becomes the box's value.
-class NumberEdit : public QDoubleSpinBox {
+// F4 or Alt+Down open the calculator, whose result becomes the box's value, or, beyond the box's range, is
+// refused with its reason while the calculator stays open.
+class NumberEdit : public NumberBox {
     Q_OBJECT
 public:
     explicit NumberEdit(QWidget* parent = nullptr);
@@ -22,11 +24,13 @@ public:
     CalculatorPanel* calculator() const;
 
 protected:
-    StepEnabled stepEnabled() const override { return StepNone; }
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Why the calculator's result cannot become the value, "" when it can.
+    QString calculatedRefusal(double value) const;
+
     QPointer<CalculatorPanel> m_panel;
 };
 

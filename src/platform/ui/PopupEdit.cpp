@@ -13,6 +13,7 @@ PopupEdit::PopupEdit(QWidget* parent) : PopupLineEdit(parent) {
     setFrame(true);
     setReadOnly(true);
     connect(this, &PopupLineEdit::popupRequested, this, &PopupEdit::dropDown);
+    connect(this, &QLineEdit::textChanged, this, [this] { AnnounceShownText(this); });
 }
 
 void PopupEdit::setPopupPanel(QWidget* panel) {

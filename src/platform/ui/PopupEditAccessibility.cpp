@@ -16,8 +16,10 @@ class PopupEditInterface : public QAccessibleWidget {
 public:
     explicit PopupEditInterface(PopupEdit* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
+    // As Qt's own combo boxes here: named after what the box shows, else after its caption; the caption
+    // itself is the label the box is labelled by.
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
+        if (t == QAccessible::Value || (t == QAccessible::Name && !box()->text().isEmpty()))
             return box()->text();
         return QAccessibleWidget::text(t);
     }
@@ -86,6 +88,15 @@ QAccessibleInterface* popupEditFactory(const QString&, QObject* object) {
 }
 
 } // namespace
+
+void AnnounceShownText(PopupEdit* box) {
+    if (!box || !QAccessible::isActive())
+        return;
+    QAccessibleEvent named(box, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleValueChangeEvent value(box, box->text());
+    QAccessible::updateAccessibility(&value);
+}
 
 void MarkPopupPanel(QWidget* panel) {
     InstallPopupEditAccessibility();

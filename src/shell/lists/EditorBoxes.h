@@ -7,12 +7,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QString;
-class QToolButton;
-class QTreeWidget;
 class QWidget;
-namespace ui {
-class PopupEdit;
-}
 
 // The boxes of the master-data editors.
 
@@ -24,13 +19,5 @@ QLineEdit* NewTextBox(QWidget* parent, const char* name, int maxLength);
 void AddLabelPairs(QGridLayout* grid, const QList<std::pair<QLabel*, QWidget*>>& pairs);
 // An empty initials box takes the pinyin initials of the name box.
 void FillInitials(const QLineEdit* nameBox, QLineEdit* initialsBox);
-// The category pop-up tree of an editor: the selected node goes into the box (the root empties it) and the
-// pop-up closes.
-void TakeTreeNode(const QTreeWidget* tree, ui::PopupEdit* box);
-// Closes the box's pop-up tree without a choice and keeps the focus in the box.
-void CloseTreePopup(ui::PopupEdit* box);
-// Lays out an editor's category pop-up (hidden until it drops): the tree over its "清空数据"/"退出" buttons.
-void LayOutTreePopup(QWidget* panel, QTreeWidget* tree, QToolButton* clear, QToolButton* close, int width,
-                     int height);
 // Lays out an editor's picker pop-up (hidden until it drops): the picker filling the panel.
 void LayOutPickerPopup(QWidget* panel, QWidget* picker, int width, int height);

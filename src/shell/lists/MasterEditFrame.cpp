@@ -7,6 +7,7 @@
 #include "core/TextRoutines.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/GridView.h"
 #include "shell/GridConfigStore.h"
 #include "shell/GridRoutines.h"
@@ -15,6 +16,7 @@
 #include "shell/WaitLoading1.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -255,11 +257,11 @@ bool TMasterEditFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMasterEditFrame::keyPressEvent(QKeyEvent* event) {
-    // Enter presses only the button that has the focus; Esc closes without saving.
+    // Enter presses only the button that has the focus (the program's rule for every window, applied here
+    // too where the editor runs without the program's filter), never a default button; Esc closes without
+    // saving.
     if (isEnter(event)) {
-        for (QPushButton* button : {BitBtn1, BitBtn2, BitBtn3})
-            if (button->hasFocus() && button->isEnabled())
-                button->click();
+        ui::PressFocusedButton(QApplication::focusWidget(), event);
         return;
     }
     QDialog::keyPressEvent(event);

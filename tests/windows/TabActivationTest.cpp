@@ -1,0 +1,98 @@
+// Which tab is in front once a dialog of the note has closed, with another tab window open beside it.
+#include "RunningProgram.h"
+
+#include "shell/Main.h"
+#include "shell/MainCommands.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+struct BesideCase {
+    const char* name;
+    const char* command; // opens the other window; none for the navigation page, open from the start
+    const char* caption;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TabAfterDialog : public kvxtest::RunningProgram, public ::testing::WithParamInterface<BesideCase> {
+protected:
+    QMdiSubWindow* open(const char* command, const QString& caption) {
+        if (command)
+            EXPECT_TRUE(RunMainCommand(*main, QString::fromLatin1(command))) << command;
+        QMdiSubWindow* sub = nullptr;
+        for (QMdiSubWindow* each : main->findChild<QMdiArea*>()->subWindowList())
+            if (each->widget() && each->widget()->windowTitle() == caption)
+                sub = each;
+        EXPECT_NE(sub, nullptr) << caption.toStdString();
+        if (sub)
+            EXPECT_TRUE(kvxtest::settled(sub->widget())) << caption.toStdString();
+        return sub;
+    }
+
+    // The main window activated again, as a window manager does once a dialog over it has gone.
+    void activateMainAgain() {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QTest::qWait(50);
+    }
+
+    QString frontTab() const {
+        const QTabBar* bar = main->findChild<QMdiArea*>()->findChild<QTabBar*>();
+        return bar->currentIndex() >= 0 ? bar->tabText(bar->currentIndex()) : QString();
+    }
+};
+
+TEST_P(TabAfterDialog, leavesTheNoteInFront) {
+    const BesideCase& c = GetParam();
+    const QString caption = QString::fromUtf8(c.caption);
+    QMdiSubWindow* other = open(c.command, caption);
+    QMdiSubWindow* note = open("B_Y_NewShd", QStringLiteral("送货开单"));
+    ASSERT_TRUE(other && note);
+    QMdiArea* area = note->mdiArea();
+    ASSERT_EQ(area->activeSubWindow(), note);
+    activateMainAgain();
+    ASSERT_EQ(area->activeSubWindow(), note);
+
+    // A modal dialog of the note, shown, typed into and closed; then the main window is active again.
+    auto* dialog = new QDialog(note->widget());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("提示"));
+    auto* box = new QLineEdit(dialog);
+    box->setAccessibleName(QStringLiteral("内容"));
+    (new QVBoxLayout(dialog))->addWidget(box);
+    dialog->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClicks(box, QStringLiteral("1"));
+    dialog->reject();
+    activateMainAgain();
+
+    EXPECT_EQ(area->activeSubWindow(), note) << c.name;
+    EXPECT_EQ(frontTab(), QStringLiteral("送货开单")) << c.name;
+    EXPECT_TRUE(note->isAncestorOf(QApplication::focusWidget())) << c.name;
+    // The other window still comes to the front when its own tab is chosen.
+    ASSERT_TRUE(main->ActivateChildByCaption(caption));
+    EXPECT_EQ(area->activeSubWindow(), other) << c.name;
+    EXPECT_EQ(frontTab(), caption) << c.name;
+}
+
+const BesideCase BesideCases[] = {
+    {"noteQuery", "B_Y_BillCx", "单据查询"}, {"detailStatistics", "B_Y_BillMxTj", "单据明细统计"},
+    {"systemLog", "B_S_SysLog", "系统日志"}, {"updateLog", "B_M_Updatelog", "升级日志"},
+    {"navigationPage", nullptr, "导航窗口"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, TabAfterDialog, ::testing::ValuesIn(BesideCases),
+                         [](const ::testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
+
+} // namespace
