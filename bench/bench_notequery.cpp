@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
         argc, argv, [] { fixture(); },
         [](const RatioReporter& reporter) {
             printRatio(reporter, "note query, today's page 1 / bare SQLite", "BM_QueryTodayFirstPage",
-                       "BM_RawTodayFirstPage", 1.5);
+                       "BM_RawTodayFirstPage", 1.1);
             printRatio(reporter, "note query, last page of all / bare SQLite", "BM_QueryAllLastPage",
                        "BM_RawAllLastPage", 1.5);
             printRatio(reporter, "note query, customer search / bare SQLite", "BM_QueryCustomerSearch",
