@@ -106,7 +106,7 @@ protected:
                 QTest::qWaitFor([&] { return RunningWorkerCount() == 0 && editor->isEnabled(); }, 5000));
             act(*editor);
             ran = true;
-            QTest::qWaitFor([&] { return RunningWorkerCount() == 0; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return RunningWorkerCount() == 0; }, 5000));
             if (editor->isVisible())
                 editor->reject();
         });
@@ -119,7 +119,7 @@ protected:
         if (!header.isEmpty())
             editor.Edit2->setText(header);
         editor.BitBtn2->click();
-        QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
     }
     qint64 styles() { return scalar("select count(*) from pr_printcfg"); }
     QString sample(const char* name) { return folder.file(QStringLiteral("Print_bak/") + name); }
@@ -189,7 +189,7 @@ TEST_F(PrintStyleManagerTest, anImportTakesOnlyAFileThatReadsAsATemplate) {
     inEditor(window->BitBtn10, [&](TFrm_PR_PrintCfgEdit1& editor) {
         EXPECT_EQ(editor.Edit1->text(), "Invoice");
         editor.BitBtn2->click();
-        QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
     });
     EXPECT_EQ(fileBytes(folder.file("Print/ss_sale2.fr3")), fileBytes(good));
     EXPECT_EQ(listed().last(), "Invoice");
@@ -220,7 +220,7 @@ TEST_F(PrintStyleManagerTest, anEditWritesOnlyTheChangedColumnsAndNothingWithout
         EXPECT_EQ(editor.Edit1->text(), "标准送货单");
         EXPECT_EQ(editor.Edit3->text(), "ss_sale1.fr3");
         editor.BitBtn2->click();
-        QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
         EXPECT_FALSE(editor.isVisible());
     });
     EXPECT_EQ(scalar("select count(*) from t_updates"), 0);
