@@ -4,6 +4,7 @@
 // the files anew with KVX_UPDATE_IMPORT_CASES=1 (see tests/import_cases/README.md).
 
 #include "import/ImportFixture.h"
+#include "support/GoldenCases.h"
 
 #include "core/AppGlobals.h"
 
@@ -134,22 +135,10 @@ TEST_P(ImportCases, storeTheExpectedRowsAndSayTheExpectedLines) {
     const QJsonObject json = QJsonDocument::fromJson(file.readAll(), &parse).object();
     ASSERT_FALSE(json.isEmpty()) << "case.json: " << parse.errorString().toStdString();
     const QString result = run(json);
-    QFile expected(caseFolder + QStringLiteral("/expected.txt"));
-    if (qEnvironmentVariableIntValue("KVX_UPDATE_IMPORT_CASES") == 1) {
-        ASSERT_TRUE(expected.open(QIODevice::WriteOnly)) << expected.errorString().toStdString();
-        expected.write(result.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly))
-        << "no expected.txt; write it with KVX_UPDATE_IMPORT_CASES=1";
-    EXPECT_EQ(result.toStdString(), QString::fromUtf8(expected.readAll()).toStdString());
+    kvxtest::ExpectGoldenText(caseFolder, result, "KVX_UPDATE_IMPORT_CASES");
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ImportCases, ::testing::ValuesIn(importCaseNames()), [](const auto& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Folders, ImportCases, ::testing::ValuesIn(importCaseNames()),
+                         kvxtest::GoldenCaseName());
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/TableDataSource.h"
 #include "platform/report/TemplateSchema.h"
+#include "support/GoldenCases.h"
 
 #include <QDate>
 #include <QDir>
@@ -135,22 +136,9 @@ TEST_P(ReportCases, prepareTheExpectedPages) {
     ASSERT_EQ(reportCase.error, "");
     reportCase.report.prepare();
     const QString pages = dump(reportCase.report.prepared());
-    QFile expected(folder + QStringLiteral("/expected.txt"));
-    if (qEnvironmentVariableIntValue("KVX_UPDATE_REPORT_CASES") == 1) {
-        ASSERT_TRUE(expected.open(QIODevice::WriteOnly)) << expected.errorString().toStdString();
-        expected.write(pages.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(expected.open(QIODevice::ReadOnly))
-        << "no expected.txt; write it with KVX_UPDATE_REPORT_CASES=1";
-    EXPECT_EQ(pages.toStdString(), QString::fromUtf8(expected.readAll()).toStdString());
+    kvxtest::ExpectGoldenText(folder, pages, "KVX_UPDATE_REPORT_CASES");
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, ReportCases, ::testing::ValuesIn(caseNames()), [](const auto& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Folders, ReportCases, ::testing::ValuesIn(caseNames()), kvxtest::GoldenCaseName());
 
 } // namespace
