@@ -8,6 +8,7 @@
 #include "core/ui/OpenExternal.h"
 #include "core/ui/WindowRoutines.h"
 #include "core/ui/WorkerInfo.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/Clt_DM2.h"
@@ -76,8 +77,7 @@ int checked(const QCheckBox* box) {
 } // namespace
 
 TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner),
       LB_Msg(named(new QLabel(QStringLiteral("    请您输入正确的备份配置......"), this), "LB_Msg")),
       CheckBox0(check(this, "CheckBox0", "退出备份")), CheckBox1(check(this, "CheckBox1", "软件定时备份")),
       CheckBox2(check(this, "CheckBox2", "数据库定时备份")),
@@ -135,7 +135,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     connect(LB_OfficialURL, &QLabel::linkActivated, this,
             [] { OpenOrTell(QUrl(WebSiteAddress), QStringLiteral("官方网站")); });
     LB_CopyRight_S->installEventFilter(this);
-    setFixedSize(394, 621);
+    ui::makeFixedDialog(this, {394, 621});
 }
 
 void TFrm_Clt_BakCfg::BuildLayout() {

@@ -4,6 +4,7 @@
 #include "core/DataAccess.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
+#include "platform/ui/FixedDialog.h"
 #include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
@@ -45,9 +46,6 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
       BitBtn2(new QPushButton(QStringLiteral("退出(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_Clt_MyCfg"));
     setWindowTitle(QStringLiteral("我的设置"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(347, 243);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
@@ -76,6 +74,7 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
     layout->addWidget(CheckBox2);
     layout->addStretch(1);
     layout->addLayout(buttons);
+    ui::makeFixedDialog(this, {347, 243});
 }
 
 void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {

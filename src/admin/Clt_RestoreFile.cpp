@@ -8,6 +8,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "shell/WaitLoading1.h"
 
@@ -68,8 +69,7 @@ void RestartApplication() {
 }
 
 TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner),
       LB_Msg(
           new QLabel(QStringLiteral("  1、选择备份文件；\r\n  2、勾选需要恢复的数据文件和打印样式。"), this)),
       SpBtAdd(toolButton(this, "SpBtAdd", "选择备份文件")),
@@ -125,7 +125,7 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrm_Clt_RestoreFile::SpeedButton2Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::BitBtn4Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_RestoreFile::BitBtn1Click);
-    setFixedSize(494, 571);
+    ui::makeFixedDialog(this, {494, 571});
     CentreOnDesktop(this);
 }
 

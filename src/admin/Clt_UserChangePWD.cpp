@@ -4,6 +4,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/StaffPassword.h"
 #include "core/ui/Messages.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/FlatButton.h"
 #include "shell/WaitLoading1.h"
@@ -41,9 +42,6 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
       BitBtn2(new QPushButton(QStringLiteral("退出(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_Clt_UserChangePWD"));
     setWindowTitle(QStringLiteral("更改登陆密码"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(347, 243);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setMaxLength(50);
@@ -79,6 +77,7 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     layout->addLayout(form);
     layout->addStretch(1);
     layout->addLayout(buttons);
+    ui::makeFixedDialog(this, {347, 243});
 }
 
 void TFrm_Clt_UserChangePWD::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@
 #include "note/NoteDocument.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
 
@@ -106,9 +107,6 @@ TFrm_Clt_ScanBarcode1::FoundGoods FindGoodsByCodes(const QStringList& codes) {
 TFrm_Clt_ScanBarcode1::TFrm_Clt_ScanBarcode1(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_Clt_ScanBarcode1"));
     setWindowTitle(QStringLiteral("扫描编号条码"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(724, 331);
     Label14 = boxLabel(this, "Label14", "产品编号/产品条码：");
     Edit1 = scanBox(this, "Edit1");
     Edit1->setPlaceholderText(QStringLiteral("请扫描或输入编号/条码"));
@@ -145,6 +143,7 @@ TFrm_Clt_ScanBarcode1::TFrm_Clt_ScanBarcode1(QWidget* owner) : QDialog(owner) {
     Edit2->installEventFilter(this);
     connect(Edit2, &QLineEdit::editingFinished, this, &TFrm_Clt_ScanBarcode1::Edit2Exit);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_ScanBarcode1::BitBtn3Click);
+    ui::makeFixedDialog(this, {724, 331});
 }
 
 TFrm_Clt_ScanBarcode1::~TFrm_Clt_ScanBarcode1() {

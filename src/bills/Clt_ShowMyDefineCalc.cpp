@@ -1,6 +1,7 @@
 #include "bills/Clt_ShowMyDefineCalc.h"
 
 #include "core/ui/WindowRoutines.h"
+#include "platform/ui/FixedDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -76,13 +77,10 @@ QLabel* TextLabel(const char* text, QWidget* parent, bool bold, const QColor& co
 
 } // namespace
 
-TFrm_Clt_ShowMyDefineCalc::TFrm_Clt_ShowMyDefineCalc(QWidget* owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TFrm_Clt_ShowMyDefineCalc::TFrm_Clt_ShowMyDefineCalc(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_Clt_ShowMyDefineCalc"));
     setWindowTitle(QStringLiteral("自定义参数、计算金额配置说明"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(972, 696);
 
     auto* grid = new QGridLayout(this);
     int row = 0;
@@ -97,6 +95,7 @@ TFrm_Clt_ShowMyDefineCalc::TFrm_Clt_ShowMyDefineCalc(QWidget* owner)
         grid->addWidget(TextLabel(line.text, this, true, line.colour), row++, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
+    ui::makeFixedDialog(this, {972, 696});
 }
 
 void TFrm_Clt_ShowMyDefineCalc::showEvent(QShowEvent* event) {

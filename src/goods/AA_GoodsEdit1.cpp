@@ -6,6 +6,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/NumberEdit.h"
@@ -172,11 +173,11 @@ TFrm_AA_GoodsEdit1::TFrm_AA_GoodsEdit1(QWidget* owner)
     auto* root = new QHBoxLayout(this);
     root->addLayout(left, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(844, 521);
     buildPopups();
 
     connect(Edit1, &QLineEdit::editingFinished, this, &TFrm_AA_GoodsEdit1::Edit1Exit);
     connect(Edit2, &QLineEdit::editingFinished, this, &TFrm_AA_GoodsEdit1::Edit2Exit);
+    ui::makeFixedDialog(this, {844, 521});
 }
 
 void TFrm_AA_GoodsEdit1::buildBasicPage() {

@@ -4,6 +4,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "masterdata/NamedRecordSave.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
 
 #include <QCheckBox>
@@ -52,8 +53,8 @@ TFrm_AA_BaseEdit1::TFrm_AA_BaseEdit1(const DictionaryKind& kind, QWidget* owner)
     auto* root = new QHBoxLayout(this);
     root->addWidget(fields, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(460, 150);
     FillMnemonicFromName(Edit1, Edit2);
+    ui::makeFixedDialog(this, {460, 150});
 }
 
 QList<QWidget*> TFrm_AA_BaseEdit1::FocusOrder() const {

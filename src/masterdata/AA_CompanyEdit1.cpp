@@ -5,6 +5,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "note/CustomerPricePolicy.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/NumberEdit.h"
@@ -114,7 +115,6 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     auto* root = new QHBoxLayout(this);
     root->addLayout(left, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(844, 521);
 
     // The category pop-up.
     ConnectCategoryPopup(Box_Goodstype, {PL_TreeView, TreeView1, SpBtClear, SpBtClose}, Edit5, 300, 320);
@@ -130,6 +130,7 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
 
     connect(Edit1, &QLineEdit::editingFinished, this, &TFrm_AA_CompanyEdit1::Edit1Exit);
     connect(Edit2, &QLineEdit::editingFinished, this, &TFrm_AA_CompanyEdit1::Edit2Exit);
+    ui::makeFixedDialog(this, {844, 521});
 }
 
 QString TFrm_AA_CompanyEdit1::LabelGridName() const {

@@ -8,6 +8,7 @@
 #include "masterdata/RightsGrid.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/PopupEdit.h"
@@ -152,7 +153,7 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(QWidget* owner)
     root->addLayout(left, 1);
     root->addWidget(Panel_Right);
     // Wide and high enough for the whole rights grid.
-    setFixedSize(QSize(844, 521).expandedTo(minimumSizeHint()));
+    ui::makeFixedDialog(this, QSize(844, 521).expandedTo(minimumSizeHint()));
 
     // The department picker.
     LayOutPickerPopup(PL_OneQuery, Frm_AA_OneQuery1, 400, 260);

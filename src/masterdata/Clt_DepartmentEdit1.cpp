@@ -3,6 +3,7 @@
 #include "core/LoadQuery.h"
 #include "masterdata/NamedRecordSave.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
 
 #include <QCheckBox>
@@ -59,8 +60,8 @@ TFrm_Clt_DepartmentEdit1::TFrm_Clt_DepartmentEdit1(QWidget* owner) : TMasterEdit
     auto* root = new QHBoxLayout(this);
     root->addWidget(fields, 1);
     root->addWidget(Panel_Right);
-    setFixedSize(520, 235);
     FillMnemonicFromName(Edit1, Edit5);
+    ui::makeFixedDialog(this, {520, 235});
 }
 
 QList<QWidget*> TFrm_Clt_DepartmentEdit1::FocusOrder() const {

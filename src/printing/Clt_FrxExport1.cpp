@@ -5,6 +5,7 @@
 #include "core/ui/EnterMovesFocus.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "printing/ExportPrintImages.h"
 #include "printing/PrintStyles.h"
@@ -48,7 +49,6 @@ TFrm_Clt_FrxExport1::TFrm_Clt_FrxExport1(QWidget* owner)
       BitBtn3(new QPushButton(QStringLiteral("退出(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_Clt_FrxExport1"));
     setWindowTitle(QStringLiteral("导出打印图片"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     BoxExportStyle->addItems(PrintImageFormatNames);
     Edit_OldPath->setObjectName(QStringLiteral("Edit_OldPath"));
     Edit_OldPath->setReadOnly(true);
@@ -75,13 +75,13 @@ TFrm_Clt_FrxExport1::TFrm_Clt_FrxExport1(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel, 1);
     layout->addLayout(buttons);
-    setFixedSize(488, 282);
     EnterMovesFocus({BoxPrintStyle, BoxExportStyle, Edit_OldPath, BitBtn2});
 
     connect(Edit_OldPathButton, &QAction::triggered, this,
             &TFrm_Clt_FrxExport1::Edit_OldPathRightButtonClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_Clt_FrxExport1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    ui::makeFixedDialog(this, {488, 282});
 }
 
 void TFrm_Clt_FrxExport1::showEvent(QShowEvent* event) {

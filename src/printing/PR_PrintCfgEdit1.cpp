@@ -6,6 +6,7 @@
 #include "core/ui/EnterMovesFocus.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
+#include "platform/ui/FixedDialog.h"
 #include "printing/PrintStyleKind.h"
 #include "shell/WaitLoading1.h"
 
@@ -51,7 +52,6 @@ TFrm_PR_PrintCfgEdit1::TFrm_PR_PrintCfgEdit1(QWidget* owner)
       BitBtn3(new QPushButton(QStringLiteral("取消(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_PR_PrintCfgEdit1"));
     setWindowTitle(QStringLiteral("打印资料"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMaxVisibleItems(20);
     Edit3->setReadOnly(true);
@@ -69,10 +69,10 @@ TFrm_PR_PrintCfgEdit1::TFrm_PR_PrintCfgEdit1(QWidget* owner)
     layout->addWidget(Panel1);
     layout->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(347, 396);
     EnterMovesFocus({Edit1, Edit2, Edit4, Edit3, BitBtn2});
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_PR_PrintCfgEdit1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    ui::makeFixedDialog(this, {347, 396});
 }
 
 void TFrm_PR_PrintCfgEdit1::showEvent(QShowEvent* event) {

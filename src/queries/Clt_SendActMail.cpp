@@ -10,6 +10,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "platform/db/MemTable.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/PasswordBox.h"
 #include "printing/ExportFileName.h"
 #include "printing/ExportPrintImages.h"
@@ -70,9 +71,6 @@ TFrm_Clt_SendActMail::TFrm_Clt_SendActMail(QWidget* owner)
       BitBtn2(new QPushButton(QStringLiteral("取消(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_Clt_SendActMail"));
     setWindowTitle(QStringLiteral("发送对账单邮件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(394, 523);
     const std::pair<QWidget*, const char*> names[] = {{BitBtn4, "BitBtn4"},
                                                       {BoxPrintStyle, "BoxPrintStyle"},
                                                       {BoxExportStyle, "BoxExportStyle"},
@@ -120,6 +118,7 @@ TFrm_Clt_SendActMail::TFrm_Clt_SendActMail(QWidget* owner)
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit7, &QLineEdit::editingFinished, this, &TFrm_Clt_SendActMail::Edit7Exit);
     connect(Label19, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(HelpPage)); });
+    ui::makeFixedDialog(this, {394, 523});
 }
 
 TFrm_Clt_SendActMail::~TFrm_Clt_SendActMail() = default;

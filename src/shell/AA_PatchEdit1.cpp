@@ -4,6 +4,7 @@
 #include "core/DataAccess.h"
 #include "core/MyAnonymousProcedure.h"
 #include "note/CustomerPricePolicy.h"
+#include "platform/ui/FixedDialog.h"
 #include "shell/WaitLoading1.h"
 
 #include <QComboBox>
@@ -66,7 +67,6 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner)
       BitBtn3(new QPushButton(QStringLiteral("取消(&C)"))) {
     setObjectName(QStringLiteral("Frm_AA_PatchEdit1"));
     setWindowTitle(QStringLiteral("批量更新"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     BoxGoodsFlag->setObjectName(QStringLiteral("BoxGoodsFlag"));
     BoxGoodsFlag->setEditable(false);
     BoxGoodsFlag->setMaxVisibleItems(VisibleItems);
@@ -85,12 +85,12 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(frame, 1);
     layout->addLayout(buttons);
-    setFixedSize(347, 165);
     BitBtn2->setAutoDefault(false);
     BitBtn3->setAutoDefault(false);
     BoxGoodsFlag->installEventFilter(this);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::BitBtn3Click);
+    ui::makeFixedDialog(this, {347, 165});
 }
 
 void TFrm_AA_PatchEdit1::showEvent(QShowEvent* event) {

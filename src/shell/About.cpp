@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/ui/OpenExternal.h"
+#include "platform/ui/FixedDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,9 +75,6 @@ void CopyAndOpen(const QString& text, const QUrl& url, const QString& what) {
 TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_About"));
     setWindowTitle(QStringLiteral("关于我们"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(546, 358);
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
 
     Image1 = new QLabel(this);
@@ -117,6 +115,7 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     column->setSpacing(0);
     column->addWidget(Image1);
     column->addWidget(panel, 1);
+    ui::makeFixedDialog(this, {546, 358});
 }
 
 void TFrm_About::showEvent(QShowEvent* event) {

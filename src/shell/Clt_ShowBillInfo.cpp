@@ -1,6 +1,7 @@
 #include "shell/Clt_ShowBillInfo.h"
 
 #include "core/ui/WindowRoutines.h"
+#include "platform/ui/FixedDialog.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -26,13 +27,10 @@ QLayout* Heading(QWidget* parent) {
 
 } // namespace
 
-TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_Clt_ShowBillInfo"));
     setWindowTitle(QStringLiteral("提示"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(444, 288);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -50,6 +48,7 @@ TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner)
     page->addLayout(Heading(this));
     page->addWidget(Memo1, 0, Qt::AlignHCenter);
     page->addLayout(buttons);
+    ui::makeFixedDialog(this, {444, 288});
 }
 
 void TFrm_Clt_ShowBillInfo::showEvent(QShowEvent* event) {

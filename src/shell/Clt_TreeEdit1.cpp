@@ -4,6 +4,7 @@
 #include "core/Pinyin.h"
 #include "core/Rights.h"
 #include "core/ui/Messages.h"
+#include "platform/ui/FixedDialog.h"
 #include "shell/CategoryTree.h"
 
 #include <QGridLayout>
@@ -110,7 +111,6 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget* owner)
       BitBtn3(new QPushButton(QStringLiteral("取消退出(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_Clt_TreeEdit1"));
     setWindowTitle(QStringLiteral("分类资料"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit1->setMaxLength(TextLength);
@@ -131,12 +131,12 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget* owner)
     layout->addLayout(fields);
     layout->addStretch();
     layout->addLayout(buttons);
-    setFixedSize(347, 138);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_TreeEdit1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFrm_Clt_TreeEdit1::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_TreeEdit1::BitBtn3Click);
+    ui::makeFixedDialog(this, {347, 138});
 }
 
 void TFrm_Clt_TreeEdit1::showEvent(QShowEvent* event) {

@@ -11,7 +11,8 @@ namespace {
 QStringList LabelTexts(const QWidget* window) {
     QStringList texts;
     for (const QLabel* label : window->findChildren<QLabel*>())
-        texts << label->text();
+        if (label->objectName() != QLatin1String("CaptionBar"))
+            texts << label->text();
     return texts;
 }
 
@@ -19,7 +20,9 @@ TEST(ShowMyDefineCalc, ExplainsTheAmountModesAndClosesOnEsc) {
     QPointer<TFrm_Clt_ShowMyDefineCalc> help = new TFrm_Clt_ShowMyDefineCalc;
     help->show();
     EXPECT_EQ(help->windowTitle(), QStringLiteral("自定义参数、计算金额配置说明"));
-    EXPECT_EQ(help->size(), QSize(972, 696));
+    const auto* caption = help->findChild<QLabel*>(QStringLiteral("CaptionBar"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(help->size(), QSize(972, 696 + caption->height())) << "the client area below the caption";
     const QStringList texts = LabelTexts(help);
     EXPECT_EQ(texts.size(), 21);
     EXPECT_EQ(texts.count(QStringLiteral(

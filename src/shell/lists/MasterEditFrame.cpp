@@ -48,8 +48,6 @@ TMasterEditFrame::TMasterEditFrame(const char* functionNumber, const QString& ke
       BitBtn3(newButton(Panel_Right, "BitBtn3", "取消退出(&C)")),
       AID_Label(new ui::ActivityIndicator(Panel_Right)), FunctionNumber(QLatin1String(functionNumber)),
       KeyColumn(keyColumn) {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto* right = new QVBoxLayout(Panel_Right);
     right->addWidget(BitBtn1);
     right->addWidget(BitBtn2);
