@@ -4,6 +4,8 @@
 
 #include "core/AmountDigits.h"
 #include "core/AppGlobals.h"
+#include "core/NoteSettings.h"
+#include "core/SystemSettings.h"
 #include "note/NoteRowComputation.h"
 #include "note/NoteRowTable.h"
 #include "platform/db/MemTable.h"
@@ -45,7 +47,7 @@ const std::vector<NoteRowInput>& inputs() {
     return rows;
 }
 
-void useFormulas(int mode) {
+NoteSettings useFormulas(int mode) {
     calcflag = mode;
     modalcalc = QStringLiteral("规格尺寸/1000/1000");
     definecalc0 = QStringLiteral("数量*(宽*高/1000/1000)*单价");
@@ -59,6 +61,7 @@ void useFormulas(int mode) {
         *places = 2;
     }
     amtunit = QStringLiteral("¥");
+    return CurrentNoteSettings();
 }
 
 // --- the columns of a row: entered, then computed ---
@@ -117,11 +120,11 @@ QVariantList rowValues(const NoteRowInput& in, const NoteRowResult& out) {
 // --- computing ---
 
 void BM_ComputeRows(benchmark::State& state) {
-    useFormulas(int(state.range(0)));
+    const NoteSettings settings = useFormulas(int(state.range(0)));
     const auto& rows = inputs();
     for (auto _ : state) {
         for (const NoteRowInput& row : rows) {
-            benchmark::DoNotOptimize(ComputeNoteRow(row));
+            benchmark::DoNotOptimize(ComputeNoteRow(row, settings));
         }
     }
 }
@@ -146,11 +149,11 @@ db::MemTable& rowsTable() {
             table.post();
         }
         // One pass of computed values, so that no run pays for the first storage of the computed columns.
-        useFormulas(0);
+        const NoteSettings settings = useFormulas(0);
         for (int r = 0; r < table.rowCount(); ++r) {
             table.moveTo(r);
             table.edit();
-            ComputeNoteRow(table);
+            ComputeNoteRow(table, settings);
             table.post();
         }
         table.mergeChangeLog();
@@ -161,12 +164,12 @@ db::MemTable& rowsTable() {
 // Each row of the rows table computed in edit state, as its post does.
 void BM_ComputeTableRows(benchmark::State& state) {
     db::MemTable& table = rowsTable();
-    useFormulas(int(state.range(0)));
+    const NoteSettings settings = useFormulas(int(state.range(0)));
     for (auto _ : state) {
         for (int r = 0; r < table.rowCount(); ++r) {
             table.moveTo(r);
             table.edit();
-            ComputeNoteRow(table);
+            ComputeNoteRow(table, settings);
             table.cancel();
         }
     }
@@ -196,12 +199,12 @@ struct StoredValue {
 
 const std::vector<std::vector<StoredValue>>& storedRows() {
     static const std::vector<std::vector<StoredValue>> rows = [] {
-        useFormulas(3);
+        const NoteSettings settings = useFormulas(3);
         std::vector<std::vector<StoredValue>> r;
         r.reserve(RowCount);
         for (const NoteRowInput& input : inputs()) {
             std::vector<StoredValue> row;
-            const QVariantList values = rowValues(input, ComputeNoteRow(input));
+            const QVariantList values = rowValues(input, ComputeNoteRow(input, settings));
             for (std::size_t c = 0; c < columns().size(); ++c) {
                 row.push_back({columns()[c].text, values[qsizetype(c)].toDouble(),
                                values[qsizetype(c)].toString().toUtf8()});

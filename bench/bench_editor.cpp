@@ -6,9 +6,9 @@
 
 #include "BenchMain.h"
 #include "BenchPool.h"
+#include "bills/SS_SaleInfo1.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/SystemSettings.h"
-#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/MemTable.h"
 
@@ -68,9 +68,7 @@ struct Bench {
     void openNote() {
         delete frame;
         frame = new TFrm_SS_SaleInfo1(&host);
-        frame->BillMode = 1;
-        frame->SaleId = SaleId;
-        frame->PrepareBill();
+        frame->PrepareStoredBill(SaleId);
         waitReady(frame);
     }
 };
@@ -108,7 +106,7 @@ void BM_BareSelectsNote(benchmark::State& state) {
         for (const char* sql :
              {"select a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice "
               "from ss_sale a left join aa_company b on a.companyid=b.companyid where saleid=1",
-              "select * from ss_saledetail a where saleid=1 order by saledetailid asc"}) {
+              "select * from ss_saledetail a where saleid=1 order by a.rowno asc,a.saledetailid asc"}) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
             while (sqlite3_step(st) == SQLITE_ROW)

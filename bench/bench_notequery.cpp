@@ -211,11 +211,11 @@ void rawPage(sqlite3* db, const SqlCondition& where, const QString& columns, boo
             benchmark::DoNotOptimize(sqlite3_column_text(st, i));
     }
     sqlite3_finalize(st);
-    st = prepare(db,
-                 QStringLiteral("select saleid,saledetailid,%1 from ss_saledetail a where saleid=? order by "
-                                "saledetailid asc")
-                     .arg(window().q.DetailFieldList.join(',')),
-                 {first});
+    st = prepare(
+        db,
+        QStringLiteral("select saleid,saledetailid,%1 from ss_saledetail a where saleid=? order by %2")
+            .arg(window().q.DetailFieldList.join(','), QLatin1String(NoteRowOrder)),
+        {first});
     readRows(st);
     sqlite3_finalize(st);
 }

@@ -11,13 +11,15 @@
 #include "InTurn.h"
 #include "OneCpu.h"
 #include "RatioReporter.h"
+#include "bills/Clt_HistoryPrice1.h"
+#include "bills/Clt_ScanBarcode1.h"
 #include "core/AppGlobals.h"
 #include "core/DataFileSchema.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
+#include "core/NoteSettings.h"
+#include "core/SystemSettings.h"
 #include "note/NoteRowTable.h"
-#include "bills/Clt_HistoryPrice1.h"
-#include "bills/Clt_ScanBarcode1.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
@@ -176,10 +178,10 @@ struct Note {
     db::MemTable rows;
     ui::GridView grid;
     Note() {
-        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
+        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", "*", NoteRowOrder, 1,
                   SqlText::equals(QStringLiteral("saleid"), 0));
-        rows.setBeforePost([](db::MemTable& t) {
-            ComputeNoteRow(t);
+        rows.setBeforePost([settings = CurrentNoteSettings()](db::MemTable& t) {
+            ComputeNoteRow(t, settings);
             return true;
         });
         ui::GridColumnConfig config;
@@ -198,7 +200,7 @@ struct Note {
     // Empties the note.
     void clear() {
         rows.suspendViews();
-        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", "*", "saledetailid asc", 1,
+        LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", "*", NoteRowOrder, 1,
                   SqlText::equals(QStringLiteral("saleid"), 0));
         rows.resumeViews();
     }

@@ -47,9 +47,10 @@ public:
 };
 
 // Nothing the copy derives from its data is trusted: its indexes, search tables, triggers and kept serials
-// are made again before it is put in place.
+// are made again before it is put in place; a copy of an earlier layout gets the columns added since.
 void rebuildDerived(const QString& copy) {
     db::Connection connection(copy);
+    AddLaterColumns(connection);
     EnsureDerivedSchema(connection, db::DerivedSchema::Make::Always);
 }
 

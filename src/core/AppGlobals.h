@@ -63,6 +63,9 @@ inline constexpr char GoodsPriceJoinFields[] = "a.*,b.name as by_companyname";
 inline constexpr char SaleJoinFrom[] = "(ss_sale a left join aa_company b on a.companyid=b.companyid)";
 inline constexpr char SaleJoinFields[] =
     "a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice";
+// A note's rows as its editor showed them when it was saved: by their place, rows stored without one (before
+// places were kept) first, each group in key order.
+inline constexpr char NoteRowOrder[] = "a.rowno asc,a.saledetailid asc";
 inline QString AppRoot;
 inline QString AppTitle;
 

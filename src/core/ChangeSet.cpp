@@ -85,17 +85,41 @@ private:
     QString m_columnList;
 };
 
-RequestValue insertEntry(const db::MemTable& table, RowWriter& w, const db::RowChange& c,
-                         const QString& key) {
+// Where the rows store their places: the order field and, by row, the place to write (0: none).
+struct Places {
+    int field = -1;
+    std::vector<int> toWrite;
+
+    Places(const db::MemTable& table, const QString& orderColumn, bool rowsChanged) {
+        field = orderColumn.isEmpty() || !rowsChanged ? -1 : table.fieldIndex(orderColumn);
+        if (field < 0)
+            return;
+        toWrite.resize(size_t(table.rowCount()));
+        for (int r = 0; r < table.rowCount(); ++r) {
+            const QVariant stored = table.value(r, field);
+            const bool held = table.rowStatus(r) != db::RowStatus::Inserted && !stored.isNull() &&
+                              stored.toLongLong() == r + 1;
+            toWrite[size_t(r)] = held ? 0 : r + 1;
+        }
+    }
+    int at(int row) const { return field < 0 || row < 0 ? 0 : toWrite[size_t(row)]; }
+};
+
+RequestValue insertEntry(const db::MemTable& table, RowWriter& w, const db::RowChange& c, const QString& key,
+                         const Places& places) {
     RowInsert row;
     row.keyColumn = key;
     row.values.reserve(table.fieldCount());
     std::vector<int> fields;
     fields.reserve(size_t(table.fieldCount()));
+    const int place = places.at(c.row);
     for (int f = 0; f < table.fieldCount(); ++f) {
         if (!w.writes(f))
             continue;
-        if (std::optional<QVariant> v = w.value(c.current, f)) {
+        std::optional<QVariant> v = f == places.field && place > 0
+                                        ? std::optional<QVariant>(BoundNumber(place))
+                                        : w.value(c.current, f);
+        if (v) {
             fields.push_back(f);
             row.values << std::move(*v);
         }
@@ -105,7 +129,7 @@ RequestValue insertEntry(const db::MemTable& table, RowWriter& w, const db::RowC
 }
 
 QJsonArray editEntry(const db::MemTable& table, const RowWriter& w, const db::RowChange& c,
-                     const QString& key) {
+                     const QString& key, const Places& places) {
     QJsonObject set;
     for (int f = 0; f < table.fieldCount(); ++f) {
         if (!w.writes(f))
@@ -116,18 +140,22 @@ QJsonArray editEntry(const db::MemTable& table, const RowWriter& w, const db::Ro
         if (v)
             set.insert(table.field(f).name, JsonOfBoundValue(*v));
     }
+    if (const int place = places.at(c.row); place > 0)
+        set.insert(table.field(places.field).name, place);
     return EditEntry(set, key, c.current.value(key).toLongLong());
 }
 
 } // namespace
 
-void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, SaveRequest& request) {
+void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, SaveRequest& request,
+                           const QString& orderColumn) {
     DeltaFragments& out = request.fragments();
     out = {};
     RowWriter writer(table, keyColumn);
     // New rows go in the order the table shows them, not the order they were added in: their keys, taken
     // one after another, read them back in that order.
     const QList<db::RowChange> changes = table.changes();
+    const Places places(table, orderColumn, !changes.isEmpty());
     std::vector<const db::RowChange*> inserted;
     for (const db::RowChange& c : changes) {
         switch (c.status) {
@@ -135,7 +163,7 @@ void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, 
             inserted.push_back(&c);
             break;
         case db::RowStatus::Modified:
-            out.edits << editEntry(table, writer, c, keyColumn);
+            out.edits << editEntry(table, writer, c, keyColumn, places);
             break;
         case db::RowStatus::Deleted:
             out.deletes << DeleteEntry(keyColumn, c.current.value(keyColumn).toLongLong());
@@ -144,14 +172,21 @@ void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, 
             break;
         }
     }
+    if (places.field >= 0) {
+        const int key = table.fieldIndex(keyColumn);
+        for (int r = 0; r < table.rowCount(); ++r)
+            if (table.rowStatus(r) == db::RowStatus::Unchanged && places.at(r) > 0)
+                out.edits << EditEntry(QJsonObject{{table.field(places.field).name, places.at(r)}}, keyColumn,
+                                       table.value(r, key).toLongLong());
+    }
     std::stable_sort(inserted.begin(), inserted.end(),
                      [](const db::RowChange* a, const db::RowChange* b) { return a->row < b->row; });
     for (const db::RowChange* c : inserted)
-        out.inserts << insertEntry(table, writer, *c, keyColumn);
+        out.inserts << insertEntry(table, writer, *c, keyColumn, places);
 }
 
 void AppendDetailChangeSet(const db::MemTable& table, SaveRequest& request, int t, const QString& tableName,
-                           const QString& keyColumn) {
-    CollectDeltaFragments(table, keyColumn, request);
+                           const QString& keyColumn, const QString& orderColumn) {
+    CollectDeltaFragments(table, keyColumn, request, orderColumn);
     AddChangeSetEntries(request, t, tableName);
 }

@@ -13,8 +13,14 @@ class MemTable;
 // its non-null fields and every field cleared since it was loaded (text as "", other types as null). For the
 // rows of "saledetailid" a key 0 in goodsmodalid, pareaid, unitid, storeid, packingtypeid, deliverytypeid,
 // c_opid or goodsid is written as null.
-void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, SaveRequest& request);
+//
+// With an order column (a field of the table), a table whose rows changed also stores every row's place
+// (from 1, as the table shows it) in that column wherever the row does not hold it yet: in the inserts, in
+// the edits, and in an edit of its own for an unchanged row. Reading the rows by that column, then by key,
+// gives them in the table's order, and no stored row's key changes.
+void CollectDeltaFragments(const db::MemTable& table, const QString& keyColumn, SaveRequest& request,
+                           const QString& orderColumn = {});
 
 // Collects the table's changes and adds them to the request as the change set of detail table t.
 void AppendDetailChangeSet(const db::MemTable& table, SaveRequest& request, int t, const QString& tableName,
-                           const QString& keyColumn);
+                           const QString& keyColumn, const QString& orderColumn = {});

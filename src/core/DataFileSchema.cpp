@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -48,6 +52,24 @@ QString derivedSql() {
     for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         sql += expandRepeats(readSchemaFile(folder.filePath(name))) + QLatin1Char('\n');
     return sql;
+}
+
+// Columns the program's tables gained after files were first laid out; an earlier file gets them when the
+// program opens it, so a backup of one is still the program's.
+struct LaterColumn {
+    const char* table;
+    const char* column;
+    const char* definition;
+};
+constexpr LaterColumn LaterColumns[] = {
+    {"ss_saledetail", "rowno", "INTEGER"},
+};
+
+bool isLaterColumn(const QString& table, const QString& column) {
+    return std::any_of(std::begin(LaterColumns), std::end(LaterColumns), [&](const LaterColumn& later) {
+        return table.compare(QLatin1String(later.table), Qt::CaseInsensitive) == 0 &&
+               column.compare(QLatin1String(later.column), Qt::CaseInsensitive) == 0;
+    });
 }
 
 struct ProgramTables {
@@ -94,8 +116,26 @@ QString MissingProgramTables(db::Connection& file) {
                    name;
         const db::TableSchema* have = files.table(name);
         for (const db::FieldDef& column : program.catalog.table(name)->columns)
-            if (!have || !have->hasColumn(column.name))
+            if (!have || (!have->hasColumn(column.name) && !isLaterColumn(name, column.name)))
                 return QStringLiteral("数据表%1缺少列%2").arg(name, column.name);
     }
     return {};
+}
+
+void AddLaterColumns(db::Connection& data) {
+    QStringList statements;
+    for (const LaterColumn& later : LaterColumns) {
+        const db::TableSchema* table = data.catalog().table(QLatin1String(later.table));
+        if (table && !table->hasColumn(QLatin1String(later.column)))
+            // Names and definitions from the list above, never from outside.
+            statements << QStringLiteral("alter table %1 add column %2 %3")
+                              .arg(QLatin1String(later.table), QLatin1String(later.column),
+                                   QLatin1String(later.definition));
+    }
+    if (statements.isEmpty())
+        return;
+    db::Transaction transaction(data);
+    for (const QString& statement : statements)
+        data.exec(statement);
+    transaction.commit();
 }

@@ -20,6 +20,11 @@ bool EnsureDerivedSchema(db::Connection& data,
                          db::DerivedSchema::Make make = db::DerivedSchema::Make::WhenChanged);
 
 // "" when the file has every table of the program (data/schema/datacfg/00_tables.sql) as a table and every
-// view as a view, each with every one of its columns; else what is missing. Throws DbError when the file
-// cannot be read.
+// view as a view, each with every one of its columns (but those a file of an earlier layout lacks, see
+// AddLaterColumns); else what is missing. Throws DbError when the file cannot be read.
 QString MissingProgramTables(db::Connection& file);
+
+// Adds to the file the columns the program's tables gained after files were first laid out, where it lacks
+// them (at every start, and to a restored copy), in one transaction. Throws DbError; the file is then as it
+// was.
+void AddLaterColumns(db::Connection& data);

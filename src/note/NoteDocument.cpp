@@ -26,7 +26,6 @@ struct NoteDocument::Loaded {
 namespace {
 
 const char RowsTable[] = "ss_saledetail a";
-const char RowsOrder[] = "saledetailid asc";
 
 void loadHeader(db::MemTable& master, qint64 saleId) {
     LoadQuery(master, QueryMode::AllRows, SaleJoinFrom, SaleJoinFields, "saleid asc", 1,
@@ -34,7 +33,7 @@ void loadHeader(db::MemTable& master, qint64 saleId) {
 }
 
 void loadRows(db::MemTable& rows, qint64 saleId) {
-    LoadQuery(rows, QueryMode::AllRows, RowsTable, "*", RowsOrder, 1,
+    LoadQuery(rows, QueryMode::AllRows, RowsTable, "*", NoteRowOrder, 1,
               SqlText::equals(QStringLiteral("saleid"), saleId));
 }
 

@@ -119,7 +119,8 @@ std::optional<SaveRequest> BuildNoteSaveRequest(const NoteSaveInput& input, cons
     request.insert(QStringLiteral("m_checkfld"), numberCheck(input, numberWritten));
     if (newBill && input.numberOrigin == NoteNumberOrigin::Proposed)
         AddTextPair(request, QStringLiteral("m_proposedcode"), QStringLiteral("1"));
-    AppendDetailChangeSet(rows, request, 0, QStringLiteral("ss_saledetail"), QStringLiteral("saledetailid"));
+    AppendDetailChangeSet(rows, request, 0, QStringLiteral("ss_saledetail"), QStringLiteral("saledetailid"),
+                          QStringLiteral("rowno"));
     return request;
 }
 

@@ -98,8 +98,8 @@ QString BillPrint::fillNote() {
 QString BillPrint::fillLabels() {
     db::MemTable& list = Clt_DM1->FDM_PrintBarcode;
     const LoadResult load =
-        LoadQuery(list, QueryMode::AllRows, "ss_saledetail a", "saledetailid,barcodecnt", "saledetailid asc",
-                  0, SqlText(QStringLiteral(" barcodecnt>0 and saleid=?"), {m_request.saleid}));
+        LoadQuery(list, QueryMode::AllRows, "ss_saledetail a", "saledetailid,barcodecnt", NoteRowOrder, 0,
+                  SqlText(QStringLiteral(" barcodecnt>0 and saleid=?"), {m_request.saleid}));
     if (!load.ok)
         return QStringLiteral("读取打印数据失败！");
     QList<std::pair<int, int>> labels;

@@ -1,5 +1,6 @@
 #include "printing/PrintData.h"
 
+#include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/PrintDataContract.h"
 #include "platform/db/MemTable.h"
@@ -9,7 +10,8 @@ namespace {
 
 constexpr char StatementFrom[] = "ss_saledetail a left join ss_sale b on a.saleid=b.saleid";
 // Each customer's rows together, so that a statement prints every customer under the customer's own heading.
-#define STATEMENT_ORDER "b.kh_name,b.billdate,a.saledetailid"
+// Within a day, each note's rows together and as its editor showed them.
+#define STATEMENT_ORDER "b.kh_name,b.billdate,a.saleid,a.rowno,a.saledetailid"
 
 QString headerFields() {
     return PrintHeaderFields + QLatin1Char(',') + PrintHeaderDigitFields;
@@ -38,8 +40,8 @@ QString LoadPrintData(int kind, int id) {
         return loaded(LoadQuery(header, QueryMode::AllRows, "ss_sale b", headerColumns(), "saleid asc", 0,
                                 SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRows:
-        return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
-                                "saledetailid asc", 0, SqlText::equals(QStringLiteral("saleid"), id)));
+        return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(), NoteRowOrder, 0,
+                                SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRow:
         return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
                                 "saledetailid asc", 0, SqlText::equals(QStringLiteral("saledetailid"), id)));

@@ -338,7 +338,7 @@ namespace {
 void LoadNoteRows(db::MemTable& target, int saleId, const QStringList& fields) {
     try {
         LoadQuery(target, QueryMode::AllRows, "ss_saledetail a",
-                  SqlColumns("saleid,saledetailid", fields, {"ss_saledetail"}), "saledetailid asc", 1,
+                  SqlColumns("saleid,saledetailid", fields, {"ss_saledetail"}), NoteRowOrder, 1,
                   SqlText::equals(QStringLiteral("saleid"), saleId));
     } catch (const std::exception&) {
         target.close();

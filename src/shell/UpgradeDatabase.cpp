@@ -105,6 +105,8 @@ void RunPendingUpgrades(Position& at) {
 void UpgradeDatabase() {
     Position at;
     LoggedStep(at, [&at] { RunPendingUpgrades(at); });
+    at = {};
+    LoggedStep(at, [] { AddLaterColumns(*OpenDataConnection()); });
     // The derived objects carry a version of their own: they are made whatever became of the upgrade.
     at = {};
     LoggedStep(at, [] { EnsureDerivedSchema(*OpenDataConnection()); });

@@ -2,6 +2,7 @@
 #include "admin/BackupWriter.h"
 #include "admin/RestoreApply.h"
 #include "admin/RestoreVerify.h"
+#include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/DataFileSchema.h"
 #include "platform/db/ConnectionManager.h"
@@ -148,6 +149,27 @@ TEST_F(RestoreSafety, WhatTheRestoredFileDerivesIsMadeAnewNotTrusted) {
         // Put the file of the next case back to one note.
         OpenDataConnection()->execute("delete from ss_sale where saleid=2");
     }
+}
+
+// A backup made before note rows kept their places is the program's: it is restored, gains the column, and
+// its rows read in key order as they did.
+TEST_F(RestoreSafety, ABackupOfAnEarlierLayoutIsRestoredAndGainsTheColumnsAddedSince) {
+    const QString copy = dataCopy(
+        "earlier.bak", "alter table ss_saledetail drop column rowno; "
+                       "insert into ss_saledetail(saledetailid,saleid,name) values(7,1,'乙'),(3,1,'甲')");
+    ASSERT_EQ(CheckDataCopy(copy), QString());
+    const VerifiedBackup verified = VerifyBackupFile(copy, staging());
+    ASSERT_EQ(verified.message, QString());
+    ASSERT_EQ(RestoreFiles(verified.entries), QString());
+    db::Connection live(folder.dataFile());
+    EXPECT_EQ(MissingProgramTables(live), QString());
+    db::Statement st =
+        live.prepare(QStringLiteral("select name,rowno from ss_saledetail a where saleid=1 order by ") +
+                     QLatin1String(NoteRowOrder));
+    QStringList rows;
+    while (st.step())
+        rows << st.text(0) + "|" + st.text(1);
+    EXPECT_EQ(rows, (QStringList{"甲|", "乙|"}));
 }
 
 TEST_F(RestoreSafety, TemplatesAreRestoredOnlyOnceTheDataFileIsInPlace) {

@@ -117,6 +117,33 @@ TEST_F(SaleQueryWindowTest, opensOnTodaysNotesNewestFirstWithTheRowsOfTheFirst) 
     EXPECT_EQ(listed(q), QList<qint64>{2});
 }
 
+// The rows show in the places their note stored, on the first page's note and on one chosen after.
+TEST_F(SaleQueryWindowTest, theRowsOfANoteShowInThePlacesItStored) {
+    addNote(1);
+    addNote(2);
+    for (int saleId : {1, 2}) {
+        exec("update ss_saledetail set rowno=3 where saleid=?", {saleId});
+        exec("insert into ss_saledetail(saledetailid,saleid,name,rowno) values(?,?,'插入',2),(?,?,'首',1)",
+             {saleId * 10 + 1, saleId, saleId * 10 + 2, saleId});
+    }
+    const auto column = [](const db::MemTable& t, const char* field) {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.value(r, t.fieldIndex(field)).toString();
+        return out;
+    };
+    TFrm_SS_SaleQuery1 q;
+    open(q);
+    const QStringList placed{QStringLiteral("首"), QStringLiteral("插入"), QStringLiteral("螺丝")};
+    ASSERT_EQ(q.FocusedSaleId, 2);
+    EXPECT_EQ(column(q.FDM_Detail1, "name"), placed);
+    q.FDM_Master1.moveTo(1);
+    q.cxGDBTV_MSelectionChanged();
+    WaitForWorkers();
+    ASSERT_EQ(q.FocusedSaleId, 1);
+    EXPECT_EQ(column(q.FDM_Detail1, "name"), placed);
+}
+
 TEST_F(SaleQueryWindowTest, pagesThirtyOneNotesByThePagerRule) {
     for (int id = 1; id <= 31; ++id)
         addNote(id);

@@ -140,7 +140,8 @@ CREATE TABLE ss_saledetail (
   yy1 TEXT COLLATE NOCASE,
   sy1 TEXT COLLATE NOCASE,
   by1 TEXT COLLATE NOCASE,
-  qy1 TEXT COLLATE NOCASE
+  qy1 TEXT COLLATE NOCASE,
+  rowno INTEGER -- the row's place on its note, from 1; empty on rows stored before, read in key order
 );
 
 -- Customers.
