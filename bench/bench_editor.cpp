@@ -40,6 +40,7 @@ struct Bench {
 
     Bench() {
         openBenchFolder(pool, dir.path(), 30);
+        addBenchGridPool(pool);
         CurrentOperatorName = QStringLiteral("管理员");
         CurrentRoleText = QStringLiteral("管理员权限");
         db::MemTable sysSet;

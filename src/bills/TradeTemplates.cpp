@@ -1,11 +1,11 @@
 #include "bills/TradeTemplates.h"
 
+#include "bills/SS_SaleInfo1.h"
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/ui/Messages.h"
 #include "note/NoteDocument.h"
-#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
@@ -30,11 +30,6 @@ const QString ClothesSum = QStringLiteral("(参数1+参数2+参数3+参数4+参�
 // A column set's head: the products and their model.
 QList<C> goodsHead(const QString& modalCaption) {
     return {{"tablecode", "产品编号"}, {"name", "产品名称"}, {"goodsmodal", modalCaption}};
-}
-
-QList<C> operator+(QList<C> a, const QList<C>& b) {
-    a.append(b);
-    return a;
 }
 
 const QList<C> PriceTail = {{"price", "单价"}, {"amt", "金额"}, {"d_remark", "说明"}};

@@ -51,8 +51,8 @@ int placesOf(int places) {
     return places < 0 || places > MaxPlaces ? DefaultPlaces : places;
 }
 
-// x * 10^places rounded to a whole number as RoundToPlaces does (places 0..MaxPlaces).
-long double roundedWhole(int places, double x, long double power) {
+// x * power (10^places, places 0..MaxPlaces) rounded to a whole number as RoundToPlaces does.
+long double roundedWhole(double x, long double power) {
     const long double shifted = x > 0 ? x * power + HalfAndABit : x * power - HalfAndABit;
     return truncated(shifted);
 }
@@ -68,7 +68,7 @@ double RoundToPlaces(int places, double x) {
     }
     places = placesOf(places);
     const long double power = powerOfTen(places);
-    const long double whole = roundedWhole(places, x, power);
+    const long double whole = roundedWhole(x, power);
     if (whole == 0) {
         return 0.0;
     }
@@ -110,7 +110,7 @@ double RoundedValue(int places, double x) {
         places = placesOf(places);
         std::optional<double> whole = wholeInDoubles(places, x);
         if (!whole) {
-            const long double extended = roundedWhole(places, x, powerOfTen(places));
+            const long double extended = roundedWhole(x, powerOfTen(places));
             if (std::fabs(extended) < FifteenDigits) {
                 whole = double(extended);
             }

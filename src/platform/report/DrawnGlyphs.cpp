@@ -82,8 +82,10 @@ QSet<QString>& DrawnGlyphs::seenWith(const QFont& font) {
 bool DrawnGlyphs::isPlainText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(text[i], text[++i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
         if (c == u'\n' || c == u'\r' || c == u'\t')
             continue;
         const auto category = QChar::category(c);

@@ -47,8 +47,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
     const QHeaderView* indicator = m_view->verticalHeader();
     const int left = indicator->isVisible() ? indicator->width() : 0;
     const QRect indicatorRect(0, 0, left, height());
-    const IndicatorCell cell{IndicatorCell::Kind::Footer, indicatorRect, -1, false,
-                             m_view->model()->rowCount() > 0};
+    const IndicatorCell cell{
+        IndicatorCell::Kind::Footer, indicatorRect, -1, false, m_view->model()->rowCount() > 0, {}};
     if (left > 0 && m_view->indicatorPainter()) {
         painter.save();
         m_view->indicatorPainter()(painter, cell);

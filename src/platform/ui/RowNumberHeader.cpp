@@ -51,8 +51,8 @@ QRect RowNumberHeader::checkBoxRect(const QRect& section) const {
 void RowNumberHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     const QItemSelectionModel* selection = selectionModel();
     const bool selected = selection && selection->isRowSelected(logicalIndex, {});
-    IndicatorCell cell{IndicatorCell::Kind::Row, rect, logicalIndex, selected,
-                       model() && model()->rowCount() > 0};
+    IndicatorCell cell{IndicatorCell::Kind::Row,           rect, logicalIndex, selected,
+                       model() && model()->rowCount() > 0, {}};
     // Data rows are numbered among themselves; a group row has no number.
     const QVariant number =
         model() ? model()->index(logicalIndex, 0).data(GridModel::RowNumberRole) : QVariant();
