@@ -1,7 +1,9 @@
 // Exporting a list: our XLSX writer against libxlsxwriter writing the same cells directly, and our XLS
-// writer against our XLSX writer, on 100,000 rows of 12 columns, the three timed in turn. Opening a grid on
-// 1,000,000 rows: building and showing the view against the load of its rows (LoadQuery, all rows) in the
-// same run.
+// writer against our XLSX writer, on 100,000 rows of 12 columns, the three timed in turn. A file the program
+// writes must not be lost or left cut off, so the bare side does what any program on these libraries must
+// for that: it writes beside the target, reads every part back with libzip (libxlsxwriter does not tell
+// when a write of its own part files failed), syncs and renames. Opening a grid on 1,000,000 rows: building
+// and showing the view against the load of its rows (LoadQuery, all rows) in the same run.
 
 #include "appfolder/AppFolder.h"
 #include "core/AppGlobals.h"
@@ -30,6 +32,10 @@
 #include <tuple>
 #include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +94,43 @@ void writeRaw(const std::string& path) {
     workbook_close(book);
 }
 
+// Every part of the workbook read through, as far as libzip tells; true when each ends with a tag.
+bool readBackRaw(const std::string& path) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    bool whole = true;
+    std::vector<char> chunk(1 << 16);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && whole; ++i) {
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file) {
+            whole = false;
+            break;
+        }
+        char last = 0;
+        for (zip_int64_t n; (n = zip_fread(file, chunk.data(), chunk.size())) > 0;)
+            last = chunk[size_t(n - 1)];
+        whole = zip_fclose(file) == 0 && (last == '>' || last == '\n');
+    }
+    zip_discard(archive);
+    return whole;
+}
+
+// The bare workbook written beside the target, read back, synced and put in the target's place.
+bool writeRawWhole(const std::string& path) {
+    const std::string part = path + ".part";
+    writeRaw(part);
+    if (!readBackRaw(part))
+        return false;
+    const int fd = ::open(part.c_str(), O_RDONLY);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return synced && std::rename(part.c_str(), path.c_str()) == 0;
+}
+
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
     return dir;
@@ -104,10 +147,7 @@ void BM_WritersInTurn(benchmark::State& state) {
     const QString xls = folder().filePath(QStringLiteral("ours.xls"));
     writers.emplace(
         std::vector<std::string>{"libxlsxwriter", "xlsx", "xls"},
-        std::vector<InTurn::Job>{InTurn::timed([&] {
-                                     writeRaw(raw);
-                                     return true;
-                                 }),
+        std::vector<InTurn::Job>{InTurn::timed([&] { return writeRawWhole(raw); }),
                                  InTurn::timed([&] { return office::writeXlsx(table(), xlsx).isEmpty(); }),
                                  InTurn::timed([&] { return office::writeXls(table(), xls).isEmpty(); })});
     writers->run(state, "writing the file failed");

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextTable>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using kvxtest::CellTable;
@@ -143,7 +144,13 @@ TEST_P(SpreadsheetExport, readsBackEveryNumberAsTheSameDouble) {
                               0.3,
                               2.5,
                               -1234.5,
-                              100};
+                              100,
+                              // Next to short decimals, and at the edge of six places and 15 digits.
+                              std::nextafter(0.1, 1.0),
+                              std::nextafter(-1234.56, 0.0),
+                              999999999.999999,
+                              std::nextafter(999999999.999999, 0.0),
+                              123.4567891};
     for (const bool merged : {false, true}) {
         SCOPED_TRACE(merged ? "merged" : "row by row");
         CellTable table;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <memory>
 
 namespace office {
@@ -52,6 +53,14 @@ QString readEntry(zip_t* archive, zip_int64_t index, QByteArray& bytes) {
 } // namespace
 
 void XlsxNumberMends::note(int sheet, int row, int column, double value) {
+    // A value that is the nearest double to a decimal of at most 15 digits with at most 6 places reads
+    // back from the library's 16 digits; most numbers of a list are such, and are told in a few steps.
+    constexpr double Scale = 1e6;
+    if (const double scaled = value * Scale; std::abs(scaled) < 1e15) {
+        const double whole = double(static_cast<long long>(scaled + std::copysign(0.5, scaled)));
+        if (whole / Scale == value)
+            return;
+    }
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     if (written.ec != std::errc() || significantDigits(text, written.ptr) <= 16)
