@@ -238,10 +238,17 @@ TEST_F(GridViewTest, growsARowToFitItsText) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const int normal = view.rowHeight(0);
+    // Two rows changed before the view fits them: each changed row is fitted, the one between is not.
     rows.item(0, 1)->setData(QStringLiteral("很长的名称").repeated(12), Qt::EditRole);
+    rows.item(2, 1)->setData(QStringLiteral("很长的名称").repeated(12), Qt::EditRole);
     QTest::qWait(10);
     EXPECT_GT(view.rowHeight(0), normal);
     EXPECT_EQ(view.rowHeight(1), normal);
+    EXPECT_GT(view.rowHeight(2), normal);
+    // A row whose text is short again is one line high again.
+    rows.item(2, 1)->setData(QStringLiteral("短"), Qt::EditRole);
+    QTest::qWait(10);
+    EXPECT_EQ(view.rowHeight(2), normal);
 }
 
 TEST_F(GridViewTest, growsOnlyTheRowsWhoseTextDoesNotFitOneLine) {

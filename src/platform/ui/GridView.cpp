@@ -25,8 +25,11 @@
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 #include <QTimer>
+
 #include <array>
+#include <climits>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -118,7 +121,7 @@ GridView::GridView(QWidget* parent)
     setEditable(false);
     connect(m_model, &GridModel::modelReset, this, &GridView::modelReset);
     connect(m_model, &GridModel::summariesChanged, m_footer, &GridFooter::summariesChanged);
-    connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleRowFit);
+    connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleChangedRowsFit);
     connect(m_model, &GridModel::rowsInserted, this, &GridView::scheduleRowFit);
     connect(m_model, &GridModel::layoutChanged, this, &GridView::scheduleRowFit);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -596,12 +599,23 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 }
 
 void GridView::scheduleRowFit() {
+    scheduleRowsFit(0, INT_MAX);
+}
+
+void GridView::scheduleChangedRowsFit(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    scheduleRowsFit(topLeft.isValid() ? topLeft.row() : 0,
+                    bottomRight.isValid() ? bottomRight.row() : INT_MAX);
+}
+
+void GridView::scheduleRowsFit(int from, int to) {
+    m_fitFrom = std::min(m_fitFrom, from);
+    m_fitTo = std::max(m_fitTo, to);
     if (m_rowFitPending)
         return;
     m_rowFitPending = true;
     QTimer::singleShot(0, this, [this] {
         m_rowFitPending = false;
-        fitVisibleRows();
+        fitVisibleRows(std::exchange(m_fitFrom, INT_MAX), std::exchange(m_fitTo, -1));
     });
 }
 
@@ -700,14 +714,14 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
     return showGrid() ? hint + 1 : hint;
 }
 
-bool GridView::fitVisibleRows() {
+bool GridView::fitVisibleRows(int from, int to) {
     const int rows = m_model->rowCount();
     if (rows == 0 || m_model->columnCount() == 0)
         return false;
     bool resized = false;
-    const int first = std::max(0, rowAt(0));
+    const int first = std::max({0, rowAt(0), from});
     const int lastVisible = rowAt(viewport()->height() - 1);
-    const int last = lastVisible < 0 ? rows - 1 : lastVisible;
+    const int last = std::min(lastVisible < 0 ? rows - 1 : lastVisible, to);
     for (int row = first; row <= last; ++row) {
         std::optional<int> hint;
         if (m_model->rowKind(row) == GridModel::RowKind::Data)

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
+
+#include <climits>
 #include <optional>
 
 namespace db {
@@ -133,8 +135,11 @@ private:
     QAbstractItemDelegate* delegateFor(const GridColumn& column);
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);
     void placeFooter();
+    // Fits the shown rows once control returns to the event loop; a change of data fits only its rows.
     void scheduleRowFit();
-    bool fitVisibleRows(); // true when a row got another height
+    void scheduleChangedRowsFit(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void scheduleRowsFit(int from, int to);
+    bool fitVisibleRows(int from = 0, int to = INT_MAX); // true when a row got another height
     int cellHeightHint(const QModelIndex& index) const;
     std::optional<int> dataRowHeightHint(int row);
     void paintCorner(QWidget* corner);
@@ -162,6 +167,8 @@ private:
     QPointer<PopupLineEdit> m_popupEditor;
     QPointer<QWidget> m_openPanel;
     bool m_rowFitPending = false;
+    int m_fitFrom = INT_MAX; // the rows the pending fit takes, where shown
+    int m_fitTo = -1;
     // The height the delegates gave a row of one-line cells, for this font, wrapping and style (-1: not yet).
     int m_oneLineHeight = -1;
     QFont m_oneLineFont;
