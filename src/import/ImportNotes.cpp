@@ -7,6 +7,7 @@
 #include "import/ImportResolve.h"
 #include "import/fields/ImportFields.h"
 #include "note/NoteDocument.h"
+#include "note/NoteLimits.h"
 #include "note/NoteSaveRequest.h"
 
 #include <array>
@@ -243,8 +244,12 @@ void NoteImport::finishNote() {
         return report(QStringLiteral("客户名称为空！"));
     if (!m_note->rows().isActive() || m_note->rows().isEmpty())
         return report(QStringLiteral("产品明细为空！"));
-    if (!m_settings.amtminus && m_note->totals()[TotalAmountIndex] < 0)
+    const NoteTotals totals = m_note->totals();
+    if (!m_settings.amtminus && totals[TotalAmountIndex] < 0)
         return report(QStringLiteral("总金额不能为负数！"));
+    // As in the editor: an amount beyond what the capital amount holds, or a number beyond its column.
+    if (const QString beyond = NoteBeyondLimits(m_note->rows(), totals); !beyond.isEmpty())
+        return report(beyond);
     std::optional<SaveRequest> request;
     try {
         m_note->setCompanyId(ResolveImportCustomer(customer, m_note->text(u"linkman"), m_note->text(u"phone"),

@@ -85,6 +85,7 @@ TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
                               {1, "", "", "", "", "", "", "货", "", "", "", ""},
                               {1, "", "", "", "丙", "", "", "", "", "", "", ""},
                               {1, "", "", "", "丁", "", "", "负", "", -5, "", ""},
+                              {1, "", "", "", "己", "", "", "贵", 1, 1e13, "", ""},
                               {3, "", "", "", "戊", "", "", "货", "", "", "", ""}}};
     const RecordingSink sink = import(ImportNotesByLine, sheet);
     EXPECT_TRUE(sink.successes.isEmpty());
@@ -93,9 +94,11 @@ TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
         (QStringList{"导入失败！第(1)笔送货单！明细行数错误！", "导入失败！第(2)笔送货单！明细行数错误！",
                      "导入失败！第(3)笔送货单！客户名称为空！", "导入失败！第(4)笔送货单！产品明细为空！",
                      "导入失败！第(5)笔送货单！总金额不能为负数！",
-                     "导入失败！第(6)笔送货单！明细行数错误！工作表中的明细行不足！"}));
+                     "导入失败！第(6)笔送货单！产品明细：第(1)行的金额超出可保存的范围，不能大于"
+                     "999999999999.99（大写金额到仟亿）！",
+                     "导入失败！第(7)笔送货单！明细行数错误！工作表中的明细行不足！"}));
     EXPECT_EQ(value("select count(*) from ss_sale"), "0");
-    EXPECT_EQ(errorLog("C_10000").size(), 6);
+    EXPECT_EQ(errorLog("C_10000").size(), 7);
 }
 
 // A note is written while the next one is read: the reports still come in the order of the notes, failed
