@@ -119,7 +119,8 @@ TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) 
     ASSERT_TRUE(smtp.ready() && ftp.ready());
     useMail(smtp);
     useFtp(ftp);
-    dm->E_port = kvxtest::FreeTcpPort(); // nobody listens
+    const kvxtest::RefusingTcpPort refusing;
+    dm->E_port = refusing.port(); // nobody listens
     dm->F_folder = QStringLiteral("/no/such/folder");
     ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
     EXPECT_EQ(logRows().size(), 1);

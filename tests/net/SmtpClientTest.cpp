@@ -161,14 +161,16 @@ TEST_F(SmtpClientTest, TheRealServerWithoutTlsGetsNoMailFromALogin) {
 }
 
 TEST_F(SmtpClientTest, AnUnreachableServerFailsWithAReason) {
-    const net::ServerAccount a{QStringLiteral("127.0.0.1"), kvxtest::FreeTcpPort(), {}, {}, 2000, 2000, {}};
+    const kvxtest::RefusingTcpPort refusing;
+    const net::ServerAccount a{QStringLiteral("127.0.0.1"), refusing.port(), {}, {}, 2000, 2000, {}};
     const net::TransferResult sent = net::sendMail(a, message());
     EXPECT_FALSE(sent.ok);
     EXPECT_FALSE(sent.error.isEmpty());
 }
 
 TEST_F(SmtpClientTest, InputThatCouldAddCommandsOrHeadersIsRefusedBeforeConnecting) {
-    const net::ServerAccount a{QStringLiteral("127.0.0.1"), kvxtest::FreeTcpPort(), {}, {}, 2000, 2000, {}};
+    const kvxtest::RefusingTcpPort refusing;
+    const net::ServerAccount a{QStringLiteral("127.0.0.1"), refusing.port(), {}, {}, 2000, 2000, {}};
     struct Case {
         const char* name;
         std::function<void(net::ServerAccount&, net::MailMessage&)> spoil;

@@ -159,7 +159,8 @@ TEST_F(SendActMailTest, aRefusedLoginIsReportedLoggedAndStoresNothing) {
 TEST_F(SendActMailTest, anUnreachableServerFailsTheSendAndKeepsTheStatementInItsFolder) {
     SmtpTestServer server;
     open(server);
-    dialog.Edit7->setText(QString::number(kvxtest::FreeTcpPort()));
+    const kvxtest::RefusingTcpPort refusing;
+    dialog.Edit7->setText(QString::number(refusing.port()));
     dialog.BitBtn1Click();
     settle();
     EXPECT_TRUE(messages.lastText().startsWith("验证失败！详细信息：")) << messages.lastText().toStdString();

@@ -6,30 +6,50 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace kvxtest {
 
 // A TCP port on 127.0.0.1 that nothing listens on right now.
 quint16 FreeTcpPort();
+
+// A TCP port on 127.0.0.1 held bound but not listening while the object lives: a connection to it is
+// refused, and no other test's server can take it meanwhile.
+class RefusingTcpPort {
+public:
+    RefusingTcpPort();
+    ~RefusingTcpPort();
+    RefusingTcpPort(const RefusingTcpPort&) = delete;
+    RefusingTcpPort& operator=(const RefusingTcpPort&) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    quint16 m_port = 0;
+};
 // The test certificate of 127.0.0.1 (its own authority) and its key, in the source tree.
 QString TestCertificateFile();
 QString TestCertificateKeyFile();
 
-// A server process run with Debian's own /usr/bin/python3, listening on 127.0.0.1:port; ended with the
-// object.
+// A server process run with Debian's own /usr/bin/python3, listening on 127.0.0.1 on a free port that the
+// arguments are made for; ended with the object. A port another test's server took meanwhile is not this
+// server's: the process must listen on it itself, else it is started again on another port.
 class ServerProcess {
 public:
-    ServerProcess(const QStringList& arguments, quint16 port);
+    explicit ServerProcess(const std::function<QStringList(quint16 port)>& arguments);
     ~ServerProcess();
-    // True once the port accepts connections (waited for in the constructor, at most 10 s).
+    // True once the process listens on its port (waited for in the constructor, at most 10 s a try).
     bool ready() const { return m_ready; }
     quint16 port() const { return m_port; }
     QString output();
 
 private:
+    bool start(const QStringList& arguments);
+    void stop();
+
     QProcess m_process;
-    quint16 m_port;
+    quint16 m_port = 0;
     bool m_ready = false;
 };
 

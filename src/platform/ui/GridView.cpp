@@ -528,6 +528,12 @@ void GridView::paintEvent(QPaintEvent* event) {
                      Qt::AlignCenter | Qt::TextWordWrap, m_noDataText);
 }
 
+// A hidden grid fits no rows (it has none shown); it fits the shown ones when it is shown.
+void GridView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    scheduleRowFit();
+}
+
 void GridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     placeFooter();
@@ -716,7 +722,7 @@ std::optional<int> GridView::dataRowHeightHint(int row) {
 
 bool GridView::fitVisibleRows(int from, int to) {
     const int rows = m_model->rowCount();
-    if (rows == 0 || m_model->columnCount() == 0)
+    if (rows == 0 || m_model->columnCount() == 0 || !isVisible())
         return false;
     bool resized = false;
     const int first = std::max({0, rowAt(0), from});
