@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 #include "BenchPool.h"
 #include "bills/SS_SaleInfo1.h"
+#include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/SystemSettings.h"
 #include "platform/db/Connection.h"
@@ -107,7 +108,7 @@ void BM_BareSelectsNote(benchmark::State& state) {
         for (const char* sql :
              {"select a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice "
               "from ss_sale a left join aa_company b on a.companyid=b.companyid where saleid=1",
-              "select * from ss_saledetail a where saleid=1 order by a.rowno asc,a.saledetailid asc"}) {
+              "select * from ss_saledetail a where saleid=1 order by " KVX_NOTE_ROW_ORDER}) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
             while (sqlite3_step(st) == SQLITE_ROW)

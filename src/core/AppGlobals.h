@@ -65,7 +65,8 @@ inline constexpr char SaleJoinFields[] =
     "a.*,b.name as by_companyname,b.disc as by_disc,b.useprice as by_useprice";
 // A note's rows as its editor showed them when it was saved: by their place, rows stored without one (before
 // places were kept) first, each group in key order.
-inline constexpr char NoteRowOrder[] = "a.rowno asc,a.saledetailid asc";
+#define KVX_NOTE_ROW_ORDER "a.rowno asc,a.saledetailid asc"
+inline constexpr char NoteRowOrder[] = KVX_NOTE_ROW_ORDER;
 inline QString AppRoot;
 inline QString AppTitle;
 

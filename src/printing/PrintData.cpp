@@ -11,7 +11,7 @@ namespace {
 constexpr char StatementFrom[] = "ss_saledetail a left join ss_sale b on a.saleid=b.saleid";
 // Each customer's rows together, so that a statement prints every customer under the customer's own heading.
 // Within a day, each note's rows together and as its editor showed them.
-#define STATEMENT_ORDER "b.kh_name,b.billdate,a.saleid,a.rowno,a.saledetailid"
+#define STATEMENT_ORDER "b.kh_name,b.billdate,a.saleid," KVX_NOTE_ROW_ORDER
 
 QString headerFields() {
     return PrintHeaderFields + QLatin1Char(',') + PrintHeaderDigitFields;

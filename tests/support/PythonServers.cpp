@@ -77,13 +77,14 @@ QStringList tlsArguments(ServerTls tls) {
     return arguments;
 }
 
-} // namespace
-
+// A TCP port on 127.0.0.1 that nothing listens on right now.
 quint16 FreeTcpPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }
+
+} // namespace
 
 RefusingTcpPort::RefusingTcpPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{};

@@ -11,9 +11,6 @@
 
 namespace kvxtest {
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
-quint16 FreeTcpPort();
-
 // A TCP port on 127.0.0.1 held bound but not listening while the object lives: a connection to it is
 // refused, and no other test's server can take it meanwhile.
 class RefusingTcpPort {

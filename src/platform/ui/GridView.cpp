@@ -509,12 +509,11 @@ void GridView::modelReset() {
     // New rows of a shown grid fit their text before they are first painted, so they are painted once: the
     // view's own answer to each new row height (a timer that lays the rows out and paints them again) is
     // left out, the rows are laid out here and painted whole anyway.
+    // A hidden grid fits its rows when it is shown.
     if (isVisible()) {
         const QSignalBlocker quiet(m_indicator);
         if (fitVisibleRows())
             updateGeometries();
-    } else {
-        scheduleRowFit();
     }
 }
 
