@@ -9,6 +9,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "core/ui/WorkerInfo.h"
 #include "platform/ui/FixedDialog.h"
+#include "platform/ui/MouseFocusSelectsAll.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/Clt_DM2.h"
@@ -126,9 +127,11 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     connect(BitBtn4, &QPushButton::clicked, this, &TFrm_Clt_BakCfg::BitBtn4Click);
     connect(Edit_OldPathButton, &QToolButton::clicked, this,
             &TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick);
-    for (const NumberRule& rule : NumberRules)
+    for (const NumberRule& rule : NumberRules) {
         connect(this->*rule.edit, &QLineEdit::editingFinished, this,
                 [this, e = this->*rule.edit] { Normalize(e); });
+        new ui::MouseFocusSelectsAll(this->*rule.edit);
+    }
     connect(Label19, &QLabel::linkActivated, this, [] {
         OpenOrTell(QUrl(WebSiteAddress + QStringLiteral("/help/smtp.html")), QStringLiteral("帮助页面"));
     });

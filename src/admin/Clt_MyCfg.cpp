@@ -5,6 +5,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/FixedDialog.h"
+#include "platform/ui/MouseFocusSelectsAll.h"
 #include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
@@ -47,6 +48,7 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
     setObjectName(QStringLiteral("Frm_Clt_MyCfg"));
     setWindowTitle(QStringLiteral("我的设置"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    new ui::MouseFocusSelectsAll(Edit1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

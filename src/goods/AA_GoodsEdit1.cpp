@@ -221,7 +221,10 @@ void TFrm_AA_GoodsEdit1::buildBasicPage() {
     Edit11 = priceBoxes[3];
     Edit12 = priceBoxes[4];
     Edit13 = priceBoxes[5];
-    Edit14 = newNumber(p, "Edit14", NumberKind::Price);
+    // The cost price has only the price display format: it takes the places the column keeps.
+    Edit14 = new ui::NumberEdit(p);
+    Edit14->setObjectName(QStringLiteral("Edit14"));
+    ApplyDisplayFormatToEdit(NumberKind::Price, Edit14);
     Edit14->setStyleSheet(QStringLiteral("QDoubleSpinBox { font-weight: bold; color: #9A35FF; }"));
     Edit_K = newNumber(p, "Edit_K", NumberKind::Quantity);
     Edit_G = newNumber(p, "Edit_G", NumberKind::Quantity);
@@ -431,7 +434,7 @@ void TFrm_AA_GoodsEdit1::ShowGoodsRecord(int mode) {
         Edit1->setText(PresetName);
         PresetName.clear();
         for (const auto& [column, box] : m_numberBoxes)
-            box->setValue(0);
+            box->setExactValue(0);
         Memo1->setText({});
         CheckBox1->setChecked(false);
         Box_Goodstype->setTag(CategoryId);
@@ -443,7 +446,7 @@ void TFrm_AA_GoodsEdit1::ShowGoodsRecord(int mode) {
     for (const auto& [column, box] : m_textBoxes)
         box->setText(v.text(column));
     for (const auto& [column, box] : m_numberBoxes)
-        box->setValue(v.number(column));
+        box->setExactValue(v.number(column));
     for (ui::PopupEdit* box :
          {Box_Texture, Box_Parea, Box_Unit, Box_Brand, Box_Color, Box_Store, Box_Packingtype, Box_Approvalno})
         box->setTag(0);
@@ -463,7 +466,7 @@ GoodsValues TFrm_AA_GoodsEdit1::BoxValues() const {
     for (const auto& [column, box] : m_textBoxes)
         v.texts.insert(column, box->text());
     for (const auto& [column, box] : m_numberBoxes)
-        v.numbers.insert(column, box->value());
+        v.numbers.insert(column, box->exactValue());
     v.texts.insert(QStringLiteral("remark"), Memo1->text());
     v.goodstypeid = Box_Goodstype->tag();
     v.useflag = CheckBox1->isChecked();
@@ -483,8 +486,11 @@ bool TFrm_AA_GoodsEdit1::CheckBeforeSave() {
     PostPriceRow();
     for (const auto& [column, box] : m_numberBoxes) {
         box->interpretText();
-        if (ClampedGoodsColumns().contains(column))
-            box->setValue(ClampedValue(box->value(), amtminus));
+        if (!ClampedGoodsColumns().contains(column))
+            continue;
+        const double value = box->exactValue();
+        if (const double clamped = ClampedValue(value, amtminus); clamped != value)
+            box->changeValue(clamped);
     }
     const QString empty =
         FindEmptyDetailRow(QStringLiteral("客户价格"), FDM_Detail1, QStringLiteral("companyid"));

@@ -72,9 +72,9 @@ TFrm_AA_CompanyEdit1::TFrm_AA_CompanyEdit1(QWidget* owner)
     setWindowTitle(QStringLiteral("客户资料"));
     Edit3->setPlaceholderText(QStringLiteral("客户编号为空，保存新增时系统自动编号"));
     Edit12->setObjectName(QStringLiteral("Edit12"));
-    // The ratio decimals of the settings, never a thousands separator.
-    ApplyNumberFormatToEdit(NumberKind::Ratio, Edit12);
-    Edit12->setGroupSeparatorShown(false);
+    // The ratio display format of the settings (never a thousands separator); a discount takes the places
+    // its column keeps.
+    ApplyDisplayFormatToEdit(NumberKind::Ratio, Edit12);
     Box_Useprice->setObjectName(QStringLiteral("Box_Useprice"));
     Box_Useprice->setMaxVisibleItems(10);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -186,7 +186,7 @@ void TFrm_AA_CompanyEdit1::ShowCustomer(int mode) {
             box->clear();
         Box_Carea->clearValue();
         Memo1->setText({});
-        Edit12->setValue(1);
+        Edit12->setExactValue(1);
         Box_Useprice->setCurrentIndex(0);
         CheckBox1->setChecked(false);
         Box_Goodstype->setTag(PresetCategoryId);
@@ -213,7 +213,7 @@ void TFrm_AA_CompanyEdit1::ShowCustomer(int mode) {
     Edit11->setText(v.qq);
     Box_Carea->setTag(0);
     Box_Carea->setText(v.carea_name);
-    Edit12->setValue(v.disc);
+    Edit12->setExactValue(v.disc);
     Box_Useprice->setCurrentIndex(v.useprice >= 0 && v.useprice < Box_Useprice->count() ? v.useprice : -1);
     Memo1->setText(v.remark);
     CheckBox1->setChecked(v.useflag);
@@ -239,7 +239,7 @@ CustomerValues TFrm_AA_CompanyEdit1::BoxValues() const {
     v.e_mail = Edit10->text();
     v.qq = Edit11->text();
     v.carea_name = Box_Carea->text();
-    v.disc = Edit12->value();
+    v.disc = Edit12->exactValue();
     v.useprice = std::max(0, Box_Useprice->currentIndex());
     v.remark = Memo1->text();
     v.useflag = CheckBox1->isChecked();

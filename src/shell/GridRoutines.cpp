@@ -5,10 +5,10 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/NumberBox.h"
 #include "shell/Clt_DM2.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
@@ -207,9 +207,22 @@ QString GridConfigDisplayFormat(const db::MemTable& config) {
     return DisplayFormatOfCode(config.value(field).toString());
 }
 
-void ApplyNumberFormatToEdit(NumberKind kind, QDoubleSpinBox* edit) {
-    edit->setDecimals(NumberDecimalPlaces(kind));
-    edit->setGroupSeparatorShown(NumberDisplayFormat(kind).contains(u','));
+namespace {
+
+void applyFormat(ui::NumberBox* edit, int decimals, const QString& format) {
+    edit->setDecimals(decimals);
+    edit->setGroupSeparatorShown(format.contains(u','));
+    edit->setDisplayFormat(format);
+}
+
+} // namespace
+
+void ApplyNumberFormatToEdit(NumberKind kind, ui::NumberBox* edit) {
+    applyFormat(edit, NumberDecimalPlaces(kind), NumberDisplayFormat(kind));
+}
+
+void ApplyDisplayFormatToEdit(NumberKind kind, ui::NumberBox* edit) {
+    applyFormat(edit, StoredNumberDecimals, NumberDisplayFormat(kind));
 }
 
 SqlCondition PeriodCondition(const QString& keyword, const QString& dateColumn) {

@@ -7,7 +7,6 @@
 
 #include <QString>
 
-class QDoubleSpinBox;
 class QPainter;
 class QVariant;
 class QWidget;
@@ -18,6 +17,7 @@ class MemTable;
 namespace ui {
 class ActivityIndicator;
 class GridView;
+class NumberBox;
 } // namespace ui
 
 // The shared routines every list, editor grid and picker applies to its grids.
@@ -52,7 +52,13 @@ int NumberDecimalPlaces(NumberKind kind);
 QString DisplayFormatOfCode(const QString& code);
 // The display format of the current row of a column-configuration table.
 QString GridConfigDisplayFormat(const db::MemTable& config);
-void ApplyNumberFormatToEdit(NumberKind kind, QDoubleSpinBox* edit);
+// A number box of a kind: its decimals (what may be typed) and its display format from the settings.
+void ApplyNumberFormatToEdit(NumberKind kind, ui::NumberBox* edit);
+// A calculator box given only the display format of a kind: it shows that format and takes as many decimals
+// as the number column it is stored in keeps (StoredNumberDecimals).
+void ApplyDisplayFormatToEdit(NumberKind kind, ui::NumberBox* edit);
+// The decimals a number column keeps, those of the widest price format ("#.##########").
+constexpr int StoredNumberDecimals = 10;
 
 // The condition of a date-tree node over the date column (a column name of the program's own).
 SqlCondition PeriodCondition(const QString& keyword, const QString& dateColumn);

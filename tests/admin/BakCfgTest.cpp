@@ -68,6 +68,20 @@ TEST_F(BakCfgTest, AFirstStartShowsTheDefaultFolderAndTheDefaults) {
     EXPECT_LE(qAbs(window.DateTimePicker1->time().secsTo(QTime::currentTime())), 5);
 }
 
+TEST_F(BakCfgTest, AClickIntoANumberFieldReplacesItsNumber) {
+    show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {window.Edit6, "7"}, {window.Edit7, "465"}, {window.Edit8, "990"}};
+    for (const auto& [field, typed] : fields) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, typed);
+        EXPECT_EQ(field->text(), typed) << field->objectName().toStdString();
+    }
+    QTest::mouseClick(window.Edit1, Qt::LeftButton);
+    EXPECT_EQ(window.Edit8->text(), "990");
+}
+
 TEST_F(BakCfgTest, SavingWritesTheKeysAndKeepsThePasswordsOutOfTheFile) {
     show();
     window.CheckBox3->setChecked(true);

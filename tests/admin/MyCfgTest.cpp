@@ -6,8 +6,10 @@
 #include "shell/OperatorLogin.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,21 @@ TEST_F(MyCfgTest, EmptyMinutesSavedWithEnterTurnTheLockOff) {
     WaitForWorkers();
     EXPECT_EQ(staff("idlemin").toInt(), 0);
     EXPECT_EQ(IdleLockMinutes, 0);
+}
+
+TEST_F(MyCfgTest, AClickIntoTheMinutesReplacesThem) {
+    IdleLockMinutes = 10;
+    TFrm_Clt_MyCfg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QCoreApplication::processEvents(); // the minutes take the focus once shown
+    QTest::keyClick(dialog.Edit1, Qt::Key_Tab);
+    ASSERT_FALSE(dialog.Edit1->hasFocus());
+    QTest::mouseClick(dialog.Edit1, Qt::LeftButton);
+    QTest::keyClicks(dialog.Edit1, "5");
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    WaitForWorkers();
+    EXPECT_EQ(staff("idlemin").toInt(), 5);
 }
 
 TEST_F(MyCfgTest, MissingOperatorKeepsTheDialogAndTheValues) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -61,6 +62,8 @@ protected:
     void TearDown() override {
         view->setTable(nullptr);
         amtminus = false;
+        comma_price = 0;
+        comma_qty = 0;
         MasterDataTest::TearDown();
     }
     void addGoods(qint64 id, const QString& code, const QString& name, const QString& more = {}) {
@@ -93,6 +96,13 @@ protected:
         e->activateWindow();
         settle();
         return e;
+    }
+    // The editor of goods 1 "甲", stored with these columns.
+    std::unique_ptr<TFrm_AA_GoodsEdit1> openGoods(const QString& columns) {
+        addGoods(1, "CP0001", "甲", columns);
+        loadRows();
+        rows.first();
+        return editor(1);
     }
     QVariant stored(qint64 id, const char* column) {
         return scalar(QStringLiteral("select %1 from aa_goods where goodsid=?").arg(column), {id});
@@ -442,6 +452,90 @@ TEST_F(GoodsEditor, TheOpenerLearnsWhetherAnythingWasSaved) {
     });
     EXPECT_TRUE(OpenGoodsEditor(&opener, view, 1, {}));
     EXPECT_EQ(stored(1, "goodsmodal").toString(), "DN25");
+}
+
+// The number boxes by column, as the editor stores them.
+QList<std::pair<QString, ui::NumberEdit*>> numberBoxes(const TFrm_AA_GoodsEdit1& e) {
+    QList<std::pair<QString, ui::NumberEdit*>> boxes = {
+        {"price", e.Edit10},  {"price2", e.Edit8},  {"price3", e.Edit9},     {"price4", e.Edit11},
+        {"price5", e.Edit12}, {"price6", e.Edit13}, {"costprice", e.Edit14}, {"width", e.Edit_K},
+        {"height", e.Edit_G}, {"weight", e.Edit15}};
+    for (int i = 0; i < e.F_Edits.size(); ++i)
+        boxes.append({QStringLiteral("fuserdef%1").arg(i + 1), e.F_Edits[i]});
+    return boxes;
+}
+
+void clickTab(QTabWidget* tabs, QWidget* page) {
+    auto* bar = tabs->findChild<QTabBar*>();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(page)).center());
+}
+
+TEST_F(GoodsEditor, AClickIntoAnyNumberBoxReplacesTheShownNumberWithTheTypedOne) {
+    auto e = editor(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+    e->Edit1->setText("钢管");
+    const auto boxes = numberBoxes(*e);
+    for (int i = 0; i < boxes.size(); ++i) {
+        ui::NumberEdit* box = boxes[i].second;
+        if (!box->isVisible())
+            clickTab(e->PageControl1, e->TabSheet2);
+        EXPECT_EQ(box->text(), "0.00") << boxes[i].first.toStdString();
+        clickInto(box);
+        ASSERT_TRUE(box->hasFocus()) << boxes[i].first.toStdString();
+        QTest::keyClicks(box, QString::number(12 + i));
+    }
+    QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.lastText().toStdString();
+    const qint64 id = scalar("select goodsid from aa_goods where name='钢管'").toLongLong();
+    for (int i = 0; i < boxes.size(); ++i)
+        EXPECT_DOUBLE_EQ(stored(id, boxes[i].first.toLatin1()).toDouble(), 12 + i)
+            << boxes[i].first.toStdString();
+}
+
+TEST_F(GoodsEditor, NumbersNobodyChangedKeepThePlacesTheSettingsNoLongerShow) {
+    // A year of entry with three price decimals, then the settings lowered.
+    point_price = 2;
+    point_qty = 0;
+    auto e = openGoods("price=0.125, price6=1.005, costprice=0.125, width=2.4, weight=0.75, fuserdef1=0.333");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+    EXPECT_EQ(e->Edit10->text(), "0.13");
+    EXPECT_EQ(e->Edit14->text(), "0.13");
+    EXPECT_EQ(e->Edit_K->text(), "2");
+    clickInto(e->Edit4);
+    QTest::keyClicks(e->Edit4, "DN20");
+    QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(stored(1, "goodsmodal").toString(), "DN20");
+    const std::pair<const char*, double> kept[] = {{"price", 0.125}, {"price6", 1.005}, {"costprice", 0.125},
+                                                   {"width", 2.4},   {"weight", 0.75},  {"fuserdef1", 0.333}};
+    for (const auto& [column, value] : kept)
+        EXPECT_DOUBLE_EQ(stored(1, column).toDouble(), value) << column;
+}
+
+TEST_F(GoodsEditor, TheNumberBoxesShowThousandsSeparatorsAndTheCostPriceTakesItsPlaces) {
+    comma_price = 1;
+    comma_qty = 1;
+    auto e = openGoods("price=1234.5, width=12345, costprice=1000");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+    EXPECT_EQ(e->Edit10->text(), "1,234.50");
+    EXPECT_EQ(e->Edit_K->text(), "12,345.00");
+    EXPECT_EQ(e->Edit14->text(), "1,000.00");
+    clickInto(e->Edit10);
+    QTest::keyClicks(e->Edit10, "2345.6");
+    // the cost price takes the places its column keeps and shows the price format
+    clickInto(e->Edit14);
+    QTest::keyClicks(e->Edit14, "1234.875");
+    EXPECT_EQ(e->Edit14->lastRefusal(), "");
+    clickInto(e->Edit4);
+    EXPECT_EQ(e->Edit10->text(), "2,345.60");
+    EXPECT_EQ(e->Edit14->text(), "1,234.88");
+    QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
+    settle();
+    EXPECT_DOUBLE_EQ(stored(1, "price").toDouble(), 2345.6);
+    EXPECT_DOUBLE_EQ(stored(1, "costprice").toDouble(), 1234.875);
+    EXPECT_DOUBLE_EQ(stored(1, "width").toDouble(), 12345);
 }
 
 TEST_F(GoodsEditor, TheEditorAsAShopSeesIt) {

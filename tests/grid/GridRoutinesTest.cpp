@@ -3,10 +3,10 @@
 #include "grid/NumberSettings.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/NumberBox.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
@@ -182,10 +182,11 @@ TEST(ApplyNumberFormatToEdit, setsTheDecimalsAndSeparatorsOfTheKind) {
     NumberSettings restore;
     point_price = 7;
     comma_price = 1;
-    QDoubleSpinBox edit;
+    ui::NumberBox edit;
     ApplyNumberFormatToEdit(NumberKind::Price, &edit);
     EXPECT_EQ(edit.decimals(), 10);
     EXPECT_TRUE(edit.isGroupSeparatorShown());
+    EXPECT_EQ(edit.displayFormat(), "#,##.##########");
 }
 
 TEST(ApplyGridStyles, givesTheNoDataTextAndTheRowNumbers) {

@@ -240,6 +240,42 @@ TEST_F(CompanyEdit, ADiscountIsStoredAsTypedAndShownWithTheRatioDecimals) {
     EXPECT_EQ(scalar("select useflag from aa_company").toInt(), 1);
 }
 
+TEST_F(CompanyEdit, AClickIntoTheDiscountReplacesItAndEveryTypedPlaceIsStored) {
+    // The default ratio decimals show two places; a discount keeps what its column can hold.
+    const std::pair<const char*, double> typed[] = {{"0.9", 0.9}, {"0.875", 0.875}};
+    for (const auto& [text, value] : typed) {
+        data().execute("delete from aa_company");
+        auto e = editor(0);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+        e->Edit1->setText("甲");
+        EXPECT_EQ(e->Edit12->text(), "1.00");
+        clickInto(e->Edit12);
+        QTest::keyClicks(e->Edit12, text);
+        EXPECT_EQ(e->Edit12->lastRefusal(), "") << text;
+        QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.lastText().toStdString();
+        EXPECT_DOUBLE_EQ(scalar("select disc from aa_company").toDouble(), value) << text;
+    }
+}
+
+TEST_F(CompanyEdit, AnEditOfThePhoneKeepsADiscountOfMorePlacesThanShown) {
+    addCustomer(1, "KH0001", "甲", {{"disc", 0.875}});
+    loadRows();
+    rows.first();
+    auto e = editor(1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.get()));
+    EXPECT_EQ(e->Edit12->text(), "0.88");
+    clickInto(e->Edit12); // looked at, not changed
+    clickInto(e->Edit4);
+    QTest::keyClicks(e->Edit4, "0571-1234567");
+    QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(stored(1, "phone"), "0571-1234567");
+    EXPECT_DOUBLE_EQ(stored(1, "disc").toDouble(), 0.875);
+}
+
 TEST_F(CompanyEdit, WithoutTheRightsTheSaveButtonsAreDisabled) {
     CurrentRoleText = "其他权限";
     CurrentRightCodes = "0100503";

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -48,6 +50,12 @@ protected:
     static void settleOnce() {
         WaitForWorkers();
         QApplication::processEvents();
+    }
+
+    // A click as the operator's: into the box's text (a number box's line edit).
+    static void clickInto(QWidget* box) {
+        QWidget* target = box->findChild<QLineEdit*>();
+        QTest::mouseClick(target ? target : box, Qt::LeftButton);
     }
 
     db::Connection data() { return db::Connection(folder.dataFile()); }

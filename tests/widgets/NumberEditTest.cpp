@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,5 +140,140 @@ TEST_F(NumberBox, ACalculatedResultBeyondTheRangeIsRefusedAndTheCalculatorStaysO
     EXPECT_EQ(box.lastRefusal(), QStringLiteral("计算结果不能大于999999999999999.00！"));
     QTest::keyClick(panel, Qt::Key_Escape);
 }
+
+// A window with another box above the number box, so that a click moves the focus into the number box.
+class NumberBoxInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(other);
+        layout->addWidget(box);
+        box->setDecimals(2);
+        window.resize(200, 80);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::OtherFocusReason);
+    }
+    QLineEdit* edit() const { return box->findChild<QLineEdit*>(); }
+    void click(const QPoint& at = {}) { QTest::mouseClick(edit(), Qt::LeftButton, {}, at); }
+    void leave() { other->setFocus(Qt::TabFocusReason); }
+    // A point of the line edit whose click puts the caret before the character at this index.
+    QPoint pointBefore(int index) const {
+        const int y = edit()->height() / 2;
+        for (int x = 0; x < edit()->width(); ++x)
+            if (edit()->cursorPositionAt(QPoint(x, y)) == index)
+                return QPoint(x, y);
+        return {};
+    }
+
+    QWidget window;
+    QLineEdit* other = new QLineEdit(&window);
+    ui::NumberEdit* box = new ui::NumberEdit(&window);
+};
+
+TEST_F(NumberBoxInWindow, AClickThatGivesTheFocusSelectsTheNumberSoTypingReplacesIt) {
+    box->setValue(0);
+    click();
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(edit()->selectedText(), "0.00");
+    QTest::keyClicks(box, "12");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(box->value(), 12);
+    // A click into the box that has the focus places the caret.
+    click(QPoint(edit()->width() - 4, edit()->height() / 2));
+    EXPECT_FALSE(edit()->hasSelectedText());
+    // A drag over part of the number keeps that part selected.
+    leave();
+    const QPoint from = pointBefore(1);
+    const QPoint to = pointBefore(3);
+    QTest::mousePress(edit(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), edit()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit(), &move);
+    QTest::mouseRelease(edit(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(edit()->selectedText(), "2.");
+}
+
+TEST_F(NumberBoxInWindow, AStoredNumberIsKeptWithItsPlacesUntilItIsChanged) {
+    box->setExactValue(0.125);
+    EXPECT_EQ(box->text(), "0.13");
+    // focus in and out, reading the text and the calculator closed by Esc or by "=" change nothing
+    click();
+    leave();
+    box->interpretText();
+    box->showCalculator();
+    QTest::keyClick(box->calculator(), Qt::Key_Escape);
+    box->showCalculator();
+    QTest::keyClicks(box->calculator(), "=");
+    EXPECT_DOUBLE_EQ(box->exactValue(), 0.125);
+    EXPECT_EQ(box->text(), "0.13");
+    // a calculated number replaces it
+    box->showCalculator();
+    QTest::keyClicks(box->calculator(), "*2=");
+    EXPECT_DOUBLE_EQ(box->exactValue(), 0.25);
+    // typed over, the number shown is the number kept
+    leave();
+    box->setExactValue(0.125);
+    click();
+    QTest::keyClicks(box, "0.13");
+    leave();
+    EXPECT_DOUBLE_EQ(box->exactValue(), 0.13);
+    // so is a number set as a change
+    box->setExactValue(-0.001);
+    box->changeValue(0);
+    EXPECT_DOUBLE_EQ(box->exactValue(), 0);
+}
+
+struct FormatCase {
+    const char* name;
+    int decimals;
+    const char* format;
+    double stored;
+    const char* shown;   // without the focus
+    const char* editing; // with the focus
+    const char* typed;
+    double typedValue;
+    const char* typedShown;
+};
+
+class NumberBoxFormats : public NumberBoxInWindow, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(NumberBoxFormats, ShowTheDisplayFormatWithoutTheFocusAndTakeTheBoxsDecimals) {
+    const FormatCase& c = GetParam();
+    box->setDecimals(c.decimals);
+    box->setGroupSeparatorShown(QString::fromLatin1(c.format).contains(u','));
+    box->setDisplayFormat(QString::fromLatin1(c.format));
+    box->setExactValue(c.stored);
+    EXPECT_EQ(box->text(), c.shown);
+    click();
+    EXPECT_EQ(box->text(), c.editing);
+    EXPECT_EQ(edit()->selectedText(), c.editing);
+    leave();
+    box->interpretText();
+    EXPECT_EQ(box->text(), c.shown);
+    EXPECT_DOUBLE_EQ(box->exactValue(), c.stored);
+    click();
+    QTest::keyClicks(box, c.typed);
+    EXPECT_EQ(box->lastRefusal(), "");
+    leave();
+    EXPECT_DOUBLE_EQ(box->exactValue(), c.typedValue);
+    EXPECT_EQ(box->text(), c.typedShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, NumberBoxFormats,
+    ::testing::Values(FormatCase{"ratio_with_the_places_of_its_column", 10, "0.00", 0.875, "0.88", "0.875",
+                                 "0.8755", 0.8755, "0.88"},
+                      FormatCase{"whole_ratio", 10, "0.00", 1, "1.00", "1.00", "0.9", 0.9, "0.90"},
+                      FormatCase{"price_with_separators", 2, "#,##0.00", 1234.5, "1,234.50", "1,234.50",
+                                 "12345.6", 12345.6, "12,345.60"},
+                      FormatCase{"negative_with_separators", 2, "#,##0.00", -1234567.891, "-1,234,567.89",
+                                 "-1,234,567.89", "-1000", -1000, "-1,000.00"},
+                      FormatCase{"price_of_free_places", 10, "#.##########", 12.5, "12.5", "12.5", "0.125",
+                                 0.125, ".125"},
+                      FormatCase{"whole_quantity_with_separators", 0, "#,##0", 1234567, "1,234,567",
+                                 "1,234,567", "2500", 2500, "2,500"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

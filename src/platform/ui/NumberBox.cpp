@@ -1,7 +1,10 @@
 #include "platform/ui/NumberBox.h"
 
+#include "platform/ui/NumberFormat.h"
+
 #include <QLineEdit>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -46,6 +49,75 @@ NumberBox::NumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAccelerated(false);
+    // A typed or otherwise changed number lets go of the stored one it replaces.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_kept.reset(); });
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (m_kept && value != m_kept->shown)
+            m_kept.reset();
+    });
+}
+
+void NumberBox::setExactValue(double value) {
+    m_kept.reset();
+    setValue(value);
+    m_kept = Kept{value, this->value()};
+    refreshText();
+}
+
+double NumberBox::exactValue() const {
+    return m_kept ? m_kept->value : value();
+}
+
+void NumberBox::changeValue(double value) {
+    m_kept.reset();
+    setValue(value);
+    refreshText();
+}
+
+void NumberBox::setDisplayFormat(const QString& format) {
+    m_displayFormat = format;
+    refreshText();
+    updateGeometry();
+}
+
+void NumberBox::refreshText() {
+    // Setting the same value writes its text again and emits nothing.
+    QDoubleSpinBox::setValue(value());
+}
+
+QString NumberBox::withoutGroupSeparators(const QString& text) const {
+    return QString(text).remove(locale().groupSeparator());
+}
+
+QString NumberBox::textFromValue(double value) const {
+    if (m_displayFormat.isEmpty())
+        return QDoubleSpinBox::textFromValue(value);
+    if (!m_editing)
+        return formatNumber(m_kept && value == m_kept->shown ? m_kept->value : value, m_displayFormat);
+    const int fixed = std::min(decimals(), formatFixedDecimals(m_displayFormat));
+    QString format = isGroupSeparatorShown() ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals() > 0)
+        format += u'.' + QString(fixed, u'0') + QString(decimals() - fixed, u'#');
+    return formatNumber(value, format);
+}
+
+double NumberBox::valueFromText(const QString& text) const {
+    // The text a box without the focus shows stands for its value, however its format rounded it.
+    if (!m_editing && text == textFromValue(value()))
+        return value();
+    return QDoubleSpinBox::valueFromText(withoutGroupSeparators(text));
+}
+
+void NumberBox::focusInEvent(QFocusEvent* event) {
+    m_editing = true;
+    refreshText();
+    QDoubleSpinBox::focusInEvent(event);
+}
+
+void NumberBox::focusOutEvent(QFocusEvent* event) {
+    QDoubleSpinBox::focusOutEvent(event);
+    m_editing = false;
+    refreshText();
 }
 
 QString NumberBox::refusalOf(const QString& text) const {
@@ -59,7 +131,7 @@ QString NumberBox::refusalOf(const QString& text) const {
     if (parts.decimals > decimals())
         return QStringLiteral("最多只能输入%1位小数！").arg(decimals());
     bool ok = false;
-    const double value = locale().toDouble(QString(text).remove(locale().groupSeparator()).trimmed(), &ok);
+    const double value = locale().toDouble(withoutGroupSeparators(text).trimmed(), &ok);
     if (ok && value > maximum())
         return QStringLiteral("不能大于%1！").arg(textFromValue(maximum()));
     if (ok && value < minimum())
@@ -70,7 +142,9 @@ QString NumberBox::refusalOf(const QString& text) const {
 }
 
 QValidator::State NumberBox::validate(QString& text, int& pos) const {
-    QValidator::State state = QDoubleSpinBox::validate(text, pos);
+    QString plain = withoutGroupSeparators(text);
+    int plainPos = std::min<int>(pos, plain.size());
+    QValidator::State state = QDoubleSpinBox::validate(plain, plainPos);
     const QString reason = refusalOf(text);
     if (state == QValidator::Invalid || !reason.isEmpty()) {
         sayRefusal(reason.isEmpty() ? QStringLiteral("不是有效的数字！") : reason);

@@ -1,6 +1,7 @@
 #include "platform/ui/NumberEdit.h"
 
 #include "platform/ui/CalculatorPanel.h"
+#include "platform/ui/MouseFocusSelectsAll.h"
 #include "platform/ui/PopupPlacement.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@ NumberEdit::NumberEdit(QWidget* parent) : NumberBox(parent) {
     setRange(-Largest, Largest);
     setLocale(QLocale::c());
     setKeyboardTracking(false);
+    new MouseFocusSelectsAll(this);
     QAction* open =
         lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setText(QStringLiteral("打开计算器"));
@@ -50,13 +52,14 @@ void NumberEdit::showCalculator() {
                 sayRefusal(refusal);
                 return;
             }
-            setValue(value);
+            if (value != exactValue())
+                changeValue(value);
             hideCalculator();
         });
         connect(m_panel, &CalculatorPanel::cancelled, this, &NumberEdit::hideCalculator);
     }
     interpretText();
-    m_panel->start(value());
+    m_panel->start(exactValue());
     m_panel->adjustSize();
     movePopupBelow(this, m_panel);
     m_panel->show();

@@ -177,4 +177,8 @@ int formatDecimals(QStringView format) {
     return format.isEmpty() ? 0 : parse(sections(format)[0]).maxDecimals;
 }
 
+int formatFixedDecimals(QStringView format) {
+    return format.isEmpty() ? 0 : parse(sections(format)[0]).minDecimals;
+}
+
 } // namespace ui

@@ -20,5 +20,7 @@ bool isNumberValue(const QVariant& value);
 
 // The decimal places a display format shows at most (0 for none or an empty format).
 int formatDecimals(QStringView format);
+// The decimal places a display format always shows, zeros included (0 for none or an empty format).
+int formatFixedDecimals(QStringView format);
 
 } // namespace ui
