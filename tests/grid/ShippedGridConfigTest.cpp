@@ -112,7 +112,8 @@ TEST(CompleteDefaultGridRows, givesMissingPlacesThoseOfTheDisplayFormatAndLeaves
 }
 
 // A discounted row multiplies out on the screen: quantity × discounted price = amount.
-TEST(ShippedGridConfig, theDetailStatisticsShowThePriceAfterDiscountBesideTheAmount) {
+// The quantities, the prices and the tax the amount is computed from, under every amount mode.
+TEST(ShippedGridConfig, theDetailStatisticsShowWhatEachAmountIsComputedFromBeforeIt) {
     kvxtest::TempAppFolder folder;
     kvxtest::TestPool pool{folder};
     db::MemTable rows;
@@ -122,7 +123,9 @@ TEST(ShippedGridConfig, theDetailStatisticsShowThePriceAfterDiscountBesideTheAmo
         fields << rows.value(r, rows.fieldIndex(QStringLiteral("s_truecolname"))).toString();
     const qsizetype qty = fields.indexOf("qty");
     ASSERT_GE(qty, 0);
-    EXPECT_EQ(fields.mid(qty, 5), QStringList({"qty", "price", "disc", "newprice", "amt"}));
+    EXPECT_EQ(fields.mid(qty, 11),
+              QStringList({"qty", "t_weight", "t_marea", "d_t_fuserdef1", "d_t_fuserdef2", "price", "disc",
+                           "newprice", "taxrate", "taxamt", "amt"}));
 }
 
 } // namespace
