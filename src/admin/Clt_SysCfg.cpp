@@ -193,6 +193,11 @@ void TFrm_Clt_SysCfg::ApplyBillConfig(const std::shared_ptr<db::MemTable>& rows)
 void TFrm_Clt_SysCfg::BitBtn4Click() {
     postPendingEdit(FDM_Master1);
     postPendingEdit(FDM_Master2);
+    if (const QString refused = RefuseLongFormula(FDM_Master1); !refused.isEmpty()) {
+        cxPageControl1->setCurrentIndex(0);
+        ShowInfo(refused);
+        return;
+    }
     StartSave();
 }
 

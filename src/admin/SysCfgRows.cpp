@@ -1,7 +1,9 @@
 #include "admin/SysCfgRows.h"
 
 #include "core/ChangeSet.h"
+#include "core/NoteSettings.h"
 #include "core/SaveEngine.h"
+#include "core/SystemSettings.h"
 #include "platform/db/MemTable.h"
 
 void NormalizeSettingRow(db::MemTable& row) {
@@ -10,6 +12,21 @@ void NormalizeSettingRow(db::MemTable& row) {
     const QString value = row.text(QStringLiteral("cfgvalues"));
     if (value != u"0" && value != u"1")
         row.setValue(QStringLiteral("cfgvalues"), QStringLiteral("1"));
+}
+
+QString RefuseLongFormula(db::MemTable& settings) {
+    const int key = settings.fieldIndex(QStringLiteral("cfgkey"));
+    const int value = settings.fieldIndex(QStringLiteral("cfgvalues"));
+    for (int row = 0; row < settings.rowCount(); ++row) {
+        if (!IsFormulaSetting(settings.value(row, key).toString()) ||
+            settings.value(row, value).toString().size() <= MaxFormulaLength)
+            continue;
+        settings.moveTo(row);
+        return QStringLiteral("%1过长！计算公式最多%2个字符。")
+            .arg(settings.text(QStringLiteral("name")))
+            .arg(MaxFormulaLength);
+    }
+    return {};
 }
 
 NumberingRule NumberingRuleOfRow(const db::MemTable& row) {

@@ -17,6 +17,10 @@ inline constexpr char SwitchRemark[] = "1---是   0---否";
 // "1" (an empty one included) gets "1"; other rows keep any text. Works on the row being posted.
 void NormalizeSettingRow(db::MemTable& row);
 
+// The refusal of a formula setting longer than a setting takes (MaxFormulaLength), naming the first such row
+// and the limit; "" when every formula fits. The row found is made current.
+QString RefuseLongFormula(db::MemTable& settings);
+
 // The check before a numbering row of xt_billconfig is posted: an unknown code type becomes "自定义", an
 // unknown starting number "0001", and the example is the first number the rule gives on the day.
 void NormalizeNumberingRow(db::MemTable& row, const QDate& today);

@@ -92,7 +92,7 @@ void Frame::SaveFinished(const SaveOutcome& outcome, qint64 saleId, const QStrin
         return;
     }
     // The number shown was stored by another save meanwhile: the note got the next free one.
-    if (const QString shown = Edit1->text(); !shown.isEmpty() && billCode != shown)
+    if (const QString shown = Edit1->text().trimmed(); !shown.isEmpty() && billCode != shown)
         ShowInfo(QStringLiteral("单据编号 %1 已被其他单据使用，本单已保存为 %2。").arg(shown, billCode));
     if (CheckBox1->isChecked() && BoxPrintStyle->count() > 0)
         PrintSavedBill(saleId);

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The longest formula a setting takes, far beyond any a shop writes: the settings window refuses a longer
+// one, and the row computation takes a longer one as a formula that does not evaluate.
+inline constexpr qsizetype MaxFormulaLength = 1000;
+
 // The settings a delivery note is computed and checked under, as one value named after their xt_accountset
 // keys. A note takes a copy when it is prepared or loaded and keeps it until it is told of new settings, so
 // its rows are computed alike on whichever thread holds it. CurrentNoteSettings (SystemSettings.h) fills one

@@ -17,7 +17,9 @@ struct SaveRefusal {
     QString message;
 };
 
-QString duplicateMessage(RecordKind kind) {
+} // namespace
+
+QString DuplicateCodeText(RecordKind kind) {
     static const struct {
         RecordKind kind;
         const char* message;
@@ -33,6 +35,8 @@ QString duplicateMessage(RecordKind kind) {
     }
     return SaveFailed;
 }
+
+namespace {
 
 // The column list followed by the two columns the engine supplies.
 QString withColumns(const QString& columns, const QString& first, const QString& second) {
@@ -65,7 +69,7 @@ private:
     void testDuplicate() {
         if (!m_plan.checkCondition.isEmpty() &&
             m_statements.count(m_plan.table, m_plan.pkName, m_plan.checkCondition) > 0)
-            throw SaveRefusal{duplicateMessage(m_plan.billFlag)};
+            throw SaveRefusal{DuplicateCodeText(m_plan.billFlag)};
     }
 
     bool codeStored(const QString& c) {

@@ -30,3 +30,6 @@ using SaveLearningHook = std::function<std::unique_ptr<SaveLearner>(db::Connecti
 // ("保存失败！", followed by the reason where the disk is full or another program holds the data file, or
 // the precise refusal; key 0).
 SaveReply ExecuteSaveRequest(const SaveRequest& request, const SaveLearningHook& learn = {});
+
+// The refusal of a code that another record of the kind holds ("单据编号重复！…" for a note).
+QString DuplicateCodeText(RecordKind kind);

@@ -5,6 +5,7 @@
 #include "core/NoteSettings.h"
 #include "platform/db/MemTable.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -119,6 +120,12 @@ struct Assign {
 };
 
 } // namespace
+
+bool IsFormulaSetting(const QString& key) {
+    static const QStringView Formulas[] = {u"modalcalc",   u"definecalc0", u"definecalc1", u"definecalc2",
+                                           u"definecalc3", u"weightcalc",  u"mareacalc1",  u"mareacalc2"};
+    return std::find(std::begin(Formulas), std::end(Formulas), key) != std::end(Formulas);
+}
 
 QStringList SystemSettingKeys() {
     QStringList keys;

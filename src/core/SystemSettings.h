@@ -15,6 +15,10 @@ struct NoteSettings;
 // The keys, in the order a row's key is compared with them.
 QStringList SystemSettingKeys();
 
+// Whether the key is one of the formulas of the row computation (modalcalc, definecalc0 to definecalc3,
+// weightcalc, mareacalc1, mareacalc2), compared exactly.
+bool IsFormulaSetting(const QString& key);
+
 // Assigns one row's cfgvalues to the value of its cfgkey (compared exactly); rows with other keys are
 // ignored. Integers and switches (integers, true when non-zero) are read strictly; a value that does not
 // convert takes the key's fall-back (pagesize 30, a switch off) and the result is false.

@@ -4,14 +4,31 @@
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
 #include "core/OperationLog.h"
+#include "core/SaveEngine.h"
 #include "platform/db/Connection.h"
 
 #include <QDateTime>
 
 namespace {
 
-// A guard that found the note in another state: the transaction rolls back, nothing is logged.
-struct StateRefused {};
+// A guard that refused the action: the transaction rolls back, nothing is logged.
+struct Refused {
+    QString message;
+};
+
+// A voided note's number may have been given to another note since; unvoiding it would make two active
+// notes of one number.
+void refuseNumberInUse(db::Connection& c, qint64 saleId, const QString& billCode) {
+    const QString other =
+        c.scalar(
+             QStringLiteral("select billcode from ss_sale where billcode=? and billstate<>? and saleid<>? "
+                            "limit 1"),
+             {billCode, int(NoteState::Voided), saleId})
+            .toString();
+    if (!other.isEmpty())
+        throw Refused{DuplicateCodeText(RecordKind::DeliveryNote) +
+                      QStringLiteral("（单据编号：%1）").arg(other)};
+}
 
 void changeState(db::Connection& c, NoteAction action, qint64 saleId) {
     switch (action) {
@@ -45,13 +62,15 @@ QString ChangeSaleBillState(int billKind, NoteAction action, qint64 saleId) {
                       {int(RequiredState(action)), saleId})
                 .toInt();
         if (found == 0)
-            throw StateRefused{};
+            throw Refused{ActionStateText(action)};
+        if (action == NoteAction::Unvoid)
+            refuseNumberInUse(*c, saleId, billCode);
         changeState(*c, action, saleId);
         WriteOperationLog(*c, ActionLogText(action), billCode, saleId, RecordKind(billKind));
         transaction.commit();
         return {};
-    } catch (const StateRefused&) {
-        return ActionStateText(action);
+    } catch (const Refused& refused) {
+        return refused.message;
     } catch (const std::exception& e) {
         WriteErrorLog(0, -1, 0, QStringLiteral("B_10001"), ExceptionText(e));
     } catch (...) {

@@ -111,7 +111,8 @@ void NoteDocument::setHeader(const NoteHeader& header) {
     emit headerReset();
 }
 
-void NoteDocument::setBillCode(const QString& code) {
+void NoteDocument::setBillCode(const QString& typed) {
+    const QString code = typed.trimmed();
     m_header.billcode = code;
     m_codeTyped = code != m_proposedCode;
 }

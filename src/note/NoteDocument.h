@@ -47,7 +47,8 @@ public:
     qint64 companyId() const { return m_header.companyid; }
     void setCompanyId(qint64 id) { m_header.companyid = id; }
     void setBillDate(const QDate& date) { m_header.billdate = date; }
-    // The number as the operator's box gives it: typed unless it is the one the program proposed.
+    // The number as the operator's box gives it, without leading or trailing blanks: typed unless it is the
+    // one the program proposed.
     void setBillCode(const QString& code);
     NoteNumberOrigin numberOrigin() const;
 

@@ -123,19 +123,21 @@ double product(long double a, long double b) {
     return static_cast<double>(a * b);
 }
 
-// A row formula: 0 when empty or when it does not evaluate, else its value rounded to the decimals.
+// A row formula: 0 when empty, longer than a setting takes or when it does not evaluate, else its value
+// rounded to the decimals.
 double rowFormula(const QString& formula, const TokenValues& values, int places) {
-    if (formula.isEmpty()) {
+    if (formula.isEmpty() || formula.size() > MaxFormulaLength) {
         return 0.0;
     }
     const TokenFormula& compiled = compiledFormula(formula, RowFormulaTokens);
     return roundedValue(compiled.value(values), compiled, values, places);
 }
 
-// The value of modalcalc over the goods size text (goodsmodal); 1 when there is none or it does not evaluate.
+// The value of modalcalc over the goods size text (goodsmodal); 1 when there is none, the formula is longer
+// than a setting takes or it does not evaluate.
 // The rows of a note mostly share a few sizes: the last ones are kept with the setting they were made with.
 double sizeFactor(const QString& modalcalc, const QString& goodsmodal) {
-    if (goodsmodal.isEmpty()) {
+    if (goodsmodal.isEmpty() || modalcalc.size() > MaxFormulaLength) {
         return 1.0;
     }
     struct Kept {
@@ -169,6 +171,9 @@ Amounts amountsOf(long double measure, const NoteRowInput& row, double newprice,
 // The amount formula with the note's price and with the cost price: the same values but the price, so the
 // steps before the price are taken once.
 Amounts customAmounts(const NoteRowInput& row, double newprice, const NoteSettings& s) {
+    if (s.definecalc0.size() > MaxFormulaLength) {
+        return {};
+    }
     const TokenValues values = tokenValues(row, newprice, sizeFactor(s.modalcalc, row.goodsmodal));
     const TokenFormula& compiled = compiledFormula(s.definecalc0, AmountFormulaTokens);
     if (std::bit_cast<quint64>(row.costprice) == std::bit_cast<quint64>(newprice)) {

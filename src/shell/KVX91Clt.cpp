@@ -7,6 +7,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/Rights.h"
 #include "core/ui/Messages.h"
+#include "platform/db/DbError.h"
 #include "platform/os/Guid.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
@@ -115,6 +116,12 @@ QString DamagedFileText(const DataFileKind& kind) {
            QDir::toNativeSeparators(AppPath(kind.file));
 }
 
+// A sound file that cannot be used here, and why: it must not be taken for a damaged one.
+QString UnusableFileText(const DataFileKind& kind, const QString& reason) {
+    return kind.title + QStringLiteral("无法使用！") + reason + QStringLiteral("。\r\n") +
+           QDir::toNativeSeparators(AppPath(kind.file));
+}
+
 const QString NoEngineText = QStringLiteral("当前操作系统未安装数据库引擎！");
 
 // "" when the pool opens the file and reads the table of its kind; else what to tell the user.
@@ -128,6 +135,9 @@ QString ProbeFile(db::ConnectionManager& pool, const DataFileKind& kind) {
     } catch (const std::exception& e) {
         WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
                       AppPath(kind.file) + QStringLiteral("：") + ExceptionText(e));
+        if (const auto* error = dynamic_cast<const db::DbError*>(&e))
+            if (const QString reason = db::openFailureReason(AppPath(kind.file), *error); !reason.isEmpty())
+                return UnusableFileText(kind, reason);
         return DamagedFileText(kind);
     }
 }

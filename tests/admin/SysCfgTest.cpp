@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 #include "admin/Clt_SysCfg.h"
+#include "core/NoteSettings.h"
 #include "core/RecordKeys.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
@@ -158,6 +159,38 @@ TEST_F(SysCfgTest, AStartNumberTypedInItsCellIsTakenAsTyped) {
     EXPECT_EQ(box->currentText(), QStringLiteral("0000"));
     QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, box));
     EXPECT_EQ(cell(dialog.FDM_Master2, "billconfigid", 4, "startno"), QStringLiteral("0001"));
+}
+
+// A formula is bounded where the computation is bounded; other texts are not formulas and keep any length.
+TEST_F(SysCfgTest, AFormulaLongerThanTheLimitIsRefusedAndNothingIsStored) {
+    const QString tooLong = QStringLiteral("数量*单重") + QString(MaxFormulaLength - 4, u'1');
+    TFrm_Clt_SysCfg dialog;
+    open(dialog);
+    ASSERT_TRUE(editSetting(dialog, 2, QString(3000, u'店')));
+    ASSERT_TRUE(editSetting(dialog, 33, QStringLiteral("宽*高/1000/1000")));
+    ASSERT_TRUE(editSetting(dialog, 32, tooLong));
+    dialog.cxPageControl1->setCurrentIndex(1);
+    save(dialog);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("总重量计算公式过长！计算公式最多1000个字符。")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.SavedFlag, 0);
+    EXPECT_EQ(dialog.cxPageControl1->currentIndex(), 0);
+    EXPECT_EQ(dialog.FDM_Master1.text(QStringLiteral("cfgkey")), QStringLiteral("weightcalc"));
+    EXPECT_EQ(scalar("select count(*) from xt_accountset where accountsetid in (2,32,33) and "
+                     "length(cfgvalues)>0")
+                  .toInt(),
+              0);
+    EXPECT_EQ(settingsLogRows(), 0);
+
+    // At the limit the formula and the long shop name are stored.
+    messages.clear();
+    ASSERT_TRUE(editSetting(dialog, 32, tooLong.chopped(1)));
+    save(dialog);
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(dialog.SavedFlag, 1);
+    EXPECT_EQ(scalar("select length(cfgvalues) from xt_accountset where accountsetid=32").toInt(),
+              MaxFormulaLength);
+    EXPECT_EQ(scalar("select length(cfgvalues) from xt_accountset where accountsetid=2").toInt(), 3000);
 }
 
 TEST_F(SysCfgTest, SaveWithoutChangeClosesAndWritesNoLogRow) {

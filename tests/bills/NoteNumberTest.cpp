@@ -135,6 +135,27 @@ TEST_F(NoteNumberTest, ATypedNumberOfAnotherNoteIsRefusedUnlessThatNoteIsVoided)
               (QStringList{"SH-8|0", "SH-7|0", "SH-8|2"}));
 }
 
+TEST_F(NoteNumberTest, ATypedNumberIsStoredWithoutItsBlanks) {
+    editbillcode = true;
+    storeNote(7, "SH202612170001");
+    TFrm_SS_SaleInfo1* tab = openNewNote();
+    pickCustomer(tab, "zswj");
+    pickGoodsRow(tab, "CP0001");
+    // The stored number with a blank behind is still that number.
+    typeNumber(tab, "SH202612170001 ");
+    save(tab);
+    EXPECT_EQ(messages.texts(),
+              QStringList{"单据编号重复！另一张未作废的送货单已使用此编号，请换一个编号。"});
+    EXPECT_EQ(numbers(), QStringList{"SH202612170001"});
+
+    messages.clear();
+    typeNumber(tab, "  SH202612170002 ");
+    save(tab);
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(rows("select billcode from ss_sale order by billcode"),
+              (QStringList{"SH202612170001", "SH202612170002"}));
+}
+
 class EditedNoteNumberTest : public NoteNumberTest {
 protected:
     std::unique_ptr<TFrm_AA_ModalEdit1> editor;

@@ -1,5 +1,7 @@
 #include "DbFixture.h"
 
+#include "support/FileLockTable.h"
+
 #include <QFile>
 #include <QProcess>
 #include <fcntl.h>
@@ -9,7 +11,8 @@
 namespace {
 
 // Whether another process sees a lock of this one on the file: a forked child asks with F_GETLK for a write
-// lock over the whole file (a process never sees its own locks that way).
+// lock over the whole file (a process never sees its own locks that way). A lock on an open file description
+// is reported without a process (-1).
 bool lockedForOthers(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const pid_t parent = getpid();
@@ -19,8 +22,8 @@ bool lockedForOthers(const QString& path) {
         struct flock probe = {};
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
-        const bool locked =
-            fd >= 0 && fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == parent;
+        const bool locked = fd >= 0 && fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK &&
+                            (probe.l_pid == parent || probe.l_pid == -1);
         _exit(locked ? 0 : 1);
     }
     int status = 0;
@@ -106,4 +109,45 @@ TEST_F(FileLocks, NotesSavedWhileOtherProgramsOpenTheFileAreInItWhenTheProgramEn
                   .toStdString(),
               "XS-A,XS-B,XS-C");
     EXPECT_EQ(after.scalar("select count(*) from aa_unit where name='箱'").toInt(), 1);
+}
+
+// Any part of the process may open and close the data files for its own ends (a file dialog reading the -wal
+// and -shm to tell their types, a copy, a listing): SQLite's locks stay, so another program that opens the
+// file still sees it in use and leaves its -shm alone.
+TEST_F(FileLocks, DescriptorsOpenedAndClosedElsewhereInTheProcessLeaveSqlitesLocks) {
+    const QString file = folder.dataFile();
+    saveNote("XS-A");
+    db::PooledConnection second = ConnectionPool->open(DataPoolName);
+    second->scalar("select count(*) from ss_sale");
+    for (const QString& path : {file, file + "-wal", file + "-shm"}) {
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::ReadOnly)) << path.toStdString();
+        other.read(16);
+        other.close();
+    }
+    EXPECT_TRUE(lockedForOthers(file));
+    EXPECT_TRUE(lockedForOthers(file + "-shm"));
+    // The -shm's mark of a running connection: a read lock on byte 128.
+    EXPECT_TRUE(kvxtest::HasLock(kvxtest::LocksOnFile(file + "-shm"), "READ", 128, 128))
+        << kvxtest::LocksOnFile(file + "-shm").join(u'|').toStdString();
+
+    // Another program reads and writes meanwhile; the program's connections go on and see its rows.
+    otherProgram(file, "insert into aa_unit(name) values('箱')");
+    saveNote("XS-B");
+    EXPECT_EQ(second->scalar("select count(*) from aa_unit where name='箱'").toInt(), 1);
+    EXPECT_EQ(connection->scalar("select count(*) from ss_sale").toInt(), 2);
+    EXPECT_EQ(connection->scalar("pragma quick_check").toString(), "ok");
+}
+
+// Once the last connection of a file is closed its locks go, as before: nothing is held for ever.
+TEST_F(FileLocks, TheLocksGoWithTheLastConnection) {
+    const QString file = folder.dataFile();
+    saveNote("XS-A");
+    connection.reset();
+    ConnectionPool->removeAll();
+    EXPECT_EQ(kvxtest::LocksOnFile(file), QStringList{});
+    EXPECT_FALSE(lockedForOthers(file));
+    otherProgram(file, "pragma journal_mode=delete");
+    db::Connection again(file);
+    EXPECT_EQ(again.scalar("select count(*) from ss_sale").toInt(), 1);
 }

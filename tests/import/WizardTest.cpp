@@ -5,19 +5,24 @@
 #include "platform/ui/OpenFileDialog.h"
 #include "platform/ui/WheelNeedsFocus.h"
 #include "support/DamagedFiles.h"
+#include "support/FileLockTable.h"
 #include "support/MessageRecorder.h"
 #include "support/RealWheel.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace kvxtest;
@@ -269,6 +274,70 @@ TEST_F(WizardTest, WhenNothingOpensTheFileItSaysSoAndWhereTheFileIs) {
 } // namespace
 
 namespace {
+
+// A viewer of the data file in another process: opens it with SQLite, counts the goods and closes it, again
+// and again, a hundred times.
+const char* const CountingReader = R"(import sqlite3, sys, time
+for i in range(100):
+    c = sqlite3.connect(sys.argv[1])
+    c.execute('select count(*) from aa_goods').fetchone()
+    c.close()
+    time.sleep(0.005)
+)";
+
+// The workbook is chosen in the wizard's own file dialog, on the program folder (where the data files and
+// their -wal and -shm lie); then another program reads the data file
+// over and over while the import writes. The program keeps SQLite's locks through the dialog, so the reader
+// never takes the -shm for its own, and the import goes on and stores every row.
+TEST_F(WizardTest, TheFileDialogOnTheProgramFolderLeavesTheDataFilesLocked) {
+    const QString data = folder.dataFile();
+    const QString book =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"", "螺丝"}}, "产品"});
+    EXPECT_EQ(import(ImportGoods, {{"*产品编号", "产品名称"}, {{"", "垫片"}}}).errors, QStringList{});
+    ASSERT_TRUE(kvxtest::HasLock(kvxtest::LocksOnFile(data + "-shm"), "READ", 128, 128));
+
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    bool listed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QObject::connect(model, &QFileSystemModel::directoryLoaded,
+                         [&](const QString& path) { listed = listed || QDir(path) == QDir(folder.path()); });
+        dialog->setDirectory(folder.path());
+        (void)QTest::qWaitFor([&] { return listed; }, 10000);
+        QTest::qWait(200); // the icons and types of what is listed
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("goods.xlsx"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    wizard.SpeedButton1->click();
+    WaitForWorkers();
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(wizard.Box_Sheet->currentText(), "产品") << book.toStdString();
+    const QStringList shm = kvxtest::LocksOnFile(data + "-shm");
+    ASSERT_TRUE(kvxtest::HasLock(shm, "READ", 128, 128)) << shm.join(u'|').toStdString();
+
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(CountingReader), data});
+    ASSERT_TRUE(reader.waitForStarted());
+    int imported = value("select count(*) from aa_goods").toInt();
+    const int before = imported;
+    while (!reader.waitForFinished(0)) {
+        const RecordingSink sink =
+            import(ImportGoods, {{"*产品编号", "产品名称"}, {{"", "螺母"}, {"", "合页"}}});
+        ASSERT_EQ(sink.errors, QStringList{});
+        imported += 2;
+        ASSERT_EQ(value("select count(*) from aa_goods").toInt(), imported);
+    }
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_GT(imported, before);
+    EXPECT_TRUE(kvxtest::HasLock(kvxtest::LocksOnFile(data + "-shm"), "READ", 128, 128));
+    EXPECT_EQ(value("pragma quick_check"), "ok");
+}
 
 // Turning the wheel over the column of boxes on the mapping page scrolls its 69 rows and changes no box,
 // as the program has it from its start; the box with the focus alone takes the wheel.

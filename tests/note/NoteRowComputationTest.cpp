@@ -319,6 +319,39 @@ TEST(FormulaSettingTest, AChangedFormulaGivesItsNewResult) {
     EXPECT_EQ(results(), (std::vector<QString>{"20", "8", "0.2"}));
 }
 
+// A formula longer than a setting takes counts as one that does not evaluate, in every formula of the row:
+// the same sum one character shorter, at the limit, still gives its value.
+TEST(FormulaSettingTest, AFormulaBeyondTheLimitDoesNotEvaluate) {
+    const auto padded = [](const char* formula, qsizetype length) {
+        QString text = QString::fromUtf8(formula);
+        while (text.size() + 2 <= length)
+            text += QStringLiteral("+0");
+        if (text.size() < length)
+            text += u'0'; // the last "+0" becomes "+00"
+        return text;
+    };
+    const NoteRowInput row =
+        TestRow{.price = 10, .qty = 2, .d_weight = 3, .costprice = 4, .goodsmodal = "5"}.input();
+    for (const qsizetype length : {MaxFormulaLength, MaxFormulaLength + 1}) {
+        NoteSettings settings = CalcSettings{.calcflag = 3}.value();
+        settings.definecalc0 = padded("数量*单价", length);
+        settings.definecalc1 = padded("数量*单重", length);
+        settings.weightcalc = padded("数量*单重", length);
+        settings.mareacalc2 = padded("数量+单重", length);
+        const NoteRowResult r = ComputeNoteRow(row, settings);
+        const bool fits = length <= MaxFormulaLength;
+        EXPECT_EQ(NumberText(r.amt), fits ? "20" : "0") << length;
+        EXPECT_EQ(NumberText(r.costamt), fits ? "8" : "0") << length;
+        EXPECT_EQ(NumberText(r.d_t_fuserdef1), fits ? "6" : "0") << length;
+        EXPECT_EQ(NumberText(r.t_weight), fits ? "6" : "0") << length;
+        EXPECT_EQ(NumberText(r.t_marea), fits ? "5" : "0") << length;
+
+        settings.calcflag = 2;
+        settings.modalcalc = padded("规格尺寸*3", length);
+        EXPECT_EQ(NumberText(ComputeNoteRow(row, settings).amt), fits ? "300" : "20") << length;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -299,6 +299,33 @@ TEST_F(SaleQueryWindowTest, voidsTheSelectedNotesAndListsTheOneAlreadyVoided) {
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(0xF0, 0xF0, 0xF0));
 }
 
+TEST_F(SaleQueryWindowTest, unvoidIsRefusedWhileAnotherActiveNoteHoldsTheNumber) {
+    // Note 1 was voided and its number typed again for note 2; note 3 is voided under a number of its own.
+    addNote(1, QDate::currentDate(), QStringLiteral("张三五金"), 2);
+    addNote(2);
+    addNote(3, QDate::currentDate(), QStringLiteral("张三五金"), 2);
+    exec("update ss_sale set billcode='SH000001' where saleid=2");
+    TFrm_SS_SaleQuery1 q;
+    open(q);
+    ASSERT_EQ(listed(q), (QList<qint64>{3, 2, 1}));
+    selectViewRows(q, {0, 2});
+    messages.queueAnswer(ui::MessageAnswer::Yes);
+    const QString lines = failedLinesOf([&] { q.N2->trigger(); });
+    EXPECT_EQ(lines, QStringLiteral("序号3：单据编号重复！另一张未作废的送货单已使用此编号，请换一个编号。"
+                                    "（单据编号：SH000001）\n"));
+    EXPECT_EQ(billState(1), 2);
+    EXPECT_EQ(billState(3), 0);
+    EXPECT_EQ(logRows(1, QStringLiteral("%")), 0);
+    EXPECT_EQ(logRows(3, QStringLiteral("【反作废】单据%")), 1);
+
+    // Once the other note is voided in its turn, the first may come back.
+    exec("update ss_sale set billstate=2 where saleid=2");
+    selectViewRows(q, {2});
+    messages.queueAnswer(ui::MessageAnswer::Yes);
+    EXPECT_EQ(failedLinesOf([&] { q.N2->trigger(); }), QString());
+    EXPECT_EQ(billState(1), 0);
+}
+
 TEST_F(SaleQueryWindowTest, deleteRemovesNormalNotesAndRefusesAVoidedOne) {
     addNote(1);
     addNote(2, QDate::currentDate(), QStringLiteral("张三五金"), 2);

@@ -8,25 +8,18 @@
 #include "shell/KVX91Clt.h"
 #include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
+#include "support/FileHash.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/PrivateRuntimeFolder.h"
 #include "support/TempAppFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray fileHash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -222,13 +215,13 @@ protected:
 TEST_P(BadDataFileTest, UnusableFileEndsStartNamingItWithoutChangingIt) {
     const QString path = folder.file(GetParam().file);
     putFile(path);
-    const QByteArray before = fileHash(path);
+    const QByteArray before = kvxtest::FileHash(path);
     EXPECT_EQ(start(), nullptr);
     EXPECT_EQ(messages.texts(),
               QStringList{QString::fromUtf8(GetParam().title) + QStringLiteral("已损坏，无法使用！\r\n") +
                           QDir::toNativeSeparators(path)});
     if (GetParam().put != Put::OtherKind) // a database of another kind is opened as one
-        EXPECT_EQ(fileHash(path), before);
+        EXPECT_EQ(kvxtest::FileHash(path), before);
     EXPECT_FALSE(QFile::exists(path + "-wal"));
     EXPECT_EQ(Clt_DM1, nullptr);
     const QDir logs(folder.file("ErrorLog"));

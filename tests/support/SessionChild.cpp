@@ -31,6 +31,28 @@ bool InSession(Session session) {
     return env.value(KeyringSessionVariable) == QLatin1String("1");
 }
 
+namespace {
+
+// Runs the prepared child to its end and reports its failures as the current test's.
+void runChild(QProcess& child, const QProcessEnvironment& env) {
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    const bool ended = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "the test did not end in its child process:\n" << output.toStdString();
+    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        ADD_FAILURE() << "the test failed in its child process:\n" << output.toStdString();
+    } else if (!output.contains(QStringLiteral("[  PASSED  ] 1 test"))) {
+        ADD_FAILURE() << "the child process ran no test:\n" << output.toStdString();
+    }
+}
+
+} // namespace
+
 bool RanInChildSession(Session session) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (InSession(session) || env.contains(ChildVariable))
@@ -46,20 +68,20 @@ bool RanInChildSession(Session session) {
         child.setProgram(QStringLiteral(KVX_SOURCE_DIR "/tests/keyring-session"));
         child.setArguments({self, currentTestFilter()});
     }
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start();
-    const bool ended = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-        ADD_FAILURE() << "the test did not end in its child process:\n" << output.toStdString();
-    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        ADD_FAILURE() << "the test failed in its child process:\n" << output.toStdString();
-    } else if (!output.contains(QStringLiteral("[  PASSED  ] 1 test"))) {
-        ADD_FAILURE() << "the child process ran no test:\n" << output.toStdString();
-    }
+    runChild(child, env);
+    return true;
+}
+
+bool RanInWrappedChild(const QStringList& wrapper, const QString& variable, const QString& value) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(variable))
+        return false;
+    env.insert(variable, value);
+    QProcess child;
+    child.setProgram(wrapper.value(0));
+    child.setArguments(wrapper.mid(1) +
+                       QStringList{QCoreApplication::applicationFilePath(), currentTestFilter()});
+    runChild(child, env);
     return true;
 }
 

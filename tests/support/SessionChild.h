@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace kvxtest {
 
 // The desktop session a test needs, whatever session the test program was started in.
@@ -16,5 +18,12 @@ bool InSession(Session session);
 // as this test's and gives true (the test then ends: the child ran it). Gives false where this process runs
 // in the session, and the test goes on here.
 bool RanInChildSession(Session session);
+
+// For the first line of a test that needs conditions this process cannot give itself (another user, a mount
+// of its own): where the variable is not set, runs the current test again, alone, in a child process started
+// by the wrapper command (setpriv …, unshare … sh -c …) with the test program and its filter as its last
+// arguments and the variable set to the value; reports the child's failures as this test's and gives true.
+// In the child (the variable set) gives false, and the test goes on there with the value.
+bool RanInWrappedChild(const QStringList& wrapper, const QString& variable, const QString& value);
 
 } // namespace kvxtest

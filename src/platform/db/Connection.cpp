@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/KeptLocks.h"
 #include "platform/db/SqlFunctions.h"
 
 #include <QFileInfo>
@@ -23,7 +24,7 @@ void setWalMode(sqlite3* db) {
         if (rc == SQLITE_OK)
             return;
         if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+            throw DbError::lastOf(db);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -69,14 +70,15 @@ int openFlags(Connection::Mode mode) {
 } // namespace
 
 Connection::Connection(const QString& path, Mode mode) : m_path(path) {
+    keepSqliteLocks();
     if (mode != Mode::Memory && !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("文件不存在：%1").arg(path));
     const int rc = sqlite3_open_v2(openName(path, mode).constData(), &m_db, openFlags(mode), nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        const DbError error = m_db ? DbError::lastOf(m_db) : DbError(QStringLiteral("out of memory"), rc);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw DbError(msg, rc);
+        throw error;
     }
     sqlite3_busy_timeout(m_db, BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
@@ -116,7 +118,7 @@ void Connection::exec(const QString& sql) {
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg, sqlite3_extended_errcode(m_db));
+        throw DbError(msg, sqlite3_extended_errcode(m_db), sqlite3_system_errno(m_db));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/KeptLocks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ struct Handle {
 };
 
 void openHandle(Handle& handle, const QString& path, int flags) {
+    keepSqliteLocks();
     if (sqlite3_open_v2(path.toUtf8().constData(), &handle.db, flags | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         throw DbError(handle.error());

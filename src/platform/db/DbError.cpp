@@ -1,8 +1,20 @@
 #include "platform/db/DbError.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace db {
+
+DbError DbError::lastOf(sqlite3* handle) {
+    return DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle),
+                   sqlite3_system_errno(handle));
+}
 
 QString DbError::reason() const {
     static const struct {
@@ -22,6 +34,50 @@ QString DbError::reason() const {
     for (const auto& r : reasons)
         if (r.code == (m_code & 0xff))
             return QString::fromUtf8(r.text);
+    return {};
+}
+
+namespace {
+
+// The longest path of a file SQLite opens, its terminating zero included; the -wal beside the file is the
+// longest name it makes.
+bool pathTooLong(const QString& path, int& limit) {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    limit = vfs ? vfs->mxPathname : 512;
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() + int(sizeof "-wal") > limit;
+}
+
+bool writable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+bool anyOf(int value, std::initializer_list<int> values) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+} // namespace
+
+QString openFailureReason(const QString& path, const DbError& error) {
+    const int code = error.code() & 0xff;
+    const int system = error.systemError();
+    int limit = 0;
+    if (pathTooLong(path, limit))
+        return QStringLiteral("文件路径过长（不能超过%1个字节），请把程序放到路径较短的文件夹中")
+            .arg(limit - 5);
+    if (anyOf(code, {SQLITE_BUSY, SQLITE_LOCKED}))
+        return QStringLiteral("文件正被其他程序占用，请关闭该程序后再试");
+    if (code == SQLITE_FULL || anyOf(system, {ENOSPC, EDQUOT}))
+        return QStringLiteral("磁盘空间已满，请清理磁盘后再试");
+    const bool accessRefused =
+        anyOf(code, {SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN}) || anyOf(system, {EACCES, EPERM, EROFS});
+    if (accessRefused && !writable(QFileInfo(path).absolutePath()))
+        return QStringLiteral("文件所在的文件夹无法写入，请检查文件夹的权限");
+    if (accessRefused && !writable(path))
+        return QStringLiteral("文件只读，无法写入，请检查文件的权限");
+    if (code == SQLITE_CANTOPEN)
+        return QStringLiteral("无法打开文件");
+    if (code == SQLITE_IOERR)
+        return QStringLiteral("读写文件时出错（%1）").arg(QString::fromLocal8Bit(strerror(system)));
     return {};
 }
 

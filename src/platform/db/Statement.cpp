@@ -60,7 +60,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 }
 
 void Statement::fail() const {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_extended_errcode(m_db));
+    throw DbError::lastOf(m_db);
 }
 
 Statement& Statement::bind(int index, const QVariant& v) {

@@ -1,8 +1,7 @@
 #include "platform/ui/OpenFileDialog.h"
 
 #include "platform/ui/DialogHandler.h"
-
-#include <QFileDialog>
+#include "platform/ui/NameOnlyFileDialog.h"
 
 namespace ui {
 
@@ -11,7 +10,7 @@ namespace {
 DialogHandler<OpenFileHandler> installed;
 
 QString showDialog(const OpenFileRequest& request, QWidget* parent) {
-    QFileDialog dialog(parent, request.title, request.folder);
+    NameOnlyFileDialog dialog(parent, request.title, request.folder);
     if (request.chooseFolder) {
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);

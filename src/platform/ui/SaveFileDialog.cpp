@@ -1,8 +1,7 @@
 #include "platform/ui/SaveFileDialog.h"
 
 #include "platform/ui/DialogHandler.h"
-
-#include <QFileDialog>
+#include "platform/ui/NameOnlyFileDialog.h"
 
 namespace ui {
 
@@ -21,7 +20,7 @@ int filterNumber(const SaveFileRequest& request, const QString& chosen) {
 }
 
 SaveFileAnswer showSaveDialog(const SaveFileRequest& request, QWidget* parent) {
-    QFileDialog dialog(parent, request.title);
+    NameOnlyFileDialog dialog(parent, request.title, {});
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setOption(QFileDialog::HideNameFilterDetails, request.namesOnly);

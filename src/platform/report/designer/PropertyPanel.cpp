@@ -12,11 +12,11 @@
 #include "platform/report/designer/PictureFile.h"
 #include "platform/report/designer/PropertyEditors.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OpenFileDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -658,8 +658,8 @@ void PropertyPanel::renameObject(QLineEdit* edit) {
 }
 
 void PropertyPanel::choosePicture() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择图片"), QString(), QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    const QString path = ui::askOpenFile(
+        {QStringLiteral("选择图片"), {QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif)")}, {}}, this);
     if (!path.isEmpty())
         loadPictureFile(path);
 }
