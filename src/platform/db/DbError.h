@@ -14,8 +14,8 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
     int code() const { return m_code; }
     // Why the data file could not be used, in the operator's words, for the errors that come from outside
-    // the program (a full disk, a lock held by another program, a file that cannot be written); "" for any
-    // other.
+    // the program (a full disk, a lock held by another program, a file that cannot be written, a constraint
+    // of the file's tables that refuses the data); "" for any other.
     QString reason() const;
 
 private:
