@@ -65,10 +65,17 @@ protected:
         EXPECT_EQ(BackupData(*dm, 0, when, {}), QString());
         return BackupBaseName(0, when) + ".zip";
     }
+    // The operation log's row of a note saved now, as the save writes it.
+    void saveNoteNow() const {
+        db::Connection(folder.dataFile())
+            .execute("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid) "
+                     "values('管理员',?,'【新增】单据','N1',1,0,900)",
+                     {QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")});
+    }
     void startAgain() {
         QDir(file("自动备份数据")).removeRecursively();
         QDir(file("ErrorLog")).removeRecursively();
-        db::Connection(folder.dataFile()).execute("delete from xt_baklog");
+        db::Connection(folder.dataFile()).exec("delete from xt_baklog; delete from xt_log");
     }
 };
 
@@ -80,18 +87,23 @@ TEST_F(BackupClockTest, NoExitUnderAWrongClockDeletesABackupARightClockWouldKeep
         const char* heldBecause;
         // Whether the exit with the right clock afterwards prunes the expired backup.
         bool rightExitPrunes;
+        int newestBackupDaysAgo;
+        bool noteSavedToday;
     } cases[] = {
         // The archive dated 400 days ahead holds every pruning back until that day has come.
-        {"400 days ahead", 400, "距上一次备份", false},
-        {"a day back", -1, "早于最新备份的日期", true},
-        {"a year back", -365, "早于最新备份的日期", true},
+        {"400 days ahead", 400, "距上一次备份", false, 0, false},
+        {"a day back", -1, "早于最新备份的日期", true, 0, false},
+        {"a year back", -365, "早于最新备份的日期", true, 0, false},
+        {"a day back after a note saved today", -1, "早于最新单据的保存日期", true, 1, true},
     };
     for (const auto& c : cases) {
         startAgain();
         const QString expired = backupDaysAgo(Retention + 10);
         QSet<QString> kept;
-        for (int days : {Retention - 10, 10, 0})
+        for (int days : {Retention - 10, 10, c.newestBackupDaysAgo})
             kept << backupDaysAgo(days);
+        if (c.noteSavedToday)
+            saveNoteNow();
         ASSERT_EQ(archives().size(), 4) << c.name;
 
         EXPECT_EQ(exitWithClock(c.wrongDays), QDate::currentDate().addDays(c.wrongDays).toString(Qt::ISODate))
