@@ -1,5 +1,7 @@
 #include "admin/BackupCopies.h"
 
+#include "admin/BackupRetention.h"
+
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/ErrorLog.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -99,29 +102,44 @@ bool isPrunable(const QString& file, const QStringList& folders) {
     return false;
 }
 
-// Deletes the expired rows in one transaction; the archives that no remaining row names.
-QStringList deleteExpiredRows(int retentionDays) {
+struct ExpiredBackups {
+    bool heldBack = false;
+    QStringList orphans; // archives that no remaining row names
+};
+
+// Deletes the expired rows in one transaction. A pruning held back for a clock that looks wrong deletes
+// nothing and says why in the error log.
+ExpiredBackups deleteExpiredRows(int retentionDays) {
     auto connection = OpenDataConnection();
     db::Transaction transaction(*connection);
-    QList<qint64> ids;
-    QStringList files;
-    auto select = connection->prepare(QStringLiteral(
-        "select baklogid,bakfile from xt_baklog where datediff('d',bakdate,date())>? order by bakdate"));
-    select.bindAll({retentionDays});
+    QList<BackupLogRow> rows;
+    QHash<qint64, QString> files;
+    auto select = connection->prepare(
+        QStringLiteral("select baklogid,bakdate,bakfile from xt_baklog order by baklogid"));
     while (select.step()) {
-        ids << select.value(0).toLongLong();
-        files << select.value(1).toString();
+        rows << BackupLogRow{select.value(0).toLongLong(), select.value(1).toString()};
+        files.insert(rows.last().key, select.value(2).toString());
     }
-    for (const qint64 id : ids)
+    const QDate newestNote = StoredDate(
+        connection->scalar(QStringLiteral("select max(opdate) from xt_log where logflag=0")).toString());
+    const PruneDecision decision = DecidePruning(rows, retentionDays, QDate::currentDate(), newestNote);
+    ExpiredBackups expired;
+    if (!decision.heldBack.isEmpty()) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"), decision.heldBack);
+        expired.heldBack = true;
+        return expired;
+    }
+    for (const qint64 id : decision.expired)
         connection->execute(QStringLiteral("delete from xt_baklog where baklogid=?"), {id});
-    QStringList orphans;
-    for (const QString& file : files)
-        if (!file.isEmpty() && !orphans.contains(file) &&
+    for (const qint64 id : decision.expired) {
+        const QString file = files.value(id);
+        if (!file.isEmpty() && !expired.orphans.contains(file) &&
             connection->scalar(QStringLiteral("select count(*) from xt_baklog where bakfile=?"), {file})
                     .toInt() == 0)
-            orphans << file;
+            expired.orphans << file;
+    }
     transaction.commit();
-    return orphans;
+    return expired;
 }
 
 // The copies of the data file that restores replaced, kept in 自动备份数据: removed once older than the
@@ -217,18 +235,20 @@ QString FtpBackup(TClt_DM1& dm, int mode, QString* reason) {
 void PruneBackups(const TClt_DM1& dm) {
     if (dm.B_retentiondays <= 0)
         return;
-    pruneReplacedDataCopies(dm.B_retentiondays);
-    QStringList orphans;
+    ExpiredBackups expired;
     try {
-        orphans = deleteExpiredRows(dm.B_retentiondays);
+        expired = deleteExpiredRows(dm.B_retentiondays);
     } catch (const std::exception& e) {
         const QString message = ExceptionText(e);
         if (message != QLatin1String("自定义异常处理"))
             WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"), message);
         return;
     }
+    if (expired.heldBack)
+        return;
+    pruneReplacedDataCopies(dm.B_retentiondays);
     const QStringList folders = backupFolders(dm);
-    for (const QString& file : orphans)
+    for (const QString& file : expired.orphans)
         if (isPrunable(file, folders))
             QFile::remove(file);
 }

@@ -24,10 +24,12 @@ QString FtpBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 // name with the ending of a partial upload) whose stamp is more than retentionDays days before today.
 bool IsExpiredBackupName(const QString& fileName, int retentionDays);
 
-// Deletes the backups older than B_retentiondays days (0 or below keeps every backup): their xt_baklog
+// Deletes the backups that have expired after B_retentiondays days (0 or below keeps every backup; which
+// expire, and when a clock that looks wrong holds the pruning back, DecidePruning says): their xt_baklog
 // rows in one transaction, then their archives, but only regular .zip files inside the backup folders
 // that no remaining row names; and the copies of data files replaced by restores, in 自动备份数据, whose
-// stamp is as old. Failures are logged ("L_10000"), never shown.
+// stamp is as old. A pruning held back deletes nothing. Failures and hold-backs are logged ("L_10000"),
+// never shown.
 void PruneBackups(const TClt_DM1& dm);
 
 // True for a file that a backup may delete: a regular .zip file, not a link.

@@ -51,8 +51,8 @@ void writeArchive(const TClt_DM1& dm, int kind, const QDateTime& time, const QSt
         throw db::DbError(QStringLiteral("无法建立文件夹：") + staging);
     db::copyDatabase(AppPath(DataFileName()),
                      staging + QLatin1Char('/') + BackupBaseName(kind, time) + QStringLiteral("_data.bak"));
-    if (dm.B_print0 == 1 &&
-        !CopyDirectory(AppPath(QStringLiteral("Print")), staging + QStringLiteral("/Print")))
+    if (dm.B_print0 == 1 && !CopyDirectory(AppPath(QStringLiteral("Print")),
+                                           staging + QStringLiteral("/Print"), IsPartialTemplate))
         throw db::DbError(QStringLiteral("复制打印样式失败"));
     if (archive.isEmpty())
         throw db::DbError(QStringLiteral("备份文件名无效"));

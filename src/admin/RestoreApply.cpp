@@ -1,6 +1,7 @@
 #include "admin/RestoreApply.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataConnection.h"
 #include "core/DataFileSchema.h"
 #include "core/FileRoutines.h"
 #include "platform/db/Connection.h"
@@ -90,6 +91,6 @@ QString RestoreFiles(const QList<RestoreEntry>& ticked) {
                 restoreTemplate(entry);
         return {};
     } catch (const std::exception& e) {
-        return QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what());
+        return QStringLiteral("恢复备份文件失败！详细信息：") + ReasonText(e);
     }
 }

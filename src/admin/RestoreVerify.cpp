@@ -1,6 +1,7 @@
 #include "admin/RestoreVerify.h"
 
 #include "core/AppGlobals.h"
+#include "core/DataConnection.h"
 #include "core/DataFileSchema.h"
 #include "core/FileRoutines.h"
 #include "platform/db/Connection.h"
@@ -55,7 +56,7 @@ QList<Planned> plan(const office::ZipReader& zip, const RestoreLimits& limits) {
     if (entries.size() > limits.maxEntries)
         throw db::DbError(QStringLiteral("备份文件的条目过多"));
     QList<Planned> planned;
-    qint64 total = 0;
+    qint64 total = 0, compressed = 0;
     for (int i = 0; i < entries.size(); ++i) {
         const office::ZipEntry& e = entries[i];
         const QString name = office::safeEntryName(e.name);
@@ -66,11 +67,15 @@ QList<Planned> plan(const office::ZipReader& zip, const RestoreLimits& limits) {
         const EntryKind kind = e.isDirectory ? EntryKind::Ignored : kindOf(name);
         if (kind == EntryKind::Ignored)
             continue;
+        if (e.encrypted)
+            throw db::DbError(QStringLiteral("备份文件已加密，无法读取"));
         if (e.size < 0 || e.size > limitOf(kind, limits))
             throw db::DbError(QStringLiteral("备份文件中的文件过大：") + e.name);
-        if (e.size > limits.ratioCheckedFrom && e.size > qMax<qint64>(e.compressedSize, 1) * limits.maxRatio)
-            throw db::DbError(QStringLiteral("备份文件中的文件压缩比异常：") + e.name);
+        // Every file unpacked counts, the data copy and the templates alike.
         total += e.size;
+        compressed += qMax<qint64>(e.compressedSize, 0);
+        if (total > limits.ratioCheckedFrom && total > qMax<qint64>(compressed, 1) * limits.maxRatio)
+            throw db::DbError(QStringLiteral("备份文件中的文件压缩比异常：") + e.name);
         if (total > limits.maxTotalBytes)
             throw db::DbError(QStringLiteral("备份文件解压后过大"));
         planned << Planned{i, name, kind};
@@ -140,8 +145,11 @@ QString CheckDataCopy(const QString& path) {
         return QStringLiteral("不是完好的数据文件（") + integrity + QStringLiteral("）");
     try {
         db::Connection connection(path, db::Connection::Mode::ReadOnly);
-        if (const QString missing = MissingProgramTables(connection); !missing.isEmpty())
-            return QStringLiteral("不是本软件的数据文件（") + missing + QStringLiteral("）");
+        QString foreign = MissingProgramTables(connection);
+        if (foreign.isEmpty())
+            foreign = ForeignProgramDefinitions(connection);
+        if (!foreign.isEmpty())
+            return QStringLiteral("不是本软件的数据文件（") + foreign + QStringLiteral("）");
         bool ok = false;
         const int version = connection
                                 .scalar(QStringLiteral("select cfgvalues from xt_accountset where cfgkey=?"),
@@ -174,7 +182,7 @@ VerifiedBackup VerifyBackupFile(const QString& chosen, const QString& staging, c
         else
             result.message = QStringLiteral("无效的备份文件！");
     } catch (const std::exception& e) {
-        result.message = QStringLiteral("验证备份文件失败！详细信息：") + QString::fromUtf8(e.what());
+        result.message = QStringLiteral("验证备份文件失败！详细信息：") + ReasonText(e);
     }
     if (!result.message.isEmpty()) {
         result.entries.clear();

@@ -31,8 +31,8 @@ struct RestoreLimits {
 };
 
 // "" when the file is one of the program's data files that this version can use (sound, with every table
-// of the program as a table holding all its columns, a known dbver, and an active administrator who may
-// log in), else the reason.
+// and view of the program holding all its columns under the program's own definitions, a known dbver, and
+// an active administrator who may log in), else the reason.
 QString CheckDataCopy(const QString& path);
 
 // Empties the staging folder and unpacks the chosen backup into it: a ".bak" file as it is, or from a

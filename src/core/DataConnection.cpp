@@ -12,3 +12,9 @@ db::PooledConnection OpenDataConnection() {
 QString ExceptionText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
+
+QString ReasonText(const std::exception& e) {
+    const auto* failure = dynamic_cast<const db::DbError*>(&e);
+    const QString reason = failure ? failure->reason() : QString();
+    return reason.isEmpty() ? ExceptionText(e) : reason;
+}

@@ -75,6 +75,7 @@ bool isLaterColumn(const QString& table, const QString& column) {
 struct ProgramTables {
     db::SchemaCatalog catalog;
     QHash<QString, QString> types; // "table" or "view", by name
+    QHash<QString, QString> sql;   // the definition, by name
 };
 
 // The program's tables and views, made in memory from their definition.
@@ -82,13 +83,122 @@ const ProgramTables& programTables() {
     static const ProgramTables tables = [] {
         db::Connection memory(QString(), db::Connection::Mode::Memory);
         memory.exec(readSchemaFile(SchemaRoot + QStringLiteral("datacfg/00_tables.sql")));
-        ProgramTables made{db::SchemaCatalog::read(memory), {}};
-        db::Statement st = memory.prepare(QStringLiteral("select name,type from sqlite_master"));
-        while (st.step())
+        ProgramTables made{db::SchemaCatalog::read(memory), {}, {}};
+        db::Statement st = memory.prepare(QStringLiteral("select name,type,sql from sqlite_master"));
+        while (st.step()) {
             made.types.insert(st.text(0), st.text(1));
+            made.sql.insert(st.text(0), st.text(2));
+        }
         return made;
     }();
     return tables;
+}
+
+// The tokens of a statement: names and keywords in lower case (quotes of names dropped), literals as written,
+// every other character alone; comments and spacing left out.
+QStringList sqlTokens(const QString& sql) {
+    QStringList tokens;
+    const qsizetype size = sql.size();
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? size : end;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') ||
+                   c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype end = i + 1;
+            while (end < size &&
+                   (sql[end] != close || (end + 1 < size && sql[end + 1] == close && close != ']')))
+                end += sql[end] == close ? 2 : 1;
+            const QString quoted = sql.mid(i, end + 1 - i);
+            tokens << (c == QLatin1Char('\'') ? quoted : quoted.mid(1, quoted.size() - 2).toLower());
+            i = end + 1;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            qsizetype end = i;
+            while (end < size && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_') ||
+                                  sql[end] == QLatin1Char('$') || sql[end] == QLatin1Char('.')))
+                ++end;
+            tokens << sql.mid(i, end - i).toLower();
+            i = end;
+        } else {
+            tokens << QString(c);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// A CREATE TABLE statement in parts: what comes before its bracket, the column definitions and table
+// constraints in it, and what follows it (WITHOUT ROWID, STRICT).
+struct TableDefinition {
+    QStringList head;
+    QList<QStringList> items;
+    QStringList tail;
+};
+
+TableDefinition tableDefinition(const QString& sql) {
+    const QStringList tokens = sqlTokens(sql);
+    TableDefinition definition;
+    qsizetype i = 0;
+    while (i < tokens.size() && tokens[i] != QLatin1String("("))
+        definition.head << tokens[i++];
+    int depth = 0;
+    QStringList item;
+    for (++i; i < tokens.size(); ++i) {
+        const QString& t = tokens[i];
+        if (depth == 0 && (t == QLatin1String(",") || t == QLatin1String(")"))) {
+            definition.items << item;
+            item.clear();
+            if (t == QLatin1String(")"))
+                break;
+            continue;
+        }
+        depth += t == QLatin1String("(") ? 1 : t == QLatin1String(")") ? -1 : 0;
+        item << t;
+    }
+    definition.tail = tokens.mid(i + 1);
+    return definition;
+}
+
+bool isTableConstraint(const QStringList& item) {
+    static const QStringList starts = {QStringLiteral("constraint"), QStringLiteral("primary"),
+                                       QStringLiteral("unique"), QStringLiteral("check"),
+                                       QStringLiteral("foreign")};
+    return !item.isEmpty() && starts.contains(item.first());
+}
+
+QString definitionText(const QStringList& tokens) {
+    return tokens.join(QLatin1Char(' '));
+}
+
+// The first difference of a file's table from the program's; "" when there is none. A later column the file
+// lacks is no difference.
+QString tableDifference(const QString& name, const QString& fileSql, const QString& programSql) {
+    const TableDefinition have = tableDefinition(fileSql);
+    const TableDefinition own = tableDefinition(programSql);
+    if (have.head.mid(0, 2) != own.head.mid(0, 2) || have.head.size() != own.head.size() ||
+        have.tail != own.tail)
+        return QStringLiteral("数据表%1不是本软件定义的普通数据表").arg(name);
+    QHash<QString, QStringList> ownColumns;
+    for (const QStringList& item : own.items)
+        ownColumns.insert(item.value(0), item);
+    for (const QStringList& item : have.items) {
+        if (isTableConstraint(item))
+            return QStringLiteral("数据表%1有本软件没有的约束：%2").arg(name, definitionText(item));
+        const auto it = ownColumns.constFind(item.value(0));
+        if (it == ownColumns.cend())
+            return QStringLiteral("数据表%1有本软件没有的列：%2").arg(name, definitionText(item));
+        if (*it != item)
+            return QStringLiteral("数据表%1的列定义与本软件的不同：%2（本软件：%3）")
+                .arg(name, definitionText(item), definitionText(*it));
+    }
+    return {};
 }
 
 } // namespace
@@ -118,6 +228,23 @@ QString MissingProgramTables(db::Connection& file) {
         for (const db::FieldDef& column : program.catalog.table(name)->columns)
             if (!have || (!have->hasColumn(column.name) && !isLaterColumn(name, column.name)))
                 return QStringLiteral("数据表%1缺少列%2").arg(name, column.name);
+    }
+    return {};
+}
+
+QString ForeignProgramDefinitions(db::Connection& file) {
+    const ProgramTables& program = programTables();
+    for (const QString& name : program.catalog.tableNames()) {
+        const QString have =
+            file.scalar(QStringLiteral("select sql from sqlite_master where name=? collate nocase"), {name})
+                .toString();
+        const QString own = program.sql.value(name);
+        if (program.types.value(name) == QLatin1String("view")) {
+            if (sqlTokens(have) != sqlTokens(own))
+                return QStringLiteral("视图%1的定义与本软件的不同").arg(name);
+        } else if (const QString difference = tableDifference(name, have, own); !difference.isEmpty()) {
+            return difference;
+        }
     }
     return {};
 }

@@ -24,6 +24,13 @@ bool EnsureDerivedSchema(db::Connection& data,
 // AddLaterColumns); else what is missing. Throws DbError when the file cannot be read.
 QString MissingProgramTables(db::Connection& file);
 
+// "" when the file defines each table and view of the program as the program does: every column with its
+// declared type, default, NOT NULL, collation and key, and nothing more (no CHECK, no generated or other
+// column, no other constraint); comments, spacing, the letter case of keywords and names and their quotes
+// aside. A file of an earlier layout may lack the later columns (AddLaterColumns). Else the first
+// difference. Throws DbError when the file cannot be read.
+QString ForeignProgramDefinitions(db::Connection& file);
+
 // Adds to the file the columns the program's tables gained after files were first laid out, where it lacks
 // them (at every start, and to a restored copy), in one transaction. Throws DbError; the file is then as it
 // was.

@@ -1,8 +1,11 @@
 #include "core/FileRoutines.h"
 
 #include "core/AppGlobals.h"
+#include "platform/db/DatabaseCopy.h"
+#include "platform/os/WholeFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -49,25 +52,40 @@ bool copyFile(const QString& source, const QString& target) {
 }
 
 // A link standing where a subfolder is copied to is removed, so the copy cannot leave the target.
-bool copySubfolder(const QString& source, const QString& target) {
+bool copySubfolder(const QString& source, const QString& target, bool (*leaveOut)(const QString&)) {
     if (isLink(QFileInfo(target)))
         QFile::remove(target);
-    return CopyDirectory(source, target);
+    return CopyDirectory(source, target, leaveOut);
+}
+
+bool isPartialConfig(const QString& fileName) {
+    return os::isPartialWrite(fileName, QStringLiteral("config.ini"));
+}
+
+// The files below the folder (not through links) whose name the test accepts are removed.
+void removeMatching(const QString& folder, bool (*matches)(const QString& fileName), bool subfolders) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    subfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (!isLink(file) && matches(file.fileName()))
+            QFile::remove(file.filePath());
+    }
 }
 
 } // namespace
 
-bool CopyDirectory(const QString& source, const QString& target) {
+bool CopyDirectory(const QString& source, const QString& target, bool (*leaveOut)(const QString& fileName)) {
     if (source.isEmpty() || !QFileInfo(source).isDir())
         return true;
     if (!QDir().mkpath(target))
         return false;
     bool ok = true;
     for (const QFileInfo& entry : entriesOf(source)) {
-        if (isLink(entry))
+        if (isLink(entry) || (!entry.isDir() && leaveOut && leaveOut(entry.fileName())))
             continue;
         const QString to = target + QLatin1Char('/') + entry.fileName();
-        const bool copied = entry.isDir() ? copySubfolder(entry.absoluteFilePath(), to)
+        const bool copied = entry.isDir() ? copySubfolder(entry.absoluteFilePath(), to, leaveOut)
                                           : copyFile(entry.absoluteFilePath(), to);
         ok = copied && ok;
     }
@@ -99,4 +117,14 @@ QString CleanFileNamePart(const QString& text) {
     part.replace(reserved, QStringLiteral("_"));
     part.remove(ends);
     return part.isEmpty() ? QStringLiteral("_") : part;
+}
+
+bool IsPartialTemplate(const QString& fileName) {
+    return os::isPartialWrite(fileName, QStringLiteral(".fr3"));
+}
+
+void RemoveInterruptedWrites() {
+    removeMatching(AppPath(QStringLiteral("Print")), IsPartialTemplate, true);
+    removeMatching(AppRoot, isPartialConfig, false);
+    db::removeInterruptedReplacement(AppPath(DataFileName()));
 }

@@ -8,8 +8,18 @@
 // entry is skipped without a message.
 
 // Copies the source folder's files and, recursively, its subfolders into the target folder, creating the
-// target (and missing parents) when needed and overwriting existing files. A missing source does nothing.
-bool CopyDirectory(const QString& source, const QString& target);
+// target (and missing parents) when needed and overwriting existing files; files whose name leaveOut
+// accepts are not copied. A missing source does nothing.
+bool CopyDirectory(const QString& source, const QString& target,
+                   bool (*leaveOut)(const QString& fileName) = nullptr);
+
+// Whether a file of Print/ is the temporary file of a template's write, killed or still under way.
+bool IsPartialTemplate(const QString& fileName);
+
+// Removes what writes that were killed left in the program folder: the temporary files of the templates in
+// Print/ and its subfolders and of config.ini, and the data file's replacement that a restore staged beside
+// it. At start, before anything writes them.
+void RemoveInterruptedWrites();
 
 // Deletes every file inside the folder and every subfolder with its contents, read-only ones included; the
 // folder itself stays. An empty name, a missing folder or a folder that is itself a link does nothing.

@@ -130,6 +130,7 @@ void TClt_DM1::RemoveLeftovers() {
     if (QFile::exists(UpgraderPath))
         QFile::remove(UpgraderPath);
     ClearDirectory(AppPath(QStringLiteral("T_Zip")));
+    RemoveInterruptedWrites();
 }
 
 void TClt_DM1::BuildConnectionPool() {

@@ -314,13 +314,14 @@ TEST_F(PruneBackupsTest, BackupsOlderThanTheRetentionGoWithTheirFilesAndTheNewer
     writeFile(outside, "not a backup folder");
     const QString notZip = file("自动备份数据/notes.txt");
     writeFile(notZip, "text");
-    addLogRow("退出备份", now.addDays(-31), old31);
-    addLogRow("退出备份", now.addDays(-30), kept30);
-    addLogRow("手动备份", now.addDays(-40), shared);
-    addLogRow("手动备份", now.addDays(-1), shared);
+    // In the order they were made, as their keys are.
+    addLogRow("退出备份", now.addDays(-60), file("自动备份数据/removed-by-hand.zip"));
     addLogRow("退出备份", now.addDays(-50), outside);
     addLogRow("退出备份", now.addDays(-50), notZip);
-    addLogRow("退出备份", now.addDays(-60), file("自动备份数据/removed-by-hand.zip"));
+    addLogRow("手动备份", now.addDays(-40), shared);
+    addLogRow("退出备份", now.addDays(-31), old31);
+    addLogRow("退出备份", now.addDays(-30), kept30);
+    addLogRow("手动备份", now.addDays(-1), shared);
     dm->B_retentiondays = 30;
     PruneBackups(*dm);
     EXPECT_FALSE(QFile::exists(old31));

@@ -39,6 +39,21 @@ TEST_F(BackupWriterTest, AnExitBackupHoldsTheDataCopyAndEveryTemplateAndIsLogged
     EXPECT_FALSE(os::IniFile(file("config.ini")).readString("Bak_Cfg", "B_lastdate0").isEmpty());
 }
 
+// The temporary files of template saves, killed or under way, are not packed; the shop's other files are.
+TEST_F(BackupWriterTest, ABackupWithTemplatesPacksNoTemporaryFileOfATemplateSave) {
+    writeFile(file("Print/ss_sale1.fr3.A1b2C3"), "<half");
+    writeFile(file("Print/sub/.extra.fr3.x9Y8z7"), "<half");
+    writeFile(file("Print/sub/extra.fr3"), templateText());
+    writeFile(file("Print/readme.txt"), "notes");
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}), QString());
+    const QStringList names =
+        archiveEntries(file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip")).keys();
+    EXPECT_FALSE(names.contains("Print/ss_sale1.fr3.A1b2C3"));
+    EXPECT_FALSE(names.contains("Print/sub/.extra.fr3.x9Y8z7"));
+    EXPECT_TRUE(names.contains("Print/sub/extra.fr3"));
+    EXPECT_TRUE(names.contains("Print/readme.txt"));
+}
+
 TEST_F(BackupWriterTest, WithoutTemplatesTheArchiveHoldsOnlyTheDataCopy) {
     dm->B_print0 = 0;
     ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}), QString());

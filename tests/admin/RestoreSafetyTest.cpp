@@ -52,6 +52,13 @@ protected:
                     {"\"" + text + "\""})
             .toString();
     }
+    // An edit of the definition of ss_sale, as a tool that writes the file's schema makes it.
+    static QString editedSale(const QString& from, const QString& to) {
+        return QStringLiteral(
+                   "pragma writable_schema=on; update sqlite_master set sql=replace(sql,'%1','%2') "
+                   "where name='ss_sale'; pragma writable_schema=off")
+            .arg(from, to);
+    }
     void addNote(const QString& data, int id, const QString& remark) const {
         db::Connection(data).execute("insert into ss_sale(saleid,billcode,billdate,m_remark) values(?,?,?,?)",
                                      {id, "R" + QString::number(id), "2023-08-29", remark});
@@ -81,6 +88,43 @@ TEST_F(RestoreSafety, DataCopiesTheProgramCannotUseAreRefusedBeforeAnythingIsRep
          QStringLiteral("没有可以登录的管理员")},
         {"the administrator has left", "update aa_staff set useflag=1 where gly_flag=1",
          QStringLiteral("没有可以登录的管理员")},
+        {"a note's state computed, not stored",
+         "alter table ss_sale drop column billstate; "
+         "alter table ss_sale add column billstate INTEGER GENERATED ALWAYS AS (2) VIRTUAL",
+         QStringLiteral("数据表ss_sale缺少列billstate")},
+        {"a column computed beside the program's",
+         "alter table ss_sale add column voided INTEGER GENERATED ALWAYS AS (billstate=2) VIRTUAL",
+         QStringLiteral(
+             "数据表ss_sale有本软件没有的列：voided integer generated always as ( billstate = 2 ) virtual")},
+        {"a virtual table in place of a table",
+         "drop table aa_unit; create virtual table aa_unit using "
+         "fts5(unitid,name,namecode,defaultflag,useflag)",
+         QStringLiteral("数据表aa_unit不是本软件定义的普通数据表")},
+        {"every new note voided", editedSale("billstate INTEGER DEFAULT 0", "billstate INTEGER DEFAULT 2"),
+         QStringLiteral("数据表ss_sale的列定义与本软件的不同：billstate integer default 2（本软件：billstate "
+                        "integer default 0）")},
+        {"no note after the fortieth",
+         editedSale("saleid INTEGER PRIMARY KEY,", "saleid INTEGER PRIMARY KEY CHECK (saleid <= 40),"),
+         QStringLiteral(
+             "数据表ss_sale的列定义与本软件的不同：saleid integer primary key check ( saleid < = 40 )")},
+        {"numbers compared by their letter case",
+         editedSale("billcode TEXT COLLATE NOCASE", "billcode TEXT COLLATE BINARY"),
+         QStringLiteral("列定义与本软件的不同：billcode text collate binary")},
+        {"amounts kept as text", editedSale("totalamt REAL", "totalamt TEXT"),
+         QStringLiteral("列定义与本软件的不同：totalamt text")},
+        {"a remark that must be given",
+         "update ss_sale set m_remark='备注'; " +
+             editedSale("m_remark TEXT COLLATE NOCASE", "m_remark TEXT COLLATE NOCASE NOT NULL"),
+         QStringLiteral("列定义与本软件的不同：m_remark text collate nocase not null")},
+        {"a column the program does not know",
+         "alter table ss_saledetail add column checked INTEGER NOT NULL DEFAULT 1",
+         QStringLiteral("数据表ss_saledetail有本软件没有的列：checked integer not null default 1")},
+        {"a constraint over the table",
+         editedSale("zfdate DATETIME", "zfdate DATETIME, CHECK (billstate <> 2)"),
+         QStringLiteral("数据表ss_sale有本软件没有的约束：check ( billstate < > 2 )")},
+        {"a view of other rows",
+         "drop view v_aa_stafflist; create view v_aa_stafflist as select * from aa_staff where gly_flag=0",
+         QStringLiteral("视图v_aa_stafflist的定义与本软件的不同")},
     };
     for (const auto& c : cases) {
         const QString copy = dataCopy("refused.bak", c.change);
@@ -243,6 +287,29 @@ TEST_F(RestoreSafety, ARestoreKilledAtAnyMomentLeavesTheOldOrTheNewDataFileWhole
         },
         16);
     ConnectionPool->setActive(true);
+}
+
+// What a file may differ in and still be the program's: its comments, spacing, the letter case and quotes of
+// names, and the later columns, lacked or added by the upgrade at the end of the table.
+TEST_F(RestoreSafety, DefinitionsThatDifferOnlyInTheirWritingAreThePrograms) {
+    addNotes(1);
+    const struct {
+        const char* name;
+        QString change;
+    } cases[] = {
+        {"comments, spacing, case and quotes",
+         editedSale("billcode TEXT COLLATE NOCASE, -- >= 50",
+                    "\"BillCode\"   text collate NoCase /* 单据编号 */,")},
+        {"the later column added by the upgrade",
+         "alter table ss_saledetail drop column rowno; alter table ss_saledetail add column rowno INTEGER"},
+    };
+    for (const auto& c : cases) {
+        const QString copy = dataCopy("harmless.bak", c.change);
+        EXPECT_EQ(CheckDataCopy(copy), QString()) << c.name;
+        const VerifiedBackup verified = VerifyBackupFile(copy, staging());
+        EXPECT_EQ(verified.message, QString()) << c.name;
+        EXPECT_EQ(verified.entries.size(), 1) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "admin/RestoreApply.h"
 #include "admin/RestoreVerify.h"
 #include "core/DataConnection.h"
+#include "platform/db/ConnectionManager.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@ struct Entry {
     QString name;
     QByteArray bytes;
     bool link = false;
+    QByteArray password; // encrypts the entry with AES-256 when given
 };
 
 void makeZip(const QString& path, const QList<Entry>& entries) {
@@ -34,6 +37,9 @@ void makeZip(const QString& path, const QList<Entry>& entries) {
         if (e.link)
             zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
                                              (S_IFLNK | 0777) << 16);
+        if (!e.password.isEmpty())
+            ASSERT_EQ(
+                zip_file_set_encryption(zip, zip_uint64_t(index), ZIP_EM_AES_256, e.password.constData()), 0);
     }
     ASSERT_EQ(zip_close(zip), 0);
 }
@@ -235,6 +241,73 @@ TEST_F(RestoreTest, ADataFileStillInUseIsNotReplaced) {
     EXPECT_TRUE(result.startsWith(QStringLiteral("恢复备份文件失败！详细信息："))) << result.toStdString();
     EXPECT_EQ(noteRows(), rows);
     EXPECT_EQ(OpenDataConnection()->scalar("select count(*) from ss_sale").toInt(), 2);
+}
+
+// Archives a shop encrypted, with the archive programs' two kinds of encryption (the ZipCrypto one made by
+// Info-ZIP's zip -P).
+TEST_F(RestoreTest, AnEncryptedBackupIsRefusedAsEncryptedWithNothingUnpacked) {
+    const QString aes = file("aes.zip");
+    makeZip(aes, {{"9.1_管理员_退出备份_20230829183005_data.bak", dataCopy(), false, "shop-1234"},
+                  {"Print/Sample_Sale.fr3", templateText(), false, "shop-1234"}});
+    for (const QString& archive :
+         {aes, QStringLiteral(KVX_SOURCE_DIR "/tests/admin/data/encrypted-backup.zip")}) {
+        const VerifiedBackup verified = VerifyBackupFile(archive, staging());
+        EXPECT_EQ(verified.message, QStringLiteral("验证备份文件失败！详细信息：备份文件已加密，无法读取"))
+            << archive.toStdString();
+        EXPECT_TRUE(verified.entries.isEmpty());
+        EXPECT_TRUE(stagingEmpty());
+    }
+}
+
+// A few megabytes of templates that each stay below the size from which an entry's ratio is checked still
+// unpack to many times the archive: refused before anything is unpacked.
+TEST_F(RestoreTest, TheTemplatesCountTowardTheSizeCheckOfTheArchive) {
+    QList<Entry> entries{{"9.1_管理员_退出备份_20230829183005_data.bak", dataCopy()}};
+    for (int i = 0; i < 12; ++i)
+        entries << Entry{QStringLiteral("Print/ss_sale%1.fr3").arg(i), QByteArray(1 << 20, ' ')};
+    makeZip(file("templates.zip"), entries);
+    RestoreLimits limits;
+    limits.ratioCheckedFrom = 4 << 20;
+    const VerifiedBackup verified = VerifyBackupFile(file("templates.zip"), staging(), limits);
+    EXPECT_TRUE(
+        verified.message.startsWith(QStringLiteral("验证备份文件失败！详细信息：备份文件中的文件压缩比异常")))
+        << verified.message.toStdString();
+    EXPECT_TRUE(verified.entries.isEmpty());
+    EXPECT_TRUE(stagingEmpty());
+    // The same templates within the ratio are unpacked.
+    limits.maxRatio = 2000;
+    EXPECT_EQ(VerifyBackupFile(file("templates.zip"), staging(), limits).message, QString());
+}
+
+// The staging folder on a disk of its own that fills up: while the archive is unpacked, and a step later,
+// while the unpacked data file is made ready to be put in place. Each says that the disk is full, and the
+// live data stays as it was.
+TEST_F(RestoreTest, AFullDiskIsNamedAsSuchWhileUnpackingAndWhileRestoring) {
+    addNotes(20);
+    const QString archive = backupNow();
+    addNotes(2, "LATER");
+    const QStringList rows = noteRows();
+    const qint64 dataSize = QFileInfo(folder.dataFile()).size();
+    QDir().mkpath(staging());
+    ConnectionPool->setActive(false); // no connection is open while the child is made
+    const QString unpacking = kvxtest::runOnSmallDisk(
+        staging(), dataSize / 2, [&] { return VerifyBackupFile(archive, staging()).message; });
+    if (unpacking == kvxtest::NoSmallDisk) {
+        ConnectionPool->setActive(true);
+        GTEST_SKIP() << "no disk of its own can be mounted here (no private mount namespace)";
+    }
+    EXPECT_EQ(unpacking, QStringLiteral("验证备份文件失败！详细信息：磁盘空间不足"));
+    const QString restoring = kvxtest::runOnSmallDisk(staging(), dataSize * 8 + (8 << 20), [&] {
+        const VerifiedBackup verified = VerifyBackupFile(archive, staging());
+        if (!verified.message.isEmpty())
+            return QStringLiteral("not verified: ") + verified.message;
+        kvxtest::fillDisk(staging());
+        return RestoreFiles(verified.entries);
+    });
+    EXPECT_EQ(restoring, QStringLiteral("恢复备份文件失败！详细信息：磁盘空间已满，数据无法写入"));
+    ConnectionPool->setActive(true);
+    EXPECT_EQ(noteRows(), rows);
+    EXPECT_EQ(OpenDataConnection()->scalar("select count(*) from ss_sale").toInt(), 22);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/MessageRecorder.h"
 
 #include <QImage>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -128,10 +129,23 @@ TEST_F(RestoreWindowTest, AnUnpackedFileThatIsGoneStopsTheListWithTheLoadingMess
 
 TEST_F(RestoreWindowTest, ARefusedFileShowsItsMessageAndLeavesTheListEmpty) {
     writeFile(file("in/x.doc"), "x");
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {file("in/x.doc"), QStringLiteral("无效的备份文件！")},
+        {QStringLiteral(KVX_SOURCE_DIR "/tests/admin/data/encrypted-backup.zip"),
+         QStringLiteral("验证备份文件失败！详细信息：备份文件已加密，无法读取")},
+    };
     window.show();
-    choose(file("in/x.doc"));
-    EXPECT_EQ(messages.lastText(), QStringLiteral("无效的备份文件！"));
-    EXPECT_EQ(items(), 0);
+    for (const auto& c : cases) {
+        chosen = c.file;
+        QTest::mouseClick(window.SpBtAdd, Qt::LeftButton);
+        WaitForWorkers();
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(items(), 0);
+        EXPECT_TRUE(stagingEmpty());
+    }
 }
 
 } // namespace

@@ -68,4 +68,30 @@ TEST_F(SaveFailureTest, AWriteLockHeldByAnotherProgramPastTheWaitIsNamed) {
     EXPECT_EQ(saveNote().msg, "");
 }
 
+// Another program rewrites the definition of the notes' table with a check that no new note passes: the save
+// says that the file's constraint refused it.
+TEST_F(SaveFailureTest, ASaveRefusedByAConstraintOfTheFileSaysSo) {
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
+                        "v=c.execute('pragma schema_version').fetchone()[0]\n"
+                        "c.execute('pragma writable_schema=on')\n"
+                        "c.execute(\"update sqlite_master set sql=replace(sql,'saleid INTEGER PRIMARY KEY,',"
+                        "'saleid INTEGER PRIMARY KEY CHECK (saleid < 0),') where name='ss_sale'\")\n"
+                        "c.execute('pragma schema_version=%d' % (v+1))\nc.commit()\nc.close()"),
+         folder.dataFile()});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList before = dump();
+    const SaveReply r = saveNote();
+    EXPECT_EQ(r.msg, "保存失败！数据不符合数据文件中数据表的约束条件。");
+    EXPECT_EQ(r.pkid, 0);
+    EXPECT_EQ(dump(), before);
+    const QStringList log = errorLog("B_10000");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().contains("CHECK constraint failed")) << log.first().toStdString();
+}
+
 } // namespace

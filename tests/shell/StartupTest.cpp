@@ -3,12 +3,14 @@
 #include "platform/db/ConnectionManager.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/WholeFile.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
 #include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
 #include "support/FileHash.h"
+#include "support/KilledChild.h"
 #include "support/LoginDriver.h"
 #include "support/MessageRecorder.h"
 #include "support/PrivateRuntimeFolder.h"
@@ -16,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -344,6 +348,57 @@ TEST_F(StartupTest, DataModuleRemovesLeftoverUpgraderAndEmptiesStagingFolderOnly
 TEST_F(StartupTest, MissingStagingFolderIsNoError) {
     ASSERT_NE(start(), nullptr);
     EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+// What writes that were killed leave: a template's save killed while it wrote (its temporary file beside the
+// template, where the file system gives it a name), and, as a kill leaves them, the temporary files of
+// template and config.ini saves and the data file a restore staged beside the live one. The next start
+// removes them and keeps the shop's own files.
+TEST_F(StartupTest, TheStartRemovesWhatInterruptedWritesLeftAndNothingElse) {
+    const QStringList kept = {"Print/ss_sale1.fr3",
+                              "Print/ss_sale1.fr3.old",
+                              "Print/ss_sale1.fr3.backup1",
+                              "Print/ss_sale1.fr3.backup",
+                              "Print/readme.txt",
+                              "Print/logo.png.A1b2C3",
+                              "config.ini",
+                              "自动备份数据/x.zip"};
+    const QStringList left = {"Print/ss_sale1.fr3.A1b2C3",        "Print/.ss_sale1.fr3.x9Y8z7",
+                              "Print/sub/ss_account1.fr3.Qw3rTy", "config.ini.Zx81aB",
+                              "TP_datacfg9.1.mdb.restoring",      "TP_datacfg9.1.mdb.restoring-wal"};
+    const QStringList laidOut = QDir(folder.file("Print")).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : kept + left) {
+        QDir().mkpath(QFileInfo(folder.file(name)).absolutePath());
+        if (!QFile::exists(folder.file(name)))
+            ASSERT_TRUE(QFile(folder.file(name)).open(QIODevice::WriteOnly)) << name.toStdString();
+    }
+    ASSERT_TRUE(os::IniFile(folder.file("config.ini")).writeString("Other", "MoreSoft", "0"));
+    ASSERT_TRUE(QFile::copy(folder.dataFile(), folder.file("TP_datacfg9.1.mdb.restoring.copy")));
+    kvxtest::runInChild(
+        [&] {
+            os::writeWholeFile(folder.file("Print/ss_sale1.fr3"), [](QFileDevice& out) {
+                out.write(QByteArray(1 << 16, 'x'));
+                out.flush();
+                ::pause();
+                return QString();
+            });
+            return true;
+        },
+        300000);
+
+    ASSERT_NE(start(), nullptr);
+    for (const QString& name : kept + QStringList{"TP_datacfg9.1.mdb.restoring.copy"})
+        EXPECT_TRUE(QFile::exists(folder.file(name))) << name.toStdString();
+    for (const QString& name : left)
+        EXPECT_FALSE(QFile::exists(folder.file(name))) << name.toStdString();
+    QStringList print = QDir(folder.file("Print")).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = laidOut;
+    for (const QString& name : kept)
+        if (name.startsWith("Print/") && !expected.contains(name.mid(6)))
+            expected << name.mid(6);
+    print.sort();
+    expected.sort();
+    EXPECT_EQ(print, expected);
 }
 
 } // namespace

@@ -61,8 +61,10 @@ void runBackup(const QString& source, const QString& target) {
     // WAL mode go on.
     const int stepped = sqlite3_backup_step(backup, -1);
     const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errstr(stepped != SQLITE_DONE ? stepped : finished)));
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK) {
+        const int code = stepped != SQLITE_DONE ? stepped : finished;
+        throw DbError(QString::fromUtf8(sqlite3_errstr(code)), code);
+    }
 }
 
 // Writes the live file's log back into it and proves that no other connection has it open: closing the
@@ -105,8 +107,12 @@ bool renameOver(const QString& from, const QString& to) {
 
 // The replacement, complete and on the disk, at a name beside the live file from which one rename puts it
 // in place: the replacement itself, or a copy when it lies on another file system.
+QString besideName(const QString& live) {
+    return live + QStringLiteral(".restoring");
+}
+
 QString stageBeside(const QString& live, const QString& replacement) {
-    const QString beside = live + QStringLiteral(".restoring");
+    const QString beside = besideName(live);
     removeWithSideFiles(beside);
     if (::link(QFile::encodeName(replacement).constData(), QFile::encodeName(beside).constData()) != 0)
         copyDatabase(replacement, beside);
@@ -189,6 +195,10 @@ void replaceDatabaseFile(const QString& live, const QString& replacement, const 
         throw;
     }
     QFile::remove(replacement);
+}
+
+void removeInterruptedReplacement(const QString& live) {
+    removeWithSideFiles(besideName(live));
 }
 
 } // namespace db

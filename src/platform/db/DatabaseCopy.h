@@ -21,4 +21,8 @@ QString checkDatabaseIntegrity(const QString& path);
 // database, the kept file comes back. Throws DbError with the reason; the live file is then as it was.
 void replaceDatabaseFile(const QString& live, const QString& replacement, const QString& keepOldAs);
 
+// Removes what a replaceDatabaseFile that was killed left beside the live file: the replacement staged
+// there, which never took the live name. Only while no replacement of that file runs.
+void removeInterruptedReplacement(const QString& live);
+
 } // namespace db

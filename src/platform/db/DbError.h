@@ -20,8 +20,8 @@ public:
     // The errno of the system call that failed under SQLite's error, where it knows one; else 0.
     int systemError() const { return m_systemError; }
     // Why the data file could not be used, in the operator's words, for the errors that come from outside
-    // the program (a full disk, a lock held by another program, a file that cannot be written); "" for any
-    // other.
+    // the program (a full disk, a lock held by another program, a file that cannot be written, a constraint
+    // of the file's tables that refuses the data); "" for any other.
     QString reason() const;
 
 private:

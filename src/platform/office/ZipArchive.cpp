@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace office {
@@ -124,6 +126,10 @@ QString safeEntryName(const QString& name) {
     return parts.join(QLatin1Char('/'));
 }
 
+QString encryptedEntryText(const QString& name) {
+    return QStringLiteral("文件已加密，无法读取：") + name;
+}
+
 struct ZipReader::Archive {
     zip_t* zip = nullptr;
     ~Archive() { Zip().discard(zip); }
@@ -150,6 +156,7 @@ ZipReader::ZipReader(const QString& path) {
         entry.name = QString::fromUtf8(stat.name);
         entry.size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : -1;
         entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : -1;
+        entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
         entry.isLink = isLinkEntry(zip, zip_uint64_t(i));
         entry.isDirectory = isDirectoryEntry(zip, zip_uint64_t(i), entry.name);
         m_entries << entry;
@@ -161,15 +168,19 @@ ZipReader::~ZipReader() = default;
 QString ZipReader::extract(int index, const QString& targetPath, qint64 maxBytes,
                            const QByteArray& requiredPrefix) const {
     const ZipEntry& entry = m_entries.at(index);
+    if (entry.encrypted)
+        return encryptedEntryText(entry.name);
     if (entry.size < 0 || entry.size > maxBytes)
         return QStringLiteral("文件过大：") + entry.name;
     zip_file_t* file = Zip().fopen_index(m_zip->zip, zip_uint64_t(index), 0);
     if (!file)
         return zipError(m_zip->zip);
+    // Unbuffered, so that a failed write gives its own errno.
     QFile out(targetPath);
     QString error;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        error = out.errorString();
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        error = os::writeFailureReason(errno, out.errorString());
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     while (error.isEmpty()) {
@@ -186,8 +197,8 @@ QString ZipReader::extract(int index, const QString& targetPath, qint64 maxBytes
         total += n;
         if (total > entry.size)
             error = QStringLiteral("文件大小与记录不符：") + entry.name;
-        else if (out.write(chunk.constData(), n) != n)
-            error = out.errorString();
+        else if (errno = 0; out.write(chunk.constData(), n) != n)
+            error = os::writeFailureReason(errno, out.errorString());
     }
     if (error.isEmpty() && total != entry.size)
         error = QStringLiteral("文件大小与记录不符：") + entry.name;
@@ -196,8 +207,9 @@ QString ZipReader::extract(int index, const QString& targetPath, qint64 maxBytes
     // zip_fclose reports a CRC mismatch of a fully read entry.
     if (Zip().fclose(file) != 0 && error.isEmpty())
         error = QStringLiteral("CRC校验失败：") + entry.name;
+    errno = 0;
     if (error.isEmpty() && !out.flush())
-        error = out.errorString();
+        error = os::writeFailureReason(errno, out.errorString());
     out.close();
     if (!error.isEmpty())
         QFile::remove(targetPath);

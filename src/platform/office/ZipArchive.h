@@ -24,7 +24,11 @@ struct ZipEntry {
     qint64 compressedSize = 0;
     bool isDirectory = false;
     bool isLink = false;
+    bool encrypted = false; // its bytes cannot be read without a password
 };
+
+// Why an encrypted entry cannot be unpacked.
+QString encryptedEntryText(const QString& name);
 
 // Reads a ZIP archive entry by entry, checking each entry's size and CRC while unpacking it.
 class ZipReader {
@@ -41,8 +45,9 @@ public:
     const QList<ZipEntry>& entries() const { return m_entries; }
 
     // Unpacks one entry into the file, which is created or replaced. Refused, with nothing left behind:
-    // more bytes than the entry declares or than maxBytes, fewer than it declares, a CRC mismatch, or
-    // contents that do not begin with requiredPrefix. Returns "" on success, else the reason.
+    // an encrypted entry, more bytes than the entry declares or than maxBytes, fewer than it declares, a CRC
+    // mismatch, or contents that do not begin with requiredPrefix. Returns "" on success, else the reason
+    // (a failed write in the operator's words, as os::writeFailureReason gives it).
     QString extract(int index, const QString& targetPath, qint64 maxBytes,
                     const QByteArray& requiredPrefix = {}) const;
 

@@ -22,4 +22,13 @@ QString writeWholeFile(const QString& path, QByteArrayView content);
 QString writeWholeFileByName(const QString& path,
                              const std::function<QString(const QString& temporaryPath)>& write);
 
+// Why a write failed, in the operator's words for the failures they can act on (a full disk, a read-only
+// disk, no right to write), else the system's text: from the errno of the failed call. Never empty.
+QString writeFailureReason(int error, const QString& systemText);
+
+// Whether a file's name is that of the temporary file these writes leave beside a target whose name ends in
+// targetEnd when they are killed: the target's name, with a dot in front or not, a dot and six letters or
+// digits (not six lower-case letters, which make a word).
+bool isPartialWrite(const QString& fileName, const QString& targetEnd);
+
 } // namespace os

@@ -1,0 +1,29 @@
+// The exit backup of a program folder in a process of its own, as the program's exit worker makes it: the
+// backup settings read again from config.ini, then the backup of kind 0 with its copies and pruning. The
+// tests run it under a clock that libfaketime moves. Argument: the program folder; prints the day the
+// process takes for today.
+#include "admin/BackupWriter.h"
+#include "core/AppGlobals.h"
+#include "shell/Clt_DM2.h"
+
+#include <QApplication>
+#include <QDate>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    AppRoot = QString::fromLocal8Bit(argv[1]);
+    CurrentOperatorName = QStringLiteral("管理员");
+    DataPoolName = QStringLiteral("{CHILD}_Pool_Clt_DBName_") + VersionText();
+    GridCfgPoolName = QStringLiteral("{CHILD}_Pool_Clt_GridCfg_") + VersionText();
+    UpdateCfgPoolName = QStringLiteral("{CHILD}_Pool_Clt_UpdateCfg_") + VersionText();
+    Clt_DM1 = new TClt_DM1();
+    Clt_DM1->LoadBackupSettings();
+    ExitBackup();
+    delete Clt_DM1;
+    Clt_DM1 = nullptr;
+    std::printf("%s\n", qPrintable(QDate::currentDate().toString(Qt::ISODate)));
+    return 0;
+}
