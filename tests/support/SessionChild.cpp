@@ -24,6 +24,24 @@ QString currentTestFilter() {
 
 } // namespace
 
+void RunCurrentTestInChild(QProcess& child, const QProcessEnvironment& env) {
+    child.setArguments(child.arguments() << currentTestFilter());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    const bool ended = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "the test did not end in its child process:\n" << output.toStdString();
+    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        ADD_FAILURE() << "the test failed in its child process:\n" << output.toStdString();
+    } else if (!output.contains(QStringLiteral("[  PASSED  ] 1 test"))) {
+        ADD_FAILURE() << "the child process ran no test:\n" << output.toStdString();
+    }
+}
+
 bool InSession(Session session) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (session == Session::NoBus)
@@ -41,25 +59,11 @@ bool RanInChildSession(Session session) {
     if (session == Session::NoBus) {
         env.insert(BusVariable, NoBusAddress);
         child.setProgram(self);
-        child.setArguments({currentTestFilter()});
     } else {
         child.setProgram(QStringLiteral(KVX_SOURCE_DIR "/tests/keyring-session"));
-        child.setArguments({self, currentTestFilter()});
+        child.setArguments({self});
     }
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start();
-    const bool ended = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!ended) {
-        child.kill();
-        child.waitForFinished();
-        ADD_FAILURE() << "the test did not end in its child process:\n" << output.toStdString();
-    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        ADD_FAILURE() << "the test failed in its child process:\n" << output.toStdString();
-    } else if (!output.contains(QStringLiteral("[  PASSED  ] 1 test"))) {
-        ADD_FAILURE() << "the child process ran no test:\n" << output.toStdString();
-    }
+    RunCurrentTestInChild(child, env);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+class QProcess;
+class QProcessEnvironment;
+
 namespace kvxtest {
 
 // The desktop session a test needs, whatever session the test program was started in.
@@ -16,5 +19,9 @@ bool InSession(Session session);
 // as this test's and gives true (the test then ends: the child ran it). Gives false where this process runs
 // in the session, and the test goes on here.
 bool RanInChildSession(Session session);
+
+// Runs the current test again, alone, in the child process (its program and first arguments set, the test's
+// filter added after them) in the environment, and reports the child's failures as this test's.
+void RunCurrentTestInChild(QProcess& child, const QProcessEnvironment& env);
 
 } // namespace kvxtest
