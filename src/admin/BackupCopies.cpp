@@ -28,8 +28,10 @@ QString failed(const QString& code, const QString& reason) {
     return failed(code, reason, reason);
 }
 
-QString failed(const QString& code, const net::TransferResult& sent) {
-    return failed(code, sent.error, sent.logText());
+QString failed(const QString& code, const net::TransferResult& sent, QString* reason) {
+    if (reason)
+        *reason = sent.shownText();
+    return failed(code, sent.shownText(), sent.logText());
 }
 
 QString mailBody(const TClt_DM1& dm, int mode) {
@@ -139,6 +141,24 @@ void pruneReplacedDataCopies(int retentionDays) {
     }
 }
 
+// The expired archives of this program in the server's folder, but never the one just uploaded.
+void pruneServerCopies(const net::ServerAccount& account, const QString& folder, const QString& uploaded,
+                       int retentionDays) {
+    if (retentionDays <= 0)
+        return;
+    QStringList names;
+    net::TransferResult done = net::listFolder(account, folder, names);
+    QStringList expired;
+    for (const QString& name : names)
+        if (name != uploaded && IsExpiredBackupName(name, retentionDays))
+            expired << name;
+    if (done.ok)
+        done = net::deleteFiles(account, folder, expired);
+    if (!done.ok)
+        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"),
+                      QStringLiteral("ftp服务器上的旧备份未能删除：") + done.logText());
+}
+
 } // namespace
 
 bool IsBackupArchive(const QString& path) {
@@ -147,25 +167,43 @@ bool IsBackupArchive(const QString& path) {
            info.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
 }
 
-QString MailBackup(TClt_DM1& dm, int mode) {
+bool IsExpiredBackupName(const QString& fileName, int retentionDays) {
+    static const QRegularExpression name(
+        QStringLiteral("^%1_.+_(退出备份|软件定时备份|数据库定时备份|手动备份)_(\\d{14})\\.zip(%2)?$")
+            .arg(QRegularExpression::escape(VersionText()),
+                 QRegularExpression::escape(net::partialUploadName(QString()))),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = name.match(fileName);
+    if (retentionDays <= 0 || !match.hasMatch())
+        return false;
+    const QDate made = QDateTime::fromString(match.captured(2), QStringLiteral("yyyyMMddhhmmss")).date();
+    return made.isValid() && made.daysTo(QDate::currentDate()) > retentionDays;
+}
+
+QString MailBackup(TClt_DM1& dm, int mode, QString* reason) {
     const net::ServerAccount account{dm.E_host.trimmed(),   dm.E_port, dm.E_username.trimmed(),
                                      dm.E_password,         5000,      5000,
                                      dm.TrustedCertificates};
     const net::TransferResult sent = net::sendMail(account, backupMail(dm, mode));
-    return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent);
+    return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent, reason);
 }
 
-QString FtpBackup(TClt_DM1& dm, int mode) {
+QString FtpBackup(TClt_DM1& dm, int mode, QString* reason) {
     const net::ServerAccount account{
         dm.F_host.trimmed(), dm.F_port, dm.F_username, dm.F_password, 30000, 60000, dm.TrustedCertificates};
     net::TransferResult sent;
     if (mode == CopyBackupMode) {
         QFile archive(dm.LastBackupFile);
-        if (!archive.open(QIODevice::ReadOnly))
-            return failed(QStringLiteral("E_10001"),
-                          archive.errorString() + QStringLiteral("：") + dm.LastBackupFile);
-        sent =
-            net::uploadFile(account, dm.F_folder.trimmed(), QFileInfo(dm.LastBackupFile).fileName(), archive);
+        if (!archive.open(QIODevice::ReadOnly)) {
+            const QString text = archive.errorString() + QStringLiteral("：") + dm.LastBackupFile;
+            if (reason)
+                *reason = text;
+            return failed(QStringLiteral("E_10001"), text);
+        }
+        const QString name = QFileInfo(dm.LastBackupFile).fileName();
+        sent = net::uploadFile(account, dm.F_folder.trimmed(), name, archive);
+        if (sent.ok)
+            pruneServerCopies(account, dm.F_folder.trimmed(), name, dm.B_retentiondays);
     } else {
         QBuffer text;
         text.setData(ftpTestText());
@@ -173,7 +211,7 @@ QString FtpBackup(TClt_DM1& dm, int mode) {
         sent = net::uploadFile(account, dm.F_folder.trimmed(), QStringLiteral("Tolvane数据备份_验证文件.txt"),
                                text);
     }
-    return sent.ok ? QString() : failed(QStringLiteral("E_10001"), sent);
+    return sent.ok ? QString() : failed(QStringLiteral("E_10001"), sent, reason);
 }
 
 void PruneBackups(const TClt_DM1& dm) {

@@ -91,7 +91,13 @@ QString skippedCopy(const char* code, const QString& what) {
     return text;
 }
 
-// Sends the mail and FTP copies that are wanted; gives what was skipped for want of a password.
+// A wanted copy that failed: logged by the copy itself; the text the operator is told after a manual backup.
+QString failedCopy(const QString& what, const QString& reason) {
+    return QStringLiteral("%1发送失败：%2").arg(what, reason);
+}
+
+// Sends the mail and FTP copies that are wanted; gives what was skipped for want of a password, and what
+// failed.
 QStringList sendCopies(TClt_DM1& dm, const QString& archive) {
     QStringList skipped;
     if (!QFileInfo(archive).isFile())
@@ -100,14 +106,17 @@ QStringList sendCopies(TClt_DM1& dm, const QString& archive) {
     dm.LastBackupAttachmentName = VersionText() + QStringLiteral(".zip");
     dm.E_password = BackupSecretStore().read(MailPasswordKey);
     dm.F_password = BackupSecretStore().read(FtpPasswordKey);
+    const QString mail = QStringLiteral("备份的邮件副本");
+    const QString ftp = QStringLiteral("备份的FTP副本");
+    QString reason;
     if (mailWanted(dm) && dm.E_password.isEmpty())
-        skipped << skippedCopy("E_10000", QStringLiteral("备份的邮件副本"));
-    else if (mailWanted(dm))
-        MailBackup(dm, 1);
+        skipped << skippedCopy("E_10000", mail);
+    else if (mailWanted(dm) && !MailBackup(dm, CopyBackupMode, &reason).isEmpty())
+        skipped << failedCopy(mail, reason);
     if (ftpWanted(dm) && dm.F_password.isEmpty())
-        skipped << skippedCopy("E_10001", QStringLiteral("备份的FTP副本"));
-    else if (ftpWanted(dm))
-        FtpBackup(dm, 1);
+        skipped << skippedCopy("E_10001", ftp);
+    else if (ftpWanted(dm) && !FtpBackup(dm, CopyBackupMode, &reason).isEmpty())
+        skipped << failedCopy(ftp, reason);
     return skipped;
 }
 

@@ -24,7 +24,8 @@ QString BackupFolder(const TClt_DM1& dm);
 // archives that killed backups left beside the target, untouched for an hour, are removed first.
 // Kind 3: "备份成功！" or "备份失败！". Other kinds: "" on success, else the reason. A failure's reason is
 // written to the error log ("L_10001"). A copy that is switched on but has no password in the secret store
-// is not sent and is logged ("E_10000" mail, "E_10001" FTP); kind 3 says so on the lines after "备份成功！".
+// is not sent and is logged ("E_10000" mail, "E_10001" FTP), and so is a copy that failed; kind 3 says
+// either on the lines after "备份成功！".
 QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString& target);
 
 // The backup on exit: with B_flag0 1, BackupData of kind 0 now; failures go to the error log only.

@@ -535,11 +535,15 @@ bool TFrm_SS_SaleInfo1::AppendDefaultRow(bool insertHere) {
 }
 
 void TFrm_SS_SaleInfo1::AddRowAndEdit(bool insertHere) {
+    // The row being typed keeps what was typed: its open cell is written into it before the new row comes.
+    cxGDBTV_D1->commitOpenEditor();
     if (!AppendDefaultRow(insertHere) || cxGDBTV_D1->model()->columnCount() == 0)
         return;
     const QModelIndex first = cxGDBTV_D1->model()->index(FDM_Detail1.currentRow(), 0);
     cxGDBTV_D1->setFocus();
-    cxGDBTV_D1->setCurrentIndex(first);
+    // The new row alone is marked, whatever keys are held (Ctrl+I would otherwise add it to the marked).
+    cxGDBTV_D1->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
     cxGDBTV_D1->edit(first);
 }
 

@@ -114,6 +114,7 @@ void Frame::N13Click() {
 }
 
 void Frame::N11Click() {
+    cxGDBTV_D1->commitOpenEditor();
     if (FDM_Detail1.state() != db::TableState::Browse && !FDM_Detail1.post())
         return;
     if (AppHooks.batchGoodsSelection)

@@ -39,7 +39,7 @@ QString createRecord(db::MemTable& created, const QString& table, const QString&
                           CodeColumn::NextNumber, billConfigId, SqlFrom::checkedTable(table), "*");
 }
 
-// The first stored row of the look-up (its text ends "order by <key> asc limit 1", so the lowest key wins):
+// The first stored row of the look-up (its text ends "limit 1" after its order):
 // its columns, or an empty list when none matches or the look-up failed (logged "A_10000", as a load is).
 // Every line of an import looks up its goods, so the statement is kept with the connection and no table is
 // built for the one row.
@@ -60,14 +60,17 @@ QVariantList firstRow(const QString& sql, const QVariantList& values) {
     }
 }
 
-// The look-up of a line's product by its code, its name or either.
+// The look-up of a line's product by its code, its name or either. With both, a product with the line's
+// code wins over one that only shares its name (many goods share a bare name such as 水龙头); among equals
+// the lowest key.
 const QString& goodsLookup(bool byCode, bool byName) {
     static const QString select =
         QStringLiteral("select goodsid,tablecode,name,costprice from aa_goods where ");
-    static const QString order = QStringLiteral(" order by goodsid asc limit 1");
-    static const QString texts[] = {select + QStringLiteral("tablecode=?") + order,
-                                    select + QStringLiteral("name=?") + order,
-                                    select + QStringLiteral("tablecode=? or name=?") + order};
+    static const QString order = QStringLiteral("goodsid asc limit 1");
+    static const QString texts[] = {
+        select + QStringLiteral("tablecode=? order by ") + order,
+        select + QStringLiteral("name=? order by ") + order,
+        select + QStringLiteral("tablecode=?1 or name=?2 order by tablecode=?1 desc,") + order};
     return texts[byCode && byName ? 2 : byCode ? 0 : 1];
 }
 

@@ -14,10 +14,11 @@ using ImportLine = QVariantHash;
 // The line's defaults: quantity, discount and label count 1, the tax rate given, the numbers 0.
 ImportLine DefaultImportLine(double taxRate);
 
-// Binds the line to a product, found by its code or its name (only the criteria that are not empty; the
-// lowest goodsid wins) or created with the next goods number, and appends and posts it as one row of
-// `rows`, whose post computes the row. A product found fills an empty code or name and a cost price of 0.
-// Returns the product's key, 0 when creating it failed (the row is appended all the same).
+// Binds the line to a product, found by its code or its name (only the criteria that are not empty; a
+// product with the code wins over one with the name, and among equals the lowest goodsid) or created with the
+// next goods number, and appends and posts it as one row of `rows`, whose post computes the row. A product
+// found fills an empty code or name and a cost price of 0. Returns the product's key, 0 when creating it
+// failed (the row is appended all the same).
 qint64 ResolveImportGoods(ImportLine line, db::MemTable& rows);
 
 // The key of the customer with the name (the lowest companyid), created with the next customer number when

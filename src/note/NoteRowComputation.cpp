@@ -6,8 +6,10 @@
 #include "core/Rounding.h"
 #include "note/TokenFormula.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -198,7 +200,46 @@ Amounts amountsByMode(const NoteRowInput& row, double newprice, double totalWeig
     return amountsOf(row.qty, row, newprice, s.point_amt);
 }
 
+// The quantity the amount mode multiplies by the price; nothing where the amount formula does not evaluate.
+std::optional<double> modeQuantity(const NoteRowInput& row, double newprice, const NoteSettings& s) {
+    switch (s.calcflag) {
+    case 1:
+        return rowFormula(s.weightcalc, tokenValues(row, newprice, 1.0), s.point_weight);
+    case 2:
+        return row.goodsmodal.isEmpty() ? row.qty : product(row.qty, sizeFactor(s.modalcalc, row.goodsmodal));
+    case 3: {
+        const TokenValues values = tokenValues(row, 1.0, sizeFactor(s.modalcalc, row.goodsmodal));
+        const TokenFormula& compiled = compiledFormula(s.definecalc0, AmountFormulaTokens);
+        const std::optional<double> read = compiled.value(values);
+        return read ? read : writtenValue(compiled, values);
+    }
+    default:
+        return row.qty;
+    }
+}
+
 } // namespace
+
+std::optional<double> PricedQuantity(const NoteRowInput& row, const StoredRowAmounts& stored,
+                                     const NoteSettings& s) {
+    const double base = stored.amt - stored.taxamt;
+    const auto gives = [&](std::optional<double> quantity) {
+        if (!quantity)
+            return false;
+        const double amount = RoundedValue(s.point_amt, product(*quantity, stored.newprice));
+        return std::abs(amount - base) <= 1e-9 * std::max(1.0, std::abs(base));
+    };
+    const std::optional<double> candidates[] = {modeQuantity(row, stored.newprice, s),
+                                                row.qty,
+                                                stored.t_weight,
+                                                stored.t_marea,
+                                                stored.d_t_fuserdef1,
+                                                stored.d_t_fuserdef2};
+    for (const std::optional<double>& quantity : candidates)
+        if (gives(quantity))
+            return quantity;
+    return std::nullopt;
+}
 
 NoteRowResult ComputeNoteRow(const NoteRowInput& row, const NoteSettings& settings) {
     NoteRowResult r = ComputeNoteRowNumbers(row, settings);
@@ -220,9 +261,11 @@ NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row, const NoteSettings&
     r.d_t_fuserdef1 = RoundedValue(s.point_qty, total1);
     r.d_t_fuserdef2 = RoundedValue(s.point_marea, total2);
     r.d_t_fuserdef3 = RoundedValue(s.point_weight, total3);
-    r.taxamt = amounts.base * row.taxrate;
-    r.amt = amounts.base + r.taxamt;
+    // Tax, amount and profit are kept at the amount's places, as the row shows them: the rows of a note then
+    // add up to its total and its capital amount, on screen and on paper.
+    r.taxamt = RoundedValue(s.point_amt, product(amounts.base, row.taxrate));
+    r.amt = RoundedValue(s.point_amt, amounts.base + r.taxamt);
     r.costamt = amounts.cost;
-    r.profit = r.amt - amounts.cost;
+    r.profit = RoundedValue(s.point_amt, r.amt - amounts.cost);
     return r;
 }

@@ -2,8 +2,11 @@
 
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
+#include "core/NoteSettings.h"
 #include "core/PrintDataContract.h"
+#include "core/SystemSettings.h"
 #include "platform/db/MemTable.h"
+#include "printing/PricedQuantities.h"
 #include "shell/Clt_DM2.h"
 
 namespace {
@@ -30,6 +33,13 @@ QString loaded(const LoadResult& load) {
     return load.ok ? QString() : QStringLiteral("读取打印数据失败！");
 }
 
+// Loaded rows with what each amount is computed from.
+QString loadedRows(const LoadResult& load, db::MemTable& rows) {
+    if (load.ok)
+        FillPricedQuantities(rows, CurrentNoteSettings());
+    return loaded(load);
+}
+
 } // namespace
 
 QString LoadPrintData(int kind, int id) {
@@ -40,11 +50,14 @@ QString LoadPrintData(int kind, int id) {
         return loaded(LoadQuery(header, QueryMode::AllRows, "ss_sale b", headerColumns(), "saleid asc", 0,
                                 SqlText::equals(QStringLiteral("saleid"), id)));
     case PrintDataRows:
-        return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(), NoteRowOrder, 0,
-                                SqlText::equals(QStringLiteral("saleid"), id)));
+        return loadedRows(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
+                                    NoteRowOrder, 0, SqlText::equals(QStringLiteral("saleid"), id)),
+                          rows);
     case PrintDataRow:
-        return loaded(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
-                                "saledetailid asc", 0, SqlText::equals(QStringLiteral("saledetailid"), id)));
+        return loadedRows(LoadQuery(rows, QueryMode::AllRows, "ss_saledetail a", detailColumns(),
+                                    "saledetailid asc", 0,
+                                    SqlText::equals(QStringLiteral("saledetailid"), id)),
+                          rows);
     default:
         return {};
     }
@@ -58,7 +71,8 @@ QString LoadStatementData(const SqlCondition& condition) {
                                            STATEMENT_ORDER " limit 1", 0, condition));
     if (!error.isEmpty())
         return error;
-    return loaded(LoadQuery(rows, QueryMode::AllRows, StatementFrom,
-                            SqlColumns::assembled(PrintHeaderFields + QLatin1Char(',') + detailFields()),
-                            STATEMENT_ORDER, 0, condition));
+    return loadedRows(LoadQuery(rows, QueryMode::AllRows, StatementFrom,
+                                SqlColumns::assembled(PrintHeaderFields + QLatin1Char(',') + detailFields()),
+                                STATEMENT_ORDER, 0, condition),
+                      rows);
 }

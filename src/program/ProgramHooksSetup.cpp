@@ -6,6 +6,7 @@
 #include "goods/Clt_GoodsSel1.h"
 #include "goods/GoodsCommands.h"
 #include "masterdata/MasterDataCommands.h"
+#include "printing/ShippedTemplates.h"
 #include "shell/LoginLinkSetup.h"
 
 ProgramHooks ProgramHooksOfTheProgram() {
@@ -13,6 +14,7 @@ ProgramHooks ProgramHooksOfTheProgram() {
     hooks.companyInfoPrompt = ShowCompanyInfoPrompt;
     hooks.exitBackup = ExitBackup;
     hooks.runUpgrader = [] { RunUpgrader(); };
+    hooks.upgradeShippedTemplates = UpgradeShippedTemplates;
     hooks.showLoginDialog = ShowLoginForMain;
     hooks.idleLockDue = IdleLockDue;
     hooks.pickerEditors = MasterDataPickerEditors();

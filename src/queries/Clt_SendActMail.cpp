@@ -318,7 +318,7 @@ QString TFrm_Clt_SendActMail::SendStatementMail(const MailActSettings& settings,
     if (sent.ok)
         return {};
     WriteErrorLog(0, -1, -1, QStringLiteral("E_10000"), sent.logText());
-    return QStringLiteral("验证失败！详细信息：") + sent.error;
+    return QStringLiteral("验证失败！详细信息：") + sent.shownText();
 }
 
 // The statement is written on the UI thread (the shared report), the mail goes out on a worker while the

@@ -15,7 +15,9 @@
 #include "shell/LoginThrottle.h"
 #include "shell/OperatorLogin.h"
 #include "shell/PlainPasswords.h"
+#include "shell/ProgramHooks.h"
 #include "shell/RememberedLogin.h"
+#include "shell/ShippedGridRows.h"
 #include "shell/UpgradeDatabase.h"
 #include "shell/WaitLoading1.h"
 
@@ -94,6 +96,9 @@ void LoadAtShow(const LoginWorker& w, int mode) {
         auto wait = w.waitStep(&TFrm_Clt_LoginUser::SetWaitVisible, WaitTextUpgrading);
         UpgradeDatabase();
         CompleteDefaultGridRows();
+        UpgradeShippedGridRows();
+        if (AppHooks.upgradeShippedTemplates)
+            AppHooks.upgradeShippedTemplates();
         HashPlainPasswords();
         passwordNotice = MovePlainConfigPasswords();
     }

@@ -45,9 +45,11 @@ ui::GridColumn columnOf(const ConfigRow& row) {
     c.visible = row.number("m_showflag", 1) == 1;
     c.editor = EditorKindOfCode(row.number("d_colproperties"));
     c.readOnly = row.flag("d_readonly");
-    const QString format = DisplayFormatOfCode(row.text("d_coldisplayformat"));
+    const QString code = row.text("d_coldisplayformat");
+    const QString format = DisplayFormatOfCode(code);
     if (c.editor == ui::EditorKind::Currency) {
-        c.decimals = row.value("d_decimalplaces").isNull() ? -1 : row.number("d_decimalplaces");
+        c.decimals = DecimalPlacesOfCode(
+            code, row.value("d_decimalplaces").isNull() ? -1 : row.number("d_decimalplaces"));
         c.displayFormat = format;
     } else if (c.editor == ui::EditorKind::Calculator) {
         c.displayFormat = format;

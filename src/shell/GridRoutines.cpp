@@ -5,6 +5,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/NumberFormat.h"
 #include "shell/Clt_DM2.h"
 
 #include <QCheckBox>
@@ -12,6 +13,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,18 @@ NumberSettings numberSettings(NumberKind kind) {
     default:
         return {nullptr, nullptr};
     }
+}
+
+constexpr QStringView WholeNumberCode = u"#.#";
+
+// The numeric kind whose settings write the columns of a d_coldisplayformat code.
+std::optional<NumberKind> kindOfCode(const QString& code) {
+    using K = NumberKind;
+    static const QHash<QString, NumberKind> kinds = {
+        {"#.##", K::Quantity}, {"#.##########", K::Price}, {"#.####", K::Amount}, {"#.###", K::Ratio},
+        {"%", K::Ratio},       {"#.#####", K::Area},       {"‰", K::Permille},    {"#.######", K::Weight}};
+    const auto it = kinds.constFind(code);
+    return it == kinds.cend() ? std::nullopt : std::optional<NumberKind>(it.value());
 }
 
 struct EditorCode {
@@ -188,16 +203,21 @@ int NumberDecimalPlaces(NumberKind kind) {
 }
 
 QString DisplayFormatOfCode(const QString& code) {
-    using K = NumberKind;
-    static const QHash<QString, NumberKind> kinds = {
-        {"#.##", K::Quantity}, {"#.##########", K::Price}, {"#.####", K::Amount}, {"#.###", K::Ratio},
-        {"%", K::Ratio},       {"#.#####", K::Area},       {"‰", K::Permille},    {"#.######", K::Weight}};
-    if (code == u"#.#")
+    if (code == WholeNumberCode)
         return QStringLiteral("#,##0");
     if (code == u"x")
         return {};
-    const auto it = kinds.constFind(code);
-    return it == kinds.cend() ? code : NumberDisplayFormat(it.value());
+    const std::optional<NumberKind> kind = kindOfCode(code);
+    return kind ? NumberDisplayFormat(*kind) : code;
+}
+
+int DecimalPlacesOfCode(const QString& code, int configured) {
+    if (code == WholeNumberCode)
+        return 0;
+    const std::optional<NumberKind> kind = kindOfCode(code);
+    if (!kind || *kind == NumberKind::Permille)
+        return configured;
+    return ui::formatDecimals(NumberDisplayFormat(*kind));
 }
 
 QString GridConfigDisplayFormat(const db::MemTable& config) {

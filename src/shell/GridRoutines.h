@@ -50,6 +50,9 @@ QString NumberDisplayFormat(NumberKind kind);
 int NumberDecimalPlaces(NumberKind kind);
 // The display format of a d_coldisplayformat code.
 QString DisplayFormatOfCode(const QString& code);
+// The decimal places a number cell of a d_coldisplayformat code is typed with: those its settings show, so
+// a cell takes every place it shows; `configured` for a code no setting writes.
+int DecimalPlacesOfCode(const QString& code, int configured);
 // The display format of the current row of a column-configuration table.
 QString GridConfigDisplayFormat(const db::MemTable& config);
 void ApplyNumberFormatToEdit(NumberKind kind, QDoubleSpinBox* edit);

@@ -14,6 +14,7 @@
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/WheelNeedsFocus.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
@@ -186,6 +187,8 @@ TFrm_Main* StartProgram(const QString& appRoot) {
     // Captions name their boxes, Shift+F10 opens context menus and Enter presses the focused button, for
     // assistive clients and the keyboard.
     ui::InstallAccessibilitySupport();
+    // The wheel scrolls a list of boxes instead of changing the box under the pointer.
+    ui::InstallWheelNeedsFocus();
     AssignStartValues();
     InitGlobals();
     ui::installQtTranslations(QLocale()); // file dialogs and standard buttons in Chinese

@@ -28,6 +28,13 @@ QString OffsetText(qint64 offsetMs) {
     return text;
 }
 
+// How the computer's clock compares with the server's, as a sentence without its full stop.
+QString ComparedText(qint64 offsetMs) {
+    if (QString::number(std::abs(double(offsetMs)) / 1000.0, 'f', 1) == QLatin1String("0.0"))
+        return QStringLiteral("电脑时间与标准时间一致");
+    return QStringLiteral("电脑时间比标准时间") + OffsetText(offsetMs);
+}
+
 QString WithReason(const QString& reason) {
     return Failed + QStringLiteral("\r\n原因：") + reason;
 }
@@ -98,15 +105,15 @@ QString SyncPcTime(const QString& host, quint16 port, int timeoutMs, const Clock
             return WithReason(answer.error + QStringLiteral("。"));
         if (std::abs(answer.offsetMs) > LargestUnaskedStepMs &&
             !(askToStep && askToStep(StepQuestionText(answer.offsetMs))))
-            return WithReason(QStringLiteral("电脑时间未修改。\r\n电脑时间比标准时间") +
-                              OffsetText(answer.offsetMs) + QStringLiteral("。"));
+            return WithReason(QStringLiteral("电脑时间未修改。\r\n") + ComparedText(answer.offsetMs) +
+                              QStringLiteral("。"));
         QString error;
         switch (setClock(answer.offsetMs, &error)) {
         case os::ClockResult::Set:
             return QStringLiteral("刷新成功！");
         case os::ClockResult::NotAllowed:
-            return WithReason(QStringLiteral("本程序没有修改电脑时间的权限。\r\n电脑时间比标准时间") +
-                              OffsetText(answer.offsetMs) + QStringLiteral("。"));
+            return WithReason(QStringLiteral("本程序没有修改电脑时间的权限。\r\n") +
+                              ComparedText(answer.offsetMs) + QStringLiteral("。"));
         case os::ClockResult::Failed:
             return error.isEmpty() ? Failed : WithReason(error);
         }

@@ -24,6 +24,9 @@ struct ProgramHooks {
     // Starts a downloaded upgrader once it has been verified; runs on the UI thread as the last step of the
     // exit.
     std::function<void()> runUpgrader;
+    // Gives the program folder this release's report templates where it still holds those an earlier release
+    // shipped (printing); runs on the login worker at start, after the schema upgrade.
+    std::function<void()> upgradeShippedTemplates;
 
     // The main window's change of operator, lock and idle timer (login).
     // Shows the login dialog modally in the mode and returns whether an operator logged in (LoginSucceeded).

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -138,6 +139,18 @@ TEST_F(BackupCopiesTest, FailedCopiesAreReportedAndLoggedButDoNotFailTheBackup) 
     EXPECT_TRUE(text.contains("[E_10001]"));
     EXPECT_FALSE(text.contains("secret"));
     EXPECT_FALSE(text.contains("code-1"));
+    // The manual backup says each failed copy after "备份成功！", in Chinese with the server's reply behind
+    // it.
+    const QString said = BackupData(*dm, 3, BackupTime, file(QStringLiteral("手动备份.zip")));
+    const QStringList lines = said.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << said.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("备份成功！"));
+    EXPECT_EQ(
+        lines[1],
+        QStringLiteral("备份的邮件副本发送失败：无法连接服务器：请检查服务器名称、端口号、网络连接和防火墙"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral(
+        "备份的FTP副本发送失败：服务器上没有这个存放目录，或没有进入它的权限（服务器回答：550 ")))
+        << lines[2].toStdString();
 }
 
 TEST_F(BackupCopiesTest, ServersWithoutTlsGetNeitherThePasswordsNorTheArchive) {
@@ -251,6 +264,38 @@ TEST_F(BackupCopiesTest, ACopyWithoutItsPasswordIsLoggedAndTheManualBackupSaysSo
     const QString log = errorLogText(file("ErrorLog"));
     EXPECT_EQ(log.count(QStringLiteral("[E_10000]")), 2) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("[E_10001]")), 2) << log.toStdString();
+}
+
+TEST_F(BackupCopiesTest, TheExpiredArchivesOfThisProgramGoFromTheServerAndNothingElse) {
+    FtpTestServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    useFtp(ftp);
+    dm->B_retentiondays = 30;
+    const QString old = QDate::currentDate().addDays(-31).toString(QStringLiteral("yyyyMMdd")) + "083000";
+    const QString kept = QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyyMMdd")) + "083000";
+    const QStringList expired = {"9.1_管理员_退出备份_" + old + ".zip", "9.1_张三_手动备份_" + old + ".zip",
+                                 "9.1_管理员_软件定时备份_" + old + ".zip.part"};
+    const QStringList stay = {"9.1_管理员_退出备份_" + kept + ".zip",
+                              "8.0_管理员_退出备份_" + old + ".zip",
+                              "账本_" + old + ".zip",
+                              "9.1_管理员_退出备份_" + old + ".zip.bak",
+                              "9.1_管理员_其他_" + old + ".zip",
+                              "9.1_管理员_退出备份_" + old + ".ZIP.txt"};
+    for (const QString& name : expired + stay)
+        writeFile(ftp.root() + QStringLiteral("/shop/") + name, "zip");
+    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+    QStringList expected = stay;
+    expected << QStringLiteral("9.1_管理员_退出备份_20230829183005.zip");
+    expected.sort();
+    QStringList left;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            left = QDir(ftp.root() + QStringLiteral("/shop")).entryList(QDir::Files, QDir::Name);
+            return left == expected;
+        },
+        5000))
+        << left.join(u' ').toStdString();
+    EXPECT_FALSE(QDir(file("ErrorLog")).exists());
 }
 
 class PruneBackupsTest : public BackupFixture {

@@ -3,9 +3,9 @@
 // Drives the note editor from the keyboard, as an operator does.
 
 #include "NotesFixture.h"
+#include "bills/SS_SaleInfo1.h"
 #include "core/MyAnonymousProcedure.h"
 #include "core/Pinyin.h"
-#include "bills/SS_SaleInfo1.h"
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/PopupEdit.h"
@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -75,6 +76,16 @@ protected:
         QTest::keyClicks(f->Frm_AA_TwoQuery1->Edit1, search);
         waitForPicker(f->Frm_AA_TwoQuery1);
         QTest::keyClick(f->Frm_AA_TwoQuery1->Edit1, Qt::Key_Return);
+    }
+
+    // The industry template of the editor's template menu entry, its question answered.
+    void chooseTemplate(TFrm_SS_SaleInfo1* f, const char* action,
+                        ui::MessageAnswer answer = ui::MessageAnswer::Yes) {
+        messages.queueAnswer(answer);
+        QAction* a = f->PopSelTradeFlag->findChild<QAction*>(QLatin1String(action));
+        ASSERT_TRUE(a) << action;
+        a->trigger();
+        waitReady(f);
     }
 
     // Leaves any open cell, then Down on the last row gives a new row; the cell of the field is current.

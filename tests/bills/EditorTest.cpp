@@ -2,6 +2,7 @@
 #include "bills/AA_ModalAdd1.h"
 #include "bills/AA_ModalEdit1.h"
 #include "core/Rights.h"
+#include "core/SystemSettings.h"
 #include "note/ChangeSaleBillState.h"
 
 #include <QCheckBox>
@@ -114,6 +115,27 @@ TEST_F(EditorTest, AnOperatorEntersAndSavesANoteFromTheKeyboard) {
     EXPECT_EQ(frame->Box_Company->text(), "");
     EXPECT_NE(frame->Edit1->text(), number);
     EXPECT_FALSE(frame->Edit1->text().isEmpty());
+}
+
+// With a tax rate each row keeps its amount at the amount's places: the rows a customer adds up on paper
+// (28.48 and 0.31) give the stored total and its capital amount.
+TEST_F(EditorTest, TaxedRowsAddUpToTheStoredTotalAndItsCapitalAmount) {
+    delete window.data();
+    ASSERT_TRUE(ApplySystemSetting("taxrate", "0.13"));
+    openNewNoteWindow();
+    pickCustomer(frame, "zswj");
+    typedRow(frame, "手写品", "10", "2.8");
+    typedRow(frame, "小零件", "1", "0.3");
+    QApplication::processEvents();
+    EXPECT_EQ(column(frame->FDM_Detail1, "taxamt"), (QStringList{"3.28", "0.04"}));
+    EXPECT_EQ(column(frame->FDM_Detail1, "amt"), (QStringList{"28.48", "0.31"}));
+    EXPECT_EQ(frame->LB_Totals->text(), "总金额：28.79    大写：贰拾捌元柒角玖分");
+    save();
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(rows("select totaltaxamt,totalamt,cnamt,y1,j1,f1 from ss_sale"),
+              QStringList{"3.32|28.79|贰拾捌元柒角玖分|8|7|9"});
+    EXPECT_EQ(rows("select taxamt,amt,profit from ss_saledetail order by saledetailid"),
+              (QStringList{"3.28|28.48|28.48", "0.04|0.31|0.31"}));
 }
 
 TEST_F(EditorTest, RefusalsAreExactAndKeepTheNote) {

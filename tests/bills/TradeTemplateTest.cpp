@@ -41,11 +41,7 @@ protected:
     }
     // Picks the menu entry and answers its question.
     void choose(const char* action, ui::MessageAnswer answer = ui::MessageAnswer::Yes) {
-        messages.queueAnswer(answer);
-        QAction* a = frame->PopSelTradeFlag->findChild<QAction*>(QLatin1String(action));
-        ASSERT_TRUE(a) << action;
-        a->trigger();
-        waitReady(frame);
+        chooseTemplate(frame, action, answer);
     }
     QString setting(int key) {
         return connection.scalar("select cfgvalues from xt_accountset where accountsetid=?", {key})

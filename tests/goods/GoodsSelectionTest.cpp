@@ -191,6 +191,31 @@ TEST_F(GoodsSelection, TheEditorsRowMenuOpensTheSelection) {
     EXPECT_EQ(column(noteRows(), "name"), QStringList{"螺丝"});
 }
 
+TEST_F(GoodsSelection, F2WhileAQuantityIsTypedKeepsItOnItsRow) {
+    RegisterProgramCommands();
+    typedRow("X", 1, 4);
+    ui::GridView* grid = editor->cxGDBTV_D1;
+    const QModelIndex qty = grid->model()->index(0, grid->shownColumnOfField("qty"));
+    const QPoint at = grid->visualRect(qty).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QWidget* cell = QApplication::focusWidget();
+    ASSERT_TRUE(cell && grid->viewport()->isAncestorOf(cell));
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClick(cell, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(cell, "7");
+    kvxtest::WhenModal<TFrm_Clt_GoodsSel1>([&](TFrm_Clt_GoodsSel1* d) {
+        for (int i = 0; i < 200 && (d->List->FDM_Master1.isEmpty() || !d->isEnabled()); ++i)
+            settleOnce();
+        QTest::mouseClick(d->ToolButton1, Qt::LeftButton);
+    });
+    QTest::keyClick(cell, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(column(noteRows(), "name"), (QStringList{"螺丝", "X"}));
+    EXPECT_EQ(column(noteRows(), "qty"), (QStringList{"1", "7"}));
+    EXPECT_EQ(column(noteRows(), "amt"), (QStringList{"10", "28"}));
+}
+
 TEST_F(GoodsSelection, EachNewRowIsPricedByItsOwnGoodsAndTheListEndsOnTheFirstTicked) {
     addPrice(5, 2, 1, 8);
     data().execute("insert into ss_saledetail(saledetailid,saleid,tablecode,price) values(11,2,'CP02',6)");

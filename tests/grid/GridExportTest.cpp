@@ -306,6 +306,134 @@ TEST_F(GridExportTest, aSpreadsheetOpeningTheHtmlPageReadsEachTextAsWritten) {
     }
 }
 
+// The cells of an export as a reader finds them: the spreadsheet formats by their readers, the HTML page by
+// its cells (a number is a right-aligned cell not marked as text), the comma text by its fields (a number
+// is a field that reads as one).
+QList<QList<kvxtest::ReadCell>> readExport(int filter, const QString& path) {
+    using kvxtest::ReadCell;
+    if (filter == 1)
+        return kvxtest::readXlsx(path).value(0).rows;
+    if (filter == 2)
+        return kvxtest::readXls(path).value(0).rows;
+    if (filter == 5)
+        return kvxtest::readXmlSpreadsheet(path).value(0).rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QList<QList<ReadCell>> rows;
+    if (filter == 3) {
+        for (const QList<CsvField>& record : parseCsv(text.startsWith(QChar(0xfeff)) ? text.mid(1) : text)) {
+            QList<ReadCell> row;
+            for (const CsvField& f : record) {
+                bool number = false;
+                const double value = QString(f.text).remove(u',').toDouble(&number);
+                row.append({f.text.isEmpty() ? CellKind::Empty
+                            : number         ? CellKind::Number
+                                             : CellKind::Text,
+                            f.text,
+                            value,
+                            {}});
+            }
+            rows.append(row);
+        }
+        return rows;
+    }
+    static const QRegularExpression tr(QStringLiteral("<tr>(.*?)</tr>"));
+    static const QRegularExpression td(QStringLiteral("<t[dh]([^>]*)>(.*?)</t[dh]>"));
+    for (auto r = tr.globalMatch(text); r.hasNext();) {
+        QList<ReadCell> row;
+        const QString cells = r.next().captured(1);
+        for (auto c = td.globalMatch(cells); c.hasNext();) {
+            const auto cell = c.next();
+            const QString shown = cell.captured(2).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            const bool number = cell.captured(1).contains(QStringLiteral("align=\"right\"")) &&
+                                !cell.captured(1).contains(QStringLiteral("mso-number-format"));
+            row.append({shown.isEmpty() ? CellKind::Empty
+                        : number        ? CellKind::Number
+                                        : CellKind::Text,
+                        shown,
+                        QString(shown).remove(u',').toDouble(),
+                        {}});
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+// 导出 of a grouped list writes the group captions, the group summaries in the group rows or in the group
+// footers, and the footer line, as the grid shows them, the numbers as numbers, in each of the five formats.
+TEST_F(GridExportTest, aGroupedGridKeepsItsGroupCaptionsSummariesAndTotalsInEveryFormat) {
+    addNote(notes, 4, "SH-004", QStringLiteral("上海某某有限公司"), 100);
+    notes.mergeChangeLog();
+    for (const ui::SummaryPosition position : {ui::SummaryPosition::Footer, ui::SummaryPosition::GroupRow}) {
+        ui::GridColumnConfig config = view->columnConfig();
+        config.columns[0].footer = {ui::SummaryKind::Count, ui::SummaryPosition::Footer,
+                                    QStringLiteral("合计")};
+        config.columns[0].groupSummary = {};
+        if (position == ui::SummaryPosition::Footer)
+            config.columns[0].groupSummary = {ui::SummaryKind::Count, position, QStringLiteral("小计")};
+        config.columns[2].footer = {ui::SummaryKind::Sum, ui::SummaryPosition::Footer, "#,##0.00"};
+        config.columns[2].groupSummary = {ui::SummaryKind::Sum, position, "#,##0.00"};
+        view->setColumnConfig(config);
+        view->setGroupField(QStringLiteral("kh_name"));
+        const bool footers = position == ui::SummaryPosition::Footer;
+        for (int filter = 1; filter <= 5; ++filter) {
+            const QString path = file(QStringLiteral("分组%1.%2").arg(int(position)).arg(filter));
+            SaveAnswer answer(path, filter);
+            ExportGridToFile(&window, view);
+            const QString written =
+                QFileInfo(messages.lastText().section(QStringLiteral("本机电脑上："), 1)).filePath();
+            ASSERT_TRUE(messages.lastText().startsWith(QStringLiteral("导出成功！")))
+                << messages.lastText().toStdString();
+            const auto rows = readExport(filter, written);
+            const std::string name = QStringLiteral("format %1, group summaries %2")
+                                         .arg(filter)
+                                         .arg(footers ? "in footers" : "in group rows")
+                                         .toStdString();
+            ASSERT_EQ(rows.size(), footers ? 12 : 9) << name;
+            // The group of 上海某某有限公司: its caption, its two notes, its subtotal.
+            int caption = -1;
+            for (int r = 0; r < rows.size(); ++r)
+                if (rows[r].value(0).text == QStringLiteral("客户名称 : 上海某某有限公司"))
+                    caption = r;
+            ASSERT_GE(caption, 1) << name;
+            EXPECT_EQ(rows[caption][0].kind, CellKind::Text) << name;
+            const kvxtest::ReadCell& subtotal = footers ? rows[caption + 3][2] : rows[caption][2];
+            EXPECT_EQ(subtotal.kind, CellKind::Number) << name;
+            EXPECT_DOUBLE_EQ(subtotal.number, 1334.5) << name;
+            if (footers)
+                EXPECT_EQ(rows[caption + 3][0].text, QStringLiteral("小计")) << name;
+            EXPECT_EQ(rows[caption + 1][1].text, QStringLiteral("上海某某有限公司")) << name;
+            // The footer line.
+            EXPECT_EQ(rows.last()[0].text, QStringLiteral("合计")) << name;
+            EXPECT_EQ(rows.last()[0].kind, CellKind::Text) << name;
+            EXPECT_EQ(rows.last()[2].kind, CellKind::Number) << name;
+            EXPECT_NEAR(rows.last()[2].number, 1422.625, filter == 3 || filter == 4 ? 0.01 : 1e-9) << name;
+            if (filter == 1)
+                EXPECT_EQ(rows.last()[2].format, QStringLiteral("#,##0.00"));
+        }
+    }
+}
+
+// A grid that exports only its ticked rows totals those rows in its footer line.
+TEST_F(GridExportTest, theFooterLineOfTickedRowsTotalsTheTickedRows) {
+    ui::GridColumnConfig config = view->columnConfig();
+    config.columns[2].footer = {ui::SummaryKind::Sum, ui::SummaryPosition::Footer, "#,##0.00"};
+    view->setColumnConfig(config);
+    view->setRowCheckBoxes(true);
+    for (const int row : {0, 2})
+        view->selectionModel()->select(view->model()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString path = file("ticked.xlsx");
+    SaveAnswer answer(path, 1);
+    ExportGridToFile(&window, view);
+    const auto rows = readExport(1, path);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[3][2].kind, CellKind::Number);
+    EXPECT_DOUBLE_EQ(rows[3][2].number, 1234.5 + 88.125);
+}
+
 TEST_F(GridExportTest, keepsAnExistingFileWhenTheOverwriteIsRefused) {
     const QString path = file("old.xlsx");
     {

@@ -56,6 +56,22 @@ TEST(DisplayFormatOfCode, mapsTheConfigurationCodes) {
     EXPECT_EQ(DisplayFormatOfCode("0.0%"), QStringLiteral("0.0%"));
 }
 
+TEST(DecimalPlacesOfCode, areThoseTheSettingShowsOrElseTheConfiguredOnes) {
+    NumberSettings restore;
+    point_qty = 3;
+    point_price = 7; // outside 0..4: the price shows up to ten places
+    point_ratio = 1;
+    point_weight = 0;
+    const struct {
+        const char* code;
+        int places;
+    } cases[] = {
+        {"#.##", 3}, {"#.##########", 10}, {"#.###", 1}, {"%", 1}, {"#.######", 0}, {"#.#", 0}, {"x", 2},
+        {"‰", 2},    {"0.0%", 2},          {"", 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DecimalPlacesOfCode(QString::fromUtf8(c.code), 2), c.places) << c.code;
+}
+
 TEST(GridConfigDisplayFormat, readsTheCurrentConfigurationRow) {
     db::MemTable config;
     config.open({{"s_truecolname", db::FieldType::Text}, {"d_coldisplayformat", db::FieldType::Text}});

@@ -3,8 +3,10 @@
 #include "core/MyAnonymousProcedure.h"
 #include "import/AA_InputData1.h"
 #include "platform/ui/OpenFileDialog.h"
+#include "platform/ui/WheelNeedsFocus.h"
 #include "support/DamagedFiles.h"
 #include "support/MessageRecorder.h"
+#include "support/RealWheel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -261,6 +264,47 @@ TEST_F(WizardTest, WhenNothingOpensTheFileItSaysSoAndWhereTheFileIs) {
     wizard.N1Click();
     EXPECT_EQ(messages.texts(), QStringList{"没有找到可以打开InSuccessInfo.txt的程序！\r\n文件位置：" +
                                             QDir::toNativeSeparators(folder.file("InSuccessInfo.txt"))});
+}
+
+} // namespace
+
+namespace {
+
+// Turning the wheel over the column of boxes on the mapping page scrolls its 69 rows and changes no box,
+// as the program has it from its start; the box with the focus alone takes the wheel.
+TEST_F(WizardTest, TheWheelScrollsTheMappingPageAndChangesNoBox) {
+    ui::InstallWheelNeedsFocus();
+    const QString path =
+        WriteWorkbook(folder.file("n.xlsx"), {{"*明细行数", "*客户名称", "*产品编号", "*产品名称", "数量"},
+                                              {{1, "甲", "A1", "货", 2}}});
+    wizard.ImportMode = ImportNotesByLine;
+    wizard.resize(1000, 560);
+    wizard.show();
+    wizard.OpenWorkbook(path);
+    WaitForWorkers();
+    QTest::mouseClick(wizard.BitBtn2, Qt::LeftButton);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.ValueListEditor1->rowCount(), 69);
+    QStringList before;
+    for (int row = 0; row < 69; ++row)
+        before << mappingBox(row)->currentText();
+    QScrollBar* bar = wizard.ValueListEditor1->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+
+    TurnWheel(mappingBox(3), 3);
+    EXPECT_GT(bar->value(), 0);
+    QStringList after;
+    for (int row = 0; row < 69; ++row)
+        after << mappingBox(row)->currentText();
+    EXPECT_EQ(after, before);
+
+    QComboBox* focused = mappingBox(25);
+    wizard.ValueListEditor1->scrollToItem(wizard.ValueListEditor1->item(25, 0));
+    focused->setFocus();
+    const int at = bar->value();
+    TurnWheel(focused, 1);
+    EXPECT_EQ(focused->currentIndex(), 1);
+    EXPECT_EQ(bar->value(), at);
 }
 
 } // namespace

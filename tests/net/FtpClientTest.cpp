@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,127 @@ TEST(FtpUpload, AServerWhoseCertificateDoesNotCheckOutGetsNoFileAndIsRefusedInCh
     EXPECT_EQ(sent.error, net::untrustedCertificateText());
     EXPECT_TRUE(sent.detail.contains(QStringLiteral("certificate"))) << sent.detail.toStdString();
     EXPECT_TRUE(QDir(server.root()).isEmpty());
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// A server whose disk fills up during the upload keeps neither a cut-off archive under the archive's name
+// nor the partial upload, and an older archive of that name stays as it was.
+TEST(FtpUpload, AnUploadToAFullServerLeavesNothingUnderTheArchivesNameAndSaysSo) {
+    FtpTestServer server(kvxtest::ServerTls::Offered, QStringLiteral("backup"), QStringLiteral("secret"),
+                         {200000, true});
+    ASSERT_TRUE(server.ready());
+    const QString remote = server.root() + QStringLiteral("/9.1_管理员_退出备份_20261201083000.zip");
+    QFile old(remote);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the older archive");
+    old.close();
+    QByteArray contents = randomBytes(2000000);
+    QBuffer data(&contents);
+    data.open(QIODevice::ReadOnly);
+    const net::TransferResult sent = net::uploadFile(
+        account(server), QStringLiteral("/"), QStringLiteral("9.1_管理员_退出备份_20261201083000.zip"), data);
+    EXPECT_FALSE(sent.ok);
+    // Where the server's disk fills, the server may end the transfer, break it off or leave it unanswered.
+    EXPECT_FALSE(sent.error.isEmpty());
+    EXPECT_FALSE(sent.error.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << sent.logText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(server.root()).size() == 1; }, 5000))
+        << filesIn(server.root()).join(u' ').toStdString();
+    EXPECT_EQ(readFile(remote), "the older archive");
+}
+
+// Servers that rename over an existing file and servers that refuse to both end with the new archive
+// under its name and nothing else.
+TEST(FtpUpload, TheCompleteUploadTakesTheArchivesNameWhetherOrNotTheServerRenamesOverAFile) {
+    for (const bool replaces : {true, false}) {
+        FtpTestServer server(kvxtest::ServerTls::Offered, QStringLiteral("backup"), QStringLiteral("secret"),
+                             {-1, replaces});
+        ASSERT_TRUE(server.ready());
+        const QString remote = server.root() + QStringLiteral("/Tolvane数据备份_验证文件.txt");
+        for (const QByteArray& text : {QByteArray("first test"), QByteArray("second test")}) {
+            QByteArray contents = text;
+            QBuffer data(&contents);
+            data.open(QIODevice::ReadOnly);
+            const net::TransferResult sent = net::uploadFile(
+                account(server), QStringLiteral("/"), QStringLiteral("Tolvane数据备份_验证文件.txt"), data);
+            EXPECT_TRUE(sent.ok) << replaces << sent.logText().toStdString();
+            EXPECT_EQ(arrivedFile(remote, text), text) << replaces;
+        }
+        EXPECT_EQ(filesIn(server.root()), QStringList{QStringLiteral("Tolvane数据备份_验证文件.txt")})
+            << replaces;
+    }
+}
+
+// Each refusal an operator meets is said in Chinese, with the server's own reply behind it.
+TEST(FtpUpload, EachRefusalIsSaidInChineseWithTheServersReplyBehindIt) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.ready());
+    const kvxtest::RefusingTcpPort refusing;
+    const struct {
+        const char* name;
+        QString host;
+        quint16 port;
+        QString password;
+        QString folder;
+        QString error;
+        const char* replyCode;
+    } cases[] = {
+        {"wrong password", QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("wrong"),
+         QStringLiteral("/"), QStringLiteral("登录被拒绝：用户名或密码错误"), "530"},
+        {"missing folder", QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("secret"),
+         QStringLiteral("/没有的目录"), QStringLiteral("服务器上没有这个存放目录，或没有进入它的权限"),
+         "550"},
+        {"closed port", QStringLiteral("127.0.0.1"), refusing.port(), QStringLiteral("secret"),
+         QStringLiteral("/"), QStringLiteral("无法连接服务器：请检查服务器名称、端口号、网络连接和防火墙"),
+         ""},
+        {"unknown server", QStringLiteral("no-such-host.invalid"), server.port(), QStringLiteral("secret"),
+         QStringLiteral("/"), QStringLiteral("找不到服务器：请检查服务器名称和网络连接"), ""},
+    };
+    for (const auto& c : cases) {
+        QByteArray contents("x");
+        QBuffer data(&contents);
+        data.open(QIODevice::ReadOnly);
+        net::ServerAccount a = account(server, c.password);
+        a.host = c.host;
+        a.port = c.port;
+        const net::TransferResult sent = net::uploadFile(a, c.folder, QStringLiteral("a.zip"), data);
+        EXPECT_FALSE(sent.ok) << c.name;
+        EXPECT_EQ(sent.error, c.error) << c.name;
+        EXPECT_EQ(sent.reply.left(3), QLatin1String(c.replyCode)) << c.name << sent.reply.toStdString();
+        const QString shown =
+            *c.replyCode ? c.error + QStringLiteral("（服务器回答：") + sent.reply + QStringLiteral("）")
+                         : c.error;
+        EXPECT_EQ(sent.shownText(), shown) << c.name;
+        EXPECT_TRUE(sent.logText().contains(sent.detail)) << c.name;
+        EXPECT_FALSE(sent.logText().contains(QStringLiteral("secret"))) << c.name;
+    }
+    EXPECT_TRUE(filesIn(server.root()).isEmpty());
+}
+
+TEST(FtpFolder, ListsTheFolderAndDeletesTheNamedFilesOnly) {
+    FtpTestServer server;
+    ASSERT_TRUE(server.ready());
+    ASSERT_TRUE(QDir(server.root()).mkpath(QStringLiteral("备份")));
+    for (const char* name :
+         {"9.1_甲_退出备份_20260101000000.zip", "9.1_甲_退出备份_20261201000000.zip", "账本.xlsx"}) {
+        QFile f(server.root() + QStringLiteral("/备份/") + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList names;
+    ASSERT_TRUE(net::listFolder(account(server), QStringLiteral("备份"), names).ok);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"9.1_甲_退出备份_20260101000000.zip", "9.1_甲_退出备份_20261201000000.zip",
+                                  "账本.xlsx"}));
+    const net::TransferResult deleted = net::deleteFiles(
+        account(server), QStringLiteral("备份"), {QStringLiteral("9.1_甲_退出备份_20260101000000.zip")});
+    ASSERT_TRUE(deleted.ok) << deleted.logText().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return filesIn(server.root() + QStringLiteral("/备份")).size() == 2; }, 5000));
+    EXPECT_FALSE(
+        net::deleteFiles(account(server), QStringLiteral("备份"), {QStringLiteral("../账本.xlsx")}).ok);
 }
 
 } // namespace

@@ -93,6 +93,83 @@ INSTANTIATE_TEST_SUITE_P(Servers, SmtpDeliveryTest,
                                            TlsCase{"ImplicitTlsWithLogin", ServerTls::Implicit, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sender names, subjects and attachment names as a shop's are: one encoded word, several folded ones (a
+// company name of 20 characters, a long statement subject), and header texts that try to add lines of
+// their own, given as they would go out.
+struct HeaderCase {
+    const char* name;
+    QString fromName;
+    QString subject;
+    QString attachmentName;
+    bool encoded; // the texts are encoded before they go out, and the mail is sent; else refused as given
+};
+
+class SmtpHeaderTest : public SmtpClientTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(SmtpHeaderTest, FoldedHeadersArriveDecodedAndInjectedLinesAreRefusedBeforeConnecting) {
+    const HeaderCase c = GetParam();
+    SmtpTestServer server(ServerTls::Offered, QStringLiteral("shop@example.com"), QStringLiteral("pw"));
+    ASSERT_TRUE(server.ready());
+    const kvxtest::RefusingTcpPort refusing;
+    net::ServerAccount a = account(server, QStringLiteral("shop@example.com"), QStringLiteral("pw"));
+    if (!c.encoded)
+        a.port = refusing.port(); // a connection attempt would fail with another text
+    net::MailMessage m = message(writeFile("PK-archive"));
+    const auto header = [&](const QString& text) { return c.encoded ? EncodeMailHeader(text) : text; };
+    m.fromName = header(c.fromName);
+    m.subject = header(c.subject);
+    m.attachments[0].fileName = header(c.attachmentName);
+    const net::TransferResult sent = net::sendMail(a, m);
+    if (!c.encoded) {
+        EXPECT_FALSE(sent.ok);
+        EXPECT_TRUE(sent.error == QStringLiteral("邮件标题无效") ||
+                    sent.error.startsWith(QStringLiteral("附件名称无效")))
+            << sent.error.toStdString();
+        return;
+    }
+    ASSERT_TRUE(sent.ok) << sent.logText().toStdString();
+    const QList<QByteArray> received = server.messages();
+    ASSERT_EQ(received.size(), 1);
+    const ParsedMail parsed = ParseMailWithPython(received[0]);
+    ASSERT_TRUE(parsed.ok) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.fromName, c.fromName);
+    EXPECT_EQ(parsed.fromAddress, QStringLiteral("shop@example.com"));
+    EXPECT_EQ(parsed.subject, c.subject);
+    EXPECT_EQ(parsed.attachmentNames, QStringList{c.attachmentName});
+    EXPECT_EQ(parsed.attachmentSizes, QList<qint64>{10});
+}
+
+const QString LongCompany = QStringLiteral("深圳市华强北电子元器件批发贸易有限责任公司");
+const QString OneWord = EncodeMailHeader(QStringLiteral("华东五金"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SmtpHeaderTest,
+    ::testing::Values(
+        HeaderCase{"OneWordEach", QStringLiteral("华东五金"), QStringLiteral("数据备份_9.1"),
+                   QStringLiteral("9.1.zip"), true},
+        HeaderCase{"StatementOfANineCharacterCompany", QStringLiteral("深圳市华强贸易公司"),
+                   QStringLiteral("深圳市华强贸易公司_对账单_2026-12-01"),
+                   QStringLiteral("对账单_20261201093000.PDF"), true},
+        HeaderCase{"TwentyCharacterCompanyEverywhere", LongCompany,
+                   LongCompany + QStringLiteral("_对账单_验证邮件"),
+                   LongCompany + QStringLiteral("_对账单_20261201093000.xlsx"), true},
+        HeaderCase{"MixedLatinAndChinese", QStringLiteral("ACME Hardware 华东五金商行 (Shanghai) Co., Ltd."),
+                   QStringLiteral("Tolvane数据备份_9.1_2026-12-01 \"quoted\" & <angle>"),
+                   QStringLiteral("9.1.zip"), true},
+        HeaderCase{"SubjectWithABareLineBreak", QStringLiteral("shop"), QStringLiteral("Hi\r\nBcc: x@y.z"),
+                   QStringLiteral("a.zip"), false},
+        HeaderCase{"SenderWithAFoldFollowedByAHeader", OneWord + QStringLiteral("\r\nBcc: x@y.z"),
+                   QStringLiteral("Hi"), QStringLiteral("a.zip"), false},
+        HeaderCase{"SubjectEndingTheHeadersWithAnEmptyFold", QStringLiteral("shop"),
+                   OneWord + QStringLiteral("\r\n \r\n\r\nbody"), QStringLiteral("a.zip"), false},
+        HeaderCase{"SubjectWithALineFeedAlone", QStringLiteral("shop"),
+                   OneWord + QStringLiteral("\n To: x@y.z"), QStringLiteral("a.zip"), false},
+        HeaderCase{"AttachmentNameWithALineBreak", QStringLiteral("shop"), QStringLiteral("Hi"),
+                   QStringLiteral("a.zip\r\nContent-Type: text/html"), false},
+        HeaderCase{"SenderWithANul", QStringLiteral("sh") + QChar(u'\0') + QStringLiteral("op"),
+                   QStringLiteral("Hi"), QStringLiteral("a.zip"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SmtpClientTest, AWrongPasswordFailsTheSendWithoutNamingThePassword) {
     SmtpTestServer server(ServerTls::Offered, QStringLiteral("shop@example.com"), QStringLiteral("right"));
     ASSERT_TRUE(server.ready());
@@ -195,6 +272,62 @@ TEST_F(SmtpClientTest, InputThatCouldAddCommandsOrHeadersIsRefusedBeforeConnecti
         EXPECT_FALSE(sent.ok) << c.name;
         EXPECT_FALSE(sent.error.isEmpty()) << c.name;
     }
+}
+
+// Each refusal of a mail server is said in Chinese, with the server's own reply behind it; the library's
+// English goes to the error log only.
+TEST_F(SmtpClientTest, EachRefusalIsSaidInChineseWithTheServersReplyBehindIt) {
+    const struct {
+        const char* name;
+        QByteArray command;
+        QByteArray reply;
+        QString error;
+    } cases[] = {
+        {"unknown recipient", "RCPT", "550 5.1.1 <boss@example.com>: Recipient address rejected",
+         QStringLiteral("服务器拒绝了收件邮箱：请检查收件邮箱地址")},
+        {"sender not the account", "MAIL", "553 5.7.1 Sender address rejected: not owned by user",
+         QStringLiteral("服务器拒绝了发件邮箱：发件邮箱须是登录的邮箱")},
+        {"login required", "MAIL", "530 5.7.0 Authentication required",
+         QStringLiteral("服务器要求先登录：请填写发件邮箱的密码（授权码）")},
+        {"message too large", "MAIL", "552 5.3.4 Message size exceeds fixed limit",
+         QStringLiteral("邮件太大，服务器拒收：附件超过了邮箱允许的大小")},
+        {"refused as spam", "DATA", "554 5.7.1 Message rejected as spam",
+         QStringLiteral("服务器拒收了这封邮件")},
+        {"busy", "MAIL", "451 4.3.0 Try again later", QStringLiteral("服务器暂时不能接收邮件，请稍后再试")},
+    };
+    for (const auto& c : cases) {
+        QList<kvxtest::ScriptedServer::Answer> answers{{"EHLO", "250-shop\r\n250 8BITMIME\r\n"},
+                                                       {c.command, c.reply + "\r\n"},
+                                                       {"MAIL", "250 ok\r\n"},
+                                                       {"RCPT", "250 ok\r\n"},
+                                                       {"QUIT", "221 bye\r\n"},
+                                                       {"", "250 ok\r\n"}};
+        kvxtest::ScriptedServer server("220 shop ESMTP\r\n", answers);
+        const net::TransferResult sent =
+            net::sendMail({QStringLiteral("127.0.0.1"), server.port(), {}, {}, 2000, 2000, {}}, message());
+        EXPECT_FALSE(sent.ok) << c.name;
+        EXPECT_EQ(sent.error, c.error) << c.name << " " << sent.logText().toStdString();
+        EXPECT_EQ(sent.reply, QString::fromLatin1(c.reply)) << c.name;
+        EXPECT_EQ(sent.shownText(), c.error + QStringLiteral("（服务器回答：") +
+                                        QString::fromLatin1(c.reply) + QStringLiteral("）"))
+            << c.name;
+    }
+    // A refused login at a real server, and a server nobody listens at.
+    SmtpTestServer server(ServerTls::Offered, QStringLiteral("shop@example.com"), QStringLiteral("right"));
+    ASSERT_TRUE(server.ready());
+    const net::TransferResult refused = net::sendMail(
+        account(server, QStringLiteral("shop@example.com"), QStringLiteral("wrong-pw")), message());
+    EXPECT_EQ(refused.error,
+              QStringLiteral("登录被拒绝：发件邮箱或密码（授权码）错误，或邮箱没有开启SMTP服务"));
+    EXPECT_TRUE(refused.reply.startsWith(QStringLiteral("535"))) << refused.reply.toStdString();
+    EXPECT_FALSE(refused.logText().contains(QStringLiteral("wrong-pw")));
+    const kvxtest::RefusingTcpPort closed;
+    const net::TransferResult unreachable =
+        net::sendMail({QStringLiteral("127.0.0.1"), closed.port(), {}, {}, 2000, 2000, {}}, message());
+    EXPECT_EQ(unreachable.error,
+              QStringLiteral("无法连接服务器：请检查服务器名称、端口号、网络连接和防火墙"));
+    EXPECT_EQ(unreachable.shownText(), unreachable.error);
+    EXPECT_FALSE(unreachable.detail.isEmpty());
 }
 
 TEST(AddressList, SplitsAtCommasSemicolonsAndBlanks) {

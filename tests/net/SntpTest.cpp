@@ -36,6 +36,28 @@ TEST(Sntp, ClosedPortOrUnknownHostGivesAnError) {
     }
 }
 
+// The socket's and the resolver's failures are said in Chinese.
+TEST(Sntp, AClosedPortAndAnUnknownHostAreSaidInChinese) {
+    quint16 closedPort = 0;
+    {
+        SntpResponder gone(SntpResponder::Answer::Silent);
+        closedPort = gone.port();
+    }
+    const struct {
+        QString host;
+        QString error;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1"), QStringLiteral("时间服务器拒绝连接：它的时间服务端口没有开放")},
+        {QStringLiteral("no-such-host.invalid"),
+         QStringLiteral("找不到时间服务器“no-such-host.invalid”：请检查服务器名称和网络连接")},
+    };
+    for (const auto& c : cases) {
+        const net::SntpResult result = net::querySntp(c.host, closedPort, 1000);
+        EXPECT_FALSE(result.ok) << c.host.toStdString();
+        EXPECT_EQ(result.error, c.error) << c.host.toStdString();
+    }
+}
+
 // NTP seconds wrap in February 2036; a server's time after that is read in the era of the local clock,
 // not as a time in 1900.
 TEST(Sntp, AServerTimeAfter2036IsReadInTheEraAroundTheLocalClock) {

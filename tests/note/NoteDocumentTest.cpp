@@ -249,7 +249,7 @@ TEST_F(NoteDocumentTest, ANoteKeepsTheSettingsItWasPreparedUnderUntilItIsGivenNe
     const db::MemTable& rows = note.rows();
     const auto column = [&](const char* name) { return rows.value(0, rows.fieldIndex(name)).toString(); };
     EXPECT_EQ(column("taxrate"), "0.1");
-    EXPECT_EQ(column("amt"), "8.8"); // 7.5 to no decimals, then 10% tax
+    EXPECT_EQ(column("amt"), "9"); // 7.5 to no decimals, then 10% tax, to no decimals
     EXPECT_EQ(column("s1"), "￥");
     EXPECT_EQ(note.settings().taxrate, 0.1);
 
@@ -257,9 +257,9 @@ TEST_F(NoteDocumentTest, ANoteKeepsTheSettingsItWasPreparedUnderUntilItIsGivenNe
     changed.calcflag = 3;
     changed.definecalc0 = QStringLiteral("数量*单价*2");
     note.setSettings(changed);
-    EXPECT_EQ(column("amt"), "8.8") << "the rows keep their values until they are computed again";
+    EXPECT_EQ(column("amt"), "9") << "the rows keep their values until they are computed again";
     note.computeRowsAgain();
-    EXPECT_EQ(column("amt"), "16.5");
+    EXPECT_EQ(column("amt"), "17"); // 15 and its tax of 1.5, to no decimals
     EXPECT_EQ(column("taxrate"), "0.1");
     const auto request = note.saveRequest();
     ASSERT_TRUE(request);

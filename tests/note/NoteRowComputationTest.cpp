@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,6 +119,7 @@ const char* const AllTen = "(参数1+参数2+参数3+参数4+参数5+参数6+参
 const TestRow Plain = {.price = 10, .qty = 3, .disc = 0.9, .costprice = 6};
 const TestRow Weighed = {.price = 10, .qty = 4, .d_weight = 2.5, .costprice = 8};
 const TestRow Panel = {.price = 5, .qty = 2, .costprice = 3, .goodsmodal = "1000*600"};
+const TestRow TaxedRow = {.price = 11.11, .qty = 3, .taxrate = 0.13, .costprice = 10};
 const TestRow Glass = {.price = 80, .qty = 2, .width = 1000, .height = 500, .costprice = 50};
 const Expected NoFormulaResults = {{"d_t_fuserdef1", "0"}, {"d_t_fuserdef2", "0"}, {"d_t_fuserdef3", "0"},
                                    {"t_weight", "0"},      {"d_marea", "0"},       {"t_marea", "0"}};
@@ -152,18 +154,35 @@ const RowCase Cases[] = {
                              {"b1", ""},
                              {"q1", ""},
                              {"qy1", ""}})},
-    {"TaxIsNotRounded",
+    {"TaxIsRoundedToTheAmountPlaces",
      {},
-     {.price = 11.11, .qty = 3, .taxrate = 0.13, .costprice = 10},
-     {{"taxamt", "4.3329"},
-      {"amt", "37.6629"},
+     TaxedRow,
+     {{"taxamt", "4.33"},
+      {"amt", "37.66"},
       {"costamt", "30"},
-      {"profit", "7.6629"},
+      {"profit", "7.66"},
       {"f1", "6"},
       {"j1", "6"},
       {"y1", "7"},
       {"s1", "3"},
       {"b1", ""}}},
+    {"TaxedRowOfTenAtTheDiscountedPrice",
+     {},
+     {.price = 2.8, .qty = 10, .disc = 0.9, .taxrate = 0.13},
+     {{"newprice", "2.52"}, {"taxamt", "3.28"}, {"amt", "28.48"}}},
+    {"TaxAtNoPlaces",
+     {.point_amt = 0},
+     TaxedRow,
+     {{"taxamt", "4"}, {"amt", "37"}, {"costamt", "30"}, {"profit", "7"}}},
+    {"TaxAtThreePlaces",
+     {.point_amt = 3},
+     TaxedRow,
+     {{"taxamt", "4.333"}, {"amt", "37.663"}, {"profit", "7.663"}}},
+    {"TaxAtFourPlaces", {.point_amt = 4}, TaxedRow, {{"taxamt", "4.3329"}, {"amt", "37.6629"}}},
+    {"TaxOnAWeighedAmount",
+     {.calcflag = 1, .weightcalc = "数量*单重"},
+     {.price = 12.5, .qty = 1009, .d_weight = 0.5, .taxrate = 0.13},
+     {{"t_weight", "504.5"}, {"taxamt", "819.81"}, {"amt", "7126.06"}}},
     {"WeightMode",
      {.calcflag = 1, .weightcalc = "数量*单重"},
      Weighed,
@@ -324,5 +343,77 @@ TEST(NoteSettingsTest, NotesUnderOtherSettingsComputeApartOnTwoThreads) {
     EXPECT_EQ(first, std::vector<QString>(2000, QStringLiteral("8|")));
     EXPECT_EQ(second, std::vector<QString>(2000, QStringLiteral("15|￥")));
 }
+
+} // namespace
+
+namespace {
+
+// A row computed under the settings it was stored with, and the quantity told from it under the settings
+// in force when it is printed.
+struct PricedCase {
+    const char* name;
+    CalcSettings stored;
+    CalcSettings printed;
+    TestRow row;
+    std::optional<double> quantity;
+};
+
+void PrintTo(const PricedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PricedQuantityTest : public testing::TestWithParam<PricedCase> {};
+
+TEST_P(PricedQuantityTest, TellsTheQuantityThePriceMultipliesIntoTheStoredAmount) {
+    const PricedCase& c = GetParam();
+    const NoteRowInput input = c.row.input();
+    const NoteRowResult r = ComputeNoteRow(input, c.stored.value());
+    const StoredRowAmounts stored{r.newprice, r.amt,           r.taxamt,       r.t_weight,
+                                  r.t_marea,  r.d_t_fuserdef1, r.d_t_fuserdef2};
+    const std::optional<double> quantity = PricedQuantity(input, stored, c.printed.value());
+    ASSERT_EQ(quantity.has_value(), c.quantity.has_value());
+    if (quantity)
+        EXPECT_DOUBLE_EQ(*quantity, *c.quantity);
+}
+
+const CalcSettings Weighing = {.calcflag = 1, .weightcalc = "数量*单重"};
+const CalcSettings GlassFormula = {
+    .calcflag = 3, .definecalc0 = "数量*(宽*高/1000/1000)*单价", .mareacalc2 = "数量*(宽*高/1000/1000)"};
+
+const CalcSettings TextileFormula = {
+    .calcflag = 3, .definecalc0 = "(参数1+参数2+参数3+参数4+参数5+参数6+参数7+参数8+参数9+参数10)*单价"};
+
+const PricedCase PricedCases[] = {
+    {"Quantity", {}, {}, TaxedRow, 3},
+    {"TotalWeight",
+     Weighing,
+     Weighing,
+     {.price = 12.5, .qty = 1009, .d_weight = 0.5, .taxrate = 0.13},
+     504.5},
+    {"QuantityBySizeFactor",
+     {.calcflag = 2, .modalcalc = SizeInMetres},
+     {.calcflag = 2, .modalcalc = SizeInMetres},
+     Panel,
+     1.2},
+    // The area the amount is computed from, not the total area rounded to its decimals (1.40).
+    {"UnroundedAreaOfTheAmountFormula",
+     GlassFormula,
+     GlassFormula,
+     {.price = 80, .qty = 2, .width = 1234, .height = 567, .taxrate = 0.13},
+     1.399356},
+    {"SumOfTheParameters", TextileFormula, TextileFormula,
+     withParameters({30, 28.5, 31, 0, 0, 0, 0, 0, 0, 29}, 1, 12), 118.5},
+    // Stored by quantity, printed after the shop chose the weight mode: the stored amount still tells.
+    {"StoredUnderAnotherModeFallsBackToTheQuantity", {}, Weighing, {.price = 4, .qty = 3, .d_weight = 2}, 3},
+    {"StoredUnderAnotherModeFallsBackToTheWeight", Weighing, {}, {.price = 4, .qty = 3, .d_weight = 2}, 6},
+    {"AFormulaThatIsNoQuantityTimesThePriceTellsNothing",
+     {.calcflag = 3, .definecalc0 = "数量*单价+参数1"},
+     {.calcflag = 3, .definecalc0 = "数量*单价+参数1"},
+     withParameters({5}, 2, 3),
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PricedQuantityTest, testing::ValuesIn(PricedCases),
+                         [](const testing::TestParamInfo<PricedCase>& info) { return info.param.name; });
 
 } // namespace

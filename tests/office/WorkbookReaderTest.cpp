@@ -521,3 +521,36 @@ TEST_F(HostileWorkbookTest, AWorkbookWithoutAReadableSheetIsDamaged) {
 }
 
 } // namespace
+
+namespace {
+
+// What LibreOffice and Gnumeric saved as .xls (tests/import/workbooks) reads as what they saved as .xlsx:
+// the same sheets and, in each, the same cells, also where the shared texts go on over many records.
+class ProducedWorkbookPair : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProducedWorkbookPair, TheXlsReadsAsTheXlsx) {
+    for (const char* producer : {"libreoffice", "gnumeric"}) {
+        const QString base = QStringLiteral(KVX_SOURCE_DIR "/tests/import/workbooks/%1-%2.")
+                                 .arg(QString::fromLatin1(GetParam()), QString::fromLatin1(producer));
+        QStringList xlsNames, xlsxNames;
+        ASSERT_EQ(office::listWorkbookSheets(base + "xls", xlsNames), QString()) << producer;
+        ASSERT_EQ(office::listWorkbookSheets(base + "xlsx", xlsxNames), QString()) << producer;
+        EXPECT_EQ(xlsNames, xlsxNames) << producer;
+        ASSERT_EQ(xlsNames.size(), 2) << producer;
+        EXPECT_EQ(xlsNames.first(), QStringLiteral("说明"));
+        for (const QString& sheet : xlsNames) {
+            SheetTable xls, xlsx;
+            ASSERT_EQ(office::readWorkbookSheet(base + "xls", sheet, xls), QString()) << producer;
+            ASSERT_EQ(office::readWorkbookSheet(base + "xlsx", sheet, xlsx), QString()) << producer;
+            EXPECT_FALSE(xls.rows.isEmpty()) << producer;
+            EXPECT_EQ(xls.fields, xlsx.fields) << producer;
+            EXPECT_EQ(xls.rows, xlsx.rows) << producer;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, ProducedWorkbookPair,
+                         ::testing::Values("goods", "customers", "notes-by-line", "notes-by-item",
+                                           "goods-many"));
+
+} // namespace

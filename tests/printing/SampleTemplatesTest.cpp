@@ -105,6 +105,18 @@ TEST_F(SampleTemplatesTest, aDiscountedCustomersNoteAndStatementPrintThePriceThe
     }
 }
 
+TEST_F(SampleTemplatesTest, aDiscountedCustomersLabelPrintsTheNotesPriceAfterDiscount) {
+    const int id = storeNote(24, 1, {1});
+    connection->execute("update ss_saledetail set price=2.8,disc=0.9,newprice=2.52,amt=2.52 where saleid=?",
+                        {id});
+    QStringList printed;
+    for (const report::PreparedPage& page : fill(LabelStyle, id).pages)
+        for (const report::PreparedItem& item : page.items)
+            if (item.object->name == "Price")
+                printed << item.content;
+    EXPECT_EQ(printed, QStringList{"单价：2.52"});
+}
+
 TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsBack) {
     const int id = storeNote(22, 30);
     const report::PreparedReport& note = fill(NoteStyle, id);

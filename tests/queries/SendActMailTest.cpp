@@ -7,39 +7,23 @@
 #include "queries/Clt_SendActMail.h"
 #include "queries/StatCondition.h"
 #include "shell/SecretStore.h"
+#include "support/MailParts.h"
 #include "support/PythonServers.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
-#include <QTemporaryFile>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 namespace {
 
 using kvxtest::ServerTls;
 using kvxtest::SmtpTestServer;
-
-// What Python's own mail parser reads of a message: subject, attachment name and its size.
-QStringList parsedByPython(const QByteArray& message) {
-    QTemporaryFile file;
-    EXPECT_TRUE(file.open());
-    file.write(message);
-    file.close();
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {"-c",
-                  "import sys,email,email.policy\n"
-                  "m=email.message_from_binary_file(open(sys.argv[1],'rb'),policy=email.policy.default)\n"
-                  "print(m['subject'])\n"
-                  "for p in m.iter_attachments(): print(p.get_filename()); print(len(p.get_content()))\n",
-                  file.fileName()});
-    python.waitForFinished(10000);
-    return QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
 
 class SendActMailTest : public StatFixture {
 protected:
@@ -109,11 +93,13 @@ TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKe
     ASSERT_EQ(messages.lastText(), "发送成功！") << messages.texts().join('|').toStdString();
     const QList<QByteArray> received = server.messages();
     ASSERT_EQ(received.size(), 1);
-    const QStringList parsed = parsedByPython(received[0]);
-    ASSERT_EQ(parsed.size(), 3) << parsed.join('|').toStdString();
-    EXPECT_TRUE(parsed[0].startsWith("华南五金_对账单_"));
-    EXPECT_TRUE(parsed[1].startsWith("对账单_") && parsed[1].endsWith(".PDF")) << parsed[1].toStdString();
-    EXPECT_GT(parsed[2].toInt(), 1000);
+    const ParsedMail parsed = ParseMailWithPython(received[0]);
+    ASSERT_TRUE(parsed.ok) << parsed.error.toStdString();
+    ASSERT_EQ(parsed.attachmentNames.size(), 1);
+    EXPECT_TRUE(parsed.subject.startsWith("华南五金_对账单_"));
+    EXPECT_TRUE(parsed.attachmentNames[0].startsWith("对账单_") && parsed.attachmentNames[0].endsWith(".PDF"))
+        << parsed.attachmentNames[0].toStdString();
+    EXPECT_GT(parsed.attachmentSizes[0], 1000);
     EXPECT_TRUE(received[0].contains("=?UTF-8?B?"));
     EXPECT_TRUE(statementFiles().isEmpty());
     EXPECT_EQ(dialog.StatementDateText, "2026-11-03---2026-12-01");
@@ -123,6 +109,35 @@ TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKe
     const secrets::Result stored = secrets::readSecret("KVX91Clt", MailActPasswordKey);
     EXPECT_EQ(stored.status, secrets::Status::Ok) << stored.error.toStdString();
     EXPECT_EQ(stored.secret, "secret");
+}
+
+// A company name as long as a shop's gives folded headers: the check of the mailbox and the statement both go
+// out, and a mail reader decodes the sender and subjects exactly.
+TEST_F(SendActMailTest, aLongCompanyNameSendsTheCheckAndTheStatementThatAReaderDecodes) {
+    CompanyName = QStringLiteral("深圳市华强北电子元器件批发贸易有限责任公司");
+    const auto restore = qScopeGuard([] { CompanyName = QStringLiteral("华南五金"); });
+    SmtpTestServer server(ServerTls::Offered, "shop@example.com", "secret");
+    ASSERT_TRUE(server.ready());
+    open(server);
+    QTest::mouseClick(dialog.BitBtn3, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(messages.lastText(), "验证成功！") << messages.texts().join('|').toStdString();
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(messages.lastText(), "发送成功！") << messages.texts().join('|').toStdString();
+    const QList<QByteArray> received = server.messages(2);
+    ASSERT_EQ(received.size(), 2);
+    QStringList subjects;
+    for (const QByteArray& mail : received) {
+        const ParsedMail parsed = ParseMailWithPython(mail);
+        ASSERT_TRUE(parsed.ok) << parsed.error.toStdString();
+        EXPECT_EQ(parsed.fromName, CompanyName);
+        EXPECT_EQ(parsed.fromAddress, "shop@example.com");
+        subjects << parsed.subject;
+    }
+    subjects.sort();
+    EXPECT_EQ(subjects[0], CompanyName + "_对账单_" + QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(subjects[1], CompanyName + "_对账单_验证邮件");
 }
 
 TEST_F(SendActMailTest, aServerWithoutTlsGetsNeitherThePasswordNorTheStatement) {

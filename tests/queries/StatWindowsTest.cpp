@@ -9,12 +9,16 @@
 
 #include "core/CapitalAmount.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/SaveFileDialog.h"
 #include "printing/PrintBill.h"
+#include "support/SheetReaders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -122,6 +126,46 @@ TEST_F(StatWindowTest, theDetailWindowGroupsByTheTypeWithSubtotalsAndTotals) {
     EXPECT_EQ(window.StatEmail, "") << "an empty list has no address";
     window.N7Click();
     EXPECT_EQ(messages.lastText(), "当前没有对账明细！");
+}
+
+// 导出 of the detail statistics, grouped as it opens, read back by a spreadsheet reader: every group under
+// its caption with its subtotal below it, and the total last, the amounts as numbers.
+TEST_F(StatWindowTest, theGroupedDetailExportHasItsGroupCaptionsSubtotalsAndTotal) {
+    TFrm_SS_SaleDetail1 window;
+    window.Panel5->setStatType(2); // 客户名称统计
+    openAll(window);
+    ASSERT_TRUE(window.cxGDBTV_M->gridModel()->isGrouped());
+    const QString path = folder.file(QStringLiteral("明细统计.xlsx"));
+    const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+        return ui::SaveFileAnswer{path, 1};
+    });
+    const auto restore = qScopeGuard([&] { ui::setSaveFileHandler(previous); });
+    QTest::mouseClick(window.SpeedButton2, Qt::LeftButton);
+    ASSERT_EQ(messages.lastText(), QStringLiteral("导出成功！已保存到本机电脑上：") + path);
+    const QList<kvxtest::ReadSheet> sheets = kvxtest::readXlsx(path);
+    ASSERT_EQ(sheets.size(), 1);
+    const auto& rows = sheets[0].rows;
+    ASSERT_EQ(rows.size(), 1 + (1 + 4 + 1) + (1 + 2 + 1) + (1 + 2 + 1) + 1);
+    const int amt = window.cxGDBTV_M->shownColumnOfField("amt");
+    const struct {
+        const char* customer;
+        int notes;
+        double subtotal;
+    } groups[] = {{"甲公司", 4, 60}, {"乙公司", 2, 60}, {"ACME", 2, 30}};
+    for (const auto& g : groups) {
+        int caption = -1;
+        for (int r = 0; r < rows.size(); ++r)
+            if (rows[r][0].text == QStringLiteral("客户名称 : ") + QString::fromUtf8(g.customer))
+                caption = r;
+        ASSERT_GE(caption, 1) << g.customer;
+        const auto& subtotal = rows[caption + g.notes + 1];
+        EXPECT_EQ(subtotal[0].text, QStringLiteral("小计")) << g.customer;
+        EXPECT_EQ(subtotal[amt].kind, office::CellKind::Number) << g.customer;
+        EXPECT_DOUBLE_EQ(subtotal[amt].number, g.subtotal) << g.customer;
+    }
+    EXPECT_EQ(rows.last()[0].text, QStringLiteral("合计"));
+    EXPECT_EQ(rows.last()[amt].kind, office::CellKind::Number);
+    EXPECT_DOUBLE_EQ(rows.last()[amt].number, 150);
 }
 
 TEST_F(StatWindowTest, aTypedWildcardSeeksAndAnUnsearchableTextSaysWhy) {

@@ -176,6 +176,15 @@ TEST(SyncPcTime, WithoutTheRightToSetTheClockItSaysSoAndShowsTheOffset) {
         << text.toStdString();
 }
 
+// A clock that agrees with the server's is not said to be 0.0 seconds slow.
+TEST(SyncPcTime, AClockThatAgreesWithTheServerIsSaidToAgree) {
+    SntpResponder server(SntpResponder::Answer::Good, 0);
+    RecordedClock clock{os::ClockResult::NotAllowed, {}};
+    const QString text = SyncPcTime("127.0.0.1", server.port(), 2000, clock.setter());
+    EXPECT_EQ(text, QStringLiteral(
+                        "刷新失败！\r\n原因：本程序没有修改电脑时间的权限。\r\n电脑时间与标准时间一致。"));
+}
+
 TEST(SyncPcTime, NoAnswerLeavesTheClockAlone) {
     SntpResponder server(SntpResponder::Answer::Silent);
     RecordedClock clock{os::ClockResult::Set, {}};

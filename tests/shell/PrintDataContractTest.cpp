@@ -20,11 +20,12 @@ TEST(PrintDataContract, ListsHoldTheirEntriesInOrder) {
     EXPECT_EQ(header.at(34), QStringLiteral("format(b.billdate,'mm') as 月"));
     EXPECT_EQ(header.last(), QStringLiteral("b.printqty as 打印次数"));
     const QStringList detail = entries(PrintDetailFields);
-    ASSERT_EQ(detail.size(), 58);
+    ASSERT_EQ(detail.size(), 59);
     EXPECT_EQ(detail.at(29), QStringLiteral("a.fuserdef1 as 参数1"));
     EXPECT_EQ(detail.at(43), QStringLiteral("a.fuserdef15 as 参数15"));
     EXPECT_EQ(detail.at(46), QStringLiteral("a.d_t_fuserdef3 as 合计参数3"));
-    EXPECT_EQ(detail.last(), QStringLiteral("a.suserdef6 as 自定义6"));
+    EXPECT_EQ(detail.at(57), QStringLiteral("a.suserdef6 as 自定义6"));
+    EXPECT_EQ(detail.last(), QStringLiteral("a.qty as 计价数量"));
     EXPECT_TRUE(PrintHeaderDigitFields.startsWith(QStringLiteral("b.qy1 as 千亿,b.by1 as 百亿")));
     EXPECT_TRUE(PrintHeaderDigitFields.endsWith(QStringLiteral("b.j1 as 角,b.f1 as 分")));
     EXPECT_EQ(PrintDetailDigitFields,
@@ -49,7 +50,7 @@ TEST_F(PrintDataContractSql, ListsSelectFromTheNoteTables) {
     EXPECT_EQ(header.text("月"), QStringLiteral("08"));
     db::MemTable rows;
     load(rows, "select " + PrintDetailFields + "," + PrintDetailDigitFields + " from ss_saledetail a");
-    EXPECT_EQ(rows.fieldCount(), 72);
+    EXPECT_EQ(rows.fieldCount(), 73);
 }
 
 } // namespace

@@ -275,6 +275,62 @@ TEST_F(StartupTest, DefaultGridRowsOfAnEarlierLayoutGetTheirDecimalPlacesAtStart
     EXPECT_TRUE(messages.requests().isEmpty());
 }
 
+// The detail statistics' default rows as an earlier release laid them out (data/schema/gridcfg/earlier/).
+struct EarlierGridCase {
+    const char* name;
+    const char* earlierFile;
+    const char* shopsChange; // a statement run on the grid file after the earlier rows, or nullptr
+    bool upgraded;
+};
+
+class EarlierStatisticsColumnsTest : public StartupTest,
+                                     public ::testing::WithParamInterface<EarlierGridCase> {
+protected:
+    QStringList detailColumns() {
+        db::Connection grid(folder.gridFile());
+        db::Statement st = grid.prepare(
+            "select s_truecolname from xt_gridcfg where gridname='单据统计明细' order by m_colno");
+        QStringList columns;
+        while (st.step())
+            columns << st.text(0);
+        return columns;
+    }
+};
+
+TEST_P(EarlierStatisticsColumnsTest, TheStartGivesTheNewColumnsUnlessTheShopChangedTheRows) {
+    const QStringList shipped = detailColumns();
+    ASSERT_TRUE(shipped.contains("taxamt"));
+    QFile earlier(QStringLiteral(KVX_SOURCE_DIR "/data/schema/gridcfg/earlier/") + GetParam().earlierFile);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    {
+        db::Connection grid(folder.gridFile());
+        grid.exec("delete from xt_gridcfg where gridname in ('单据统计明细','单据统计汇总0')");
+        grid.exec(QString::fromUtf8(earlier.readAll()));
+        if (GetParam().shopsChange)
+            grid.exec(QString::fromUtf8(GetParam().shopsChange));
+    }
+    const QStringList before = detailColumns();
+    ASSERT_FALSE(before.contains("taxamt"));
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(detailColumns(), GetParam().upgraded ? shipped : before);
+    EXPECT_EQ(db::Connection(folder.gridFile())
+                  .scalar("select count(*) from xt_gridcfg where d_decimalplaces is null")
+                  .toInt(),
+              0);
+    EXPECT_TRUE(messages.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, EarlierStatisticsColumnsTest,
+    ::testing::Values(EarlierGridCase{"first_release", "75_statistics.1.sql", nullptr, true},
+                      EarlierGridCase{"second_release", "75_statistics.2.sql", nullptr, true},
+                      EarlierGridCase{
+                          "changed_by_hand", "75_statistics.2.sql",
+                          "update xt_gridcfg set m_colcaption='货号' where s_truecolname='tablecode' "
+                          "and gridname='单据统计明细'",
+                          false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartupTest, DataModuleRemovesLeftoverUpgraderAndEmptiesStagingFolderOnly) {
     QTemporaryDir outside;
     QFile(outside.filePath("keep.txt")).open(QIODevice::WriteOnly);

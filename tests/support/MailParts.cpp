@@ -1,5 +1,9 @@
 #include "support/MailParts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -46,4 +50,36 @@ QList<MailPart> MailParts(const QByteArray& message) {
             current += line + '\n';
     }
     return parts;
+}
+
+ParsedMail ParseMailWithPython(const QByteArray& message) {
+    static const char* const script =
+        "import email, email.policy, email.utils, json, sys\n"
+        "from email.header import decode_header, make_header\n"
+        "raw = sys.stdin.buffer.read()\n"
+        "m = email.message_from_bytes(raw, policy=email.policy.default)\n"
+        "legacy = email.message_from_bytes(raw, policy=email.policy.compat32)\n"
+        "name, address = email.utils.parseaddr(legacy['From'])\n"
+        "attachments = [[p.get_filename(), len(p.get_content())] for p in m.iter_attachments()]\n"
+        "print(json.dumps({'subject': str(m['Subject']), 'fromName': str(make_header(decode_header(name))),\n"
+        "                  'fromAddress': address, 'attachments': attachments}))\n";
+    ParsedMail parsed;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
+    python.write(message);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(20000) || python.exitCode() != 0) {
+        parsed.error = QString::fromUtf8(python.readAllStandardError());
+        return parsed;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    parsed.ok = !o.isEmpty();
+    parsed.subject = o.value(u"subject").toString();
+    parsed.fromName = o.value(u"fromName").toString();
+    parsed.fromAddress = o.value(u"fromAddress").toString();
+    for (const QJsonValue& a : o.value(u"attachments").toArray()) {
+        parsed.attachmentNames << a.toArray().at(0).toString();
+        parsed.attachmentSizes << qint64(a.toArray().at(1).toDouble());
+    }
+    return parsed;
 }

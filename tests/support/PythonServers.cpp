@@ -188,7 +188,8 @@ QList<QByteArray> SmtpTestServer::messages(int count, int timeoutMs) const {
     }
 }
 
-FtpTestServer::FtpTestServer(ServerTls tls, const QString& user, const QString& password) {
+FtpTestServer::FtpTestServer(ServerTls tls, const QString& user, const QString& password,
+                             FtpServerQuirks quirks) {
     m_process = std::make_unique<ServerProcess>([&](quint16 port) {
         QStringList arguments;
         if (tls == ServerTls::None)
@@ -219,6 +220,10 @@ FtpTestServer::FtpTestServer(ServerTls tls, const QString& user, const QString& 
                          TestCertificateFile(),
                          QStringLiteral("--key"),
                          TestCertificateKeyFile()};
+        if (tls != ServerTls::None && quirks.quotaBytes >= 0)
+            arguments << QStringLiteral("--quota") << QString::number(quirks.quotaBytes);
+        if (tls != ServerTls::None && !quirks.renameReplaces)
+            arguments << QStringLiteral("--no-replace");
         return arguments;
     });
 }

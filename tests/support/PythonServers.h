@@ -68,12 +68,19 @@ private:
     std::unique_ptr<ServerProcess> m_process;
 };
 
+// How the FTP server with TLS stands in for servers a shop meets: a full disk after quotaBytes written
+// (-1 never), and a refused rename onto an existing file.
+struct FtpServerQuirks {
+    qint64 quotaBytes = -1;
+    bool renameReplaces = true;
+};
+
 // pyftpdlib with one user who may write into root(): the plain command-line server, or with TLS required
 // on both channels (any TLS choice but None).
 class FtpTestServer {
 public:
     explicit FtpTestServer(ServerTls tls = ServerTls::Offered, const QString& user = QStringLiteral("backup"),
-                           const QString& password = QStringLiteral("secret"));
+                           const QString& password = QStringLiteral("secret"), FtpServerQuirks quirks = {});
     bool ready() const { return m_process->ready(); }
     quint16 port() const { return m_process->port(); }
     QString root() const { return m_dir.path(); }

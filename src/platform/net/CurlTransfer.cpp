@@ -4,6 +4,7 @@
 
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/IpAddress.h"
+#include "platform/net/TransferFailure.h"
 
 namespace net {
 
@@ -11,6 +12,27 @@ namespace {
 
 long seconds(int ms) {
     return long((ms + 999) / 1000);
+}
+
+// The commands whose verb is kept; a line that is none of them (the Base64 lines of a login) is not.
+const QList<QByteArray> KnownCommands = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "USER",
+                                         "PASS", "PBSZ", "PROT",     "PWD",  "CWD",  "OPTS", "TYPE", "PASV",
+                                         "EPSV", "STOR", "RNFR",     "RNTO", "DELE", "NLST"};
+
+int watch(CURL*, curl_infotype type, char* data, size_t size, void* transfer) {
+    auto* t = static_cast<CurlTransfer*>(transfer);
+    if (type == CURLINFO_HEADER_IN)
+        t->noteReply(QByteArray(data, qsizetype(size)));
+    else if (type == CURLINFO_HEADER_OUT)
+        t->noteCommand(QByteArray(data, qsizetype(size)));
+    return 0;
+}
+
+// The code of a reply line ("530 Login incorrect."); 0 for none.
+int replyCode(const QByteArray& line) {
+    bool ok = false;
+    const int code = line.left(3).toInt(&ok);
+    return ok && code >= 100 && code < 600 ? code : 0;
 }
 
 } // namespace
@@ -42,8 +64,13 @@ QString unreadableCertificatesText() {
     return QStringLiteral("无法读取受信任证书文件，未连接服务器，也未发送任何内容");
 }
 
+QString TransferResult::shownText() const {
+    return reply.isEmpty() ? error : error + QStringLiteral("（服务器回答：") + reply + QStringLiteral("）");
+}
+
 QString TransferResult::logText() const {
-    return detail.isEmpty() ? error : error + QStringLiteral("（") + detail + QStringLiteral("）");
+    return detail.isEmpty() ? shownText()
+                            : shownText() + QStringLiteral("（") + detail + QStringLiteral("）");
 }
 
 CurlTransfer::CurlTransfer() : m_curl(Curl().loaded ? Curl().easy_init() : nullptr) {}
@@ -56,9 +83,31 @@ CurlTransfer::~CurlTransfer() {
         Curl().slist_free_all(list);
 }
 
+void CurlTransfer::noteReply(const QByteArray& lines) {
+    if (m_leaving)
+        return;
+    for (const QByteArray& line : lines.split('\n'))
+        if (!line.trimmed().isEmpty())
+            m_reply = line.trimmed().left(300);
+}
+
+void CurlTransfer::noteCommand(const QByteArray& line) {
+    const QByteArray verb = line.trimmed().split(' ').value(0).toUpper();
+    // The farewell after a failure says nothing of the failure.
+    m_leaving = m_leaving || verb == "QUIT";
+    if (!m_leaving && KnownCommands.contains(verb)) {
+        m_command = QString::fromLatin1(verb);
+        m_reply.clear();
+    }
+}
+
 void CurlTransfer::setAccount(const ServerAccount& account, const char* protocols) {
     CURL* c = m_curl;
+    m_protocol = QString::fromLatin1(protocols).section(QLatin1Char(','), 0, 0);
     Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+    Curl().easy_setopt(c, CURLOPT_DEBUGFUNCTION, watch);
+    Curl().easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    Curl().easy_setopt(c, CURLOPT_VERBOSE, 1L);
     Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, m_error);
     if (!account.username.isEmpty()) {
@@ -91,18 +140,17 @@ curl_slist* CurlTransfer::keepList(const QList<QByteArray>& lines) {
 
 TransferResult CurlTransfer::perform() {
     if (!m_curl)
-        return {false, Curl().loaded ? QStringLiteral("curl_easy_init failed") : Curl().error, {}};
+        return {false, Curl().loaded ? QStringLiteral("网络库初始化失败") : Curl().error, {}, {}, 0, {}};
     const CURLcode rc = Curl().easy_perform(m_curl);
     if (rc == CURLE_OK)
-        return {true, {}, {}};
+        return {true, {}, {}, {}, 0, {}};
     if (rc == CURLE_USE_SSL_FAILED && m_loginNeedsTls)
-        return {false, noTlsText(), {}};
+        return {false, noTlsText(), {}, {}, int(rc), m_command};
     const QString library = QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc));
-    if (rc == CURLE_PEER_FAILED_VERIFICATION)
-        return {false, untrustedCertificateText(), library};
-    if (rc == CURLE_SSL_CACERT_BADFILE)
-        return {false, unreadableCertificatesText(), library};
-    return {false, library, {}};
+    const int code = replyCode(m_reply);
+    return {false,   transferFailureText(rc, m_protocol, m_command, code),
+            library, code >= 400 ? QString::fromUtf8(m_reply) : QString(),
+            int(rc), m_command};
 }
 
 } // namespace net

@@ -25,12 +25,18 @@ struct ServerAccount {
 };
 
 // Whether a transfer succeeded, and why not. The reason never holds the password. Where the reason is our
-// own text for a failure the library describes, detail keeps the library's text for the error log.
+// own text for a failure the library describes, detail keeps the library's text for the error log, and
+// reply the server's own last reply where it refused something.
 struct TransferResult {
     bool ok = false;
     QString error;
     QString detail;
-    // The reason with the library's text behind it, as the error log keeps it.
+    QString reply;
+    int code = 0;    // the library's result code
+    QString command; // the verb of the last command sent ("" none)
+    // The reason with the server's reply behind it, as the operator is told.
+    QString shownText() const;
+    // The reason with the server's reply and the library's text behind it, as the error log keeps it.
     QString logText() const;
 };
 
@@ -62,11 +68,21 @@ public:
     curl_slist* keepList(const QList<QByteArray>& lines);
     TransferResult perform();
 
+    // The control lines of the transfer as the library passes them on: the server's replies, and the
+    // commands sent, of which only the verb of a known command is kept.
+    void noteReply(const QByteArray& lines);
+    void noteCommand(const QByteArray& line);
+
 private:
     CURL* m_curl;
     QList<curl_slist*> m_lists;
     char m_error[256] = {};
     bool m_loginNeedsTls = false;
+    QString m_protocol;
+    // The verb of the last command sent (never what follows it) and the server's last reply line.
+    QString m_command;
+    QByteArray m_reply;
+    bool m_leaving = false;
 };
 
 } // namespace net

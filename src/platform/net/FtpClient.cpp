@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 #include "platform/net/CurlLibrary.h"
 
@@ -13,6 +14,11 @@ namespace {
 size_t readData(char* buffer, size_t size, size_t count, void* device) {
     const qint64 n = static_cast<QIODevice*>(device)->read(buffer, qint64(size * count));
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+size_t keepData(char* data, size_t size, size_t count, void* bytes) {
+    static_cast<QByteArray*>(bytes)->append(data, qsizetype(size * count));
+    return size * count;
 }
 
 // The folder's parts as an address path: each part percent-encoded, "%2F" first for a folder taken from
@@ -33,43 +39,138 @@ bool isValidName(const QString& text) {
     return true;
 }
 
+bool isValidFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && isValidName(name);
+}
+
 // Before 8.9.0 libcurl closed a TLS 1.3 data connection while the server's session tickets were still unread,
 // so the server could lose the end of an upload and still answer "226". TLS 1.2 has no such late messages.
-bool uploadNeedsTls12Cap() {
+bool needsTls12Cap() {
     const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
     return !info || info->version_num < 0x080900;
 }
 
-} // namespace
-
-TransferResult uploadFile(const ServerAccount& account, const QString& folder, const QString& fileName,
-                          QIODevice& data) {
+// What every request checks before it connects; "" when the server and folder may be used.
+QString checkTarget(const ServerAccount& account, const QString& folder) {
     if (!isValidHost(account.host))
-        return {false, QStringLiteral("ftp服务器名称无效：") + account.host, {}};
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || !isValidName(fileName) ||
-        !isValidName(folder))
-        return {false, QStringLiteral("文件名或目录名无效"), {}};
-    CurlTransfer transfer;
-    CURL* c = transfer.handle();
+        return QStringLiteral("ftp服务器名称无效：") + account.host;
+    if (!isValidName(folder))
+        return QStringLiteral("文件名或目录名无效");
+    return {};
+}
+
+// One request to the server: the login, the folder (or a file in it), passive binary transfers, names in
+// UTF-8 where the server agrees, and the commands to send right after the login and, in the folder, after
+// the transfer.
+TransferResult request(const ServerAccount& account, const QString& folder, const QString& fileName,
+                       const QList<QByteArray>& before, const QList<QByteArray>& after,
+                       const std::function<void(CURL*)>& transfer) {
+    CurlTransfer t;
+    CURL* c = t.handle();
     if (!c)
-        return transfer.perform();
-    transfer.setAccount(account, "ftp");
+        return t.perform();
+    t.setAccount(account, "ftp");
     const QByteArray url = serverUrl("ftp", account) + folderPath(folder) + QUrl::toPercentEncoding(fileName);
     Curl().easy_setopt(c, CURLOPT_URL, url.constData());
-    Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
     Curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    if (uploadNeedsTls12Cap())
+    if (needsTls12Cap())
         Curl().easy_setopt(c, CURLOPT_SSLVERSION,
                            long(CURL_SSLVERSION_DEFAULT) | long(CURL_SSLVERSION_MAX_TLSv1_2));
     Curl().easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_NONE));
     Curl().easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 10000L);
-    // Asked for after the login; a server without UTF-8 support refuses it, and the upload goes on.
-    Curl().easy_setopt(c, CURLOPT_QUOTE, transfer.keepList({"*OPTS UTF8 ON"}));
-    Curl().easy_setopt(c, CURLOPT_READFUNCTION, readData);
-    Curl().easy_setopt(c, CURLOPT_READDATA, &data);
-    if (!data.isSequential())
-        Curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size() - data.pos()));
-    return transfer.perform();
+    // Asked for after the login; a server without UTF-8 support refuses it, and the request goes on.
+    Curl().easy_setopt(c, CURLOPT_QUOTE, t.keepList(QList<QByteArray>{"*OPTS UTF8 ON"} + before));
+    if (!after.isEmpty())
+        Curl().easy_setopt(c, CURLOPT_POSTQUOTE, t.keepList(after));
+    transfer(c);
+    return t.perform();
+}
+
+// Commands alone, right after the login, without a transfer: their names are paths from the login folder.
+TransferResult commands(const ServerAccount& account, const QList<QByteArray>& lines) {
+    return request(account, {}, {}, lines, {}, [](CURL* c) { Curl().easy_setopt(c, CURLOPT_NOBODY, 1L); });
+}
+
+QByteArray command(const char* verb, const QString& name) {
+    return QByteArray(verb) + ' ' + name.toUtf8();
+}
+
+// The path of a file of the folder as a command names it from the login folder.
+QString inFolder(const QString& folder, const QString& name) {
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString root = folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    return parts.isEmpty() ? root + name : root + parts.join(QLatin1Char('/')) + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+QString partialUploadName(const QString& fileName) {
+    return fileName + QStringLiteral(".part");
+}
+
+TransferResult uploadFile(const ServerAccount& account, const QString& folder, const QString& fileName,
+                          QIODevice& data) {
+    if (const QString invalid = checkTarget(account, folder); !invalid.isEmpty())
+        return {false, invalid, {}, {}, 0, {}};
+    if (!isValidFileName(fileName))
+        return {false, QStringLiteral("文件名或目录名无效"), {}, {}, 0, {}};
+    const QString partial = partialUploadName(fileName);
+    const QList<QByteArray> rename{command("RNFR", partial), command("RNTO", fileName)};
+    TransferResult sent = request(account, folder, partial, {}, rename, [&](CURL* c) {
+        Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        Curl().easy_setopt(c, CURLOPT_READFUNCTION, readData);
+        Curl().easy_setopt(c, CURLOPT_READDATA, &data);
+        if (!data.isSequential())
+            Curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(data.size() - data.pos()));
+    });
+    if (sent.ok)
+        return sent;
+    // The whole file arrived, but the server renames nothing over an existing file: the older one goes first.
+    if (sent.code == CURLE_QUOTE_ERROR) {
+        const TransferResult renamed = commands(account, {"*" + command("DELE", inFolder(folder, fileName)),
+                                                          command("RNFR", inFolder(folder, partial)),
+                                                          command("RNTO", inFolder(folder, fileName))});
+        if (renamed.ok)
+            return renamed;
+    }
+    // Whatever arrived of the file goes; the reason of the failed upload stands. A failure before the upload
+    // began (the login, the folder) left nothing, and is not tried again.
+    if (sent.command == QLatin1String("STOR") || sent.code == CURLE_QUOTE_ERROR)
+        commands(account, {"*" + command("DELE", inFolder(folder, partial))});
+    return sent;
+}
+
+TransferResult listFolder(const ServerAccount& account, const QString& folder, QStringList& names) {
+    names.clear();
+    if (const QString invalid = checkTarget(account, folder); !invalid.isEmpty())
+        return {false, invalid, {}, {}, 0, {}};
+    QByteArray listing;
+    const TransferResult listed = request(account, folder, {}, {}, {}, [&](CURL* c) {
+        Curl().easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+        Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, keepData);
+        Curl().easy_setopt(c, CURLOPT_WRITEDATA, &listing);
+    });
+    if (!listed.ok)
+        return listed;
+    for (const QByteArray& line : listing.split('\n')) {
+        // Some servers name each file with the folder before it.
+        const QString name = QString::fromUtf8(line.trimmed()).section(QLatin1Char('/'), -1);
+        if (isValidFileName(name) && name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    return listed;
+}
+
+TransferResult deleteFiles(const ServerAccount& account, const QString& folder, const QStringList& names) {
+    if (const QString invalid = checkTarget(account, folder); !invalid.isEmpty())
+        return {false, invalid, {}, {}, 0, {}};
+    QList<QByteArray> lines;
+    for (const QString& name : names) {
+        if (!isValidFileName(name))
+            return {false, QStringLiteral("文件名或目录名无效"), {}, {}, 0, {}};
+        lines << command("DELE", inFolder(folder, name));
+    }
+    return lines.isEmpty() ? TransferResult{true, {}, {}, {}, 0, {}} : commands(account, lines);
 }
 
 } // namespace net

@@ -22,10 +22,11 @@ bool isValidAddress(const QString& address) {
     return pattern.match(address).hasMatch();
 }
 
-// A header text that cannot add lines of its own: a line break only as the folding of a long header.
+// A header text that cannot add lines of its own: a line break only as the folding of a long header (CR LF
+// and a blank, with more of the text on the folded line). Other control characters never.
 bool isValidHeaderText(const QString& text) {
-    static const QRegularExpression broken(
-        QStringLiteral("\\r(?!\\n[ \\t])|(?<!\\r)\\n|[\\x00-\\x08\\x0b-\\x1f\\x7f]"));
+    static const QRegularExpression broken(QStringLiteral(
+        "\\r(?!\\n[ \\t])|(?<!\\r)\\n|\\r\\n[ \\t]+(?=\\r|$)|[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f\\x7f]"));
     return !broken.match(text).hasMatch();
 }
 
@@ -100,7 +101,7 @@ QStringList splitAddressList(const QString& list) {
 TransferResult sendMail(const ServerAccount& account, const MailMessage& message) {
     const QString invalid = checkMessage(account, message);
     if (!invalid.isEmpty())
-        return {false, invalid, {}};
+        return {false, invalid, {}, {}, 0, {}};
     CurlTransfer transfer;
     CURL* c = transfer.handle();
     if (!c)

@@ -45,8 +45,24 @@ quint64 stampAt(const Packet& p, int offset) {
     return qFromBigEndian<quint64>(p.data() + offset);
 }
 
+// Why the socket failed, for the operator.
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    switch (errno) {
+    case ECONNREFUSED:
+        return QStringLiteral("时间服务器拒绝连接：它的时间服务端口没有开放");
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+        return QStringLiteral("网络不通，连不上时间服务器：请检查网络连接");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("防火墙或系统设置不允许连接时间服务器");
+    case EADDRNOTAVAIL:
+    case EAFNOSUPPORT:
+        return QStringLiteral("本机没有可以连接时间服务器的网络地址：请检查网络连接");
+    default:
+        return QStringLiteral("连接时间服务器时出错（系统错误 %1）").arg(errno);
+    }
 }
 
 // A UDP socket connected to the first address of the host: the kernel then passes on only datagrams that
@@ -59,8 +75,7 @@ int connectTo(const QString& host, quint16 port, QString& error) {
     const int failed =
         ::getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found);
     if (failed != 0) {
-        error = QStringLiteral("找不到时间服务器“%1”（%2）")
-                    .arg(host, QString::fromLocal8Bit(::gai_strerror(failed)));
+        error = QStringLiteral("找不到时间服务器“%1”：请检查服务器名称和网络连接").arg(host);
         return -1;
     }
     int socket = -1;
@@ -142,7 +157,7 @@ SntpResult querySntp(const QString& host, quint16 port, int timeoutMs) {
         if (size < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
-            result.error = QStringLiteral("时间服务器无法连接：") + systemError(); // e.g. its port is closed
+            result.error = systemError(); // e.g. its port is closed
             return result;
         }
         if (size < PacketSize)

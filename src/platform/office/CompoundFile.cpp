@@ -1,6 +1,7 @@
 #include "platform/office/CompoundFile.h"
 
 #include "platform/office/BiffBuffer.h"
+#include "platform/office/CompoundFormat.h"
 
 #include <QIODevice>
 #include <QList>
@@ -10,14 +11,8 @@ namespace office {
 namespace {
 
 constexpr int SectorSize = 512;
-constexpr int MiniStreamCutoff = 4096;
 constexpr int FatEntriesPerSector = SectorSize / 4;
-constexpr int HeaderFatSlots = 109;
 constexpr int DifatEntriesPerSector = FatEntriesPerSector - 1;
-constexpr quint32 FreeSector = 0xFFFFFFFF;
-constexpr quint32 EndOfChain = 0xFFFFFFFE;
-constexpr quint32 FatSector = 0xFFFFFFFD;
-constexpr quint32 DifatSector = 0xFFFFFFFC;
 constexpr quint32 NoStream = 0xFFFFFFFF;
 
 // Sectors in file order: the stream, the FAT, the DIFAT, then the one directory sector.
@@ -37,7 +32,7 @@ Layout layoutFor(qsizetype streamSize) {
     layout.streamSectors = quint32((streamSize + SectorSize - 1) / SectorSize);
     for (;;) {
         const quint32 fat = (layout.total() + FatEntriesPerSector - 1) / FatEntriesPerSector;
-        const quint32 beyondHeader = fat > HeaderFatSlots ? fat - HeaderFatSlots : 0;
+        const quint32 beyondHeader = fat > compound::HeaderFatSlots ? fat - compound::HeaderFatSlots : 0;
         const quint32 difat = (beyondHeader + DifatEntriesPerSector - 1) / DifatEntriesPerSector;
         if (fat == layout.fatSectors && difat == layout.difatSectors)
             return layout;
@@ -47,13 +42,13 @@ Layout layoutFor(qsizetype streamSize) {
 }
 
 void fatSlotsInHeader(BiffBuffer& out, const Layout& layout) {
-    for (quint32 i = 0; i < HeaderFatSlots; ++i)
-        out.u32(i < layout.fatSectors ? layout.firstFat() + i : FreeSector);
+    for (quint32 i = 0; i < compound::HeaderFatSlots; ++i)
+        out.u32(i < layout.fatSectors ? layout.firstFat() + i : compound::FreeSector);
 }
 
 QByteArray header(const Layout& layout) {
     BiffBuffer out;
-    out.append(QByteArray::fromHex("D0CF11E0A1B11AE1"));
+    out.append(QByteArray(compound::Signature, 8));
     out.zeros(16);   // class id
     out.u16(0x003E); // minor version
     out.u16(0x0003); // major version
@@ -65,10 +60,10 @@ QByteArray header(const Layout& layout) {
     out.u32(layout.fatSectors);
     out.u32(layout.directory());
     out.u32(0); // transactions
-    out.u32(MiniStreamCutoff);
-    out.u32(EndOfChain); // no mini FAT
+    out.u32(compound::MiniStreamCutoff);
+    out.u32(compound::EndOfChain); // no mini FAT
     out.u32(0);
-    out.u32(layout.difatSectors ? layout.firstDifat() : EndOfChain);
+    out.u32(layout.difatSectors ? layout.firstDifat() : compound::EndOfChain);
     out.u32(layout.difatSectors);
     fatSlotsInHeader(out, layout);
     return out.data();
@@ -79,24 +74,24 @@ QByteArray fat(const Layout& layout) {
     out.reserve(qsizetype(layout.fatSectors) * SectorSize);
     for (quint32 s = 0; s + 1 < layout.streamSectors; ++s)
         out.u32(s + 1);
-    out.u32(EndOfChain);
+    out.u32(compound::EndOfChain);
     for (quint32 s = 0; s < layout.fatSectors; ++s)
-        out.u32(FatSector);
+        out.u32(compound::FatSector);
     for (quint32 s = 0; s < layout.difatSectors; ++s)
-        out.u32(DifatSector);
-    out.u32(EndOfChain); // the directory
+        out.u32(compound::DifatSector);
+    out.u32(compound::EndOfChain); // the directory
     while (out.size() < qsizetype(layout.fatSectors) * SectorSize)
-        out.u32(FreeSector);
+        out.u32(compound::FreeSector);
     return out.data();
 }
 
 QByteArray difat(const Layout& layout) {
     BiffBuffer out;
-    quint32 next = HeaderFatSlots;
+    quint32 next = compound::HeaderFatSlots;
     for (quint32 d = 0; d < layout.difatSectors; ++d) {
         for (int i = 0; i < DifatEntriesPerSector; ++i, ++next)
-            out.u32(next < layout.fatSectors ? layout.firstFat() + next : FreeSector);
-        out.u32(d + 1 < layout.difatSectors ? layout.firstDifat() + d + 1 : EndOfChain);
+            out.u32(next < layout.fatSectors ? layout.firstFat() + next : compound::FreeSector);
+        out.u32(d + 1 < layout.difatSectors ? layout.firstDifat() + d + 1 : compound::EndOfChain);
     }
     return out.data();
 }
@@ -120,7 +115,7 @@ void directoryEntry(BiffBuffer& out, const QString& name, quint8 type, quint32 c
 
 QByteArray directory(const QString& streamName, quint32 streamSize) {
     BiffBuffer out;
-    directoryEntry(out, QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
+    directoryEntry(out, QStringLiteral("Root Entry"), 5, 1, compound::EndOfChain, 0);
     directoryEntry(out, streamName, 2, NoStream, 0, streamSize);
     directoryEntry(out, {}, 0, NoStream, 0, 0);
     directoryEntry(out, {}, 0, NoStream, 0, 0);
@@ -134,7 +129,7 @@ bool writeAll(QIODevice& out, const QByteArray& bytes) {
 } // namespace
 
 bool writeCompoundFile(QIODevice& out, const QString& streamName, const QByteArray& stream) {
-    const qsizetype size = std::max<qsizetype>(stream.size(), MiniStreamCutoff);
+    const qsizetype size = std::max<qsizetype>(stream.size(), compound::MiniStreamCutoff);
     const Layout layout = layoutFor(size);
     const QByteArray padding(qsizetype(layout.streamSectors) * SectorSize - stream.size(), '\0');
     return writeAll(out, header(layout)) && writeAll(out, stream) && writeAll(out, padding) &&

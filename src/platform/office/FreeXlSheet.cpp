@@ -82,7 +82,7 @@ QString readXlsWithFreeXl(const QString& path, const QString& sheet, QStringList
         return {};
     const qsizetype index = names.indexOf(sheet);
     if (index < 0)
-        return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
+        return missingSheetRefusal(sheet);
     if (int code = FreeXl().select_active_worksheet(handle.get(), static_cast<unsigned short>(index));
         code != FREEXL_OK)
         return failure(code);

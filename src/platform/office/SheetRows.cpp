@@ -66,6 +66,10 @@ QString workbookMemoryRefusal(const MemoryBudget& budget) {
         .arg(budget.cap() >> 20);
 }
 
+QString missingSheetRefusal(const QString& sheet) {
+    return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
+}
+
 QString generalNumberText(double value) {
     if (!std::isfinite(value))
         return {};

@@ -162,7 +162,7 @@ QString readXlsSheetThrough(const QString& program, const QString& path, const Q
                             SheetTable& table, const WorkbookLimits& limits) {
     table = {};
     if (sheet.isEmpty())
-        return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
+        return missingSheetRefusal(sheet);
     MemoryBudget budget(limits.maxMemoryBytes);
     SheetRows rows(limits, budget, QFileInfo(path).size());
     const QString error =

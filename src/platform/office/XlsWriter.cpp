@@ -2,6 +2,7 @@
 
 #include "platform/office/AtomicSave.h"
 #include "platform/office/BiffBuffer.h"
+#include "platform/office/BiffRecords.h"
 #include "platform/office/CompoundFile.h"
 #include "platform/office/SharedStrings.h"
 #include "platform/office/SheetLayout.h"
@@ -19,27 +20,6 @@ constexpr int XlsMaxColumns = 256;
 constexpr quint16 FirstCustomFormat = 164;
 constexpr quint16 DefaultCellXf = 15;
 constexpr quint16 FirstFormatXf = 16;
-
-enum Record : quint16 {
-    Bof = 0x0809,
-    Eof = 0x000A,
-    Codepage = 0x0042,
-    Window1 = 0x003D,
-    DateMode = 0x0022,
-    Font = 0x0031,
-    Format = 0x041E,
-    Xf = 0x00E0,
-    Style = 0x0293,
-    BoundSheet = 0x0085,
-    ColInfo = 0x007D,
-    Dimensions = 0x0200,
-    Number = 0x0203,
-    LabelSst = 0x00FD,
-    BoolErr = 0x0205,
-    Window2 = 0x023E,
-    Row = 0x0208,
-    MergedCells = 0x00E5,
-};
 
 constexpr int MergesPerRecord = 1026;
 constexpr int TwipsPerPixel = 15; // at 96 dots per inch
@@ -82,7 +62,7 @@ private:
 };
 
 void bof(BiffBuffer& out, quint16 kind) {
-    out.beginRecord(Bof);
+    out.beginRecord(biff::Bof);
     out.u16(0x0600); // BIFF8
     out.u16(kind);
     out.u16(0x0DBB);
@@ -93,7 +73,7 @@ void bof(BiffBuffer& out, quint16 kind) {
 }
 
 void eof(BiffBuffer& out) {
-    out.beginRecord(Eof);
+    out.beginRecord(biff::Eof);
     out.endRecord();
 }
 
@@ -104,14 +84,14 @@ void simpleRecord(BiffBuffer& out, quint16 type, quint16 value) {
 }
 
 void window1(BiffBuffer& out) {
-    out.beginRecord(Window1);
+    out.beginRecord(biff::Window1);
     for (quint16 v : {0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258})
         out.u16(v);
     out.endRecord();
 }
 
 void font(BiffBuffer& out) {
-    out.beginRecord(Font);
+    out.beginRecord(biff::Font);
     out.u16(220);    // 11 points in twips
     out.u16(0);      // regular
     out.u16(0x7FFF); // automatic colour
@@ -126,7 +106,7 @@ void font(BiffBuffer& out) {
 }
 
 void format(BiffBuffer& out, quint16 index, const QString& code) {
-    out.beginRecord(Format);
+    out.beginRecord(biff::Format);
     out.u16(index);
     out.unicodeString(code);
     out.endRecord();
@@ -134,7 +114,7 @@ void format(BiffBuffer& out, quint16 index, const QString& code) {
 
 // One extended format: font 0, the number format, bottom-aligned, no borders, the default fill.
 void xf(BiffBuffer& out, quint16 numberFormat, quint16 typeAndParent, quint8 usedAttributes) {
-    out.beginRecord(Xf);
+    out.beginRecord(biff::Xf);
     out.u16(0);
     out.u16(numberFormat);
     out.u16(typeAndParent);
@@ -158,7 +138,7 @@ void formatsAndStyles(BiffBuffer& out, const ColumnFormats& formats) {
     xf(out, 0, 0x0001, 0x00); // the default cell format
     for (int i = 0; i < formats.codes().size(); ++i)
         xf(out, quint16(FirstCustomFormat + i), 0x0001, 0x04);
-    out.beginRecord(Style);
+    out.beginRecord(biff::Style);
     out.u16(0x8000); // built-in style of XF 0: Normal
     out.u8(0);
     out.u8(0xFF);
@@ -167,7 +147,7 @@ void formatsAndStyles(BiffBuffer& out, const ColumnFormats& formats) {
 
 // Writes the sheet's BOUNDSHEET record and returns where its stream offset goes.
 qsizetype boundSheet(BiffBuffer& out, const QString& name) {
-    out.beginRecord(BoundSheet);
+    out.beginRecord(biff::BoundSheet);
     const qsizetype offsetAt = out.size();
     out.u32(0);
     out.u8(0); // visible
@@ -181,7 +161,7 @@ void columnWidths(BiffBuffer& out, const CellSource& source, int columns) {
     for (int c = 0; c < columns; ++c) {
         if (source.columnWidth(c) <= 0)
             continue;
-        out.beginRecord(ColInfo);
+        out.beginRecord(biff::ColInfo);
         out.u16(quint16(c));
         out.u16(quint16(c));
         out.u16(quint16(std::min(255.0, pixelsToCharacters(source.columnWidth(c))) * 256));
@@ -193,7 +173,7 @@ void columnWidths(BiffBuffer& out, const CellSource& source, int columns) {
 }
 
 void dimensions(BiffBuffer& out, int rows, int columns) {
-    out.beginRecord(Dimensions);
+    out.beginRecord(biff::Dimensions);
     out.u32(0);
     out.u32(quint32(rows));
     out.u16(0);
@@ -211,7 +191,7 @@ void cellHeader(BiffBuffer& out, quint16 type, int row, int column, quint16 xfIn
 
 // A row of its own height (bit 6: set by hand; bit 8: always set).
 void row(BiffBuffer& out, int index, int columns, int heightPixels) {
-    out.beginRecord(Row);
+    out.beginRecord(biff::Row);
     out.u16(quint16(index));
     out.u16(0);
     out.u16(quint16(columns));
@@ -225,7 +205,7 @@ void row(BiffBuffer& out, int index, int columns, int heightPixels) {
 void mergedCells(BiffBuffer& out, const QList<CellRange>& ranges) {
     for (qsizetype at = 0; at < ranges.size(); at += MergesPerRecord) {
         const qsizetype n = std::min<qsizetype>(MergesPerRecord, ranges.size() - at);
-        out.beginRecord(MergedCells);
+        out.beginRecord(biff::MergedCells);
         out.u16(quint16(n));
         for (qsizetype i = at; i < at + n; ++i) {
             out.u16(quint16(ranges[i].firstRow));
@@ -238,7 +218,7 @@ void mergedCells(BiffBuffer& out, const QList<CellRange>& ranges) {
 }
 
 void window2(BiffBuffer& out, bool selected) {
-    out.beginRecord(Window2);
+    out.beginRecord(biff::Window2);
     out.u16(selected ? 0x06B6 : 0x00B6);
     out.u16(0);
     out.u16(0);
@@ -269,9 +249,9 @@ private:
     BiffBuffer globals(const QList<SheetRange>& ranges, const QList<QByteArray>& sheets) {
         BiffBuffer out;
         bof(out, 0x0005);
-        simpleRecord(out, Codepage, 1200);
+        simpleRecord(out, biff::Codepage, 1200);
         window1(out);
-        simpleRecord(out, DateMode, 0);
+        simpleRecord(out, biff::DateMode, 0);
         formatsAndStyles(out, m_formats);
         QList<qsizetype> offsets;
         for (const SheetRange& range : ranges)
@@ -330,12 +310,12 @@ private:
         case CellKind::Number:
             if (!std::isfinite(value.number))
                 break;
-            cellHeader(out, Number, row, column, m_formats.xf(column, value.format));
+            cellHeader(out, biff::Number, row, column, m_formats.xf(column, value.format));
             out.f64(value.number);
             out.endRecord();
             break;
         case CellKind::Boolean:
-            cellHeader(out, BoolErr, row, column, DefaultCellXf);
+            cellHeader(out, biff::BoolErr, row, column, DefaultCellXf);
             out.u8(value.number != 0 ? 1 : 0);
             out.u8(0);
             out.endRecord();
@@ -348,7 +328,7 @@ private:
     void text(BiffBuffer& out, int row, int column, const QString& value) {
         if (value.isEmpty())
             return;
-        cellHeader(out, LabelSst, row, column, DefaultCellXf);
+        cellHeader(out, biff::LabelSst, row, column, DefaultCellXf);
         out.u32(m_strings.indexOf(limitCellText(value)));
         out.endRecord();
     }

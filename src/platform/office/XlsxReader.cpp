@@ -1,5 +1,6 @@
 #include "platform/office/XlsxReader.h"
 
+#include "platform/office/DateFormats.h"
 #include "platform/office/SheetRows.h"
 #include "platform/office/XmlProlog.h"
 #include "platform/office/ZipLibrary.h"
@@ -226,44 +227,6 @@ QString readSharedStrings(XlsxFile& file, const QString& part, QStringList& stri
     return xmlFailure(xml);
 }
 
-// Whether a number format shows a date or time: a built-in date id, or a code with date/time letters
-// outside quotes, escapes and brackets (colours and conditions).
-bool isDateFormatCode(const QString& code) {
-    bool inQuote = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (inQuote) {
-            inQuote = c != QLatin1Char('"');
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            inQuote = true;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
-            const QString inner = code.mid(i + 1, close - i - 1).toLower();
-            // Elapsed time such as [h] counts as a time format.
-            if (inner == u"h" || inner == u"hh" || inner == u"m" || inner == u"mm" || inner == u"s" ||
-                inner == u"ss")
-                return true;
-            if (close < 0)
-                break;
-            i = close;
-        } else if (QStringLiteral("dmyhsDMYHS").contains(c)) {
-            return true;
-        } else if (c == QLatin1Char(';')) {
-            break; // the first section decides
-        }
-    }
-    return false;
-}
-
-bool isBuiltInDateFormat(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-           (id >= 50 && id <= 58);
-}
-
 QString readDateStyles(XlsxFile& file, const QString& part, QList<bool>& dateStyles) {
     if (part.isEmpty())
         return {};
@@ -418,7 +381,7 @@ QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& tab
     const auto entry = std::find_if(parts.sheets.begin(), parts.sheets.end(),
                                     [&](const SheetEntry& e) { return e.name == sheet; });
     if (entry == parts.sheets.end())
-        return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
+        return missingSheetRefusal(sheet);
     QStringList strings;
     QList<bool> dateStyles;
     if (QString error = readSharedStrings(*file, parts.sharedStringsPart, strings); !error.isEmpty())

@@ -415,14 +415,34 @@ QString GridModel::footerText(int column) const {
 }
 
 QString GridModel::computeFooter(int column) const {
-    return summaryOf(m_columns[column].footer, column, nullptr);
+    return summaryOf(m_columns[column].footer, column, nullptr).text;
+}
+
+GridModel::SummaryValue GridModel::footerValue(int column, const std::vector<int>* sourceRows) const {
+    if (column < 0 || column >= columnCount() || !m_columns[column].footer.isSet())
+        return {};
+    return summaryOf(m_columns[column].footer, column, sourceRows);
+}
+
+GridModel::SummaryValue GridModel::groupSummaryValue(int group, int column, SummaryPosition position) const {
+    if (group < 0 || size_t(group) >= m_groups.size() || column < 0 || column >= columnCount())
+        return {};
+    const GridSummary& summary = m_columns[column].groupSummary;
+    if (!summary.isSet() || summary.position != position)
+        return {};
+    return summaryOf(summary, column, &m_groups[size_t(group)].rows);
 }
 
 // The summary over the rows (every source row for null).
-QString GridModel::summaryOf(const GridSummary& summary, int column, const std::vector<int>* rows) const {
+GridModel::SummaryValue GridModel::summaryOf(const GridSummary& summary, int column,
+                                             const std::vector<int>* rows) const {
+    const auto value = [&summary](double number) {
+        return SummaryValue{formatNumber(number, summary.format), formatShowsNumber(number, summary.format),
+                            number};
+    };
     const int count = rows ? int(rows->size()) : (sourceModel() ? sourceModel()->rowCount() : 0);
     if (summary.kind == SummaryKind::Count)
-        return formatNumber(count, summary.format);
+        return value(count);
     const int source = sourceColumn(column);
     Accumulator acc;
     for (int i = 0; source >= 0 && i < count; ++i) {
@@ -433,13 +453,12 @@ QString GridModel::summaryOf(const GridSummary& summary, int column, const std::
             acc.add(number);
     }
     if (summary.kind == SummaryKind::Sum)
-        return formatNumber(acc.sum, summary.format);
+        return value(acc.sum);
     if (acc.count == 0)
         return {};
-    const double value = summary.kind == SummaryKind::Average   ? acc.sum / acc.count
-                         : summary.kind == SummaryKind::Maximum ? acc.max
-                                                                : acc.min;
-    return formatNumber(value, summary.format);
+    return value(summary.kind == SummaryKind::Average   ? acc.sum / acc.count
+                 : summary.kind == SummaryKind::Maximum ? acc.max
+                                                        : acc.min);
 }
 
 void GridModel::setGroupField(const QString& field, Qt::SortOrder order) {
@@ -572,15 +591,20 @@ QString GridModel::groupSummaryText(int group, int column, SummaryPosition posit
     const qint64 key = (qint64(group) << 20) | column;
     auto it = m_groupCache.constFind(key);
     if (it == m_groupCache.cend())
-        it = m_groupCache.insert(key, summaryOf(summary, column, &m_groups[size_t(group)].rows));
+        it = m_groupCache.insert(key, summaryOf(summary, column, &m_groups[size_t(group)].rows).text);
     return it.value();
 }
 
+QString GridModel::groupCaption(int group) const {
+    if (group < 0 || size_t(group) >= m_groups.size())
+        return {};
+    return QStringLiteral("%1 : %2").arg(m_columns[m_groupColumn].caption,
+                                         displayText(m_groupColumn, m_groups[size_t(group)].value));
+}
+
 QString GridModel::groupRowText(int group) const {
-    const Group& g = m_groups[size_t(group)];
-    return QStringLiteral("%1 %2 : %3")
-        .arg(g.expanded ? QStringLiteral("▼") : QStringLiteral("▶"), m_columns[m_groupColumn].caption,
-             displayText(m_groupColumn, g.value));
+    return (m_groups[size_t(group)].expanded ? QStringLiteral("▼ ") : QStringLiteral("▶ ")) +
+           groupCaption(group);
 }
 
 QVariant GridModel::groupData(const QModelIndex& index, int role) const {

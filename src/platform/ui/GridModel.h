@@ -48,6 +48,18 @@ public:
     // The footer summary of a shown column, written by its format; "" for none.
     QString footerText(int column) const;
 
+    // A summary's text as the grid writes it, and its number where the text shows one (a format of its own
+    // text, such as "合计", shows none; nor does an average, minimum or maximum of no values).
+    struct SummaryValue {
+        QString text;
+        bool isNumber = false;
+        double number = 0;
+    };
+    // The footer summary of a shown column over the given source rows (every row for null).
+    SummaryValue footerValue(int column, const std::vector<int>* sourceRows = nullptr) const;
+    // A group summary of a shown column in the group row or in the group footer.
+    SummaryValue groupSummaryValue(int group, int column, SummaryPosition position) const;
+
     // What a view row shows (the value of RowKindRole).
     enum class RowKind { Data = 0, GroupHeader, GroupFooter };
     static constexpr int RowKindRole = Qt::UserRole + 40;
@@ -70,6 +82,8 @@ public:
     void setAllGroupsExpanded(bool expanded);
     // A group summary of a shown column ("" for none) in the group row or in the group footer.
     QString groupSummaryText(int group, int column, SummaryPosition position) const;
+    // A group row's text without the sign of its state: the grouping column's caption and the group's value.
+    QString groupCaption(int group) const;
 
     QModelIndex mapToSource(const QModelIndex& proxy) const override;
     QModelIndex mapFromSource(const QModelIndex& source) const override;
@@ -109,7 +123,7 @@ private:
     void buildGroupRows();
     void resetGrouping();
     QString groupRowText(int group) const;
-    QString summaryOf(const GridSummary& summary, int column, const std::vector<int>* rows) const;
+    SummaryValue summaryOf(const GridSummary& summary, int column, const std::vector<int>* rows) const;
     QVariant groupData(const QModelIndex& index, int role) const;
 
     QList<GridColumn> m_columns;

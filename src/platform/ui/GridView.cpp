@@ -423,6 +423,16 @@ void GridView::closePopup() {
     m_popupEditor = nullptr;
 }
 
+void GridView::commitOpenEditor() {
+    if (state() != EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void GridView::editColumnAfter(const QString& field) {
     setFocus();
     const int row = currentIndex().row();

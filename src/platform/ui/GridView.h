@@ -98,6 +98,8 @@ public:
     // Hides the open pop-up panel and closes its editor without writing the editor's text: a picker has
     // written its pick into the rows itself.
     void closePopup();
+    // Writes the open cell editor's text into its own cell and closes the editor; nothing when none is open.
+    void commitOpenEditor();
     // Focuses the view and goes on from the field's column of the current row: opens the editor of the
     // next shown column, or, when the field's column is the last, moves to the next row.
     void editColumnAfter(const QString& field);

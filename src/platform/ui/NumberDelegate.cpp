@@ -8,7 +8,8 @@ namespace ui {
 
 namespace {
 constexpr double LargestCell = 999999999999999.0; // 15 digits, what a stored number keeps exactly
-}
+constexpr char ShownProperty[] = "kvxShownValue"; // the value the editor opened with, rounded
+} // namespace
 
 NumberDelegate::NumberDelegate(int decimals, QObject* parent)
     : CellDelegate(parent), m_decimals(std::clamp(decimals, 0, 10)) {}
@@ -19,18 +20,27 @@ QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     editor->setFrame(false);
     editor->setDecimals(m_decimals);
     editor->setRange(-LargestCell, LargestCell);
+    // A cell cleared (or left with a sign or a point alone) holds 0 and shows it, however it is left.
+    editor->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     return editor;
 }
 
 void NumberDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    static_cast<QDoubleSpinBox*>(editor)->setValue(index.data(Qt::EditRole).toDouble());
+    auto* box = static_cast<QDoubleSpinBox*>(editor);
+    const QVariant value = index.data(Qt::EditRole);
+    box->setValue(value.toDouble());
+    // An empty cell has no number to keep: whatever is left in it is written.
+    editor->setProperty(ShownProperty, value.isNull() ? QVariant() : QVariant(box->value()));
 }
 
 void NumberDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
     auto* box = static_cast<QDoubleSpinBox*>(editor);
     box->interpretText();
-    model->setData(index, box->value());
+    // A cell left as it was shown keeps its stored number, also places beyond those it shows.
+    const QVariant shown = editor->property(ShownProperty);
+    if (!shown.isValid() || box->value() != shown.toDouble())
+        model->setData(index, box->value());
 }
 
 } // namespace ui

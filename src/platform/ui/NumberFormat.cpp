@@ -136,27 +136,34 @@ QList<QStringView> sections(QStringView format) {
     return parts;
 }
 
+// The section of a format that writes the value; whether the value's sign is written before it.
+std::pair<QStringView, bool> sectionFor(double value, QStringView format) {
+    const QList<QStringView> parts = sections(format);
+    const bool negative = value < 0;
+    if (negative && parts.size() > 1 && !parts[1].isEmpty())
+        return {parts[1], false};
+    if (value == 0 && parts.size() > 2 && !parts[2].isEmpty())
+        return {parts[2], false};
+    return {parts[0], negative};
+}
+
 } // namespace
 
 QString formatNumber(double value, QStringView format) {
     if (format.isEmpty() || !std::isfinite(value))
         return QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const QList<QStringView> parts = sections(format);
-    const bool negative = value < 0;
-    QStringView section = parts[0];
-    bool sign = negative;
-    if (negative && parts.size() > 1 && !parts[1].isEmpty()) {
-        section = parts[1];
-        sign = false;
-    } else if (value == 0 && parts.size() > 2 && !parts[2].isEmpty()) {
-        section = parts[2];
-    }
+    const auto [section, sign] = sectionFor(value, format);
     const Pattern p = parse(section);
     if (!p.hasPlaceholders)
         return p.prefix + p.suffix;
     QString digits = digitsOf(std::fabs(value), p);
     const bool showsZero = digits.count(u'0') + digits.count(u',') + digits.count(u'.') == digits.size();
     return (sign && !showsZero ? QStringLiteral("-") : QString()) + p.prefix + digits + p.suffix;
+}
+
+bool formatShowsNumber(double value, QStringView format) {
+    return format.isEmpty() || !std::isfinite(value) ||
+           parse(sectionFor(value, format).first).hasPlaceholders;
 }
 
 bool isNumberValue(const QVariant& value) {

@@ -15,6 +15,10 @@ namespace ui {
 // A zero that no placeholder would show is written "0".
 QString formatNumber(double value, QStringView format);
 
+// Whether formatNumber() writes the value with digits: false for a format (or the section of it the value
+// takes) without placeholders, which is its own text.
+bool formatShowsNumber(double value, QStringView format);
+
 // Whether a value holds a number (an integer or floating-point type).
 bool isNumberValue(const QVariant& value);
 
