@@ -126,7 +126,8 @@ void TFrm_Main::BuildRibbon() {
     menu->addSeparator();
     dxRibbon1->setCurrentTab(0);
     setMenuWidget(dxRibbon1);
-    // F10 puts the keyboard on the ribbon: arrows change the tab, Tab walks the buttons.
+    // F10 puts the keyboard on the ribbon's application button; from there the keys reach the tabs and every
+    // button of the shown tab (ui::Ribbon).
     auto* focusRibbon = new QAction(this);
     focusRibbon->setShortcut(QKeySequence(Qt::Key_F10));
     connect(focusRibbon, &QAction::triggered, this, [this] { dxRibbon1->applicationButton()->setFocus(); });

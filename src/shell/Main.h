@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/MaintenanceTools.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -66,6 +68,13 @@ public:
     void ShowInfoSync(const QString& text);
 
     // --- maintenance tools ---
+    // Where "刷新电脑时间" asks the time and how it sets the clock.
+    struct PcTimeSource {
+        QString host = TimeServerHost;
+        quint16 port = 123;
+        ClockSetter setClock = os::adjustSystemClock;
+    };
+    PcTimeSource TimeSource;
     void StartPcTimeSync();
     void StartRepairTableKeys();
     // Runs compact (CompactDatabase) on a worker with the idle lock off, then shows its result.

@@ -4,6 +4,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "shell/MaintenanceTools.h"
+#include "shell/WaitLoading1.h"
 
 #include <QTimer>
 
@@ -12,14 +13,14 @@ const QString WaitTextRefreshing = QStringLiteral("正在刷新，请稍候.....
 }
 
 void TFrm_Main::StartPcTimeSync() {
-    StartWorker(this, [](Worker<TFrm_Main>& w) {
+    StartWorker(this, [source = TimeSource](Worker<TFrm_Main>& w) {
         QString result;
         {
             auto wait = w.waitStep(&TFrm_Main::SetWaitVisible, WaitTextRefreshing);
             result =
-                SyncPcTime(TimeServerHost, 123, 10000, os::adjustSystemClock, [&w](const QString& question) {
+                SyncPcTime(source.host, source.port, 10000, source.setClock, [&w](const QString& question) {
                     bool yes = false;
-                    w.sync([&](TFrm_Main&) { yes = AskYesNo(question); });
+                    w.sync([&](TFrm_Main&) { yes = AskYesNoAsideWait(question); });
                     return yes;
                 });
         }

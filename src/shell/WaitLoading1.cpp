@@ -1,5 +1,6 @@
 #include "shell/WaitLoading1.h"
 
+#include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/ActivityIndicator.h"
 
@@ -99,6 +100,17 @@ void SetSharedWaitVisible(QWidget* window, bool show, const QString& text) {
     if (wait)
         wait->end();
     EnableAndFocus(window);
+}
+
+bool AskYesNoAsideWait(const QString& text) {
+    const QPointer<TFrm_WaitLoading1> wait = Frm_WaitLoading1;
+    const bool shown = wait && wait->isVisible();
+    if (shown)
+        wait->hide();
+    const bool yes = AskYesNoInFront(text);
+    if (shown && wait)
+        wait->show();
+    return yes;
 }
 
 void SetModalWaitVisible(QWidget* dialog, QPointer<TFrm_WaitLoading1>& ModalWaitWindow, bool show,

@@ -39,6 +39,10 @@ inline QPointer<TFrm_WaitLoading1> Frm_WaitLoading1;
 // window that showed it is destroyed before its hide, the wait window is hidden with it.
 void SetSharedWaitVisible(QWidget* window, bool show, const QString& text = {});
 
+// Asks the Yes/No question in front of every window (AskYesNoInFront: Enter answers No) while a worker's
+// shared wait window is up: the wait window stands aside until the question is answered.
+bool AskYesNoAsideWait(const QString& text);
+
 // The wait step of a modal dialog with a wait window of its own, held in ModalWaitWindow from
 // show to hide: show makes it (owned by the dialog) and disables the dialog; hide destroys it and
 // enables and focuses the dialog.

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -448,6 +449,71 @@ TEST_F(AccessibleTree, TheCustomerEditorFindsItsBoxesByTheirCaptions) {
     ASSERT_NE(list, nullptr);
     list->SpBtAdd->click();
     EXPECT_TRUE(walked);
+}
+
+// What a screen reader hears of a grid's columns, set beside Qt's own table over the same model: the grid
+// is named after its window; each shown column's cells name their column's header cell, which carries the
+// column's caption and stands among the grid's children where Qt's table has it, and so does each cell.
+void expectColumnHeadersAsQtsTable(QWidget* window, ui::GridView* view) {
+    const std::string where =
+        (window->windowTitle() + QStringLiteral(" ") + view->objectName()).toStdString();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(grid, nullptr) << where;
+    EXPECT_EQ(grid->text(QAccessible::Name), window->windowTitle()) << where;
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_TRUE(table) << where;
+    QTableView qtView;
+    qtView.setModel(view->model());
+    QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(&qtView);
+    ASSERT_TRUE(qt && qt->tableInterface());
+    ASSERT_GE(table->columnCount(), 2) << where;
+    const QHeaderView* header = view->horizontalHeader();
+    int visual = 0;
+    for (int column = 0; column < table->columnCount(); ++column, ++visual) {
+        while (view->isColumnHidden(header->logicalIndex(visual)))
+            ++visual;
+        const int logical = header->logicalIndex(visual);
+        const QString caption = view->model()->headerData(logical, Qt::Horizontal).toString();
+        // The cell and the header cell of Qt's table for the same column.
+        QAccessibleInterface* qtCell = qt->tableInterface()->cellAt(0, logical);
+        ASSERT_NE(qtCell, nullptr) << where;
+        QAccessibleInterface* qtHeader = qtCell->tableCellInterface()->columnHeaderCells().value(0);
+        ASSERT_NE(qtHeader, nullptr) << where;
+        ASSERT_EQ(qtHeader->text(QAccessible::Name), caption) << where;
+        QAccessibleInterface* cell = table->cellAt(0, column);
+        ASSERT_NE(cell, nullptr) << where << " column " << column;
+        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1) << where << " column " << column;
+        QAccessibleInterface* heard = headers.first();
+        EXPECT_EQ(heard->role(), QAccessible::ColumnHeader) << where;
+        EXPECT_EQ(heard->text(QAccessible::Name), caption) << where << " column " << column;
+        if (column == 0)
+            EXPECT_FALSE(heard->state().invisible) << where << " " << caption.toStdString();
+        EXPECT_EQ(heard->parent(), grid) << where;
+        EXPECT_EQ(grid->indexOfChild(heard), qt->indexOfChild(qtHeader))
+            << where << " " << caption.toStdString();
+        EXPECT_EQ(grid->child(grid->indexOfChild(heard)), heard) << where;
+        EXPECT_EQ(grid->indexOfChild(cell), qt->indexOfChild(qtCell))
+            << where << " " << caption.toStdString();
+        EXPECT_EQ(grid->child(grid->indexOfChild(cell)), cell) << where;
+    }
+    EXPECT_EQ(grid->childCount(), qt->childCount()) << where;
+}
+
+TEST_F(AccessibleTree, EveryGridIsNamedAfterItsWindowAndGivesTheHeaderOfEachColumn) {
+    {
+        db::Connection data(folder.dataFile());
+        data.execute(
+            "insert into aa_company(companyid,tablecode,name,useflag) values(2,'KH0002','李四建材',0)");
+    }
+    auto* note = openTab<TFrm_AA_ModalAdd1>("B_Y_NewShd");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->BillFrame->AppendDefaultRow());
+    expectColumnHeadersAsQtsTable(note, note->BillFrame->cxGDBTV_D1);
+    auto* customers = openTab<TFrm_AA_CompanyList>("B_B_CustomerList");
+    ASSERT_NE(customers, nullptr);
+    ASSERT_GE(customers->cxGDBTV_M->model()->rowCount(), 1);
+    expectColumnHeadersAsQtsTable(customers, customers->cxGDBTV_M);
 }
 
 } // namespace

@@ -24,17 +24,8 @@ QString currentTestFilter() {
 
 } // namespace
 
-bool InSession(Session session) {
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (session == Session::NoBus)
-        return env.value(BusVariable) == NoBusAddress;
-    return env.value(KeyringSessionVariable) == QLatin1String("1");
-}
-
-namespace {
-
-// Runs the prepared child to its end and reports its failures as the current test's.
-void runChild(QProcess& child, const QProcessEnvironment& env) {
+void RunCurrentTestInChild(QProcess& child, const QProcessEnvironment& env) {
+    child.setArguments(child.arguments() << currentTestFilter());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start();
@@ -51,7 +42,12 @@ void runChild(QProcess& child, const QProcessEnvironment& env) {
     }
 }
 
-} // namespace
+bool InSession(Session session) {
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (session == Session::NoBus)
+        return env.value(BusVariable) == NoBusAddress;
+    return env.value(KeyringSessionVariable) == QLatin1String("1");
+}
 
 bool RanInChildSession(Session session) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,12 +59,11 @@ bool RanInChildSession(Session session) {
     if (session == Session::NoBus) {
         env.insert(BusVariable, NoBusAddress);
         child.setProgram(self);
-        child.setArguments({currentTestFilter()});
     } else {
         child.setProgram(QStringLiteral(KVX_SOURCE_DIR "/tests/keyring-session"));
-        child.setArguments({self, currentTestFilter()});
+        child.setArguments({self});
     }
-    runChild(child, env);
+    RunCurrentTestInChild(child, env);
     return true;
 }
 
@@ -79,9 +74,8 @@ bool RanInWrappedChild(const QStringList& wrapper, const QString& variable, cons
     env.insert(variable, value);
     QProcess child;
     child.setProgram(wrapper.value(0));
-    child.setArguments(wrapper.mid(1) +
-                       QStringList{QCoreApplication::applicationFilePath(), currentTestFilter()});
-    runChild(child, env);
+    child.setArguments(wrapper.mid(1) << QCoreApplication::applicationFilePath());
+    RunCurrentTestInChild(child, env);
     return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+class QProcess;
+class QProcessEnvironment;
+
 namespace kvxtest {
 
 // The desktop session a test needs, whatever session the test program was started in.
@@ -25,5 +28,9 @@ bool RanInChildSession(Session session);
 // arguments and the variable set to the value; reports the child's failures as this test's and gives true.
 // In the child (the variable set) gives false, and the test goes on there with the value.
 bool RanInWrappedChild(const QStringList& wrapper, const QString& variable, const QString& value);
+
+// Runs the current test again, alone, in the child process (its program and first arguments set, the test's
+// filter added after them) in the environment, and reports the child's failures as this test's.
+void RunCurrentTestInChild(QProcess& child, const QProcessEnvironment& env);
 
 } // namespace kvxtest

@@ -34,15 +34,18 @@ QModelIndex cellIndex(const GridView* view, int row, int column) {
     return view->model()->index(row, columns[column], view->rootIndex());
 }
 
-class CellInterface : public QAccessibleInterface,
-                      public QAccessibleTableCellInterface,
-                      public QAccessibleActionInterface {
+// The children are laid out as Qt's own table lays them out, so that the view's own focus and selection
+// events name the right child: a first row of header cells under a corner, then one row per model row that
+// starts with its row header; each row holds every column of the model, hidden ones too (shown invisible).
+int childColumns(const GridView* view) {
+    return (view->model() ? view->model()->columnCount(view->rootIndex()) : 0) + 1;
+}
+
+// An element of the grid without children of its own: a cell or a header cell.
+class GridLeaf : public QAccessibleInterface {
 public:
-    CellInterface(GridView* view, const QModelIndex& index) : m_view(view), m_index(index) {}
+    explicit GridLeaf(GridView* view) : m_view(view) {}
 
-    const QPersistentModelIndex& index() const { return m_index; }
-
-    bool isValid() const override { return m_view && m_index.isValid(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
@@ -50,8 +53,90 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
     void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<GridView> m_view;
+};
+
+// A column's header, a row's header, or the corner above the row headers (section -1).
+class HeaderInterface : public GridLeaf {
+public:
+    HeaderInterface(GridView* view, int section, Qt::Orientation orientation)
+        : GridLeaf(view), m_section(section), m_orientation(orientation) {}
+
+    int section() const { return m_section; }
+    Qt::Orientation orientation() const { return m_orientation; }
+
+    bool isValid() const override { return m_view && header(); }
+
+    QAccessible::Role role() const override {
+        if (m_section < 0)
+            return QAccessible::Button;
+        return m_orientation == Qt::Horizontal ? QAccessible::ColumnHeader : QAccessible::RowHeader;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        const QAbstractItemModel* model = isValid() && m_section >= 0 ? m_view->model() : nullptr;
+        if (!model)
+            return {};
+        if (t == QAccessible::Name) {
+            const QString spoken =
+                model->headerData(m_section, m_orientation, Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? model->headerData(m_section, m_orientation).toString() : spoken;
+        }
+        if (t == QAccessible::Description)
+            return model->headerData(m_section, m_orientation, Qt::AccessibleDescriptionRole).toString();
+        return {};
+    }
+
+    QRect rect() const override {
+        const QHeaderView* h = isValid() ? header() : nullptr;
+        if (!h || m_section < 0)
+            return {};
+        const int at = h->sectionViewportPosition(m_section);
+        const int size = h->sectionSize(m_section);
+        const QRect r = m_orientation == Qt::Horizontal ? QRect(at, 0, size, h->height())
+                                                        : QRect(0, at, h->width(), size);
+        return QRect(h->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const QHeaderView* h = isValid() ? header() : nullptr;
+        if (!h)
+            return s;
+        if (m_section >= 0) {
+            const int at = h->sectionViewportPosition(m_section);
+            const int extent =
+                m_orientation == Qt::Horizontal ? h->viewport()->width() : h->viewport()->height();
+            s.invisible =
+                h->isSectionHidden(m_section) || at + h->sectionSize(m_section) <= 0 || at >= extent;
+        }
+        s.invisible = s.invisible || h->isHidden();
+        s.offscreen = s.invisible;
+        return s;
+    }
+
+private:
+    QHeaderView* header() const {
+        return m_orientation == Qt::Horizontal ? m_view->horizontalHeader() : m_view->verticalHeader();
+    }
+
+    int m_section;
+    Qt::Orientation m_orientation;
+};
+
+class CellInterface : public GridLeaf,
+                      public QAccessibleTableCellInterface,
+                      public QAccessibleActionInterface {
+public:
+    CellInterface(GridView* view, const QModelIndex& index) : GridLeaf(view), m_index(index) {}
+
+    const QPersistentModelIndex& index() const { return m_index; }
+
+    bool isValid() const override { return m_view && m_index.isValid(); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid())
@@ -105,8 +190,8 @@ public:
     // The cell in the table.
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override {
         return isValid() ? int(shownColumns(m_view).indexOf(m_index.column())) : -1;
     }
@@ -131,7 +216,6 @@ public:
     }
 
 private:
-    QPointer<GridView> m_view;
     QPersistentModelIndex m_index;
 };
 
@@ -146,21 +230,60 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // The cells are the children, row by row.
-    int childCount() const override { return rowCount() * columnCount(); }
+    // The name of the window the table stands in, unless it is named itself.
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !view()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        for (const QWidget* w = view()->parentWidget(); w; w = w->parentWidget())
+            if (!w->windowTitle().isEmpty())
+                return w->windowTitle();
+        return {};
+    }
+
+    // The children, row by row as Qt's table has them (childColumns).
+    int childCount() const override { return (rowCount() + 1) * childColumns(view()); }
     QAccessibleInterface* child(int index) const override {
-        const int columns = columnCount();
-        return index < 0 || columns == 0 ? nullptr : cellAt(index / columns, index % columns);
+        const int columns = childColumns(view());
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        const int row = index / columns - 1;
+        const int column = index % columns - 1;
+        if (row < 0)
+            return headerAt(column, Qt::Horizontal);
+        if (column < 0)
+            return headerAt(row, Qt::Vertical);
+        return cellOf(view()->model()->index(row, column, view()->rootIndex()));
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (!child || child->role() != QAccessible::Cell)
+        if (!child || child->parent() != this)
             return -1;
-        auto* cell = const_cast<QAccessibleInterface*>(child)->tableCellInterface();
-        if (!cell || cell->table() != this)
-            return -1;
-        return cell->rowIndex() * columnCount() + cell->columnIndex();
+        const int columns = childColumns(view());
+        if (auto* header = dynamic_cast<const HeaderInterface*>(child)) {
+            if (header->section() < 0)
+                return 0;
+            return header->orientation() == Qt::Horizontal ? header->section() + 1
+                                                           : (header->section() + 1) * columns;
+        }
+        if (auto* cell = dynamic_cast<const CellInterface*>(child); cell && cell->isValid())
+            return (cell->index().row() + 1) * columns + cell->index().column() + 1;
+        return -1;
+    }
+    // A column's or a row's header, or the corner for section -1.
+    QAccessibleInterface* headerAt(int section, Qt::Orientation orientation) const {
+        const QPair<int, int> key(orientation, section);
+        if (const QAccessible::Id id = m_headers.value(key))
+            if (QAccessibleInterface* kept = QAccessible::accessibleInterface(id))
+                return kept;
+        auto* header = new HeaderInterface(view(), section, orientation);
+        m_headers.insert(key, QAccessible::registerAccessibleInterface(header));
+        return header;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
+        const QHeaderView* columns = view()->horizontalHeader();
+        if (const QPoint in = columns->viewport()->mapFromGlobal(QPoint(x, y));
+            columns->isVisible() && columns->viewport()->rect().contains(in))
+            if (const int section = columns->logicalIndexAt(in); section >= 0)
+                return headerAt(section, Qt::Horizontal);
         const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
         const QModelIndex index = view()->indexAt(at);
         if (!index.isValid())
@@ -202,10 +325,13 @@ public:
         return view()->model() ? view()->model()->headerData(row, Qt::Vertical).toString() : QString();
     }
     QAccessibleInterface* cellAt(int row, int column) const override {
-        const QModelIndex index = cellIndex(view(), row, column);
+        return cellOf(cellIndex(view(), row, column));
+    }
+    // The cell of the model index, kept while it names the same cell.
+    QAccessibleInterface* cellOf(const QModelIndex& index) const {
         if (!index.isValid())
             return nullptr;
-        const QPair<int, int> key(row, index.column());
+        const QPair<int, int> key(index.row(), index.column());
         if (const QAccessible::Id id = m_cells.value(key)) {
             auto* kept = static_cast<CellInterface*>(QAccessible::accessibleInterface(id));
             if (kept && kept->index() == index)
@@ -286,14 +412,35 @@ private:
         return true;
     }
     void forgetCells() {
-        for (const QAccessible::Id id : std::as_const(m_cells))
-            if (QAccessible::accessibleInterface(id))
-                QAccessible::deleteAccessibleInterface(id);
+        for (const auto* kept : {&m_cells, &m_headers})
+            for (const QAccessible::Id id : *kept)
+                if (QAccessible::accessibleInterface(id))
+                    QAccessible::deleteAccessibleInterface(id);
         m_cells.clear();
+        m_headers.clear();
     }
 
-    mutable QHash<QPair<int, int>, QAccessible::Id> m_cells; // (row, logical column) -> its cell
+    mutable QHash<QPair<int, int>, QAccessible::Id> m_cells;   // (row, logical column) -> its cell
+    mutable QHash<QPair<int, int>, QAccessible::Id> m_headers; // (orientation, section) -> its header
 };
+
+GridInterface* gridOf(GridView* view) {
+    return view ? dynamic_cast<GridInterface*>(QAccessible::queryAccessibleInterface(view)) : nullptr;
+}
+
+QList<QAccessibleInterface*> CellInterface::columnHeaderCells() const {
+    GridInterface* grid = isValid() ? gridOf(m_view) : nullptr;
+    if (!grid)
+        return {};
+    return {grid->headerAt(m_index.column(), Qt::Horizontal)};
+}
+
+QList<QAccessibleInterface*> CellInterface::rowHeaderCells() const {
+    GridInterface* grid = isValid() ? gridOf(m_view) : nullptr;
+    if (!grid)
+        return {};
+    return {grid->headerAt(m_index.row(), Qt::Vertical)};
+}
 
 QAccessibleInterface* gridViewFactory(const QString&, QObject* object) {
     if (auto* view = qobject_cast<GridView*>(object))

@@ -30,12 +30,16 @@ QMessageBox::Icon iconFor(MessageKind kind) {
 
 MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {
     QMessageBox box(iconFor(r.kind), r.title, r.text, QMessageBox::NoButton, parent);
+    if (r.inFront)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     if (r.kind == MessageKind::Question) {
         box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QAbstractButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         QAbstractButton* cancel =
             r.withCancel ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole) : nullptr;
         box.setEscapeButton(cancel ? cancel : no);
+        if (r.noByDefault)
+            box.setDefaultButton(no);
         box.exec();
         const auto role = box.buttonRole(box.clickedButton());
         if (role == QMessageBox::YesRole)

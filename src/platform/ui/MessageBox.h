@@ -14,7 +14,9 @@ struct MessageRequest {
     MessageKind kind = MessageKind::Information;
     QString title;
     QString text;
-    bool withCancel = false; // a question, or an information box, that also offers "Cancel"
+    bool withCancel = false;  // a question, or an information box, that also offers "Cancel"
+    bool noByDefault = false; // a question whose default button (Enter) is "No"
+    bool inFront = false;     // stands in front of every other window, those that stay on top included
 };
 
 using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;

@@ -95,6 +95,38 @@ private:
     QToolButton* m_close = nullptr;
 };
 
+// A dialog with its own caption has no minimise button, and it is not iconified through the window manager's
+// menu either (Alt+Space): a window manager that iconifies the dialog, with the windows it stands over, gets
+// them shown again at once.
+class NoIconify : public QObject {
+public:
+    explicit NoIconify(QDialog* dialog) : QObject(dialog), m_dialog(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_dialog && event->type() == QEvent::WindowStateChange &&
+            m_dialog->windowState().testFlag(Qt::WindowMinimized))
+            QMetaObject::invokeMethod(this, &NoIconify::showAgain, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // The windows it stands over first, then the dialog, each as it was before.
+    void showAgain() {
+        QList<QWidget*> windows;
+        for (QWidget* window = m_dialog; window;
+             window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+            windows.prepend(window);
+        for (QWidget* window : windows)
+            if (window->isVisible() && window->windowState().testFlag(Qt::WindowMinimized))
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+
+    QDialog* m_dialog;
+};
+
 } // namespace
 
 QLabel* useOwnCaption(QDialog* dialog, CaptionButtons buttons) {
@@ -111,6 +143,7 @@ QLabel* useOwnCaption(QDialog* dialog, CaptionButtons buttons) {
     auto* bar = new CaptionBar(dialog, buttons);
     bar->raise();
     (new WindowEdge(dialog))->raise();
+    new NoIconify(dialog);
     return bar;
 }
 

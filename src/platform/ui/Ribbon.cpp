@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -68,6 +69,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("RibbonPages"));
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    m_tabs->installEventFilter(this);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +134,9 @@ QToolButton* Ribbon::addButton(int tab, QAction* action) {
     button->setIconSize(QSize(ButtonIconSize, ButtonIconSize));
     button->setAutoRaise(true);
     button->setMinimumWidth(60);
-    button->setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches it (Tab, the arrows); a click leaves the focus where the operator works.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(this);
     group->layout()->addWidget(button);
     return button;
 }
@@ -151,6 +155,54 @@ int Ribbon::currentTab() const {
 
 void Ribbon::setCurrentTab(int tab) {
     m_tabs->setCurrentIndex(tab);
+}
+
+QList<QToolButton*> Ribbon::reachableButtons() const {
+    QList<QToolButton*> reachable;
+    for (QToolButton* button : buttons(currentTab()))
+        if (button->isEnabled() && button->isVisibleTo(this))
+            reachable << button;
+    return reachable;
+}
+
+bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QList<QToolButton*> reachable = reachableButtons();
+    if (watched == m_tabs) {
+        if (key->key() != Qt::Key_Down || reachable.isEmpty())
+            return false;
+        reachable.first()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const int at = int(reachable.indexOf(qobject_cast<QToolButton*>(watched)));
+    if (at < 0)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = at + (key->key() == Qt::Key_Right ? 1 : -1);
+        if (next >= 0 && next < reachable.size())
+            reachable[next]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Escape:
+        m_tabs->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Down:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!key->isAutoRepeat())
+            reachable[at]->click();
+        return true;
+    default:
+        return false;
+    }
 }
 
 QList<QToolButton*> Ribbon::buttons(int tab) const {

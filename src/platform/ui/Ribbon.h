@@ -13,6 +13,11 @@ namespace ui {
 // A ribbon: the application button with its menu, then a row of tabs; each tab holds groups of large
 // buttons, one per action (icon above the text, enabled and tool tip as the action's). The groups carry no
 // captions; a line parts them.
+//
+// The keyboard reaches every button of the shown tab: Tab walks from the application button to the tabs and
+// on through the buttons; on the tabs, Left and Right change the tab and Down goes to its first button; on a
+// button, Left and Right go to the one beside it, Up or Esc back to the tabs, and Enter or Space presses it.
+// A click on a button leaves the focus where it was.
 class Ribbon : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +43,13 @@ public:
     // The buttons of a tab in their order.
     QList<QToolButton*> buttons(int tab) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* page(int tab) const;
+    // The enabled buttons of the shown tab in their order.
+    QList<QToolButton*> reachableButtons() const;
 
     QToolButton* m_appButton;
     QMenu* m_appMenu;

@@ -1,0 +1,118 @@
+#include "support/WindowManagerChild.h"
+
+#include "support/SessionChild.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace kvxtest {
+
+namespace {
+
+// Set in the child: it runs the test itself.
+const QString ChildVariable = QStringLiteral("KVX_WINDOW_MANAGER_CHILD");
+
+void stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+// An X server of its own (Xvfb names the free display it took) with openbox managing it.
+class Desktop {
+public:
+    ~Desktop() {
+        stop(m_windowManager);
+        stop(m_server);
+    }
+
+    // The display's name, or empty with the reason.
+    QString start(QString* reason) {
+        for (const char* program : {"Xvfb", "openbox"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) {
+                *reason = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program));
+                return {};
+            }
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        m_server.waitForStarted(5000);
+        QElapsedTimer timer;
+        timer.start();
+        while (m_server.state() == QProcess::Running && !m_server.canReadLine() && timer.elapsed() < 10000)
+            m_server.waitForReadyRead(200);
+        const QByteArray number = m_server.readLine().trimmed();
+        if (number.isEmpty()) {
+            *reason = QStringLiteral("Xvfb did not start: ") +
+                      QString::fromLocal8Bit(m_server.readAllStandardError());
+            return {};
+        }
+        const QString display = QStringLiteral(":") + QString::fromLatin1(number);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("HOME"), m_home.path()); // openbox's own settings, not the user's
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        m_windowManager.setProcessEnvironment(env);
+        m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_windowManager.waitForStarted(5000) || !managed(env)) {
+            *reason =
+                QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager.readAll());
+            return {};
+        }
+        return display;
+    }
+
+private:
+    // Whether a window manager manages the display (it names itself on the root window).
+    bool managed(const QProcessEnvironment& env) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+            QProcess probe;
+            probe.setProcessEnvironment(env);
+            probe.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            probe.waitForFinished(3000);
+            if (probe.readAllStandardOutput().contains("window id"))
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_home;
+    QProcess m_server;
+    QProcess m_windowManager;
+};
+
+} // namespace
+
+WindowManagerRun RunUnderWindowManager(QString* unavailableReason) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(ChildVariable))
+        return WindowManagerRun::Here;
+    Desktop desktop;
+    const QString display = desktop.start(unavailableReason);
+    if (display.isEmpty())
+        return WindowManagerRun::Unavailable;
+    env.insert(ChildVariable, QStringLiteral("1"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    RunCurrentTestInChild(child, env);
+    return WindowManagerRun::RanInChild;
+}
+
+} // namespace kvxtest
