@@ -48,15 +48,15 @@ protected:
     }
 };
 
-QPointer<WheelFilter> installed;
+QPointer<WheelFilter> installedFilter;
 
 } // namespace
 
 void InstallWheelNeedsFocus() {
-    if (installed || !qApp)
+    if (installedFilter || !qApp)
         return;
-    installed = new WheelFilter(qApp);
-    qApp->installEventFilter(installed);
+    installedFilter = new WheelFilter(qApp);
+    qApp->installEventFilter(installedFilter);
 }
 
 } // namespace ui
