@@ -48,15 +48,15 @@ protected:
     }
 };
 
-QPointer<WheelFilter> installed;
+QPointer<WheelFilter> installedWheelFilter;
 
 } // namespace
 
 void InstallWheelNeedsFocus() {
-    if (installed || !qApp)
+    if (installedWheelFilter || !qApp)
         return;
-    installed = new WheelFilter(qApp);
-    qApp->installEventFilter(installed);
+    installedWheelFilter = new WheelFilter(qApp);
+    qApp->installEventFilter(installedWheelFilter);
 }
 
 } // namespace ui
