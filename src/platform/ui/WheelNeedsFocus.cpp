@@ -48,15 +48,15 @@ protected:
     }
 };
 
-QPointer<WheelFilter> installedFilter;
+QPointer<WheelFilter> installedWheelFilter;
 
 } // namespace
 
 void InstallWheelNeedsFocus() {
-    if (installedFilter || !qApp)
+    if (installedWheelFilter || !qApp)
         return;
-    installedFilter = new WheelFilter(qApp);
-    qApp->installEventFilter(installedFilter);
+    installedWheelFilter = new WheelFilter(qApp);
+    qApp->installEventFilter(installedWheelFilter);
 }
 
 } // namespace ui
