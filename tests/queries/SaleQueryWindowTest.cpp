@@ -322,8 +322,10 @@ TEST_F(SaleQueryWindowTest, unvoidIsRefusedWhileAnotherActiveNoteHoldsTheNumber)
     exec("update ss_sale set billstate=2 where saleid=2");
     selectViewRows(q, {2});
     messages.queueAnswer(ui::MessageAnswer::Yes);
-    EXPECT_EQ(failedLinesOf([&] { q.N2->trigger(); }), QString());
+    q.N2->trigger();
+    WaitForWorkers();
     EXPECT_EQ(billState(1), 0);
+    EXPECT_EQ(logRows(1, QStringLiteral("【反作废】单据%")), 1);
 }
 
 TEST_F(SaleQueryWindowTest, deleteRemovesNormalNotesAndRefusesAVoidedOne) {
