@@ -97,6 +97,9 @@ TEST_F(UnusableDataFileTest, AFullDiskIsNamed) {
     if (!qEnvironmentVariableIsSet("KVX_FULL_DISK")) {
         const QString disk = folder.file(QStringLiteral("disk"));
         ASSERT_TRUE(QDir().mkpath(disk));
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) !=
+            0)
+            GTEST_SKIP() << "no disk of its own can be mounted here (no private mount namespace)";
         // A mount namespace of its own, where the test's user may mount the disk on the folder.
         ASSERT_TRUE(kvxtest::RanInWrappedChild(
             {QStringLiteral("unshare"), QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
