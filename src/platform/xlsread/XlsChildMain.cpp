@@ -1,9 +1,9 @@
-// The reading child process of Excel 97-2003 workbooks: kvx_xlsread PATH [SHEET]. The workbook is read
-// here, apart from the program, so that a fault on a damaged file ends only this process. The reply goes to
-// the standard output as XlsChannel.h lays it out.
+// The reading child process of .xls workbooks: kvx_xlsread PATH [SHEET]. The workbook is read here, apart
+// from the program (office/XlsChildLauncher.h starts it), so that a fault on a damaged file ends only this
+// process. The reply goes to the standard output as office/XlsChannel.h lays it out.
 
 #include "platform/office/XlsChannel.h"
-#include "platform/office/XlsWorkbook.h"
+#include "platform/xlsread/BiffWorkbook.h"
 
 #include <QFile>
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
             office::writeXlsName(stream, name);
     };
     const QString error =
-        office::readXlsWorkbook(path, sheet, names, [&](int row, int column, const QString& text) {
+        xlsread::readXlsFile(path, sheet, names, [&](int row, int column, const QString& text) {
             writeNames();
             office::writeXlsCell(stream, row, column, text);
             return stream.status() == QDataStream::Ok ? QString() : QStringLiteral("write failed");

@@ -4,9 +4,10 @@
 
 namespace office {
 
-// Excel 97-2003 workbooks, read through FreeXL in a child process (kvx_xlsread beside the program): a fault
-// of the library on a damaged file ends that process and gives a message here. The child's address space
-// and time are bounded, and the cells it hands back are held under the read's limits.
+// The program's side of the .xls reading: it starts the reading child (kvx_xlsread beside the program,
+// platform/xlsread/) and takes its reply. Only the child reads BIFF records, so a fault on a damaged file
+// ends that process and gives a message here. The child's address space and time are bounded, and the
+// cells it hands back are held under the read's limits.
 QString listXlsSheets(const QString& path, QStringList& names);
 QString readXlsSheet(const QString& path, const QString& sheet, SheetTable& table,
                      const WorkbookLimits& limits);

@@ -1,16 +1,22 @@
-#include "platform/office/BiffReader.h"
+#include "platform/xlsread/BiffReader.h"
 
 #include "platform/office/BiffRecords.h"
 #include "platform/office/DateFormats.h"
 #include "platform/office/SheetRows.h"
+#include "platform/xlsread/BiffDecryption.h"
+#include "platform/xlsread/CodePages.h"
 
 #include <QList>
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
-namespace office {
+namespace xlsread {
+
+namespace biff = office::biff;
 
 namespace {
 
@@ -18,6 +24,15 @@ constexpr quint16 Biff8 = 0x0600;
 constexpr quint16 GlobalsPart = 0x0005;
 constexpr quint16 WorksheetPart = 0x0010;
 constexpr quint8 WorksheetKind = 0;
+// The FORMULA record of Excel 4.0, which some writers still use in BIFF8 streams.
+constexpr quint16 OldFormula = 0x0406;
+// The records that may stand between a text formula and the STRING record of its result.
+constexpr quint16 ArrayFormula = 0x0221;
+constexpr quint16 SharedFormula = 0x04BC;
+constexpr quint16 OldSharedFormula = 0x00BC;
+constexpr quint16 TableFormula = 0x0236;
+// The BOF records of Excel 2.x, 3.0 and 4.0.
+constexpr quint16 OldBofs[] = {0x0009, 0x0209, 0x0409};
 
 const QString Damaged = QStringLiteral("文件已损坏或不是有效的Excel工作簿（记录不完整）");
 
@@ -112,6 +127,17 @@ public:
         }
         return text;
     }
+    // `count` bytes of a BIFF5 text, in the workbook's code page.
+    QByteArray bytes(int count) {
+        QByteArray out;
+        while (count > 0 && ensure()) {
+            const qsizetype step = std::min<qsizetype>(count, m_parts[m_part].size() - m_at);
+            out += m_parts[m_part].sliced(m_at, step);
+            m_at += step;
+            count -= int(step);
+        }
+        return out;
+    }
     // A shared text (XLUnicodeRichExtendedString): its runs and phonetic data are skipped.
     QString richText() {
         const quint16 count = u16();
@@ -177,11 +203,33 @@ double rkValue(quint32 rk) {
     return rk & 0x01 ? value / 100 : value;
 }
 
+// The texts of the version: BIFF8 keeps UTF-16 or Latin-1 characters, BIFF5 bytes of the code page.
+struct Texts {
+    bool biff8 = true;
+    std::unique_ptr<CodePageDecoder> codePage = std::make_unique<CodePageDecoder>();
+
+    // A text with a 16-bit count (XLUnicodeString in BIFF8).
+    QString text(Continued& in) const {
+        if (biff8)
+            return in.text();
+        const quint16 count = in.u16();
+        return codePage->decode(in.bytes(count));
+    }
+    // A text with an 8-bit count (ShortXLUnicodeString in BIFF8).
+    QString shortText(Continued& in) const {
+        if (biff8)
+            return in.shortText();
+        const quint8 count = in.u8();
+        return codePage->decode(in.bytes(count));
+    }
+};
+
 struct Globals {
     struct Sheet {
         QString name;
         quint32 at;
     };
+    Texts texts;
     QList<Sheet> sheets;
     QStringList strings;
     QList<bool> dateStyles; // by XF index
@@ -193,11 +241,15 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
     RecordView record;
     QSet<int> customDates;
     QList<int> styleFormats;
+    // A BIFF5 name is read once the code page is known, which may come after it.
+    QList<QByteArrayView> sheetNames;
     while (records.next(record)) {
         const QByteArrayView d = record.data;
         switch (record.type) {
-        case biff::FilePass:
-            return QStringLiteral("文件已加密，请先取消密码再导入");
+        case biff::Codepage:
+            if (d.size() >= 2 && !globals.texts.biff8)
+                globals.texts.codePage = std::make_unique<CodePageDecoder>(u16(d, 0));
+            break;
         case biff::DateMode:
             if (d.size() >= 2)
                 globals.date1904 = u16(d, 0) == 1;
@@ -205,7 +257,8 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
         case biff::Format:
             if (d.size() >= 2) {
                 Continued text({d.sliced(2)});
-                if (isDateFormatCode(text.text()))
+                const QString code = globals.texts.biff8 ? text.text() : globals.texts.shortText(text);
+                if (office::isDateFormatCode(code))
                     customDates.insert(u16(d, 0));
             }
             break;
@@ -215,10 +268,8 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
             break;
         case biff::BoundSheet:
             if (d.size() >= 8 && quint8(d[5]) == WorksheetKind) {
-                Continued name({d.sliced(6)});
-                globals.sheets.append({name.shortText(), u32(d, 0)});
-                if (!name.ok())
-                    return Damaged;
+                sheetNames << d.sliced(6);
+                globals.sheets.append({QString(), u32(d, 0)});
             }
             break;
         case biff::Sst: {
@@ -231,16 +282,22 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
             // Each text takes three bytes at least: a count beyond the stream is no count of texts.
             globals.strings.reserve(std::min<qsizetype>(unique, stream.size() / 3));
             // A count above the texts there are ends with the last of them; a text cut short is damage.
-            for (quint32 i = 0; i < unique && !texts.atEnd(); ++i)
+            for (quint32 i = 0; i < unique && texts.ok() && !texts.atEnd(); ++i)
                 globals.strings << texts.richText();
             if (!texts.ok())
                 return Damaged;
             break;
         }
         case biff::Eof:
+            for (qsizetype i = 0; i < sheetNames.size(); ++i) {
+                Continued name({sheetNames[i]});
+                globals.sheets[i].name = globals.texts.shortText(name);
+                if (!name.ok())
+                    return Damaged;
+            }
             for (int format : styleFormats)
                 globals.dateStyles << (customDates.contains(format) ||
-                                       (format < 164 && isBuiltInDateFormat(format)));
+                                       (format < 164 && office::isBuiltInDateFormat(format)));
             return {};
         default:
             break;
@@ -249,15 +306,21 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
     return Damaged;
 }
 
+QString booleanText(char value) {
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
 // The cells of a sheet, handed to the sink as texts.
 class SheetCells {
 public:
-    SheetCells(const Globals& globals, const XlsCellSink& sink) : m_globals(globals), m_sink(sink) {}
+    SheetCells(const Globals& globals, const CellSink& sink) : m_globals(globals), m_sink(sink) {}
 
     // A number in the format of its XF: a date or time, or the general form.
     QString number(int row, int column, int style, double value) {
         const bool date = style < m_globals.dateStyles.size() && m_globals.dateStyles[style];
-        return put(row, column, date ? serialDateText(value, m_globals.date1904) : generalNumberText(value));
+        return put(row, column,
+                   date ? office::serialDateText(value, m_globals.date1904)
+                        : office::generalNumberText(value));
     }
     QString put(int row, int column, const QString& text) {
         return text.isEmpty() ? QString() : m_sink(row, column, text);
@@ -271,10 +334,16 @@ public:
 
 private:
     const Globals& m_globals;
-    const XlsCellSink& m_sink;
+    const CellSink& m_sink;
 };
 
-QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, const XlsCellSink& sink) {
+// Whether the record may stand between a text formula and its STRING.
+bool keepsStringPending(quint16 type) {
+    return type == biff::String || type == biff::Continue || type == ArrayFormula || type == SharedFormula ||
+           type == OldSharedFormula || type == TableFormula;
+}
+
+QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, const CellSink& sink) {
     Records records(stream, at);
     RecordView record;
     if (!records.next(record) || record.type != biff::Bof || record.data.size() < 4 ||
@@ -298,6 +367,9 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
         }
         if (nested > 0)
             continue;
+        // A STRING belongs to the text formula right before it, never to one further up.
+        if (!keepsStringPending(record.type))
+            stringPending = false;
         switch (record.type) {
         case biff::LabelSst:
             if (d.size() < 10)
@@ -309,10 +381,12 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
             break;
         case biff::Label:
         case biff::RString: {
-            if (d.size() < 9)
+            if (d.size() < 8)
                 return Damaged;
+            if (u16(d, 6) == 0) // an empty text, with or without its flags
+                break;
             Continued text({d.sliced(6)});
-            const QString value = text.text();
+            const QString value = globals.texts.text(text);
             if (!text.ok())
                 return Damaged;
             stop = cells.put(d, value);
@@ -342,10 +416,11 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
             if (d.size() < 8)
                 return Damaged;
             if (d[7] == 0)
-                stop = cells.put(d, d[6] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                stop = cells.put(d, booleanText(d[6]));
             break;
-        case biff::Formula: {
-            if (d.size() < 20)
+        case biff::Formula:
+        case OldFormula: {
+            if (d.size() < 16)
                 return Damaged;
             if (u16(d, 12) != 0xFFFF) {
                 stop = cells.number(d, f64(d, 6));
@@ -356,7 +431,7 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
                 stringPending = true;
                 pendingCell = d;
             } else if (kind == 1) {
-                stop = cells.put(d, d[8] ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+                stop = cells.put(d, booleanText(d[8]));
             }
             break;
         }
@@ -367,7 +442,7 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
             QList<QByteArrayView> parts{d};
             parts += records.continuations();
             Continued text(parts);
-            const QString value = text.text();
+            const QString value = globals.texts.text(text);
             if (!text.ok())
                 return Damaged;
             stop = cells.put(pendingCell, value);
@@ -382,19 +457,57 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
     return Damaged;
 }
 
+// Decrypts the stream where its globals carry a FILEPASS record: "" when there is none or it was
+// decrypted with Excel's default password, else the reason.
+QString decryptGlobals(QByteArray& stream, bool biff8) {
+    Records records(stream, 0);
+    RecordView record;
+    qsizetype end = 0;
+    while (records.next(record) && record.type != biff::Eof) {
+        end += 4 + record.data.size();
+        if (record.type != biff::FilePass)
+            continue;
+        if (!biff8) // Excel 95 only obfuscates, always with a password of the user's
+            return PasswordRefusal;
+        const QByteArray filePass = record.data.toByteArray();
+        switch (decryptBiffStream(stream, filePass, end, DefaultPassword)) {
+        case Decryption::Done:
+            return {};
+        case Decryption::Damaged:
+            return Damaged;
+        case Decryption::WrongPassword:
+        case Decryption::Unsupported:
+            return PasswordRefusal;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-QString readBiff8Workbook(const QByteArray& stream, const QString& sheet, QStringList& names,
-                          const XlsCellSink& cell, bool& biff8) {
+bool isOldBiff(const QByteArray& bytes) {
+    if (bytes.size() < 4)
+        return false;
+    const quint16 type = qFromLittleEndian<quint16>(bytes.constData());
+    return std::find(std::begin(OldBofs), std::end(OldBofs), type) != std::end(OldBofs);
+}
+
+QString readBiffWorkbook(QByteArray stream, const QString& sheet, QStringList& names, const CellSink& cell) {
     names.clear();
     Records first(stream, 0);
     RecordView bof;
-    biff8 = first.next(bof) && bof.type == biff::Bof && bof.data.size() >= 4 && u16(bof.data, 0) == Biff8;
-    if (!biff8)
-        return {};
+    if (!first.next(bof))
+        return Damaged;
+    if (isOldBiff(stream))
+        return OldExcelRefusal;
+    if (bof.type != biff::Bof || bof.data.size() < 4)
+        return Damaged;
     if (u16(bof.data, 2) != GlobalsPart)
         return Damaged;
     Globals globals;
+    globals.texts.biff8 = u16(bof.data, 0) >= Biff8;
+    if (QString error = decryptGlobals(stream, globals.texts.biff8); !error.isEmpty())
+        return error;
     if (QString error = readGlobals(stream, globals); !error.isEmpty())
         return error;
     for (const Globals::Sheet& s : globals.sheets)
@@ -405,8 +518,8 @@ QString readBiff8Workbook(const QByteArray& stream, const QString& sheet, QStrin
         return {};
     const qsizetype index = names.indexOf(sheet);
     if (index < 0)
-        return missingSheetRefusal(sheet);
+        return office::missingSheetRefusal(sheet);
     return readSheet(stream, globals, globals.sheets[index].at, cell);
 }
 
-} // namespace office
+} // namespace xlsread

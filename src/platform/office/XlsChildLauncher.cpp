@@ -1,4 +1,4 @@
-#include "platform/office/XlsReader.h"
+#include "platform/office/XlsChildLauncher.h"
 
 #include "platform/office/SheetRows.h"
 #include "platform/office/XlsChannel.h"
@@ -18,7 +18,7 @@ namespace office {
 
 namespace {
 
-// The child may map this much: FreeXL holds the whole file and a cell table of the sheet's dimensions.
+// The child may map this much: it holds the whole file, its workbook stream and the shared texts.
 constexpr rlim_t ChildAddressSpace = rlim_t(2) << 30;
 constexpr rlim_t ChildSeconds = 300;
 // Without a word from the child this long, it is taken as hung.
