@@ -317,6 +317,12 @@ TEST(BiffRecordsRead, EveryFormulaAndTextRecord) {
              .cell(biff::Number, place(1, 1) + number(3))
              .cell(biff::String, unicodeText("stray")),
          {{{1, 1}, QStringLiteral("3")}}},
+        {"an empty STRING without its flags byte",
+         BiffStream()
+             .cell(biff::Formula, place(1, 0) + formulaResult(special(0, 0)))
+             .cell(biff::String, le16(0))
+             .cell(biff::Label, place(1, 1) + unicodeText("next")),
+         {{{1, 1}, QStringLiteral("next")}}},
         {"a shared formula's record may stand between",
          BiffStream()
              .cell(biff::Formula, place(2, 0) + formulaResult(special(0, 0)))

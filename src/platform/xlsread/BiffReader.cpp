@@ -439,6 +439,8 @@ QString readSheet(const QByteArray& stream, const Globals& globals, quint32 at, 
             if (!stringPending)
                 break;
             stringPending = false;
+            if (d.size() >= 2 && u16(d, 0) == 0) // an empty text, with or without its flags
+                break;
             QList<QByteArrayView> parts{d};
             parts += records.continuations();
             Continued text(parts);
