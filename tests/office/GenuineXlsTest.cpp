@@ -118,10 +118,10 @@ TEST_P(GenuineXls, ReadsAsAnIndependentReaderShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Producers, GenuineXls,
-                         ::testing::Values("rc4-default-password", "cryptoapi-real-password-plain",
-                                           "biff5-rich-text", "biff5-mac-formula", "biff5-formulas",
-                                           "numbers-formula-0406", "biff8-in-book-stream",
-                                           "embedded-workbooks"));
+                         ::testing::Values("rc4-default-password", "xor-default-password-biff5",
+                                           "cryptoapi-real-password-plain", "biff5-rich-text",
+                                           "biff5-mac-formula", "biff5-formulas", "numbers-formula-0406",
+                                           "biff8-in-book-stream", "embedded-workbooks"));
 
 // A workbook that needs a password of the user's, or is of a version before Excel 5.0, is refused with
 // that reason, on listing its sheets and on reading one.
@@ -153,22 +153,41 @@ QByteArray workbookStream(const QString& path) {
     return stream;
 }
 
+// The FILEPASS record right after the BOF of an encrypted stream: its data and where the record ends.
+std::pair<QByteArray, qsizetype> filePassOf(const QByteArray& stream) {
+    const qsizetype bofEnd = 4 + qFromLittleEndian<quint16>(stream.constData() + 2);
+    EXPECT_EQ(qFromLittleEndian<quint16>(stream.constData() + bofEnd), biff::FilePass);
+    const quint16 length = qFromLittleEndian<quint16>(stream.constData() + bofEnd + 2);
+    return {stream.mid(bofEnd + 4, length), bofEnd + 4 + length};
+}
+
 // CryptoAPI RC4 decrypts with the right password to what another decrypter made of the file, and does
 // not with Excel's default one.
 TEST(BiffDecryption, CryptoApiGivesTheStreamAnotherDecrypterGives) {
     QByteArray stream = workbookStream(Fixtures + QStringLiteral("cryptoapi-real-password.xls"));
     const QByteArray plain = workbookStream(Fixtures + QStringLiteral("cryptoapi-real-password-plain.xls"));
     ASSERT_EQ(stream.size(), plain.size());
-    // The FILEPASS record follows the BOF.
-    const qsizetype bofEnd = 4 + qFromLittleEndian<quint16>(stream.constData() + 2);
-    ASSERT_EQ(qFromLittleEndian<quint16>(stream.constData() + bofEnd), biff::FilePass);
-    const quint16 length = qFromLittleEndian<quint16>(stream.constData() + bofEnd + 2);
-    const QByteArray filePass = stream.mid(bofEnd + 4, length);
-    const qsizetype end = bofEnd + 4 + length;
+    const auto [filePass, end] = filePassOf(stream);
     QByteArray copy = stream;
     EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultPassword),
               xlsread::Decryption::WrongPassword);
     ASSERT_EQ(xlsread::decryptBiffStream(stream, filePass, end, QStringLiteral("Password1234_")),
+              xlsread::Decryption::Done);
+    EXPECT_EQ(stream.mid(end), plain.mid(end));
+}
+
+// XOR obfuscation decrypts with the right password to what another decrypter made of the file, and does
+// not with Excel's default one.
+TEST(BiffDecryption, XorGivesTheStreamAnotherDecrypterGives) {
+    QByteArray stream = workbookStream(Fixtures + QStringLiteral("xor-real-password.xls"));
+    const QByteArray plain = workbookStream(Fixtures + QStringLiteral("xor-real-password-plain.xls"));
+    ASSERT_EQ(stream.size(), plain.size());
+    const auto [filePass, end] = filePassOf(stream);
+    QByteArray copy = stream;
+    EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultPassword),
+              xlsread::Decryption::WrongPassword);
+    EXPECT_EQ(copy, stream);
+    ASSERT_EQ(xlsread::decryptBiffStream(stream, filePass, end, QStringLiteral("abc")),
               xlsread::Decryption::Done);
     EXPECT_EQ(stream.mid(end), plain.mid(end));
 }

@@ -174,6 +174,120 @@ private:
     qsizetype m_at = 0;
 };
 
+// XOR obfuscation (method 1): its tables, the password's bytes and the 16 bytes the data is XORed with.
+constexpr std::array<quint16, 15> XorInitialCode{0xE1F0, 0x1D0F, 0xCC9C, 0x84C0, 0x110C,
+                                                 0x0E10, 0xF1CE, 0x313E, 0x1872, 0xE139,
+                                                 0xD40F, 0x84F9, 0x280C, 0xA96A, 0x4EC3};
+constexpr std::array<quint16, 105> XorMatrix{
+    0xAEFC, 0x4DD9, 0x9BB2, 0x2745, 0x4E8A, 0x9D14, 0x2A09, 0x7B61, 0xF6C2, 0xFDA5, 0xEB6B, 0xC6F7,
+    0x9DCF, 0x2BBF, 0x4563, 0x8AC6, 0x05AD, 0x0B5A, 0x16B4, 0x2D68, 0x5AD0, 0x0375, 0x06EA, 0x0DD4,
+    0x1BA8, 0x3750, 0x6EA0, 0xDD40, 0xD849, 0xA0B3, 0x5147, 0xA28E, 0x553D, 0xAA7A, 0x44D5, 0x6F45,
+    0xDE8A, 0xAD35, 0x4A4B, 0x9496, 0x390D, 0x721A, 0xEB23, 0xC667, 0x9CEF, 0x29FF, 0x53FE, 0xA7FC,
+    0x5FD9, 0x47D3, 0x8FA6, 0x0F6D, 0x1EDA, 0x3DB4, 0x7B68, 0xF6D0, 0xB861, 0x60E3, 0xC1C6, 0x93AD,
+    0x377B, 0x6EF6, 0xDDEC, 0x45A0, 0x8B40, 0x06A1, 0x0D42, 0x1A84, 0x3508, 0x6A10, 0xAA51, 0x4483,
+    0x8906, 0x022D, 0x045A, 0x08B4, 0x1168, 0x76B4, 0xED68, 0xCAF1, 0x85C3, 0x1BA7, 0x374E, 0x6E9C,
+    0x3730, 0x6E60, 0xDCC0, 0xA9A1, 0x4363, 0x86C6, 0x1DAD, 0x3331, 0x6662, 0xCCC4, 0x89A9, 0x0373,
+    0x06E6, 0x0DCC, 0x1021, 0x2042, 0x4084, 0x8108, 0x1231, 0x2462, 0x48C4};
+constexpr std::array<quint8, 15> XorPad{0xBB, 0xFF, 0xFF, 0xBA, 0xFF, 0xFF, 0xB9, 0x80,
+                                        0x00, 0xBE, 0x0F, 0x00, 0xBF, 0x0F, 0x00};
+
+// One byte of each character, its low one unless that is zero; at most 15.
+QByteArray xorPasswordBytes(const QString& password) {
+    QByteArray bytes;
+    for (QChar c : password.left(15))
+        bytes += char(c.unicode() & 0xFF ? c.unicode() & 0xFF : c.unicode() >> 8);
+    return bytes;
+}
+
+quint16 xorVerifier(const QByteArray& password) {
+    quint16 verifier = 0;
+    QByteArray bytes = char(password.size()) + password;
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i) {
+        const quint16 carry = verifier & 0x4000 ? 1 : 0;
+        verifier = quint16((((verifier << 1) & 0x7FFF) | carry) ^ quint8(bytes[i]));
+    }
+    return verifier ^ 0xCE4B;
+}
+
+quint16 xorKey(const QByteArray& password) {
+    quint16 key = XorInitialCode[size_t(password.size() - 1)];
+    int element = 0x68;
+    for (qsizetype i = password.size() - 1; i >= 0; --i) {
+        quint8 c = quint8(password[i]);
+        for (int bit = 0; bit < 7; ++bit, --element) {
+            if (c & 0x40)
+                key ^= XorMatrix[size_t(element)];
+            c = quint8(c << 1);
+        }
+    }
+    return key;
+}
+
+quint8 rotateRight(quint8 value, int by) {
+    return quint8((value >> by) | (value << (8 - by)));
+}
+
+std::array<quint8, 16> xorArray(const QByteArray& password) {
+    const quint16 key = xorKey(password);
+    const quint8 high = quint8(key >> 8);
+    const quint8 low = quint8(key & 0xFF);
+    std::array<quint8, 16> array{};
+    const auto put = [&](qsizetype at, quint8 value, quint8 keyByte) {
+        array[size_t(at)] = rotateRight(value ^ keyByte, 1);
+    };
+    qsizetype index = password.size();
+    if (index % 2 == 1) {
+        put(index, XorPad[0], high);
+        --index;
+        put(index, quint8(password[password.size() - 1]), low);
+    }
+    while (index > 0) {
+        --index;
+        put(index, quint8(password[index]), high);
+        --index;
+        put(index, quint8(password[index]), low);
+    }
+    index = 15;
+    for (qsizetype pad = 15 - password.size(); pad > 0;) {
+        put(index--, XorPad[size_t(pad--)], high);
+        put(index--, XorPad[size_t(pad--)], low);
+    }
+    return array;
+}
+
+// Calls `decrypt(from, to, recordLength)` for the encrypted bytes of every record from `at` on: all its data
+// but for the records that are never encrypted and the sheet offset of a BOUNDSHEET.
+template <typename Decrypt> void forEachEncrypted(QByteArray& stream, qsizetype at, Decrypt decrypt) {
+    while (at + 4 <= stream.size()) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        const qsizetype data = at + 4;
+        const qsizetype end = std::min<qsizetype>(data + length, stream.size());
+        if (!neverEncrypted(type)) {
+            const qsizetype clear = type == office::biff::BoundSheet ? 4 : 0;
+            decrypt(std::min(data + clear, end), end, length);
+        }
+        at = data + length;
+    }
+}
+
+Decryption decryptXor(QByteArray& stream, QByteArrayView filePass, qsizetype encryptedFrom,
+                      const QString& password) {
+    const QByteArray bytes = xorPasswordBytes(password);
+    if (bytes.isEmpty())
+        return Decryption::WrongPassword;
+    if (xorVerifier(bytes) != qFromLittleEndian<quint16>(filePass.data() + 4) ||
+        xorKey(bytes) != qFromLittleEndian<quint16>(filePass.data() + 2))
+        return Decryption::WrongPassword;
+    const std::array<quint8, 16> array = xorArray(bytes);
+    // The byte at a stream offset takes the array's byte at that offset plus the record's length.
+    forEachEncrypted(stream, encryptedFrom, [&](qsizetype from, qsizetype to, quint16 length) {
+        for (qsizetype at = from; at < to; ++at)
+            stream[at] = char(rotateRight(quint8(stream[at]) ^ array[size_t((at + length) % 16)], 5));
+    });
+    return Decryption::Done;
+}
+
 } // namespace
 
 Decryption decryptBiffStream(QByteArray& stream, QByteArrayView filePass, qsizetype encryptedFrom,
@@ -181,6 +295,8 @@ Decryption decryptBiffStream(QByteArray& stream, QByteArrayView filePass, qsizet
     if (filePass.size() < 6)
         return Decryption::Damaged;
     const quint16 kind = qFromLittleEndian<quint16>(filePass.data());
+    if (kind == 0)
+        return decryptXor(stream, filePass, encryptedFrom, password);
     const quint16 major = qFromLittleEndian<quint16>(filePass.data() + 2);
     const quint16 minor = qFromLittleEndian<quint16>(filePass.data() + 4);
     if (kind != 1)
@@ -199,18 +315,8 @@ Decryption decryptBiffStream(QByteArray& stream, QByteArrayView filePass, qsizet
         return Decryption::Unsupported;
     }
     StreamKey keys(std::move(key));
-    for (qsizetype at = encryptedFrom; at + 4 <= stream.size();) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
-        const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-        const qsizetype data = at + 4;
-        const qsizetype end = std::min<qsizetype>(data + length, stream.size());
-        if (!neverEncrypted(type)) {
-            // A sheet's BOUNDSHEET keeps the offset of the sheet's records in the clear.
-            const qsizetype clear = type == office::biff::BoundSheet ? 4 : 0;
-            keys.decrypt(stream, std::min(data + clear, end), end);
-        }
-        at = data + length;
-    }
+    forEachEncrypted(stream, encryptedFrom,
+                     [&](qsizetype from, qsizetype to, quint16) { keys.decrypt(stream, from, to); });
     return Decryption::Done;
 }
 

@@ -469,9 +469,9 @@ QString decryptGlobals(QByteArray& stream, bool biff8) {
         end += 4 + record.data.size();
         if (record.type != biff::FilePass)
             continue;
-        if (!biff8) // Excel 95 only obfuscates, always with a password of the user's
-            return PasswordRefusal;
-        const QByteArray filePass = record.data.toByteArray();
+        // Excel 5.0/95 only obfuscates (XOR), its FILEPASS without the kind of the later versions.
+        const QByteArray filePass =
+            biff8 ? record.data.toByteArray() : QByteArray(2, '\0') + record.data.toByteArray();
         switch (decryptBiffStream(stream, filePass, end, DefaultPassword)) {
         case Decryption::Done:
             return {};

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 # Records what an independent reader shows of each readable workbook here: xlrd (Debian's python3-xlrd) for
-# the plain files, LibreOffice's CSV export (headless, every sheet) for the ones only it can decrypt. Each
+# the plain files; an encrypted one Gnumeric decrypts and saves again as BIFF8 (ssconvert, which keeps the
+# formulas' stored results, where LibreOffice recalculates them), and xlrd reads that. Each
 # NAME.xls gets NAME.cells: a line "sheets" with the worksheet names, then one line per cell with a text,
 # "sheet row column text" (tab-separated, 0-based; tab, newline and backslash escaped), the texts as the
 # import reads them: numbers in their general form, dates "yyyy-mm-dd[ hh:mm:ss]", TRUE and FALSE.
-import csv, glob, os, subprocess, sys, tempfile
+import os, subprocess, sys, tempfile
 import xlrd
 
 def general(v):
@@ -44,20 +45,12 @@ def with_xlrd(path):
                 cells.append((sheet.name, r, c, text))
     return names, cells
 
-def with_libreoffice(path):
+def with_gnumeric(path):
     out = tempfile.mkdtemp()
-    subprocess.run(['soffice', '--headless', '--norestore', '-env:UserInstallation=file://' + out + '/profile',
-                    '--convert-to', 'csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1',
-                    '--outdir', out, path], check=True, capture_output=True)
-    stem = os.path.splitext(os.path.basename(path))[0]
-    names, cells = [], []
-    for f in sorted(glob.glob(os.path.join(out, stem + '-*.csv'))):
-        name = os.path.basename(f)[len(stem) + 1:-4]
-        names.append(name)
-        with open(f, newline='', encoding='utf-8') as rows:
-            for r, row in enumerate(csv.reader(rows, delimiter='\t')):
-                cells += [(name, r, c, v) for c, v in enumerate(row) if v != '']
-    return names, cells
+    plain = os.path.join(out, 'plain.xls')
+    subprocess.run(['ssconvert', '-T', 'Gnumeric_Excel:excel_biff8', path, plain], check=True,
+                   capture_output=True)
+    return with_xlrd(plain)
 
 for path in sys.argv[1:]:
     try:
@@ -65,7 +58,7 @@ for path in sys.argv[1:]:
     except xlrd.XLRDError as e:
         if 'encrypted' not in str(e):
             raise
-        names, cells = with_libreoffice(path)
+        names, cells = with_gnumeric(path)
     with open(os.path.splitext(path)[0] + '.cells', 'w', encoding='utf-8') as out:
         out.write('\t'.join(['sheets'] + names) + '\n')
         for name, r, c, text in cells:
