@@ -132,6 +132,7 @@ TEST(GenuineXlsRefusal, NamesTheTrueReason) {
     } cases[] = {
         {"rc4-real-password.xls", xlsread::PasswordRefusal},
         {"cryptoapi-real-password.xls", xlsread::PasswordRefusal},
+        {"cryptoapi-40bit-password.xls", xlsread::PasswordRefusal},
         {"xor-real-password.xls", xlsread::PasswordRefusal},
         {"biff4.xls", xlsread::OldExcelRefusal},
     };
@@ -153,43 +154,47 @@ QByteArray workbookStream(const QString& path) {
     return stream;
 }
 
-// The FILEPASS record right after the BOF of an encrypted stream: its data and where the record ends.
+// The FILEPASS record of an encrypted stream's globals: its data and where the record ends.
 std::pair<QByteArray, qsizetype> filePassOf(const QByteArray& stream) {
-    const qsizetype bofEnd = 4 + qFromLittleEndian<quint16>(stream.constData() + 2);
-    EXPECT_EQ(qFromLittleEndian<quint16>(stream.constData() + bofEnd), biff::FilePass);
-    const quint16 length = qFromLittleEndian<quint16>(stream.constData() + bofEnd + 2);
-    return {stream.mid(bofEnd + 4, length), bofEnd + 4 + length};
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 length = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (type == biff::FilePass)
+            return {stream.mid(at + 4, length), at + 4 + length};
+        at += 4 + length;
+    }
+    ADD_FAILURE() << "no FILEPASS";
+    return {};
 }
 
-// CryptoAPI RC4 decrypts with the right password to what another decrypter made of the file, and does
-// not with Excel's default one.
-TEST(BiffDecryption, CryptoApiGivesTheStreamAnotherDecrypterGives) {
-    QByteArray stream = workbookStream(Fixtures + QStringLiteral("cryptoapi-real-password.xls"));
-    const QByteArray plain = workbookStream(Fixtures + QStringLiteral("cryptoapi-real-password-plain.xls"));
-    ASSERT_EQ(stream.size(), plain.size());
-    const auto [filePass, end] = filePassOf(stream);
-    QByteArray copy = stream;
-    EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultPassword),
-              xlsread::Decryption::WrongPassword);
-    ASSERT_EQ(xlsread::decryptBiffStream(stream, filePass, end, QStringLiteral("Password1234_")),
-              xlsread::Decryption::Done);
-    EXPECT_EQ(stream.mid(end), plain.mid(end));
-}
-
-// XOR obfuscation decrypts with the right password to what another decrypter made of the file, and does
-// not with Excel's default one.
-TEST(BiffDecryption, XorGivesTheStreamAnotherDecrypterGives) {
-    QByteArray stream = workbookStream(Fixtures + QStringLiteral("xor-real-password.xls"));
-    const QByteArray plain = workbookStream(Fixtures + QStringLiteral("xor-real-password-plain.xls"));
-    ASSERT_EQ(stream.size(), plain.size());
-    const auto [filePass, end] = filePassOf(stream);
-    QByteArray copy = stream;
-    EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultPassword),
-              xlsread::Decryption::WrongPassword);
-    EXPECT_EQ(copy, stream);
-    ASSERT_EQ(xlsread::decryptBiffStream(stream, filePass, end, QStringLiteral("abc")),
-              xlsread::Decryption::Done);
-    EXPECT_EQ(stream.mid(end), plain.mid(end));
+// Each kind of encryption decrypts with the file's password to what another decrypter (msoffcrypto-tool)
+// made of the file, and with Excel's default password not at all.
+TEST(BiffDecryption, GivesTheStreamAnotherDecrypterGives) {
+    const struct {
+        const char* file;
+        const char* password;
+    } cases[] = {
+        {"cryptoapi-real-password", "Password1234_"},
+        {"cryptoapi-40bit-password", "password"},
+        {"cryptoapi-128bit-password", "password"},
+        {"xor-real-password", "abc"},
+    };
+    for (const auto& c : cases) {
+        const QString name = Fixtures + QString::fromLatin1(c.file);
+        QByteArray stream = workbookStream(name + QStringLiteral(".xls"));
+        const QByteArray plain = workbookStream(name + QStringLiteral("-plain.xls"));
+        ASSERT_EQ(stream.size(), plain.size()) << c.file;
+        const auto [filePass, end] = filePassOf(stream);
+        QByteArray copy = stream;
+        EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultPassword),
+                  xlsread::Decryption::WrongPassword)
+            << c.file;
+        EXPECT_EQ(copy, stream) << c.file;
+        ASSERT_EQ(xlsread::decryptBiffStream(stream, filePass, end, QString::fromLatin1(c.password)),
+                  xlsread::Decryption::Done)
+            << c.file;
+        EXPECT_EQ(stream.mid(end), plain.mid(end)) << c.file;
+    }
 }
 
 // Texts of Excel 5.0 workbooks in the code pages their CODEPAGE names.
