@@ -27,11 +27,6 @@ constexpr FieldKind FieldKinds[] = {
     {"产品总面积", NumberKind::Area, true},    {"总面积", NumberKind::Area, true},
 };
 
-// Places a stored number may have beyond those the settings show: amounts an earlier release kept at more
-// places, a price typed with more than point_price.
-constexpr int KeptPlaces = 6;
-constexpr int KeptPricePlaces = 10;
-
 // The number patterns the program's samples have shipped with; any other is the shop's own.
 bool shippedPattern(const QString& pattern) {
     static const QSet<QString> shipped = {"#,##0.##",   "#,##0.00",     "#,##0.00##", "0.00",
@@ -61,18 +56,9 @@ void applyPlaces(report::TextObject& text) {
 } // namespace
 
 QString PrintedPattern(const QString& field) {
-    for (const FieldKind& f : FieldKinds) {
-        if (field != QString::fromUtf8(f.field))
-            continue;
-        const bool separators = NumberDisplayFormat(f.kind).contains(u',');
-        const int places = NumberDecimalPlaces(f.kind);
-        const int fixed = f.fixedPlaces && places <= 4 ? places : 0;
-        const int shown = std::max(places, f.kind == NumberKind::Price ? KeptPricePlaces : KeptPlaces);
-        QString pattern = separators ? QStringLiteral("#,##0") : QStringLiteral("0");
-        if (shown > 0)
-            pattern += u'.' + QString(fixed, u'0') + QString(shown - fixed, u'#');
-        return pattern;
-    }
+    for (const FieldKind& f : FieldKinds)
+        if (field == QString::fromUtf8(f.field))
+            return KeptPlacesFormat(f.kind, f.fixedPlaces);
     return {};
 }
 

@@ -202,6 +202,15 @@ int NumberDecimalPlaces(NumberKind kind) {
     return d >= 0 && d <= 4 ? d : (kind == NumberKind::Price ? 10 : 4);
 }
 
+QString KeptPlacesFormat(NumberKind kind, bool fixedPlaces) {
+    const NumberSettings k = numberSettings(kind);
+    const int places = NumberDecimalPlaces(kind);
+    const int fixed = fixedPlaces && places <= 4 ? places : 0;
+    const int shown = std::max(places, kind == NumberKind::Price ? StoredNumberDecimals : KeptNumberDecimals);
+    const QString digits = k.separators && *k.separators == 1 ? QStringLiteral("#,##0") : QStringLiteral("0");
+    return shown > 0 ? digits + u'.' + QString(fixed, u'0') + QString(shown - fixed, u'#') : digits;
+}
+
 QString DisplayFormatOfCode(const QString& code) {
     if (code == WholeNumberCode)
         return QStringLiteral("#,##0");
