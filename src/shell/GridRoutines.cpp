@@ -216,8 +216,21 @@ QString DisplayFormatOfCode(const QString& code) {
         return QStringLiteral("#,##0");
     if (code == u"x")
         return {};
+    // A figure that rows add up to shows the places its number has beyond the settings'
+    // (KeptPlacesFormat), so that the shown rows add up to the shown total whatever the settings were when
+    // the rows were stored.
     const std::optional<NumberKind> kind = kindOfCode(code);
-    return kind ? NumberDisplayFormat(*kind) : code;
+    if (!kind)
+        return code;
+    switch (*kind) {
+    case NumberKind::Quantity:
+    case NumberKind::Amount:
+    case NumberKind::Weight:
+    case NumberKind::Area:
+        return KeptPlacesFormat(*kind);
+    default:
+        return NumberDisplayFormat(*kind);
+    }
 }
 
 int DecimalPlacesOfCode(const QString& code, int configured) {

@@ -48,7 +48,8 @@ ui::SummaryPosition SummaryPositionOfCode(int code);
 enum class NumberKind { Quantity = 0, Price = 1, Amount = 2, Ratio = 3, Area = 4, Permille = 5, Weight = 6 };
 QString NumberDisplayFormat(NumberKind kind);
 int NumberDecimalPlaces(NumberKind kind);
-// The display format of a d_coldisplayformat code.
+// The display format of a d_coldisplayformat code: a quantity, amount, weight or area written whole
+// (KeptPlacesFormat), a price, ratio or permille as its settings give it.
 QString DisplayFormatOfCode(const QString& code);
 // The decimal places a number cell of a d_coldisplayformat code is typed with: those its settings show, so
 // a cell takes every place it shows; `configured` for a code no setting writes.
