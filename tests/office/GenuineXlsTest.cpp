@@ -4,6 +4,7 @@
 #include "platform/office/BiffRecords.h"
 #include "platform/office/CompoundFile.h"
 #include "platform/office/CompoundFileReader.h"
+#include "platform/office/EncryptedWorkbook.h"
 #include "platform/office/WorkbookReader.h"
 #include "platform/xlsread/BiffDecryption.h"
 #include "platform/xlsread/BiffReader.h"
@@ -130,10 +131,10 @@ TEST(GenuineXlsRefusal, NamesTheTrueReason) {
         const char* file;
         QString reason;
     } cases[] = {
-        {"rc4-real-password.xls", xlsread::PasswordRefusal},
-        {"cryptoapi-real-password.xls", xlsread::PasswordRefusal},
-        {"cryptoapi-40bit-password.xls", xlsread::PasswordRefusal},
-        {"xor-real-password.xls", xlsread::PasswordRefusal},
+        {"rc4-real-password.xls", office::PasswordRefusal},
+        {"cryptoapi-real-password.xls", office::PasswordRefusal},
+        {"cryptoapi-40bit-password.xls", office::PasswordRefusal},
+        {"xor-real-password.xls", office::PasswordRefusal},
         {"biff4.xls", xlsread::OldExcelRefusal},
     };
     for (const auto& c : cases) {
@@ -186,7 +187,7 @@ TEST(BiffDecryption, GivesTheStreamAnotherDecrypterGives) {
         ASSERT_EQ(stream.size(), plain.size()) << c.file;
         const auto [filePass, end] = filePassOf(stream);
         QByteArray copy = stream;
-        EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultPassword),
+        EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, office::DefaultWorkbookPassword),
                   xlsread::Decryption::WrongPassword)
             << c.file;
         EXPECT_EQ(copy, stream) << c.file;

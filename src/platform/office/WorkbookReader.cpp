@@ -1,10 +1,13 @@
 #include "platform/office/WorkbookReader.h"
 
+#include "platform/office/EncryptedWorkbook.h"
 #include "platform/office/XlsChildLauncher.h"
 #include "platform/office/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace office {
 
@@ -20,6 +23,25 @@ QString checkedKind(const QString& path, const WorkbookLimits& limits, WorkbookK
     if (kind == WorkbookKind::Unknown)
         return QStringLiteral("文件不是Excel工作簿（*.xls、*.xlsx）");
     return {};
+}
+
+// An encrypted Excel 2007+ workbook is a compound document as an .xls is: its package, decrypted, or the
+// reason it cannot be read. The file is mapped, not copied, for the look at its streams.
+EncryptedWorkbook encryptedPackage(const QString& path, QByteArray& package, QString& reason) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return EncryptedWorkbook::None;
+    const uchar* mapped = file.map(0, file.size());
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()) : file.readAll();
+    return readEncryptedWorkbook(bytes, package, reason);
+}
+
+// The limits of reading a decrypted package, which itself is held in memory.
+WorkbookLimits packageLimits(const WorkbookLimits& limits, const QByteArray& package) {
+    WorkbookLimits left = limits;
+    left.maxMemoryBytes = std::max<qint64>(0, limits.maxMemoryBytes - package.size());
+    return left;
 }
 
 } // namespace
@@ -47,8 +69,15 @@ QString listWorkbookSheets(const QString& path, QStringList& names, const Workbo
     WorkbookKind kind = WorkbookKind::Unknown;
     if (QString error = checkedKind(path, limits, kind); !error.isEmpty())
         return error;
-    const QString error =
-        kind == WorkbookKind::Xlsx ? listXlsxSheets(path, names, limits) : listXlsSheets(path, names);
+    QString error;
+    QByteArray package;
+    if (kind == WorkbookKind::Xlsx)
+        error = listXlsxSheets(path, names, limits);
+    else if (const EncryptedWorkbook encrypted = encryptedPackage(path, package, error);
+             encrypted == EncryptedWorkbook::Read)
+        error = listXlsxPackageSheets(package, names, packageLimits(limits, package));
+    else if (encrypted == EncryptedWorkbook::None)
+        error = listXlsSheets(path, names);
     // A workbook always has a sheet: one without (a damaged allocation table, an empty sheet list) is broken.
     if (error.isEmpty() && names.isEmpty())
         return QStringLiteral("文件已损坏或不是有效的Excel工作簿（没有可读取的工作表）");
@@ -61,8 +90,19 @@ QString readWorkbookSheet(const QString& path, const QString& sheet, SheetTable&
     WorkbookKind kind = WorkbookKind::Unknown;
     if (QString error = checkedKind(path, limits, kind); !error.isEmpty())
         return error;
-    return kind == WorkbookKind::Xlsx ? readXlsxSheet(path, sheet, table, limits)
-                                      : readXlsSheet(path, sheet, table, limits);
+    if (kind == WorkbookKind::Xlsx)
+        return readXlsxSheet(path, sheet, table, limits);
+    QByteArray package;
+    QString error;
+    switch (encryptedPackage(path, package, error)) {
+    case EncryptedWorkbook::Read:
+        return readXlsxPackageSheet(package, sheet, table, packageLimits(limits, package));
+    case EncryptedWorkbook::Refused:
+        return error;
+    case EncryptedWorkbook::None:
+        break;
+    }
+    return readXlsSheet(path, sheet, table, limits);
 }
 
 } // namespace office

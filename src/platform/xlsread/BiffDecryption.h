@@ -6,10 +6,6 @@
 
 namespace xlsread {
 
-// The password Excel encrypts a workbook with when only its structure or sheets are protected; it opens
-// such a file without asking.
-inline const QString DefaultPassword = QStringLiteral("VelvetSweatshop");
-
 enum class Decryption { Done, WrongPassword, Unsupported, Damaged };
 
 // Decrypts a workbook stream whose FILEPASS record (data `filePass`, with the kind of encryption first)

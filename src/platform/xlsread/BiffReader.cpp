@@ -2,6 +2,7 @@
 
 #include "platform/office/BiffRecords.h"
 #include "platform/office/DateFormats.h"
+#include "platform/office/EncryptedWorkbook.h"
 #include "platform/office/SheetRows.h"
 #include "platform/xlsread/BiffDecryption.h"
 #include "platform/xlsread/CodePages.h"
@@ -472,14 +473,14 @@ QString decryptGlobals(QByteArray& stream, bool biff8) {
         // Excel 5.0/95 only obfuscates (XOR), its FILEPASS without the kind of the later versions.
         const QByteArray filePass =
             biff8 ? record.data.toByteArray() : QByteArray(2, '\0') + record.data.toByteArray();
-        switch (decryptBiffStream(stream, filePass, end, DefaultPassword)) {
+        switch (decryptBiffStream(stream, filePass, end, office::DefaultWorkbookPassword)) {
         case Decryption::Done:
             return {};
         case Decryption::Damaged:
             return Damaged;
         case Decryption::WrongPassword:
         case Decryption::Unsupported:
-            return PasswordRefusal;
+            return office::PasswordRefusal;
         }
     }
     return {};

@@ -11,8 +11,6 @@ namespace xlsread {
 // Takes one cell with a text (0-based row and column): "" to go on, else the reason to stop reading.
 using CellSink = std::function<QString(int row, int column, const QString& text)>;
 
-// The refusal of a workbook that needs a password to open.
-inline const QString PasswordRefusal = QStringLiteral("文件设置了打开密码，请先取消打开密码再导入");
 // The refusal of the workbooks of Excel 2.x to 4.0, which this reader does not read.
 inline const QString OldExcelRefusal =
     QStringLiteral("这是Excel 2.x–4.0格式的工作簿，请在Excel中另存为.xlsx后再导入");
