@@ -33,6 +33,7 @@ const NumberWindowCase NumberWindows[] = {
     {"backupSettings", {"B_T_Bfpz"}, {"Edit6", "Edit7", "Edit8", "Edit12"}},
     {"newCustomer", {"B_B_CustomerList", "SpBtAdd"}, {}},
     {"newGoods", {"B_B_GoodsList", "SpBtAdd"}, {}},
+    {"barcodeScan", {"B_Y_NewShd", "N10"}, {"Edit2"}},
 };
 
 void PrintTo(const NumberWindowCase& c, std::ostream* out) {
