@@ -1,6 +1,6 @@
 #include "platform/office/WorkbookReader.h"
 
-#include "platform/office/XlsReader.h"
+#include "platform/office/XlsChildLauncher.h"
 #include "platform/office/XlsxReader.h"
 
 #include <QFile>
@@ -32,6 +32,12 @@ WorkbookKind workbookKindOf(const QString& path) {
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
         return WorkbookKind::Xlsx;
     if (head == QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return WorkbookKind::Xls;
+    // Excel 2.x to 4.0 wrote a bare stream that begins with its BOF record (0x0009, 0x0209, 0x0409, with a
+    // length of 4 to 16): the reading child names them.
+    if (head.size() == 8 && (head[0] == '\x09') &&
+        (head[1] == '\x00' || head[1] == '\x02' || head[1] == '\x04') && head[3] == '\x00' && head[2] >= 4 &&
+        head[2] <= 16)
         return WorkbookKind::Xls;
     return WorkbookKind::Unknown;
 }

@@ -288,8 +288,8 @@ QString cellText(const QString& type, const QString& value, int style, const Cel
     }
     if (type == u"str" || type == u"inlineStr")
         return value;
-    if (type == u"b")
-        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == u"b") // a boolean cell without its value is empty
+        return value.isEmpty() ? QString() : value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (type == u"e")
         return {}; // an error value reads as an empty cell
     if (value.isEmpty())
