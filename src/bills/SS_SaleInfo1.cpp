@@ -98,11 +98,15 @@ TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(QWidget* owner)
     m_totalsTimer.setSingleShot(true);
     m_totalsTimer.setInterval(0);
     connect(&m_totalsTimer, &QTimer::timeout, this, &TFrm_SS_SaleInfo1::UpdateTotals);
+    connect(&m_totalsTimer, &QTimer::timeout, this, &TFrm_SS_SaleInfo1::ShowAmountSources);
     m_rowsWatch = std::make_unique<RowsWatch>([this] { m_totalsTimer.start(); });
     FDM_Detail1.addObserver(m_rowsWatch.get());
     ApplyGridStyles(cxGDBTV_D1);
     cxGDBTV_D1->setCellStyler(CustomDrawAmountCell);
     cxGDBTV_D1->setTable(&FDM_Detail1);
+    // The columns a row's amount is computed from come once no cell is typed into.
+    connect(cxGDBTV_D1, &ui::GridView::editingEnded, this, &TFrm_SS_SaleInfo1::ShowAmountSources,
+            Qt::QueuedConnection);
     StartCaptionLoad();
 }
 

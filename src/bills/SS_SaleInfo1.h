@@ -3,6 +3,7 @@
 #include "core/SaveOutcome.h"
 #include "note/CustomerPricePolicy.h"
 #include "note/NoteDocument.h"
+#include "shell/AmountSourceColumns.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -150,7 +151,8 @@ public:
 
     // --- steps the workers hand to the UI thread ---
     void NoteLoaded(bool found);
-    void BuildBillGrid(const std::shared_ptr<db::MemTable>& config);
+    void BuildBillGrid(const std::shared_ptr<db::MemTable>& config,
+                       const std::shared_ptr<db::MemTable>& allConfig);
     void ApplyHeaderCaptions(const std::shared_ptr<db::MemTable>& config);
     void SetLoadIndicator(bool on);
     void SetCaptionIndicator(bool on);
@@ -232,6 +234,9 @@ private:
     void BindHeaderBoxes();
     void SetLocked(bool locked);
     void UpdateTotals();
+    // The columns the rows' amounts are computed from, shown where the rows need them; not while a cell is
+    // typed into (the next change of the rows shows them).
+    void ShowAmountSources();
     void LoadRemarkList(QComboBox* box, int typeFlag);
     void FillPrintStyles();
     void BeginWork() { ++m_busy; }
@@ -240,6 +245,8 @@ private:
     std::unique_ptr<class RowsWatch> m_rowsWatch;
     QList<QWidget*> m_enterOrder;
     QTimer m_totalsTimer;
+    ui::GridColumnConfig m_rowsLayout; // the rows grid's columns as configured
+    AmountSourceColumns m_amountSources;
     int m_busy = 0;
     int m_gridGeneration = 0;
 };

@@ -123,7 +123,8 @@ ScopedStep FinalStep(const Worker<Frame>& w, const std::shared_ptr<Found>& found
 
 struct GridFound {
     std::shared_ptr<db::MemTable> config = std::make_shared<db::MemTable>();
-    QString message; // of the step run first
+    std::shared_ptr<db::MemTable> allConfig = std::make_shared<db::MemTable>(); // hidden rows too
+    QString message;                                                            // of the step run first
 };
 
 } // namespace
@@ -160,7 +161,7 @@ void Frame::ReloadBillGrid(bool keepRows, const QString& waitText, std::function
             // The rows typed so far are computed again under the new settings.
             if (keepRows && newSettings)
                 f.Note().computeRowsAgain();
-            f.BuildBillGrid(g.config);
+            f.BuildBillGrid(g.config, g.allConfig);
             f.SetWaitVisible(false, QString(), newSettings ? 0 : 2);
             f.EndWork();
             if (!g.message.isEmpty())
@@ -173,6 +174,7 @@ void Frame::ReloadBillGrid(bool keepRows, const QString& waitText, std::function
             }
         }
         LoadGridConfig(*found->config, RowsGridName, true);
+        LoadGridConfig(*found->allConfig, RowsGridName, false);
     });
 }
 
@@ -200,17 +202,23 @@ void Frame::FillPrintStyles() {
         BoxPrintStyle->setCurrentIndex(0);
 }
 
-void Frame::BuildBillGrid(const std::shared_ptr<db::MemTable>& config) {
+void Frame::BuildBillGrid(const std::shared_ptr<db::MemTable>& config,
+                          const std::shared_ptr<db::MemTable>& allConfig) {
     const QString remark = Edit2->currentText();
     Edit2->clear();
     Edit2->addItems(RemarkTexts(0));
     Edit2->setCurrentText(remark);
     // The same configuration again (a new note after a save) keeps the columns as they are.
-    const ui::GridColumnConfig columns = GridColumnsFromConfig(*config, 0);
-    if (!(columns == cxGDBTV_D1->columnConfig()))
-        cxGDBTV_D1->setColumnConfig(columns);
+    m_rowsLayout = GridColumnsFromConfig(*config, 0);
+    m_amountSources = AmountSourceColumns::of(*allConfig);
+    m_amountSources.show(cxGDBTV_D1, m_rowsLayout, FDM_Detail1);
     if (cxGDBTV_D1->columnConfig().indexOfField(QStringLiteral("d_remark")) >= 0)
         cxGDBTV_D1->setComboItems(QStringLiteral("d_remark"), RemarkTexts(1));
+}
+
+void Frame::ShowAmountSources() {
+    if (!cxGDBTV_D1->isEditing() && !m_rowsLayout.columns.isEmpty())
+        m_amountSources.show(cxGDBTV_D1, m_rowsLayout, FDM_Detail1);
 }
 
 void Frame::ApplyHeaderCaptions(const std::shared_ptr<db::MemTable>& config) {

@@ -410,19 +410,23 @@ void TFrm_SS_SaleQuery1::BuildGridColumns() {
     StartWorker(this, [mode = GridBuildMode](QueryWorker& w) {
         auto headers = std::make_shared<db::MemTable>();
         auto rows = std::make_shared<db::MemTable>();
+        auto allRows = std::make_shared<db::MemTable>();
         try {
             if (mode != BuildMode::Rows)
                 LoadGridConfig(*headers, MasterGridName, true);
-            if (mode != BuildMode::Headers)
+            if (mode != BuildMode::Headers) {
                 LoadGridConfig(*rows, DetailGridName, true);
+                LoadGridConfig(*allRows, DetailGridName, false);
+            }
         } catch (const std::exception&) {
         }
-        w.sync(&TFrm_SS_SaleQuery1::ApplyColumnConfig, mode, headers, rows);
+        w.sync(&TFrm_SS_SaleQuery1::ApplyColumnConfig, mode, headers, rows, allRows);
     });
 }
 
 void TFrm_SS_SaleQuery1::ApplyColumnConfig(BuildMode mode, const std::shared_ptr<db::MemTable>& headers,
-                                           const std::shared_ptr<db::MemTable>& rows) {
+                                           const std::shared_ptr<db::MemTable>& rows,
+                                           const std::shared_ptr<db::MemTable>& allRows) {
     if (mode != BuildMode::Rows) {
         FDM_Master1.close();
         const ui::GridColumnConfig config = GridColumnsFromConfig(*headers, -1);
@@ -437,9 +441,13 @@ void TFrm_SS_SaleQuery1::ApplyColumnConfig(BuildMode mode, const std::shared_ptr
     }
     if (mode != BuildMode::Headers) {
         FDM_Detail1.close();
-        const ui::GridColumnConfig config = GridColumnsFromConfig(*rows, 0);
-        DetailFieldList = configuredFields(config, {"saleid", "saledetailid"});
-        cxGDBTV_D1->setColumnConfig(config);
+        m_detailLayout = GridColumnsFromConfig(*rows, 0);
+        m_amountSources = AmountSourceColumns::of(*allRows);
+        DetailFieldList = configuredFields(m_detailLayout, {"saleid", "saledetailid"});
+        for (const QString& f : AmountSourceColumns::fields())
+            if (!DetailFieldList.contains(f, Qt::CaseInsensitive))
+                DetailFieldList << f;
+        cxGDBTV_D1->setColumnConfig(m_detailLayout);
     }
     SetWaitVisible(false, {});
     if (mode == BuildMode::Rows)
@@ -495,6 +503,7 @@ void TFrm_SS_SaleQuery1::LoadBillDetails() {
 
 void TFrm_SS_SaleQuery1::ShowBillDetails(int, const std::shared_ptr<db::MemTable>& rows) {
     FDM_Detail1.take(*rows);
+    m_amountSources.show(cxGDBTV_D1, m_detailLayout, FDM_Detail1);
 }
 
 void TFrm_SS_SaleQuery1::StartRefreshBillRow(int saleId) {

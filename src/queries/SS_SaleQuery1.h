@@ -2,6 +2,8 @@
 
 #include "core/LoadQuery.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/GridColumnConfig.h"
+#include "shell/AmountSourceColumns.h"
 #include "shell/lists/ListPager.h"
 
 #include <QWidget>
@@ -61,9 +63,11 @@ public:
     BuildMode GridBuildMode = BuildMode::Both;
     int FocusedSaleId = 0;
     int PrintStyleId = 0;
-    SqlCondition SearchCondition; // empty: "1=1"
-    QStringList MasterFieldList;  // configured columns of the headers, after saleid and billtype
-    QStringList DetailFieldList;  // configured columns of the rows, after saleid and saledetailid
+    SqlCondition SearchCondition;        // empty: "1=1"
+    QStringList MasterFieldList;         // configured columns of the headers, after saleid and billtype
+    QStringList DetailFieldList;         // configured columns of the rows, after saleid and saledetailid
+    ui::GridColumnConfig m_detailLayout; // the rows grid's columns as configured
+    AmountSourceColumns m_amountSources; // and those shown where a note's rows need them
     SqlCondition WhereText;
     bool ListLoaded = false;
 
@@ -109,7 +113,8 @@ public:
     void SetWaitVisible(bool show, const QString& text);
     void SetDetailBusy(bool busy);
     void ApplyColumnConfig(BuildMode mode, const std::shared_ptr<db::MemTable>& headers,
-                           const std::shared_ptr<db::MemTable>& rows);
+                           const std::shared_ptr<db::MemTable>& rows,
+                           const std::shared_ptr<db::MemTable>& allRows);
     void ShowLoadedBills(const std::shared_ptr<db::MemTable>& rows, const LoadResult& result);
     void FinishLoad();
     void ShowBillDetails(int saleId, const std::shared_ptr<db::MemTable>& rows);

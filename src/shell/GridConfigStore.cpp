@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -76,11 +77,58 @@ bool loadOwnRows(db::MemTable& target, const QString& gridName, bool visibleOnly
     return target.isActive() && !target.isEmpty();
 }
 
+// Adds to the operator's own rows, hidden, the grid's default rows of the columns they lack (columns a later
+// release brought), so that his configuration offers them; what he sees stays as it was.
+void offerNewColumns(db::MemTable& own, const QString& gridName) {
+    db::MemTable defaults;
+    LoadDefaultGridConfig(defaults, gridName, false);
+    const QString column = QStringLiteral("s_truecolname");
+    const int ownColumn = own.fieldIndex(column), defaultColumn = defaults.fieldIndex(column);
+    const int position = own.fieldIndex(QStringLiteral("m_colno"));
+    if (!defaults.isActive() || ownColumn < 0 || defaultColumn < 0 || position < 0)
+        return;
+    QSet<QString> present;
+    int last = 0;
+    for (int r = 0; r < own.rowCount(); ++r) {
+        present.insert(own.value(r, ownColumn).toString().toLower());
+        last = std::max(last, own.value(r, position).toInt());
+    }
+    int added = 0;
+    for (int d = 0; d < defaults.rowCount(); ++d) {
+        if (present.contains(defaults.value(d, defaultColumn).toString().toLower()))
+            continue;
+        // Hidden rows come first, these in the defaults' order.
+        own.moveTo(added);
+        own.insert();
+        for (int f = 0; f < own.fieldCount(); ++f) {
+            const QString name = own.field(f).name.toLower();
+            const int from = defaults.fieldIndex(name);
+            if (name == QLatin1String("staffid"))
+                own.setValue(f, CurrentStaffId);
+            else if (name == QLatin1String("m_showflag"))
+                own.setValue(f, 0);
+            else if (f == position)
+                own.setValue(f, ++last);
+            else if (from >= 0 && name != QLatin1String("stafflvcfgid"))
+                own.setValue(f, defaults.value(d, from));
+        }
+        own.post();
+        ++added;
+    }
+    if (added > 0) {
+        own.mergeChangeLog();
+        own.first();
+    }
+}
+
 } // namespace
 
 QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly) {
-    if (loadOwnRows(target, gridName, visibleOnly))
+    if (loadOwnRows(target, gridName, visibleOnly)) {
+        if (!visibleOnly)
+            offerNewColumns(target, gridName);
         return CustomConfigText;
+    }
     LoadDefaultGridConfig(target, gridName, visibleOnly);
     return DefaultConfigText;
 }

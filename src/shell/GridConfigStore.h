@@ -18,7 +18,8 @@ inline const QString DefaultConfigText = QStringLiteral("默认配置");
 inline const QString CustomConfigText = QStringLiteral("自定义配置");
 
 // Fills the table with the current operator's rows of the grid (only the shown ones, by m_colno, when
-// visibleOnly; else hidden rows first, then by m_colno); when he has none, with the default rows.
+// visibleOnly; else hidden rows first, then by m_colno, with the default rows of the columns his rows lack
+// added hidden); when he has none, with the default rows.
 // Returns CustomConfigText or DefaultConfigText.
 QString LoadGridConfig(db::MemTable& target, const QString& gridName, bool visibleOnly);
 // The same into the data module's FDM_GridCfg.

@@ -206,8 +206,10 @@ TEST_F(EditorTest, ANewColumnLayoutKeepsTheRowsNotSavedYet) {
     frame->ReloadBillGrid();
     waitReady(frame);
     EXPECT_EQ(frame->FDM_Detail1.rowCount(), 4);
-    EXPECT_EQ(frame->cxGDBTV_D1->model()->columnCount(), 2);
+    // the layout's two columns, and the discounted price of the rows that carry the customer's discount
+    EXPECT_EQ(frame->cxGDBTV_D1->model()->columnCount(), 3);
     EXPECT_EQ(frame->cxGDBTV_D1->model()->headerData(0, Qt::Horizontal).toString(), "品名");
+    EXPECT_EQ(frame->cxGDBTV_D1->model()->headerData(2, Qt::Horizontal).toString(), "折后单价");
 }
 
 TEST_F(EditorTest, CopyingANoteTakesItsHeaderAndRowsUnderANewNumber) {

@@ -44,7 +44,7 @@ struct TypedCase {
     const char* name;
     QList<Setting> settings;
     const char* field;
-    const char* typed;   // one key more than the cell takes
+    const char* typed;   // keys beyond what the cell takes
     double stored;       // what the cell keeps of it
     const char* shown;   // and shows
     const char* refusal; // what the refused key says
@@ -55,6 +55,14 @@ const TypedCase TypedCases[] = {
     {"quantity_4", {{"point_qty", "4"}}, "qty", "0.12345", 0.1234, "0.1234", "最多只能输入4位小数！"},
     {"quantity_1", {{"point_qty", "1"}}, "qty", "2.55", 2.5, "2.5", "最多只能输入1位小数！"},
     {"quantity_0", {{"point_qty", "0"}, {"comma_qty", "0"}}, "qty", "1500.", 1500, "1500", "只能输入整数！"},
+    // the digit after a refused point is no digit of a whole number: 2, not 25
+    {"quantity_0_with_a_decimal",
+     {{"point_qty", "0"}, {"comma_qty", "0"}},
+     "qty",
+     "2.5",
+     2,
+     "2",
+     "只能输入整数！"},
     {"quantity_3_separated",
      {{"point_qty", "3"}, {"comma_qty", "1"}},
      "qty",

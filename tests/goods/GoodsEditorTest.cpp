@@ -137,7 +137,7 @@ TEST_F(GoodsEditor, ANewGoodsWithAnEmptyCodeIsNumberedAndShownInTheOpener) {
     e->Edit1->setText("不锈钢管");
     e->Edit1Exit();
     EXPECT_EQ(e->Edit2->text(), "BXGG");
-    e->Edit10->setValue(12.5);
+    e->Edit10->changeValue(12.5);
     e->BitBtn2->click(); // 保存退出 of a new goods: an insert, then the window closes
     settle();
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.lastText().toStdString();
@@ -161,8 +161,8 @@ TEST_F(GoodsEditor, ADuplicateCodeIsRefusedWithEveryTypedValueKept) {
     e->Edit3->setText("CP0001");
     e->Edit4->setText(QString(100, QChar(u'长')));
     e->Memo1->setText("备注'%");
-    e->Edit13->setValue(6.5);
-    e->F_Edits[14]->setValue(-2);
+    e->Edit13->changeValue(6.5);
+    e->F_Edits[14]->changeValue(-2);
     e->CheckBox1->setChecked(true);
     addPriceRow(e.get(), "KH0005");
     ASSERT_EQ(e->FDM_Detail1.rowCount(), 1);
@@ -174,8 +174,8 @@ TEST_F(GoodsEditor, ADuplicateCodeIsRefusedWithEveryTypedValueKept) {
     EXPECT_EQ(e->Edit3->text(), "CP0001");
     EXPECT_EQ(e->Edit4->text(), QString(100, QChar(u'长')));
     EXPECT_EQ(e->Memo1->text(), "备注'%");
-    EXPECT_DOUBLE_EQ(e->Edit13->value(), 6.5);
-    EXPECT_DOUBLE_EQ(e->F_Edits[14]->value(), -2);
+    EXPECT_DOUBLE_EQ(e->Edit13->exactValue(), 6.5);
+    EXPECT_DOUBLE_EQ(e->F_Edits[14]->exactValue(), -2);
     EXPECT_TRUE(e->CheckBox1->isChecked());
     ASSERT_EQ(e->FDM_Detail1.rowCount(), 1);
     EXPECT_EQ(e->FDM_Detail1.text("by_companyname"), "华东五金");
@@ -196,7 +196,7 @@ TEST_F(GoodsEditor, ADuplicateCodeIsRefusedWithEveryTypedValueKept) {
     EXPECT_EQ(e->Edit3->text(), "");
     EXPECT_EQ(e->FDM_Detail1.rowCount(), 0);
     EXPECT_FALSE(e->FDM_Detail1.hasChanges());
-    EXPECT_DOUBLE_EQ(e->Edit13->value(), 0);
+    EXPECT_DOUBLE_EQ(e->Edit13->exactValue(), 0);
 }
 
 TEST_F(GoodsEditor, AnUpdateWritesOnlyTheChangedColumnsWithTimeAndOperator) {
@@ -206,7 +206,7 @@ TEST_F(GoodsEditor, AnUpdateWritesOnlyTheChangedColumnsWithTimeAndOperator) {
     auto e = editor(1);
     EXPECT_EQ(e->Edit1->text(), "甲");
     EXPECT_EQ(e->Box_Unit->text(), "米");
-    EXPECT_DOUBLE_EQ(e->Edit10->value(), 1.5);
+    EXPECT_DOUBLE_EQ(e->Edit10->exactValue(), 1.5);
     EXPECT_EQ(e->LB_UpdateLog->text(), "李最后更新于2020-03-19 12:36:00");
     // somebody changes the remark meanwhile: the update keeps it, as it writes only what the boxes changed
     data().execute("update aa_goods set remark='别人改的' where goodsid=1");
@@ -229,12 +229,12 @@ TEST_F(GoodsEditor, NegativePricesBecomeZeroUnlessTheSettingAllowsThem) {
         auto e = editor(0);
         e->Edit1->setText(allowed ? "允许" : "不允许");
         for (ui::NumberEdit* box : {e->Edit10, e->Edit13, e->Edit_K, e->Edit_G, e->Edit15, e->Edit14})
-            box->setValue(-5);
-        e->F_Edits[0]->setValue(-5);
+            box->changeValue(-5);
+        e->F_Edits[0]->changeValue(-5);
         e->BitBtn1->click();
         if (!allowed) {
-            EXPECT_DOUBLE_EQ(e->Edit10->value(), 0); // the box shows 0 at once
-            EXPECT_DOUBLE_EQ(e->Edit15->value(), 0);
+            EXPECT_DOUBLE_EQ(e->Edit10->exactValue(), 0); // the box shows 0 at once
+            EXPECT_DOUBLE_EQ(e->Edit15->exactValue(), 0);
         }
         settle();
         const qint64 id =

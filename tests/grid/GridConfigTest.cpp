@@ -128,8 +128,11 @@ TEST_F(GridConfigTest, anOperatorWithRowsGetsOnlyHisShownRowsInTheirOrder) {
     db::MemTable rows;
     EXPECT_EQ(LoadGridConfig(rows, Grid, true), CustomConfigText);
     EXPECT_EQ(columnOf(rows, "m_colcaption"), (QStringList{QStringLiteral("客户"), QStringLiteral("总额")}));
+    // The configuration offers, hidden and first, the default columns his rows lack.
     LoadGridConfig(rows, Grid, false);
-    EXPECT_EQ(columnOf(rows, "s_truecolname"), (QStringList{"billcode", "kh_name", "amt"}));
+    EXPECT_EQ(columnOf(rows, "s_truecolname"),
+              (QStringList{"m_remark", "nosuchfield", "billcode", "kh_name", "amt"}));
+    EXPECT_EQ(columnOf(rows, "m_showflag"), (QStringList{"0", "0", "0", "1", "1"}));
 }
 
 TEST_F(GridConfigTest, aGridConfigurationThatCannotBeReadIsLoggedAndSaid) {
@@ -231,7 +234,7 @@ TEST_F(GridConfigTest, aRowWithoutANumberFailsTheWholeSaveAndKeepsTheEarlierRows
     snapshot.rows[2][rows.fieldIndex("m_colwidth")] = QVariant();
     EXPECT_EQ(SaveStaffGridConfig(snapshot, Grid), QStringLiteral("保存失败！"));
     db::MemTable reloaded;
-    LoadGridConfig(reloaded, Grid, false);
+    EXPECT_EQ(LoadGridConfig(reloaded, Grid, true), CustomConfigText);
     EXPECT_EQ(columnOf(reloaded, "s_truecolname"), QStringList{"old"});
 }
 
@@ -334,6 +337,54 @@ TEST_F(GridConfigDialogTest, aRefusedRestoreChangesNothing) {
     settle();
     EXPECT_FALSE(dialog->Changed);
     EXPECT_EQ(ownRowCount(folder.dataFile(), 7, Grid), 1);
+}
+
+// A layout of the detail statistics the operator kept from a release that knew neither the tax nor the
+// weight and area columns: his configuration offers them, hidden, and a save keeps what he sees.
+TEST_F(GridConfigTest, aKeptLayoutIsOfferedTheColumnsALaterReleaseBrought) {
+    const QString stats = QStringLiteral("单据统计明细");
+    const QStringList later = {"t_weight", "t_marea", "disc", "newprice", "taxrate", "taxamt"};
+    db::MemTable defaults;
+    LoadDefaultGridConfig(defaults, stats, false);
+    ASSERT_TRUE(defaults.isActive());
+    GridConfigRows kept = GridConfigRows::of(defaults);
+    int field = -1;
+    for (int f = 0; f < kept.fields.size(); ++f)
+        if (kept.fields[f].name == QLatin1String("s_truecolname"))
+            field = f;
+    ASSERT_GE(field, 0);
+    for (const QString& f : later)
+        ASSERT_TRUE(columnOf(defaults, "s_truecolname").contains(f)) << f.toStdString();
+    kept.rows.removeIf([&](const QVariantList& row) { return later.contains(row[field].toString()); });
+    {
+        db::Connection c(folder.dataFile());
+        InsertStaffGridConfigRows(c, kept, 7, stats);
+    }
+    db::MemTable shown;
+    ASSERT_EQ(LoadGridConfig(shown, stats, true), CustomConfigText);
+    const QStringList seen = columnOf(shown, "s_truecolname");
+
+    kvxtest::MessageRecorder messages;
+    MainClientWidth = 1200;
+    MainClientHeight = 800;
+    TFrm_Clt_GridCfg dialog;
+    dialog.GridName = stats;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.ConfigSource, CustomConfigText);
+    const QStringList offered = columnOf(dialog.FDM_Master1, "s_truecolname");
+    const QStringList offeredShown = columnOf(dialog.FDM_Master1, "m_showflag");
+    for (const QString& f : later) {
+        const int at = offered.indexOf(f);
+        ASSERT_GE(at, 0) << f.toStdString();
+        EXPECT_EQ(offeredShown[at], "0") << f.toStdString();
+    }
+    dialog.BitBtn1Click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return RunningWorkerCount() == 0; }, 5000));
+    EXPECT_EQ(ownRowCount(folder.dataFile(), 7, stats), int(kept.rows.size() + later.size()));
+    LoadGridConfig(shown, stats, true);
+    EXPECT_EQ(columnOf(shown, "s_truecolname"), seen);
 }
 
 TEST_F(GridConfigDialogTest, closingWithoutSavingWritesNothing) {

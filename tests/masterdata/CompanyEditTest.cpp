@@ -229,7 +229,7 @@ TEST_F(CompanyEdit, EnterMovesOnThroughTheBoxesAndOpensThePage) {
 TEST_F(CompanyEdit, ADiscountIsStoredAsTypedAndShownWithTheRatioDecimals) {
     auto e = editor(0);
     e->Edit1->setText("甲");
-    e->Edit12->setValue(0.85);
+    e->Edit12->changeValue(0.85);
     EXPECT_EQ(e->Edit12->text(), "0.85");
     e->Box_Useprice->setCurrentIndex(8);
     e->CheckBox1->setChecked(true);

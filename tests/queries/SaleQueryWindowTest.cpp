@@ -146,6 +146,33 @@ TEST_F(SaleQueryWindowTest, theRowsOfANoteShowInThePlacesItStored) {
     EXPECT_EQ(column(q.FDM_Detail1, "name"), placed);
 }
 
+// The rows of a note with a discount and a tax rate show what their amounts are computed from, as the printed
+// note does; those of a plain note show the layout alone.
+TEST_F(SaleQueryWindowTest, theRowsOfANoteWithDiscountOrTaxShowWhatTheAmountIsComputedFrom) {
+    addNote(1);
+    addNote(2);
+    exec("update ss_saledetail set disc=0.8,newprice=2,taxrate=0.13,taxamt=0.52,amt=4.52 where saleid=2");
+    const auto shown = [](const TFrm_SS_SaleQuery1& q) {
+        QStringList out;
+        for (const ui::GridColumn& c : q.cxGDBTV_D1->columnConfig().visibleColumns())
+            out << c.field;
+        return out;
+    };
+    const QStringList head = {"tablecode", "name", "goodsmodal", "unit_name", "qty", "price", "disc"};
+    TFrm_SS_SaleQuery1 q;
+    open(q);
+    ASSERT_EQ(q.FocusedSaleId, 2);
+    EXPECT_EQ(shown(q), head + QStringList({"newprice", "amt", "taxrate", "taxamt", "d_remark"}));
+    // the rows hold what those columns show
+    EXPECT_DOUBLE_EQ(q.FDM_Detail1.number(QStringLiteral("taxamt")), 0.52);
+    EXPECT_DOUBLE_EQ(q.FDM_Detail1.number(QStringLiteral("newprice")), 2);
+    q.FDM_Master1.moveTo(1);
+    q.cxGDBTV_MSelectionChanged();
+    WaitForWorkers();
+    ASSERT_EQ(q.FocusedSaleId, 1);
+    EXPECT_EQ(shown(q), head + QStringList({"amt", "d_remark"}));
+}
+
 // Rows stored at two places, shown after the amount's places were lowered to none: each row shows the
 // number it holds, so the shown rows add up to the shown total.
 TEST_F(SaleQueryWindowTest, theShownRowsAddUpToTheShownTotalAfterThePlacesWereLowered) {

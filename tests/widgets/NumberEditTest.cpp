@@ -23,45 +23,45 @@ protected:
 };
 
 TEST_F(NumberBox, KeepsAFixedCountOfDecimals) {
-    box.setValue(0.856);
+    box.changeValue(0.856);
     EXPECT_EQ(box.text(), "0.86");
-    EXPECT_DOUBLE_EQ(box.value(), 0.86);
-    box.setValue(1);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 0.86);
+    box.changeValue(1);
     EXPECT_EQ(box.text(), "1.00");
     box.setDecimals(4);
-    box.setValue(0.85);
+    box.changeValue(0.85);
     EXPECT_EQ(box.text(), "0.8500");
 }
 
 TEST_F(NumberBox, ArrowsAndWheelDoNotChangeTheValue) {
-    box.setValue(5);
+    box.changeValue(5);
     QTest::keyClick(&box, Qt::Key_Up);
     QTest::keyClick(&box, Qt::Key_PageDown);
-    EXPECT_DOUBLE_EQ(box.value(), 5);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 5);
 }
 
 TEST_F(NumberBox, TypedTextBecomesTheValue) {
-    box.setValue(1);
+    box.changeValue(1);
     box.selectAll();
     QTest::keyClicks(&box, "0.85");
     QTest::keyClick(&box, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(box.value(), 0.85);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 0.85);
     // letters are not taken
     box.selectAll();
     QTest::keyClicks(&box, "ab");
     box.interpretText();
-    EXPECT_DOUBLE_EQ(box.value(), 0.85);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 0.85);
 }
 
 TEST_F(NumberBox, TheCalculatorStartsWithTheValueAndItsResultIsKept) {
-    box.setValue(12.5);
+    box.changeValue(12.5);
     QTest::keyClick(&box, Qt::Key_F4);
     ASSERT_TRUE(box.isCalculatorShown());
     ui::CalculatorPanel* panel = box.calculator();
     EXPECT_EQ(panel->displayText(), "12.5");
     QTest::keyClicks(panel, "*3=");
     EXPECT_FALSE(box.isCalculatorShown());
-    EXPECT_DOUBLE_EQ(box.value(), 37.5);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 37.5);
     EXPECT_EQ(box.text(), "37.50");
 
     // Esc leaves the value as it was
@@ -69,7 +69,7 @@ TEST_F(NumberBox, TheCalculatorStartsWithTheValueAndItsResultIsKept) {
     QTest::keyClicks(panel, "+100");
     QTest::keyClick(panel, Qt::Key_Escape);
     EXPECT_FALSE(box.isCalculatorShown());
-    EXPECT_DOUBLE_EQ(box.value(), 37.5);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 37.5);
 
     // the result is kept with the box's decimals
     box.showCalculator();
@@ -99,11 +99,11 @@ class NumberBoxTyping : public NumberBox, public ::testing::WithParamInterface<T
 
 TEST_P(NumberBoxTyping, TakesOnlyWhatANumberCanHoldAndSaysWhatItRefuses) {
     box.setDecimals(GetParam().decimals);
-    box.setValue(0);
+    box.changeValue(0);
     box.selectAll();
     QTest::keyClicks(&box, GetParam().typed);
     box.interpretText();
-    EXPECT_DOUBLE_EQ(box.value(), GetParam().value);
+    EXPECT_DOUBLE_EQ(box.exactValue(), GetParam().value);
     EXPECT_EQ(box.lastRefusal(), QString::fromUtf8(GetParam().refusal));
 }
 
@@ -115,28 +115,50 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"sixteenth_digit_refused_aloud", 0, "9999999999999999", 999999999999999,
                                 "不能大于999999999999999！"},
                       TypedCase{"third_decimal_refused_aloud", 2, "0.125", 0.12, "最多只能输入2位小数！"},
-                      TypedCase{"decimal_of_a_whole_number_refused_aloud", 0, "3.5", 35, "只能输入整数！"},
+                      TypedCase{"decimal_of_a_whole_number_refused_aloud_with_the_digits_after_it", 0, "3.5",
+                                3, "只能输入整数！"},
+                      TypedCase{"letter_refused_aloud_with_the_digits_after_it", 2, "12a3", 12,
+                                "只能输入数字！"},
+                      TypedCase{"fourth_decimal_refused_aloud_with_the_point_after_it", 3, "1.2555.1", 1.255,
+                                "最多只能输入3位小数！"},
                       TypedCase{"digits_past_what_a_number_keeps_refused_aloud", 4, "12345678901234.56",
                                 12345678901234.5, "最多只能输入15位有效数字！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NumberBox, AKeyThatTypesNothingTakesTypingAgainAfterARefusal) {
+    box.setDecimals(0);
+    box.changeValue(0);
+    box.selectAll();
+    QTest::keyClicks(&box, "12.5");
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClicks(&box, "3");
+    box.interpretText();
+    EXPECT_DOUBLE_EQ(box.exactValue(), 123);
+    // so does Backspace, and the focus given again
+    QTest::keyClicks(&box, ".9");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QTest::keyClicks(&box, "4");
+    box.interpretText();
+    EXPECT_DOUBLE_EQ(box.exactValue(), 124);
+}
+
 TEST_F(NumberBox, APastedTextThatIsNoNumberChangesNothingAndSaysWhy) {
-    box.setValue(7);
+    box.changeValue(7);
     box.selectAll();
     QApplication::clipboard()->setText(QStringLiteral("1e308"));
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     box.interpretText();
-    EXPECT_DOUBLE_EQ(box.value(), 7);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 7);
     EXPECT_EQ(box.lastRefusal(), QStringLiteral("只能输入数字！"));
 }
 
 TEST_F(NumberBox, ACalculatedResultBeyondTheRangeIsRefusedAndTheCalculatorStaysOpen) {
-    box.setValue(999999999999999);
+    box.changeValue(999999999999999);
     box.showCalculator();
     ui::CalculatorPanel* panel = box.calculator();
     QTest::keyClicks(panel, "*10=");
     EXPECT_TRUE(box.isCalculatorShown());
-    EXPECT_DOUBLE_EQ(box.value(), 999999999999999);
+    EXPECT_DOUBLE_EQ(box.exactValue(), 999999999999999);
     EXPECT_EQ(box.lastRefusal(), QStringLiteral("计算结果不能大于999999999999999.00！"));
     QTest::keyClick(panel, Qt::Key_Escape);
 }
@@ -173,13 +195,13 @@ protected:
 };
 
 TEST_F(NumberBoxInWindow, AClickThatGivesTheFocusSelectsTheNumberSoTypingReplacesIt) {
-    box->setValue(0);
+    box->changeValue(0);
     click();
     ASSERT_TRUE(box->hasFocus());
     EXPECT_EQ(edit()->selectedText(), "0.00");
     QTest::keyClicks(box, "12");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(box->value(), 12);
+    EXPECT_DOUBLE_EQ(box->exactValue(), 12);
     // A click into the box that has the focus places the caret.
     click(QPoint(edit()->width() - 4, edit()->height() / 2));
     EXPECT_FALSE(edit()->hasSelectedText());

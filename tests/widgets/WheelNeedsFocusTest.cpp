@@ -32,7 +32,7 @@ QWidget* makeBox(Box kind) {
     case Box::Number: {
         auto* number = new ui::NumberBox;
         number->setRange(0, 100);
-        number->setValue(5);
+        number->changeValue(5);
         return number;
     }
     case Box::Spin: {

@@ -611,6 +611,8 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     if (m_enterMovesNext && hint == QAbstractItemDelegate::SubmitModelCache)
         hint = QAbstractItemDelegate::EditNextItem;
     QTableView::closeEditor(editor, hint);
+    if (!isEditing())
+        emit editingEnded();
 }
 
 void GridView::scheduleRowFit() {

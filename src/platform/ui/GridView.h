@@ -56,6 +56,8 @@ public:
     QString shownText(const QModelIndex& index) const;
     // Removes every column.
     void clearColumns() { setColumnConfig({}); }
+    // Whether a cell is being typed into.
+    bool isEditing() const { return state() == EditingState; }
 
     void setGridStyles(const GridStyles& styles);
     const GridStyles& gridStyles() const { return m_styles; }
@@ -120,6 +122,8 @@ public:
 signals:
     // A pop-up column's editor opened its panel, for the cell at this view row and field.
     void popupOpened(int viewRow, const QString& field, QWidget* panel);
+    // A cell's editor closed and no other opened in its place (Enter moving on opens the next one).
+    void editingEnded();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

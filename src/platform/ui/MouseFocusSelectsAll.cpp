@@ -1,6 +1,6 @@
 #include "platform/ui/MouseFocusSelectsAll.h"
 
-#include <QFocusEvent>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace ui {
@@ -17,10 +17,10 @@ MouseFocusSelectsAll::MouseFocusSelectsAll(QWidget* box)
 bool MouseFocusSelectsAll::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (watched == parent()) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            m_armed = reason == Qt::MouseFocusReason || reason == Qt::OtherFocusReason;
-        }
+        // Whatever brought the focus: a click, Tab, the window's activation, the program, a message box or
+        // a popup closing.
+        if (watched == parent())
+            m_armed = true;
         break;
     case QEvent::FocusOut:
     case QEvent::KeyPress:

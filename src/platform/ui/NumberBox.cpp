@@ -2,6 +2,7 @@
 
 #include "platform/ui/NumberFormat.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
 #include <algorithm>
@@ -51,6 +52,10 @@ NumberBox::NumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
     setAccelerated(false);
     // A typed or otherwise changed number lets go of the stored one it replaces.
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_kept.reset(); });
+    // The caret moved or a selection made (a click, a drag) takes typing again after a refused key.
+    const auto takeTyping = [this] { m_typingRefused = false; };
+    connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, takeTyping);
+    connect(lineEdit(), &QLineEdit::selectionChanged, this, takeTyping);
     connect(this, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         if (m_kept && value != m_kept->shown)
             m_kept.reset();
@@ -58,6 +63,7 @@ NumberBox::NumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
 }
 
 void NumberBox::setExactValue(double value) {
+    m_typingRefused = false;
     m_kept.reset();
     setValue(value);
     m_kept = Kept{value, this->value()};
@@ -69,6 +75,7 @@ double NumberBox::exactValue() const {
 }
 
 void NumberBox::changeValue(double value) {
+    m_typingRefused = false;
     m_kept.reset();
     setValue(value);
     refreshText();
@@ -108,7 +115,26 @@ double NumberBox::valueFromText(const QString& text) const {
     return QDoubleSpinBox::valueFromText(withoutGroupSeparators(text));
 }
 
+void NumberBox::keyPressEvent(QKeyEvent* event) {
+    const bool types = !event->text().isEmpty() && event->text().front().isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!types) {
+        m_typingRefused = false;
+        QDoubleSpinBox::keyPressEvent(event);
+        return;
+    }
+    if (m_typingRefused) {
+        sayRefusal(m_lastRefusal);
+        event->accept();
+        return;
+    }
+    const int refusals = m_refusals;
+    QDoubleSpinBox::keyPressEvent(event);
+    m_typingRefused = m_refusals != refusals;
+}
+
 void NumberBox::focusInEvent(QFocusEvent* event) {
+    m_typingRefused = false;
     m_editing = true;
     refreshText();
     QDoubleSpinBox::focusInEvent(event);
@@ -154,6 +180,7 @@ QValidator::State NumberBox::validate(QString& text, int& pos) const {
 }
 
 void NumberBox::sayRefusal(const QString& reason) const {
+    ++m_refusals;
     m_lastRefusal = reason;
     QToolTip::showText(mapToGlobal(QPoint(0, height())), reason, const_cast<NumberBox*>(this));
 }

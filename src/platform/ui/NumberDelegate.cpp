@@ -8,7 +8,6 @@ namespace ui {
 
 namespace {
 constexpr double LargestCell = 999999999999999.0; // 15 digits, what a stored number keeps exactly
-constexpr char ShownProperty[] = "kvxShownValue"; // the value the editor opened with, rounded
 } // namespace
 
 NumberDelegate::NumberDelegate(int decimals, QObject* parent)
@@ -26,21 +25,22 @@ QWidget* NumberDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
 }
 
 void NumberDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* box = static_cast<QDoubleSpinBox*>(editor);
+    auto* box = static_cast<NumberBox*>(editor);
     const QVariant value = index.data(Qt::EditRole);
-    box->setValue(value.toDouble());
     // An empty cell has no number to keep: whatever is left in it is written.
-    editor->setProperty(ShownProperty, value.isNull() ? QVariant() : QVariant(box->value()));
+    if (value.isNull())
+        box->changeValue(0);
+    else
+        box->setExactValue(value.toDouble());
 }
 
 void NumberDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                   const QModelIndex& index) const {
-    auto* box = static_cast<QDoubleSpinBox*>(editor);
+    auto* box = static_cast<NumberBox*>(editor);
     box->interpretText();
     // A cell left as it was shown keeps its stored number, also places beyond those it shows.
-    const QVariant shown = editor->property(ShownProperty);
-    if (!shown.isValid() || box->value() != shown.toDouble())
-        model->setData(index, box->value());
+    if (!box->keepsStoredValue())
+        model->setData(index, box->exactValue());
 }
 
 } // namespace ui
