@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/ui/OpenExternal.h"
 #include "platform/ui/FixedDialog.h"
+#include "shell/ReleaseRevision.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,16 +95,21 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     LB_Notice_L->setAlignment(Qt::AlignCenter);
     grid->addWidget(LB_Notice_L, 0, 0, 1, 3);
     LB_Ver = ValueLabel(panel, "LB_Ver");
+    LB_Release = ValueLabel(panel, "LB_Release");
     LB_Phone = ValueLabel(panel, "LB_Phone");
     LB_QQ = ValueLabel(panel, "LB_QQ");
     LB_OfficialURL = ValueLabel(panel, "LB_OfficialURL");
-    const std::pair<const char*, QLabel*> rows[] = {
-        {"版本：", LB_Ver}, {"联系电话：", LB_Phone}, {"QQ：", LB_QQ}, {"官方网站：", LB_OfficialURL}};
+    const std::pair<const char*, QLabel*> rows[] = {{"版本：", LB_Ver},
+                                                    {"发行：", LB_Release},
+                                                    {"联系电话：", LB_Phone},
+                                                    {"QQ：", LB_QQ},
+                                                    {"官方网站：", LB_OfficialURL}};
     int row = 1;
     for (const auto& [caption, value] : rows) {
         grid->addWidget(LeftLabel(QString::fromUtf8(caption), panel), row, 0);
         grid->addWidget(value, row++, 1, 1, 2);
     }
+    LB_Release->setText(ReleaseRevision());
     LB_Phone->setText(MakerPhone);
     LB_QQ->setText(MakerQQ);
     LB_OfficialURL->setText(WebSiteAddress);

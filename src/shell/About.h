@@ -13,6 +13,7 @@ public:
     QLabel* Image1;
     QLabel* LB_Notice_L;
     QLabel* LB_Ver;
+    QLabel* LB_Release; // the source revision of this build
     QLabel* LB_Phone;
     QLabel* LB_QQ;
     QLabel* LB_OfficialURL;
