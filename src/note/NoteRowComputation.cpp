@@ -227,10 +227,6 @@ std::optional<double> modeQuantity(const NoteRowInput& row, double newprice, con
 // The most places a stored amount has (an earlier release kept amounts at up to 5).
 constexpr int MaxStoredPlaces = 6;
 
-} // namespace
-
-namespace {
-
 // The quantity the amount of a row just computed was formed from: the measure its amount mode multiplied by
 // the discounted price, or for an amount formula the one PricedQuantity finds in the row.
 std::optional<double> computedPricedQuantity(const NoteRowInput& row, const NoteRowResult& r,
