@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/ErrorLog.h"
+#include "core/UpdateLogFile.h"
 #include "platform/db/MemTable.h"
 #include "platform/os/WholeFile.h"
 #include "platform/report/TemplateFile.h"
@@ -10,6 +11,7 @@
 #include "printing/PrintStyles.h"
 #include "shell/ShippedSamples.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,25 @@ QByteArray printedContent(const QByteArray& file) {
     return error.isEmpty() ? xml : file;
 }
 
+// A path as the operator finds it from the program folder.
+QString inFolder(const QString& path) {
+    return QDir::toNativeSeparators(QDir(AppRoot).relativeFilePath(path));
+}
+
+// Where a replaced template is kept: Print_bak/替换前/, its name with the time of the start, never over
+// another.
+QString keptCopyPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = AppPath(PrintSampleFolderName + QStringLiteral("/替换前/")) +
+                         info.completeBaseName() + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString kept = stem + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stem + QStringLiteral("(%1).").arg(n) + info.suffix();
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    return kept;
+}
+
 void upgrade(const SampleForms& forms, const QString& path) {
     if (path.isEmpty())
         return;
@@ -37,13 +58,29 @@ void upgrade(const SampleForms& forms, const QString& path) {
     // A template is small; a file past the budget is none the program shipped.
     if (!file.open(QIODevice::ReadOnly) || file.size() > report::TemplateMemoryBudget)
         return;
-    if (!IsEarlierForm(printedContent(file.readAll()), forms, printedContent))
+    const QByteArray bytes = file.readAll();
+    if (!IsEarlierForm(printedContent(bytes), forms, printedContent))
         return;
     file.close();
-    const QString error = os::writeWholeFile(path, forms.current);
-    if (!error.isEmpty())
+    // The file replaced is kept first, and the release notes say what went where.
+    const QString kept = keptCopyPath(path);
+    QString error = os::writeWholeFile(kept, bytes);
+    if (error.isEmpty())
+        error = os::writeWholeFile(path, forms.current);
+    if (!error.isEmpty()) {
         WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
                       error + QStringLiteral("(更新打印样板 ") + QDir::toNativeSeparators(path) +
+                          QStringLiteral(")"));
+        return;
+    }
+    const QString logged = AddToUpdateLog(
+        QStringLiteral(
+            "%1 %2 是以前版本附带的样板（打印内容未经修改），已换成本版本的样板；原文件保存为 %3。")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), inFolder(path),
+                 inFolder(kept)));
+    if (!logged.isEmpty())
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                      logged + QStringLiteral("(记录更新打印样板 ") + QDir::toNativeSeparators(path) +
                           QStringLiteral(")"));
 }
 

@@ -4,11 +4,14 @@
 
 #include "printing/ShippedTemplates.h"
 #include "PrintFixture.h"
+#include "core/UpdateLogFile.h"
 #include "platform/report/Report.h"
 #include "support/DrawnTexts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
 namespace {
 
@@ -144,6 +147,38 @@ TEST_F(ShippedTemplatesTest, TemplatesTheShopChangedAndOtherFilesStayAsTheyAre) 
     // A second start finds nothing of an earlier release.
     UpgradeShippedTemplates();
     EXPECT_EQ(bytes(folder.file("Print/ss_sale1.fr3")), changed);
+}
+
+// Every file a start replaces is kept whole in Print_bak/替换前/, and the release notes the window 升级日志
+// shows name it, where it went and why; a second start replaces and adds nothing.
+TEST_F(ShippedTemplatesTest, EveryReplacedTemplateIsKeptAndTheReleaseNotesNameIt) {
+    layOutEarlier();
+    const QString notes = UpdateLogPath();
+    put(notes, "\xEF\xBB\xBF" + QStringLiteral("升级日志\r\nV9.1\r\n").toUtf8());
+    QMap<QString, QByteArray> before;
+    for (const FolderFile& f : Files)
+        before.insert(QString::fromUtf8(f.file), bytes(folder.file(f.file)));
+    UpgradeShippedTemplates();
+    const QString keptFolder = folder.file("Print_bak/替换前");
+    const QStringList kept = QDir(keptFolder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), int(std::size(Files))) << kept.join(u' ').toStdString();
+    const QString log = QString::fromUtf8(bytes(notes));
+    EXPECT_TRUE(bytes(notes).startsWith("\xEF\xBB\xBF" + QStringLiteral("升级日志\r\nV9.1\r\n").toUtf8()))
+        << log.toStdString();
+    for (const FolderFile& f : Files) {
+        const QString file = QString::fromUtf8(f.file);
+        const QString stem = QFileInfo(file).completeBaseName() + u'_';
+        const auto copy = std::find_if(kept.begin(), kept.end(), [&](const QString& k) {
+            return k.startsWith(stem) && bytes(keptFolder + u'/' + k) == before[file];
+        });
+        ASSERT_NE(copy, kept.end()) << f.file;
+        EXPECT_TRUE(log.contains(file + QStringLiteral(" 是以前版本附带的样板")) &&
+                    log.contains(QStringLiteral("原文件保存为 Print_bak/替换前/") + *copy))
+            << log.toStdString();
+    }
+    UpgradeShippedTemplates();
+    EXPECT_EQ(QDir(keptFolder).entryList(QDir::Files).size(), kept.size());
+    EXPECT_EQ(QString::fromUtf8(bytes(notes)), log);
 }
 
 } // namespace
