@@ -90,6 +90,8 @@ const std::vector<Column>& columns() {
         for (const NoteRowNumberColumn& computed : NoteRowCostColumns) {
             c.push_back({QString::fromLatin1(computed.name), false});
         }
+        c.push_back({QString::fromLatin1(NoteRowPricedQuantityColumn), false});
+        c.push_back({QString::fromLatin1(NoteRowAmountPlacesColumn), false});
         return c;
     }();
     return list;
@@ -114,6 +116,8 @@ QVariantList rowValues(const NoteRowInput& in, const NoteRowResult& out) {
     for (const NoteRowNumberColumn& computed : NoteRowCostColumns) {
         values.append(out.*computed.member);
     }
+    values.append(out.pricedqty ? QVariant(*out.pricedqty) : QVariant());
+    values.append(out.amtplaces);
     return values;
 }
 

@@ -63,6 +63,8 @@ struct LaterColumn {
 };
 constexpr LaterColumn LaterColumns[] = {
     {"ss_saledetail", "rowno", "INTEGER"},
+    {"ss_saledetail", "pricedqty", "REAL"},
+    {"ss_saledetail", "amtplaces", "INTEGER"},
 };
 
 bool isLaterColumn(const QString& table, const QString& column) {

@@ -117,10 +117,10 @@ QString detailFields() {
     appendNumbered(list, "a.d_t_fuserdef", "合计参数", 3);
     appendEntries(list, DetailTailEntries);
     appendNumbered(list, "a.suserdef", "自定义", 6);
-    // The quantity the discounted price multiplies into the amount: a number column, which the print fills
-    // from the row and the amount mode (the quantity, the total weight, the quantity by the size factor or
-    // the formula's quantity).
-    list << entryText(QStringLiteral("a.qty"), QStringLiteral("计价数量"));
+    // The quantity the discounted price multiplies into the amount, kept with the row when its amount is
+    // computed; for rows stored before, the print fills it from the row and the amount mode (the quantity,
+    // the total weight, the quantity by the size factor or the formula's quantity).
+    list << entryText(QStringLiteral("a.pricedqty"), QStringLiteral("计价数量"));
     return list.join(QLatin1Char(','));
 }
 

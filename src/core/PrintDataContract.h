@@ -9,7 +9,7 @@
 inline QString PrintHeaderFields; // 37 entries: "b.billdate as 送货日期" … "b.printqty as 打印次数"
 inline QString PrintHeaderDigitFields; // 14 entries: "b.qy1 as 千亿" … "b.f1 as 分"
 inline QString PrintDetailFields;      // 59 entries: "a.tablecode as 编号" … "a.suserdef6 as 自定义6",
-                                       // "a.qty as 计价数量"
+                                       // "a.pricedqty as 计价数量"
 inline QString PrintDetailDigitFields; // 14 entries: "a.qy1 as 千亿" … "a.f1 as 分"
 
 void BuildPrintDataContract();

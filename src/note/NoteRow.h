@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 // The entered columns of a delivery-note row (ss_saledetail) that its computation reads; an empty cell
 // reads as 0, goodsmodal as the text stored.
@@ -32,6 +33,10 @@ struct NoteRowResult {
     std::array<QString, 14> digits; // f1 .. qy1 (AmountDigitColumns)
     double costamt = 0;
     double profit = 0;
+    // What the amount was computed from: the quantity the discounted price was multiplied by (nothing where
+    // the amount formula is no quantity times the price) and the places the amount was rounded to.
+    std::optional<double> pricedqty;
+    int amtplaces = 0;
 };
 
 // Column names of the row table, in the order a post writes them (the digit columns, AmountDigitColumns,
@@ -57,6 +62,10 @@ inline constexpr std::array<NoteRowNumberColumn, 2> NoteRowCostColumns = {{
     {"costamt", &NoteRowResult::costamt},
     {"profit", &NoteRowResult::profit},
 }};
+
+// The columns of what the amount was computed from, written after NoteRowCostColumns.
+inline constexpr char NoteRowPricedQuantityColumn[] = "pricedqty";
+inline constexpr char NoteRowAmountPlacesColumn[] = "amtplaces";
 
 struct NoteRowInputColumn {
     const char* name;

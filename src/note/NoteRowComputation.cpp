@@ -227,6 +227,23 @@ std::optional<double> modeQuantity(const NoteRowInput& row, double newprice, con
 // The most places a stored amount has (an earlier release kept amounts at up to 5).
 constexpr int MaxStoredPlaces = 6;
 
+// The quantity the amount of a row just computed was formed from: the measure its amount mode multiplied by
+// the discounted price, or for an amount formula the one PricedQuantity finds in the row.
+std::optional<double> computedPricedQuantity(const NoteRowInput& row, const NoteRowResult& r,
+                                             const NoteSettings& s) {
+    switch (s.calcflag) {
+    case 1:
+        return r.t_weight;
+    case 2:
+        return row.goodsmodal.isEmpty() ? row.qty : product(row.qty, sizeFactor(s.modalcalc, row.goodsmodal));
+    case 3:
+        return PricedQuantity(
+            row, {r.newprice, r.amt, r.taxamt, r.t_weight, r.t_marea, r.d_t_fuserdef1, r.d_t_fuserdef2}, s);
+    default:
+        return row.qty;
+    }
+}
+
 } // namespace
 
 std::optional<double> PricedQuantity(const NoteRowInput& row, const StoredRowAmounts& stored,
@@ -286,5 +303,7 @@ NoteRowResult ComputeNoteRowNumbers(const NoteRowInput& row, const NoteSettings&
     r.amt = RoundedValue(s.point_amt, amounts.base + r.taxamt);
     r.costamt = amounts.cost;
     r.profit = RoundedValue(s.point_amt, r.amt - amounts.cost);
+    r.pricedqty = computedPricedQuantity(row, r, s);
+    r.amtplaces = s.point_amt;
     return r;
 }

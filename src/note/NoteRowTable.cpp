@@ -33,6 +33,8 @@ const std::vector<QString>& rowColumns() {
         for (const NoteRowNumberColumn& c : NoteRowCostColumns) {
             n.push_back(QString::fromLatin1(c.name));
         }
+        n.push_back(QString::fromLatin1(NoteRowPricedQuantityColumn));
+        n.push_back(QString::fromLatin1(NoteRowAmountPlacesColumn));
         return n;
     }();
     return names;
@@ -106,4 +108,10 @@ void ComputeNoteRow(db::MemTable& rows, const NoteSettings& settings) {
         rows.setText(fields.next(), digit);
     }
     writeNumbers(rows, fields, NoteRowCostColumns, result);
+    const int pricedqty = fields.next();
+    if (result.pricedqty)
+        rows.setNumber(pricedqty, *result.pricedqty);
+    else
+        rows.setValue(pricedqty, QVariant());
+    rows.setValue(fields.next(), result.amtplaces);
 }

@@ -82,6 +82,8 @@ void FillPricedQuantities(db::MemTable& rows, const NoteSettings& settings) {
     const RowFields fields(rows);
     for (int r = 0; r < rows.rowCount(); ++r) {
         rows.moveTo(r);
+        if (!rows.isNull(r, field))
+            continue; // kept when the amount was computed
         const std::optional<double> quantity =
             PricedQuantity(inputOf(rows, fields), storedOf(rows, fields), settings);
         rows.edit();

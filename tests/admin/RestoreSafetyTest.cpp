@@ -199,7 +199,9 @@ TEST_F(RestoreSafety, WhatTheRestoredFileDerivesIsMadeAnewNotTrusted) {
 // its rows read in key order as they did.
 TEST_F(RestoreSafety, ABackupOfAnEarlierLayoutIsRestoredAndGainsTheColumnsAddedSince) {
     const QString copy = dataCopy(
-        "earlier.bak", "alter table ss_saledetail drop column rowno; "
+        "earlier.bak", "alter table ss_saledetail drop column amtplaces; "
+                       "alter table ss_saledetail drop column pricedqty; "
+                       "alter table ss_saledetail drop column rowno; "
                        "insert into ss_saledetail(saledetailid,saleid,name) values(7,1,'乙'),(3,1,'甲')");
     ASSERT_EQ(CheckDataCopy(copy), QString());
     const VerifiedBackup verified = VerifyBackupFile(copy, staging());
@@ -207,13 +209,14 @@ TEST_F(RestoreSafety, ABackupOfAnEarlierLayoutIsRestoredAndGainsTheColumnsAddedS
     ASSERT_EQ(RestoreFiles(verified.entries), QString());
     db::Connection live(folder.dataFile());
     EXPECT_EQ(MissingProgramTables(live), QString());
-    db::Statement st =
-        live.prepare(QStringLiteral("select name,rowno from ss_saledetail a where saleid=1 order by ") +
-                     QLatin1String(NoteRowOrder));
+    db::Statement st = live.prepare(
+        QStringLiteral("select name,rowno,pricedqty,amtplaces from ss_saledetail a where saleid=1 "
+                       "order by ") +
+        QLatin1String(NoteRowOrder));
     QStringList rows;
     while (st.step())
-        rows << st.text(0) + "|" + st.text(1);
-    EXPECT_EQ(rows, (QStringList{"甲|", "乙|"}));
+        rows << st.text(0) + "|" + st.text(1) + "|" + st.text(2) + "|" + st.text(3);
+    EXPECT_EQ(rows, (QStringList{"甲|||", "乙|||"}));
 }
 
 TEST_F(RestoreSafety, TemplatesAreRestoredOnlyOnceTheDataFileIsInPlace) {
@@ -302,6 +305,13 @@ TEST_F(RestoreSafety, DefinitionsThatDifferOnlyInTheirWritingAreThePrograms) {
                     "\"BillCode\"   text collate NoCase /* 单据编号 */,")},
         {"the later column added by the upgrade",
          "alter table ss_saledetail drop column rowno; alter table ss_saledetail add column rowno INTEGER"},
+        {"the later columns added by the upgrade in the order of a file of the earliest layout",
+         "alter table ss_saledetail drop column amtplaces; alter table ss_saledetail drop column pricedqty; "
+         "alter table ss_saledetail drop column rowno; alter table ss_saledetail add column rowno INTEGER; "
+         "alter table ss_saledetail add column pricedqty REAL; "
+         "alter table ss_saledetail add column amtplaces INTEGER"},
+        {"a file laid out after rows kept their places, before they kept what their amounts came from",
+         "alter table ss_saledetail drop column amtplaces; alter table ss_saledetail drop column pricedqty"},
     };
     for (const auto& c : cases) {
         const QString copy = dataCopy("harmless.bak", c.change);

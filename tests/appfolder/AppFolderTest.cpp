@@ -41,8 +41,8 @@ TEST(AppFolderTest, LaysOutTheThreeDatabaseFilesWithTheirTables) {
     EXPECT_EQ(report.size(), 3);
     const QString data = dir.filePath("TP_datacfg9.1.mdb");
     EXPECT_EQ(query(data, "select count(*) from pragma_table_info('ss_sale')"), QStringList{"53"});
-    // The 76 columns of a note row and the row's place on its note.
-    EXPECT_EQ(query(data, "select count(*) from pragma_table_info('ss_saledetail')"), QStringList{"77"});
+    // The 76 columns of a note row, the row's place on its note and what its amount was computed from.
+    EXPECT_EQ(query(data, "select count(*) from pragma_table_info('ss_saledetail')"), QStringList{"79"});
     EXPECT_EQ(query(data, "select name from aa_staff where gly_flag=1 and loginflag=1 and useflag=0"),
               QStringList{QStringLiteral("管理员")});
     EXPECT_EQ(query(data, "select cfgvalues from xt_accountset where cfgkey='dbver'"), QStringList{"5"});

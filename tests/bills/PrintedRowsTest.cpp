@@ -5,8 +5,11 @@
 
 #include "NewNoteWindowFixture.h"
 #include "core/CapitalAmount.h"
+#include "core/DataConnection.h"
+#include "core/DataFileSchema.h"
 #include "core/PrintDataContract.h"
 #include "core/Rounding.h"
+#include "core/SystemSettings.h"
 #include "printing/PrintBill.h"
 #include "shell/Clt_DM2.h"
 
@@ -116,6 +119,26 @@ protected:
             rows.setValue(field, value);
         ASSERT_TRUE(rows.post());
     }
+    // The case's note entered in a new note window under its template and saved; its key.
+    int enterAndSave() {
+        const PrintedCase& c = GetParam();
+        chooseTemplate(frame, c.action);
+        pickCustomer(frame, "zswj"); // 90 %
+        for (int i = 0; i < c.rows.size(); ++i)
+            postRow(i + 1, c.rows[i]);
+        save(frame);
+        EXPECT_EQ(messages.texts().filter("失败"), QStringList());
+        return value("select saleid from ss_sale").toInt();
+    }
+    QList<double> numbers(const QString& sql) {
+        QList<double> out;
+        db::Statement st = connection.prepare(sql);
+        while (st.step())
+            out << st.number(0);
+        return out;
+    }
+
+public:
     const report::PreparedReport& print(int style, int saleid) {
         PrintRequest r;
         r.saleid = style == 2 ? 0 : saleid;
@@ -140,20 +163,12 @@ QList<double> printedNumbers(const report::PreparedReport& prepared, const QStri
     return out;
 }
 
-TEST_P(PrintedRowsTest, EveryPrintedRowMultipliesOutAndTheRowsAddUpToThePrintedTotal) {
-    const PrintedCase& c = GetParam();
-    chooseTemplate(frame, c.action);
-    pickCustomer(frame, "zswj"); // 90 %
-    for (int i = 0; i < c.rows.size(); ++i)
-        postRow(i + 1, c.rows[i]);
-    save(frame);
-    ASSERT_EQ(messages.texts().filter("失败"), QStringList());
-    const int saleid = value("select saleid from ss_sale").toInt();
-    ASSERT_GT(saleid, 0);
-
+// Every printed row of the saved note, on the note and on the statement, multiplies out at the places its
+// amount was computed to, and the rows add up to the printed total and its capital amount.
+void expectPrintedRowsMultiplyOut(PrintedRowsTest& test, const PrintedCase& c, int saleid) {
     for (const int style : {1, 2}) {
         SCOPED_TRACE(style == 1 ? "note" : "statement");
-        const report::PreparedReport& printed = print(style, saleid);
+        const report::PreparedReport& printed = test.print(style, saleid);
         const QList<double> quantities = printedNumbers(printed, "RowPricedQty");
         const QList<double> prices = printedNumbers(printed, "RowPrice");
         const QList<double> rates = printedNumbers(printed, "RowTaxRate");
@@ -178,6 +193,45 @@ TEST_P(PrintedRowsTest, EveryPrintedRowMultipliesOutAndTheRowsAddUpToThePrintedT
             if (item.object->name == capital)
                 EXPECT_TRUE(item.content.endsWith(AmountToCapital(sum))) << item.content.toStdString();
     }
+}
+
+TEST_P(PrintedRowsTest, EveryPrintedRowMultipliesOutAndTheRowsAddUpToThePrintedTotal) {
+    const int saleid = enterAndSave();
+    ASSERT_GT(saleid, 0);
+    expectPrintedRowsMultiplyOut(*this, GetParam(), saleid);
+}
+
+// Saved, then printed after the shop lowered the amount's places to none and went over to the general
+// amount mode (quantity times price, no formula): each row prints the quantity its amount was computed from,
+// kept with the row, and the rows still multiply out and add up.
+TEST_P(PrintedRowsTest, AfterThePlacesAndTheAmountModeChangedEveryRowPrintsWhatItWasComputedFrom) {
+    const int saleid = enterAndSave();
+    ASSERT_GT(saleid, 0);
+    const QList<double> kept = numbers("select pricedqty from ss_saledetail order by rowno");
+    ASSERT_EQ(kept.size(), GetParam().rows.size());
+    const std::pair<const char*, const char*> later[] = {
+        {"point_amt", "0"}, {"calcflag", "0"}, {"definecalc0", ""}};
+    for (const auto& [key, setting] : later)
+        ASSERT_TRUE(ApplySystemSetting(QString::fromLatin1(key), QString::fromLatin1(setting)));
+    expectPrintedRowsMultiplyOut(*this, GetParam(), saleid);
+    EXPECT_EQ(printedNumbers(print(1, saleid), "RowPricedQty"), kept);
+}
+
+// The note as an earlier release left it: its file laid out before rows kept their place and what their
+// amount was computed from. The start adds the columns, empty, and the note prints as it did, each priced
+// quantity told from the row under the settings.
+TEST_P(PrintedRowsTest, ANoteOfAFileLaidOutByAnEarlierReleasePrintsAsBeforeAfterTheUpgrade) {
+    const int saleid = enterAndSave();
+    ASSERT_GT(saleid, 0);
+    exec("alter table ss_saledetail drop column amtplaces");
+    exec("alter table ss_saledetail drop column pricedqty");
+    exec("alter table ss_saledetail drop column rowno");
+    ASSERT_EQ(MissingProgramTables(connection), QString());
+    AddLaterColumns(*OpenDataConnection());
+    EXPECT_EQ(
+        value("select count(*) from ss_saledetail where pricedqty is null and amtplaces is null").toInt(),
+        GetParam().rows.size());
+    expectPrintedRowsMultiplyOut(*this, GetParam(), saleid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, PrintedRowsTest, testing::ValuesIn(Cases),

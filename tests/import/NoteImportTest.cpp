@@ -33,8 +33,16 @@ protected:
             stored.moveTo(r);
             const double amt = stored.number("amt"), taxamt = stored.number("taxamt");
             const QString f1 = stored.text("f1");
+            // What the amount was computed from is stored with the row.
+            ASSERT_FALSE(stored.isNull("pricedqty"));
+            ASSERT_FALSE(stored.isNull("amtplaces"));
+            const double pricedqty = stored.number("pricedqty");
+            const qint64 amtplaces = stored.integer("amtplaces");
             stored.edit();
             stored.post();
+            EXPECT_DOUBLE_EQ(stored.number("pricedqty"), pricedqty);
+            EXPECT_EQ(stored.integer("amtplaces"), amtplaces);
+            EXPECT_EQ(amtplaces, settings.point_amt);
             EXPECT_DOUBLE_EQ(stored.number("amt"), amt);
             EXPECT_DOUBLE_EQ(stored.number("taxamt"), taxamt);
             EXPECT_EQ(stored.text("f1"), f1);

@@ -2,6 +2,7 @@
 #include "core/AmountDigits.h"
 #include "core/NoteSettings.h"
 #include "core/NumberText.h"
+#include "core/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -407,6 +408,21 @@ TEST_P(PricedQuantityTest, TellsTheQuantityThePriceMultipliesIntoTheStoredAmount
     ASSERT_EQ(quantity.has_value(), c.quantity.has_value());
     if (quantity)
         EXPECT_DOUBLE_EQ(*quantity, *c.quantity);
+}
+
+// The row keeps what its amount was computed from when it is computed: the same quantity, which multiplies
+// out to the amount before tax at the places kept with it.
+TEST_P(PricedQuantityTest, AComputedRowKeepsTheQuantityAndPlacesOfItsAmount) {
+    const PricedCase& c = GetParam();
+    const NoteSettings settings = c.stored.value();
+    const NoteRowResult r = ComputeNoteRow(c.row.input(), settings);
+    EXPECT_EQ(r.amtplaces, settings.point_amt);
+    ASSERT_EQ(r.pricedqty.has_value(), c.quantity.has_value());
+    if (!r.pricedqty)
+        return;
+    EXPECT_DOUBLE_EQ(*r.pricedqty, *c.quantity);
+    const double product = static_cast<double>(static_cast<long double>(*r.pricedqty) * r.newprice);
+    EXPECT_NEAR(RoundedValue(r.amtplaces, product), r.amt - r.taxamt, 1e-9);
 }
 
 const CalcSettings Weighing = {.calcflag = 1, .weightcalc = "数量*单重"};

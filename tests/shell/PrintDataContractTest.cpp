@@ -25,7 +25,7 @@ TEST(PrintDataContract, ListsHoldTheirEntriesInOrder) {
     EXPECT_EQ(detail.at(43), QStringLiteral("a.fuserdef15 as 参数15"));
     EXPECT_EQ(detail.at(46), QStringLiteral("a.d_t_fuserdef3 as 合计参数3"));
     EXPECT_EQ(detail.at(57), QStringLiteral("a.suserdef6 as 自定义6"));
-    EXPECT_EQ(detail.last(), QStringLiteral("a.qty as 计价数量"));
+    EXPECT_EQ(detail.last(), QStringLiteral("a.pricedqty as 计价数量"));
     EXPECT_TRUE(PrintHeaderDigitFields.startsWith(QStringLiteral("b.qy1 as 千亿,b.by1 as 百亿")));
     EXPECT_TRUE(PrintHeaderDigitFields.endsWith(QStringLiteral("b.j1 as 角,b.f1 as 分")));
     EXPECT_EQ(PrintDetailDigitFields,

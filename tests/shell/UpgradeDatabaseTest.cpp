@@ -255,15 +255,22 @@ TEST_F(UpgradeDatabaseTest, AFileWithoutTheLookupIndexesGetsThemOnceAndTheNumber
         << "a second start writes nothing";
 }
 
-// A file laid out before note rows kept their places gets the column at its next start, its rows untouched.
+// A file laid out before note rows kept their places and what their amounts were computed from gets the
+// columns at its next start, empty, its rows untouched.
 TEST_F(UpgradeDatabaseTest, AFileOfAnEarlierLayoutGetsTheColumnsAddedSinceOnce) {
-    data()->exec("alter table ss_saledetail drop column rowno; "
+    data()->exec("alter table ss_saledetail drop column amtplaces; "
+                 "alter table ss_saledetail drop column pricedqty; "
+                 "alter table ss_saledetail drop column rowno; "
                  "insert into ss_saledetail(saledetailid,saleid,name,qty) values(4,1,'甲',2)");
     ASSERT_EQ(MissingProgramTables(*data()), QString());
     UpgradeDatabase();
     EXPECT_TRUE(ErrorLog().isEmpty());
-    EXPECT_EQ(data()->scalar("select name||'|'||qty||'|'||coalesce(rowno,'-') from ss_saledetail").toString(),
-              "甲|2.0|-");
+    EXPECT_EQ(
+        data()
+            ->scalar("select name||'|'||qty||'|'||coalesce(rowno,'-')||'|'||coalesce(pricedqty,'-')||'|'||"
+                     "coalesce(amtplaces,'-') from ss_saledetail")
+            .toString(),
+        "甲|2.0|-|-|-");
     const qint64 schema = data()->scalar("pragma schema_version").toLongLong();
     UpgradeDatabase();
     EXPECT_EQ(data()->scalar("pragma schema_version").toLongLong(), schema) << "a second start adds nothing";

@@ -141,7 +141,10 @@ CREATE TABLE ss_saledetail (
   sy1 TEXT COLLATE NOCASE,
   by1 TEXT COLLATE NOCASE,
   qy1 TEXT COLLATE NOCASE,
-  rowno INTEGER -- the row's place on its note, from 1; empty on rows stored before, read in key order
+  rowno INTEGER, -- the row's place on its note from 1; empty on rows stored before and read in key order
+  pricedqty REAL, -- the quantity the discounted price was multiplied by for the amount; empty: none told
+  amtplaces INTEGER -- the places the amount was rounded to; empty on rows stored before
+  -- (No comma in a comment after a column's comma: SQLite drops a last column back to the comma before it.)
 );
 
 -- Customers.
