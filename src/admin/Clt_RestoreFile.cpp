@@ -204,7 +204,7 @@ QList<RestoreEntry> TFrm_Clt_RestoreFile::TickedEntries() const {
 }
 
 void TFrm_Clt_RestoreFile::SpeedButton2Click() {
-    if (!AskYesNo(QStringLiteral("是否确定删除？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定删除？")))
         return;
     for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i)
         if (ListView1->topLevelItem(i)->checkState(NameColumn) == Qt::Checked)
@@ -217,7 +217,7 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
     const QList<RestoreEntry> ticked = TickedEntries();
     if (ticked.isEmpty())
         return ShowInfo(QStringLiteral("请勾选您需要恢复的备份文件！"));
-    if (!AskOkCancel(RestoreQuestion))
+    if (!AskOkCancelDefaultCancel(RestoreQuestion))
         return;
     StartWorker(this, [ticked](Worker<TFrm_Clt_RestoreFile>& w) {
         QString result;

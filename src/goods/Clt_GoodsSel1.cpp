@@ -105,7 +105,7 @@ TGoodsSelectionList::TGoodsSelectionList(QWidget* parent)
     AutoResfreshPop1->removeAction(N8);
     connect(N3, &QAction::triggered, this, &TMasterListFrame::SpBtAddClick);
     connect(N4, &QAction::triggered, this, &TMasterListFrame::SpBtEditClick);
-    disconnect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, nullptr);
+    disconnect(cxGDBTV_M, &ui::GridView::rowChosen, this, nullptr);
 }
 
 SqlCondition TGoodsSelectionList::SearchCondition(int item, const QString& text) const {

@@ -18,6 +18,7 @@
 #include "shell/MenuAction.h"
 #include "shell/WaitLoading1.h"
 #include "shell/lists/MasterListFrame.h"
+#include "shell/RowMenuCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -222,6 +223,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     AutoResfreshPop1->addSeparator();
     N5 = NewMenuAction(AutoResfreshPop1, "N5", "表格列配置");
     MenuItem1 = NewMenuAction(DetailPop1, "MenuItem1", "表格列配置");
+    OfferCommandsInRowMenu(AutoResfreshPop1, {SpeedButton19, SpBtDelete});
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -244,7 +246,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     connect(MenuItem1, &QAction::triggered, this, &TFrm_SS_SaleQuery1::MenuItem1Click);
     connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtDeleteClick);
     connect(SpeedButton19, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpeedButton19Click);
-    connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_SS_SaleQuery1::N8Click);
+    connect(cxGDBTV_M, &ui::GridView::rowChosen, this, &TFrm_SS_SaleQuery1::N8Click);
     connect(cxGDBTV_M->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrm_SS_SaleQuery1::cxGDBTV_MSelectionChanged);
     connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,

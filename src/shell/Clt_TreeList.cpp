@@ -182,7 +182,7 @@ void TFrm_Clt_TreeList::SpBtDeleteClick() {
     if (!CheckRight("05"))
         return;
     QTreeWidgetItem* node = SelectedNode();
-    if (!node || !AskYesNo(QStringLiteral("是否确定删除数据？")))
+    if (!node || !AskYesNoDefaultNo(QStringLiteral("是否确定删除数据？")))
         return;
     if (node->childCount() > 0) {
         ShowInfo(QStringLiteral("该类别包含下级分类，请先删除下级分类！"));
@@ -196,7 +196,7 @@ void TFrm_Clt_TreeList::SpBtDeleteClick() {
 }
 
 void TFrm_Clt_TreeList::N4Click() {
-    if (!CheckRight("05") || !AskYesNo(QStringLiteral("是否确定删除所有数据？")))
+    if (!CheckRight("05") || !AskYesNoDefaultNo(QStringLiteral("是否确定删除所有数据？")))
         return;
     const QString result = DeleteTableRows(TableName, {});
     if (result.isEmpty())

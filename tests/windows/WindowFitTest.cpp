@@ -45,33 +45,6 @@ protected:
         RunningProgram::SetUp();
         storeShopData();
     }
-    // A customer, two goods and a note of today, as a shop has them on its first day.
-    void storeShopData() {
-        db::PooledConnection c = ConnectionPool->open(DataPoolName);
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        c->execute("insert into aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,disc,useprice,"
-                   "useflag) values(1,'KH0001','深圳市华南五金贸易有限公司','SZSHNWJMYYXGS','王经理',"
-                   "'0755-12345678','深圳市宝安区西乡街道',1,0,0)");
-        c->execute("insert into aa_goods(goodsid,tablecode,name,namecode,goodsmodal,unit_name,price,useflag) "
-                   "values(1,'CP0001','不锈钢六角螺丝','BXGLJLS','M8x30','个',0.35,0),"
-                   "(2,'CP0002','镀锌平垫片','DXPDP','M8','个',0.05,0)");
-        c->execute(
-            "insert into ss_sale(saleid,billcode,billdate,billsource,billtype,billstate,op_name,companyid,"
-            "kh_name,linkman,phone,adr,totalqty,totalamt,printqty) values(1,?,?,0,0,0,'管理员',1,"
-            "'深圳市华南五金贸易有限公司','王经理','0755-12345678','深圳市宝安区西乡街道',300,45,0)",
-            {QStringLiteral("SH") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                 QStringLiteral("0001"),
-             today});
-        c->execute(
-            "insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,goodsmodal,unit_name,"
-            "qty,price,disc,amt) values(1,1,1,'CP0001','不锈钢六角螺丝','M8x30','个',100,0.35,1,35),"
-            "(2,1,2,'CP0002','镀锌平垫片','M8','个',200,0.05,1,10)");
-        for (const char* table : {"aa_company", "aa_goods", "ss_sale", "ss_saledetail"})
-            c->execute(
-                "insert into xt_tablekey(tablename,maxkey) values(?,2) on conflict(tablename) do update "
-                "set maxkey=max(maxkey,2)",
-                {QString::fromLatin1(table)});
-    }
     // Looks at the window (a tab window with the main window around it) with each page of its tabs.
     void look(QWidget* reached) {
         looked = true;

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -119,6 +120,11 @@ GridView::GridView(QWidget* parent)
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     setEditable(false);
+    setTabKeyNavigation(false);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_model->rowKind(index.row()) != GridModel::RowKind::GroupHeader)
+            emit rowChosen();
+    });
     connect(m_model, &GridModel::modelReset, this, &GridView::modelReset);
     connect(m_model, &GridModel::summariesChanged, m_footer, &GridFooter::summariesChanged);
     connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleChangedRowsFit);
@@ -602,6 +608,11 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         const QModelIndex next = moveCursor(MoveNext, event->modifiers());
         if (next.isValid())
             setCurrentIndex(next);
+        return;
+    }
+    if (enter && state() != EditingState && currentIndex().isValid() &&
+        m_model->rowKind(row) != GridModel::RowKind::GroupHeader && isSignalConnected(QMetaMethod::fromSignal(&GridView::rowChosen))) {
+        emit rowChosen();
         return;
     }
     QTableView::keyPressEvent(event);

@@ -1,0 +1,33 @@
+#include "shell/RowMenuCommands.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+
+void OfferCommandsInRowMenu(QMenu* menu, const QList<QAbstractButton*>& buttons) {
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    QList<std::pair<QAction*, QPointer<QAbstractButton>>> items;
+    for (QAbstractButton* button : buttons) {
+        QString caption = button->text();
+        caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+        auto* item = new QAction(caption, menu);
+        item->setObjectName(button->objectName() + QStringLiteral("Row"));
+        menu->insertAction(first, item);
+        QObject::connect(item, &QAction::triggered, button, &QAbstractButton::click);
+        items.append({item, button});
+    }
+    QAction* separator = first ? menu->insertSeparator(first) : nullptr;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [items, separator] {
+        bool any = false;
+        for (const auto& [item, button] : items) {
+            const bool shown = button && button->isVisibleTo(button->window());
+            item->setVisible(shown);
+            item->setEnabled(shown && button->isEnabled());
+            any = any || shown;
+        }
+        if (separator)
+            separator->setVisible(any);
+    });
+}
