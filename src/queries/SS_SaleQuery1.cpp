@@ -160,6 +160,11 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     }
     cxGDBTV_M->setObjectName(QStringLiteral("cxGDBTV_M"));
     cxGDBTV_D1->setObjectName(QStringLiteral("cxGDBTV_D1"));
+    cxGDBTV_M->setAccessibleName(QStringLiteral("送货单"));
+    cxGDBTV_D1->setAccessibleName(QStringLiteral("送货明细"));
+    TreeView1->setAccessibleName(QStringLiteral("日期范围"));
+    ComboBox1->setAccessibleName(QStringLiteral("字段名"));
+    Edit1->setAccessibleName(QStringLiteral("条件"));
     cxGDBTV_M->setTable(&FDM_Master1);
     cxGDBTV_D1->setTable(&FDM_Detail1);
     cxGDBTV_M->setCellStyler(&TFrm_SS_SaleQuery1::CustomDrawBillCell);
