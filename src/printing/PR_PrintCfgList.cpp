@@ -64,6 +64,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     setObjectName(QStringLiteral("Frm_PR_PrintCfgList"));
     setWindowTitle(QStringLiteral("打印配置"));
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("样式类别"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setFixedWidth(145);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -235,6 +235,7 @@ PickedCategory PickCategory(QWidget* owner, const QString& tableName, const QStr
     window.TableName = tableName;
     window.KeyField = keyField;
     window.setWindowTitle(caption);
+    window.TreeView1->setAccessibleName(caption);
     for (QToolButton* button : {window.SpBtAdd1, window.SpBtAdd2, window.SpBtEdit, window.SpBtDelete})
         button->hide();
     window.N4->setVisible(false);
@@ -253,5 +254,6 @@ void ShowCategoryTree(QWidget* owner, const QString& tableName, const QString& k
     window.TableName = tableName;
     window.KeyField = keyField;
     window.setWindowTitle(caption);
+    window.TreeView1->setAccessibleName(caption);
     window.exec();
 }

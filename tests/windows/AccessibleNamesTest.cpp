@@ -1,6 +1,8 @@
-// The windows as an assistive client reads them: every object that takes the focus has a name, by its own
-// or by the label it is labelled by, and two grids of one window have names that tell them apart.
+// The windows as an assistive client reads them: every object that takes the focus and every button has a
+// name, by its own or by the label it is labelled by, and two grids of one window have names that tell them
+// apart.
 #include "RunningProgram.h"
+#include "WindowFit.h"
 
 #include "platform/ui/GridView.h"
 
@@ -10,22 +12,28 @@
 
 namespace {
 
-struct NamedCase {
-    const char* name;
-    QStringList steps;
-};
-
-void PrintTo(const NamedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class AccessibleNames : public kvxtest::RunningProgram, public ::testing::WithParamInterface<NamedCase> {
+class AccessibleNames : public kvxtest::RunningProgram,
+                        public ::testing::WithParamInterface<kvxtest::WindowCase> {
 protected:
     void SetUp() override {
+        onLoginWindow = [this](QWidget* login) {
+            if (atStart() == QLatin1String("login"))
+                check(login);
+        };
+        onStartWindow = [this](QWidget* window) {
+            if (atStart() == QLatin1String("companyPrompt"))
+                check(window);
+        };
         RunningProgram::SetUp();
         if (!HasFatalFailure())
             storeShopData();
     }
+    static QString atStart() {
+        const QString name = QString::fromLatin1(GetParam().name);
+        return name == QLatin1String("login") || name == QLatin1String("companyPrompt") ? name : QString();
+    }
+    void check(QWidget* window);
+    bool checked = false;
 };
 
 void walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit) {
@@ -43,43 +51,50 @@ QString spokenName(QAccessibleInterface* node) {
     return node->text(QAccessible::Name);
 }
 
-TEST_P(AccessibleNames, everyFocusableObjectHasANameAndTwoGridsDiffer) {
-    ASSERT_TRUE(reach(GetParam().steps, [&](QWidget* window) {
+// The widget by its class and the object names above it, for the failure.
+QString pathOf(const QWidget* widget) {
+    QStringList names;
+    for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            names.prepend(w->objectName());
+    return names.join(u'/') + QStringLiteral("(") + QString::fromLatin1(widget->metaObject()->className()) +
+           QStringLiteral(")");
+}
+
+void AccessibleNames::check(QWidget* window) {
+    checked = true;
+    {
         QStringList unnamed;
         QStringList gridNames;
-        walk(QAccessible::queryAccessibleInterface(window), [&](QAccessibleInterface* node) {
+        walk(QAccessible::queryAccessibleInterface(window->window()), [&](QAccessibleInterface* node) {
             auto* widget = qobject_cast<QWidget*>(node->object());
-            if (!widget || !widget->isVisible() || !node->state().focusable)
+            // What takes the focus, and every button a pointer presses.
+            if (!widget || !widget->isVisible() ||
+                !(node->state().focusable || node->role() == QAccessible::Button))
                 return;
             // The cells of a grid and the line inside a box are named by their grid and box.
             const QAccessibleInterface* parent = node->parent();
-            if (parent && parent->object() == node->object())
+            if (parent && (parent->object() == node->object() || parent->role() == QAccessible::ComboBox ||
+                           parent->role() == QAccessible::SpinBox))
                 return;
             if (spokenName(node).trimmed().isEmpty())
-                unnamed << widget->objectName() + QStringLiteral("(") +
-                               QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(")");
+                unnamed << pathOf(widget);
             if (qobject_cast<ui::GridView*>(widget))
                 gridNames << node->text(QAccessible::Name);
         });
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(QSet<QString>(gridNames.begin(), gridNames.end()).size(), gridNames.size())
             << gridNames.join(QStringLiteral(", ")).toStdString();
-    }));
+    }
 }
 
-const NamedCase NamedCases[] = {
-    {"noteQuery", {"B_Y_BillCx"}},
-    {"detailStatistics", {"B_Y_BillMxTj"}},
-    {"summaryStatistics", {"B_Y_BillHzTj"}},
-    {"customerList", {"B_B_CustomerList"}},
-    {"goodsList", {"B_B_GoodsList"}},
-    {"staffList", {"B_B_StaffList"}},
-    {"restore", {"B_T_Hfsj"}},
-    {"backupLog", {"B_T_Bfrz"}},
-    {"systemLog", {"B_S_SysLog"}},
-};
+TEST_P(AccessibleNames, everyFocusableObjectHasANameAndTwoGridsDiffer) {
+    if (atStart().isEmpty())
+        EXPECT_TRUE(reach(GetParam().steps, [this](QWidget* window) { check(window); }));
+    EXPECT_TRUE(checked);
+}
 
-INSTANTIATE_TEST_SUITE_P(, AccessibleNames, ::testing::ValuesIn(NamedCases),
+INSTANTIATE_TEST_SUITE_P(, AccessibleNames, ::testing::ValuesIn(kvxtest::EveryWindow()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -44,6 +44,10 @@ QString enterButtonOf(QMessageBox* box) {
     return {};
 }
 
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
 class Questions : public kvxtest::RunningProgram {
 protected:
     void SetUp() override {
@@ -145,37 +149,63 @@ const QuestionCase DiscardingCases[] = {
 INSTANTIATE_TEST_SUITE_P(, DiscardingQuestion, ::testing::ValuesIn(DiscardingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-QWidget* focused() {
-    return QApplication::focusWidget();
+struct FocusCase {
+    const char* name;
+    const char* command;  // the list
+    QStringList answered; // steps whose question is answered 是 by keys
+    bool editsByEnter;    // Enter on the row opens the row's editor (修改单据)
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-// The note query's void and unvoid, answered 是 by keys: the focus is back in the grid on the same row.
-TEST_F(Questions, theFocusComesBackToTheNoteQuerysRowAfterEachQuestion) {
+class FocusAfterQuestion : public Questions, public ::testing::WithParamInterface<FocusCase> {};
+
+QString focusName(const QWidget* w) {
+    return w ? QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" ") + w->objectName()
+             : QStringLiteral("nothing");
+}
+
+// Each question answered 是 by keys, and the row's editor closed again: the focus is back in the grid, on
+// the row it was on.
+TEST_P(FocusAfterQuestion, comesBackToTheGridsRow) {
     KVX_UNDER_WINDOW_MANAGER();
-    ASSERT_TRUE(reach({QStringLiteral("B_Y_BillCx")}, [&](QWidget* window) {
+    const FocusCase& c = GetParam();
+    ASSERT_TRUE(reach({QString::fromLatin1(c.command)}, [&](QWidget* window) {
         QApplication::setActiveWindow(window->window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
         auto* grid = window->findChild<ui::GridView*>(QStringLiteral("cxGDBTV_M"));
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(focused(), grid);
         const int row = grid->currentIndex().row();
-        for (const char* step : {"N1", "N2"}) {
-            const ShownQuestion shown = ask(window, QString::fromLatin1(step), QStringLiteral("y"));
-            EXPECT_TRUE(shown.focusInBox) << step;
+        for (const QString& step : c.answered) {
+            const ShownQuestion shown = ask(window, step, QStringLiteral("y"));
+            EXPECT_TRUE(shown.focusInBox) << step.toStdString();
             ASSERT_TRUE(kvxtest::settled(window));
-            EXPECT_EQ(focused(), grid) << step << ": the focus is on "
-                                       << (focused() ? focused()->metaObject()->className() : "nothing");
-            EXPECT_EQ(grid->currentIndex().row(), row) << step;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == grid; }, 2000))
+                << step.toStdString() << ": the focus is on " << focusName(focused()).toStdString();
+            if (grid->model()->rowCount() > row)
+                EXPECT_EQ(grid->currentIndex().row(), row) << step.toStdString();
         }
-        // 修改单据 by Enter on the row, closed again: the focus is back on the row.
+        if (!c.editsByEnter)
+            return;
         grid->setFocus(Qt::OtherFocusReason);
         EXPECT_TRUE(reach(window, {QStringLiteral("key:Return")}, [](QWidget*) {}));
         ASSERT_TRUE(kvxtest::settled(window));
         EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == grid; }, 3000))
-            << "after 修改单据 the focus is on "
-            << (focused() ? focused()->metaObject()->className() : "nothing");
+            << "after 修改单据 the focus is on " << focusName(focused()).toStdString();
     }));
 }
+
+const FocusCase FocusCases[] = {
+    {"noteVoidAndUnvoid", "B_Y_BillCx", {"menu:N1", "menu:N2"}, true},
+    {"departmentDelete", "B_B_DepartmentList", {"menu:SpBtDeleteRow"}, false},
+    {"dictionaryDelete", "B_B_BaseList", {"menu:SpBtDeleteRow"}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(, FocusAfterQuestion, ::testing::ValuesIn(FocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The industry template's question over typed rows, answered 是 by keys: the focus is back in the box
 // that had it.
@@ -191,7 +221,7 @@ TEST_F(Questions, theFocusComesBackToTheEditorsBoxAfterTheTemplateQuestion) {
         EXPECT_EQ(shown.text, QStringLiteral("是否确定选择【医药行业】默认模板？"));
         ASSERT_TRUE(kvxtest::settled(window));
         EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == before; }, 3000))
-            << "the focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
+            << "the focus is on " << focusName(focused()).toStdString();
         clearCustomer(window);
     }));
 }

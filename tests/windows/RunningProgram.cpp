@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDialog>
+#include <QMenu>
 #include <QProcess>
 #include <QScreen>
 #include <QSet>
@@ -163,6 +164,24 @@ void RunningProgram::logIn(TFrm_Clt_LoginUser& dialog) {
 void RunningProgram::perform(QWidget* window, const QString& step) {
     if (step.startsWith(QLatin1String("key:"))) {
         EXPECT_TRUE(pressSystemKeys(step.mid(4))) << step.toStdString();
+        return;
+    }
+    if (step.startsWith(QLatin1String("menu:"))) {
+        EXPECT_TRUE(pressSystemKeys(QStringLiteral("Menu"))) << step.toStdString();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* item = menu ? menu->findChild<QAction*>(step.mid(5)) : nullptr;
+        if (!item)
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                if (action->objectName() == step.mid(5))
+                    item = action;
+        if (!item) {
+            ADD_FAILURE() << "no row menu with " << step.toStdString();
+            if (menu)
+                menu->close();
+            return;
+        }
+        menu->setActiveAction(item);
+        EXPECT_TRUE(pressSystemKeys(QStringLiteral("Return"))) << step.toStdString();
         return;
     }
     if (FindMainCommand(step)) {

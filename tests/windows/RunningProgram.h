@@ -24,7 +24,8 @@ protected:
 
     // Runs a command, or clicks a button, triggers a menu item or clicks a widget of the window by its
     // object name; a menu item without a name is found by its caption; "key:" and xdotool's names of keys
-    // ("key:Return", "key:shift+Tab") press them through the window system.
+    // ("key:Return", "key:shift+Tab") press them through the window system; "menu:" and an item's object name
+    // opens the focused control's menu with the Menu key and chooses the item with Enter.
     void perform(QWidget* window, const QString& step);
 
     // Goes the steps from the main window, each opening the next window (a modal dialog or a tab), and

@@ -15,15 +15,6 @@
 
 namespace {
 
-struct WindowCase {
-    const char* name;
-    QStringList steps; // from the main window: commands, then buttons or menu items of the window reached
-};
-
-void PrintTo(const WindowCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 // Set KVX_SHOT_DIR to a folder to keep a picture of every window looked at, one for each page of its tabs.
 void keepPicture(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("KVX_SHOT_DIR");
@@ -31,7 +22,7 @@ void keepPicture(QWidget* window, const QString& name) {
         window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-class WindowFit : public kvxtest::RunningProgram, public ::testing::WithParamInterface<WindowCase> {
+class WindowFit : public kvxtest::RunningProgram, public ::testing::WithParamInterface<kvxtest::WindowCase> {
 protected:
     void SetUp() override {
         onLoginWindow = [this](QWidget* login) {
@@ -90,70 +81,7 @@ TEST_P(WindowFit, showsEveryWidgetWholeOnTheScreen) {
     EXPECT_TRUE(looked);
 }
 
-const WindowCase FitCases[] = {
-    {"login", {}},
-    {"companyPrompt", {}},
-    {"main", {}},
-    {"dictionary", {"B_B_BaseList"}},
-    {"dictionaryEntry", {"B_B_BaseList", "SpBtAdd"}},
-    {"departments", {"B_B_DepartmentList"}},
-    {"department", {"B_B_DepartmentList", "SpBtAdd"}},
-    {"staffList", {"B_B_StaffList"}},
-    {"staff", {"B_B_StaffList", "SpBtEdit"}},
-    {"newStaff", {"B_B_StaffList", "SpBtAdd"}},
-    {"customerCategories", {"B_B_CustomerType"}},
-    {"customerCategory", {"B_B_CustomerType", "SpBtAdd1"}},
-    {"customerList", {"B_B_CustomerList"}},
-    {"customer", {"B_B_CustomerList", "SpBtEdit"}},
-    {"newCustomer", {"B_B_CustomerList", "SpBtAdd"}},
-    {"customerArea", {"B_B_CustomerList", "N3"}},
-    {"customerPricePolicy", {"B_B_CustomerList", "N4"}},
-    {"customerCategoryPick", {"B_B_CustomerList", "N20"}},
-    {"customerListColumns", {"B_B_CustomerList", "N1"}},
-    {"customerImport", {"B_B_CustomerInput"}},
-    {"goodsCategories", {"B_B_GoodsType"}},
-    {"goodsCategory", {"B_B_GoodsType", "SpBtAdd2"}},
-    {"goodsList", {"B_B_GoodsList"}},
-    {"goods", {"B_B_GoodsList", "SpBtEdit"}},
-    {"newGoods", {"B_B_GoodsList", "SpBtAdd"}},
-    {"goodsUnit", {"B_B_GoodsList", "更新产品单位"}},
-    {"goodsImport", {"B_B_Input_Goods"}},
-    {"newNote", {"B_Y_NewShd"}},
-    {"goodsSelection", {"B_Y_NewShd", "N11"}},
-    {"barcodeScan", {"B_Y_NewShd", "N10"}},
-    {"rowColumns", {"B_Y_NewShd", "表格列配置"}},
-    {"formulaHelp", {"B_Y_NewShd", "Label10"}},
-    {"noteImport", {"B_Y_Input_Bill"}},
-    {"noteQuery", {"B_Y_BillCx"}},
-    {"noteEdit", {"B_Y_BillCx", "N8"}},
-    {"historyPrices", {"B_Y_BillCx", "N8", "N12"}},
-    {"noteLog", {"B_Y_BillCx", "N9"}},
-    {"printPictures", {"B_Y_BillCx", "N11"}},
-    {"noteQueryColumns", {"B_Y_BillCx", "N5"}},
-    {"detailStatistics", {"B_Y_BillMxTj"}},
-    {"statementMail", {"B_Y_BillMxTj", "发送邮件"}},
-    {"summaryStatistics", {"B_Y_BillHzTj"}},
-    {"mySettings", {"B_T_Wdsz"}},
-    {"printStyles", {"B_T_Dypz"}},
-    {"printStyle", {"B_T_Dypz", "BitBtn2"}},
-    {"printStyleHeader", {"B_T_Dypz", "BitBtn8"}},
-    {"designer", {"B_T_Dypz", "BitBtn1"}},
-    {"preview", {"B_T_Dypz", "BitBtn5"}},
-    {"backupSettings", {"B_T_Bfpz"}},
-    {"backupLog", {"B_T_Bfrz"}},
-    {"restore", {"B_T_Hfsj"}},
-    {"update", {"B_M_Update"}},
-    {"updateLog", {"B_M_Updatelog"}},
-    {"about", {"B_M_About"}},
-    {"companyInformation", {"B_S_ConCfg"}},
-    {"systemSettings", {"B_S_SysSet"}},
-    {"systemLog", {"B_S_SysLog"}},
-    {"password", {"B_S_EditMyPWD"}},
-    {"changeOperator", {"B_S_ChangeOP"}},
-    {"lock", {"B_S_Lock"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(FitCases),
+INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(kvxtest::EveryWindow()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
