@@ -140,6 +140,7 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void drawCurrentCell();
     void buildDelegates();
     QAbstractItemDelegate* delegateFor(const GridColumn& column);
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);
