@@ -11,8 +11,8 @@
 #include "shell/FlatButton.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"
-#include "shell/TableCopy.h"
 #include "shell/RowMenuCommands.h"
+#include "shell/TableCopy.h"
 
 #include <QFile>
 #include <QHBoxLayout>

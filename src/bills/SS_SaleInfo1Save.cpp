@@ -137,5 +137,6 @@ bool Frame::ConfirmClose() {
         return true;
     if (IsBusy())
         return false;
-    return !HasUnsavedChanges() || AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并关闭？"));
+    return !HasUnsavedChanges() ||
+           AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并关闭？"));
 }

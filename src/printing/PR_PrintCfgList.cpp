@@ -256,7 +256,8 @@ void TFrm_PR_PrintCfgList::BitBtn4Click() {
 }
 
 void TFrm_PR_PrintCfgList::BitBtn9Click() {
-    if (!Allowed("0101504") || FDM_Master1.isEmpty() || !AskYesNoDefaultNo(QStringLiteral("是否确定恢复默认样式？")))
+    if (!Allowed("0101504") || FDM_Master1.isEmpty() ||
+        !AskYesNoDefaultNo(QStringLiteral("是否确定恢复默认样式？")))
         return;
     const QString file = FDM_Master1.text(QStringLiteral("PrintFile"));
     if (file.isEmpty()) {

@@ -16,9 +16,9 @@
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
 #include "shell/MenuAction.h"
+#include "shell/RowMenuCommands.h"
 #include "shell/WaitLoading1.h"
 #include "shell/lists/MasterListFrame.h"
-#include "shell/RowMenuCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>

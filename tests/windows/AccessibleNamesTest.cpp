@@ -1,8 +1,7 @@
 // The windows as an assistive client reads them: every object that takes the focus and every button has a
 // name, by its own or by the label it is labelled by, and two grids of one window have names that tell them
 // apart.
-#include "RunningProgram.h"
-#include "WindowFit.h"
+#include "EveryWindow.h"
 
 #include "platform/ui/GridView.h"
 
@@ -12,28 +11,9 @@
 
 namespace {
 
-class AccessibleNames : public kvxtest::RunningProgram,
-                        public ::testing::WithParamInterface<kvxtest::WindowCase> {
+class AccessibleNames : public kvxtest::EveryWindowTest {
 protected:
-    void SetUp() override {
-        onLoginWindow = [this](QWidget* login) {
-            if (atStart() == QLatin1String("login"))
-                check(login);
-        };
-        onStartWindow = [this](QWidget* window) {
-            if (atStart() == QLatin1String("companyPrompt"))
-                check(window);
-        };
-        RunningProgram::SetUp();
-        if (!HasFatalFailure())
-            storeShopData();
-    }
-    static QString atStart() {
-        const QString name = QString::fromLatin1(GetParam().name);
-        return name == QLatin1String("login") || name == QLatin1String("companyPrompt") ? name : QString();
-    }
-    void check(QWidget* window);
-    bool checked = false;
+    void look(QWidget* window) override;
 };
 
 void walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit) {
@@ -61,37 +41,32 @@ QString pathOf(const QWidget* widget) {
            QStringLiteral(")");
 }
 
-void AccessibleNames::check(QWidget* window) {
-    checked = true;
-    {
-        QStringList unnamed;
-        QStringList gridNames;
-        walk(QAccessible::queryAccessibleInterface(window->window()), [&](QAccessibleInterface* node) {
-            auto* widget = qobject_cast<QWidget*>(node->object());
-            // What takes the focus, and every button a pointer presses.
-            if (!widget || !widget->isVisible() ||
-                !(node->state().focusable || node->role() == QAccessible::Button))
-                return;
-            // The cells of a grid and the line inside a box are named by their grid and box.
-            const QAccessibleInterface* parent = node->parent();
-            if (parent && (parent->object() == node->object() || parent->role() == QAccessible::ComboBox ||
-                           parent->role() == QAccessible::SpinBox))
-                return;
-            if (spokenName(node).trimmed().isEmpty())
-                unnamed << pathOf(widget);
-            if (qobject_cast<ui::GridView*>(widget))
-                gridNames << node->text(QAccessible::Name);
-        });
-        EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
-        EXPECT_EQ(QSet<QString>(gridNames.begin(), gridNames.end()).size(), gridNames.size())
-            << gridNames.join(QStringLiteral(", ")).toStdString();
-    }
+void AccessibleNames::look(QWidget* window) {
+    QStringList unnamed;
+    QStringList gridNames;
+    walk(QAccessible::queryAccessibleInterface(window->window()), [&](QAccessibleInterface* node) {
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        // What takes the focus, and every button a pointer presses.
+        if (!widget || !widget->isVisible() ||
+            !(node->state().focusable || node->role() == QAccessible::Button))
+            return;
+        // The cells of a grid and the line inside a box are named by their grid and box.
+        const QAccessibleInterface* parent = node->parent();
+        if (parent && (parent->object() == node->object() || parent->role() == QAccessible::ComboBox ||
+                       parent->role() == QAccessible::SpinBox))
+            return;
+        if (spokenName(node).trimmed().isEmpty())
+            unnamed << pathOf(widget);
+        if (qobject_cast<ui::GridView*>(widget))
+            gridNames << node->text(QAccessible::Name);
+    });
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(QSet<QString>(gridNames.begin(), gridNames.end()).size(), gridNames.size())
+        << gridNames.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_P(AccessibleNames, everyFocusableObjectHasANameAndTwoGridsDiffer) {
-    if (atStart().isEmpty())
-        EXPECT_TRUE(reach(GetParam().steps, [this](QWidget* window) { check(window); }));
-    EXPECT_TRUE(checked);
+    lookAtTheWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(, AccessibleNames, ::testing::ValuesIn(kvxtest::EveryWindow()),

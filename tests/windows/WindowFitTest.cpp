@@ -1,7 +1,6 @@
 // Every window the ribbon, the application menu and the main windows' buttons reach, opened as the program
 // opens it on a laptop screen of 1366 x 768, and looked at for what a person could not see or reach.
-#include "WindowFit.h"
-#include "RunningProgram.h"
+#include "EveryWindow.h"
 
 #include "core/AppGlobals.h"
 #include "platform/db/ConnectionManager.h"
@@ -22,23 +21,10 @@ void keepPicture(QWidget* window, const QString& name) {
         window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-class WindowFit : public kvxtest::RunningProgram, public ::testing::WithParamInterface<kvxtest::WindowCase> {
+class WindowFit : public kvxtest::EveryWindowTest {
 protected:
-    void SetUp() override {
-        onLoginWindow = [this](QWidget* login) {
-            if (atStart() == QLatin1String("login"))
-                look(login);
-        };
-        onStartWindow = [this](QWidget* window) {
-            if (atStart() == QLatin1String("companyPrompt"))
-                look(window);
-        };
-        RunningProgram::SetUp();
-        storeShopData();
-    }
     // Looks at the window (a tab window with the main window around it) with each page of its tabs.
-    void look(QWidget* reached) {
-        looked = true;
+    void look(QWidget* reached) override {
         QWidget* window = reached->window();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QStringList problems;
@@ -64,21 +50,10 @@ protected:
         }
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
-    // The windows of the start are looked at while the program starts.
-    static QString atStart() {
-        const QString name = QString::fromLatin1(GetParam().name);
-        return name == QLatin1String("login") || name == QLatin1String("companyPrompt") ? name : QString();
-    }
-    bool looked = false;
 };
 
 TEST_P(WindowFit, showsEveryWidgetWholeOnTheScreen) {
-    if (!atStart().isEmpty()) {
-        EXPECT_TRUE(looked);
-        return;
-    }
-    EXPECT_TRUE(reach(GetParam().steps, [this](QWidget* w) { look(w); }));
-    EXPECT_TRUE(looked);
+    lookAtTheWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(kvxtest::EveryWindow()),

@@ -13,8 +13,8 @@
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
 #include "shell/MenuAction.h"
-#include "shell/WaitLoading1.h"
 #include "shell/RowMenuCommands.h"
+#include "shell/WaitLoading1.h"
 
 #include <QAction>
 #include <QCloseEvent>
