@@ -6,9 +6,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-void OfferCommandsInRowMenu(QMenu* menu, const QList<QAbstractButton*>& buttons) {
+QList<QAction*> OfferCommandsInRowMenu(QMenu* menu, const QList<QAbstractButton*>& buttons) {
     QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
     QList<std::pair<QAction*, QPointer<QAbstractButton>>> items;
+    QList<QAction*> added;
     for (QAbstractButton* button : buttons) {
         QString caption = button->text();
         caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
@@ -17,8 +18,11 @@ void OfferCommandsInRowMenu(QMenu* menu, const QList<QAbstractButton*>& buttons)
         menu->insertAction(first, item);
         QObject::connect(item, &QAction::triggered, button, &QAbstractButton::click);
         items.append({item, button});
+        added << item;
     }
     QAction* separator = first ? menu->insertSeparator(first) : nullptr;
+    if (separator)
+        added << separator;
     QObject::connect(menu, &QMenu::aboutToShow, menu, [items, separator] {
         bool any = false;
         for (const auto& [item, button] : items) {
@@ -30,4 +34,5 @@ void OfferCommandsInRowMenu(QMenu* menu, const QList<QAbstractButton*>& buttons)
         if (separator)
             separator->setVisible(any);
     });
+    return added;
 }

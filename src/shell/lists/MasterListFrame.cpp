@@ -73,7 +73,7 @@ TMasterListFrame::TMasterListFrame(const char* functionNumber, const QString& ta
     addAction(N6);
     AutoResfreshPop1->addSeparator();
     N8 = NewMenuAction(AutoResfreshPop1, "N8", "导出数据");
-    OfferCommandsInRowMenu(AutoResfreshPop1, {SpBtAdd, SpBtEdit, SpBtDelete});
+    RowCommandItems = OfferCommandsInRowMenu(AutoResfreshPop1, {SpBtAdd, SpBtEdit, SpBtDelete});
 
     for (QWidget* panel : {Panel_Left, Panel_Top, Panel_Status})
         panel->hide();
