@@ -1,7 +1,7 @@
-// The .xls reading of the child process (our BIFF8 reader over the compound file, FreeXL for the rest, and
-// the cell texts) on any bytes, in this process.
+// The .xls reading of the child process (the BIFF reader over the compound file, the decryption and the
+// cell texts) on any bytes, in this process.
 #include "../FuzzInput.h"
-#include "platform/office/XlsWorkbook.h"
+#include "platform/xlsread/BiffWorkbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = writeFuzzFile("input.xls", data, size);
@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         return QString();
     };
-    if (!office::readXlsWorkbook(path, QString(), names, keep).isEmpty())
+    if (!xlsread::readXlsFile(path, QString(), names, keep).isEmpty())
         return 0;
     QStringList again;
     for (const QString& name : names)
-        office::readXlsWorkbook(path, name, again, keep);
+        xlsread::readXlsFile(path, name, again, keep);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -103,48 +104,61 @@ bool isPrunable(const QString& file, const QStringList& folders) {
 }
 
 struct ExpiredBackups {
-    bool heldBack = false;
+    QString heldBack;
+    QList<qint64> rows;
     QStringList orphans; // archives that no remaining row names
+    QDate oldestKept;    // the earliest date of the rows that remain
 };
 
-// Deletes the expired rows in one transaction. A pruning held back for a clock that looks wrong deletes
-// nothing and says why in the error log.
-ExpiredBackups deleteExpiredRows(int retentionDays) {
-    auto connection = OpenDataConnection();
-    db::Transaction transaction(*connection);
+// The backups of the log that have expired, as DecidePruning decides on the log and the newest note's date.
+ExpiredBackups expiredBackups(db::Connection& connection, int retentionDays) {
     QList<BackupLogRow> rows;
     QHash<qint64, QString> files;
-    auto select = connection->prepare(
+    auto select = connection.prepare(
         QStringLiteral("select baklogid,bakdate,bakfile from xt_baklog order by baklogid"));
     while (select.step()) {
         rows << BackupLogRow{select.value(0).toLongLong(), select.value(1).toString()};
         files.insert(rows.last().key, select.value(2).toString());
     }
     const QDate newestNote = StoredDate(
-        connection->scalar(QStringLiteral("select max(opdate) from xt_log where logflag=0")).toString());
+        connection.scalar(QStringLiteral("select max(opdate) from xt_log where logflag=0")).toString());
     const PruneDecision decision = DecidePruning(rows, retentionDays, QDate::currentDate(), newestNote);
-    ExpiredBackups expired;
-    if (!decision.heldBack.isEmpty()) {
-        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"), decision.heldBack);
-        expired.heldBack = true;
-        return expired;
+    ExpiredBackups expired{decision.heldBack, decision.expired, {}, {}};
+    QSet<QString> remaining;
+    for (const BackupLogRow& row : rows) {
+        if (decision.expired.contains(row.key))
+            continue;
+        remaining << files.value(row.key);
+        const QDate made = StoredDate(row.madeText);
+        if (made.isValid() && (!expired.oldestKept.isValid() || made < expired.oldestKept))
+            expired.oldestKept = made;
     }
-    for (const qint64 id : decision.expired)
-        connection->execute(QStringLiteral("delete from xt_baklog where baklogid=?"), {id});
     for (const qint64 id : decision.expired) {
         const QString file = files.value(id);
-        if (!file.isEmpty() && !expired.orphans.contains(file) &&
-            connection->scalar(QStringLiteral("select count(*) from xt_baklog where bakfile=?"), {file})
-                    .toInt() == 0)
+        if (!file.isEmpty() && !remaining.contains(file) && !expired.orphans.contains(file))
             expired.orphans << file;
     }
+    return expired;
+}
+
+// Deletes the expired rows in one transaction. Backups kept that their dates alone would let expire are
+// named in the error log with the reason.
+ExpiredBackups deleteExpiredRows(int retentionDays) {
+    auto connection = OpenDataConnection();
+    db::Transaction transaction(*connection);
+    const ExpiredBackups expired = expiredBackups(*connection, retentionDays);
+    if (!expired.heldBack.isEmpty())
+        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"), expired.heldBack);
+    for (const qint64 id : expired.rows)
+        connection->execute(QStringLiteral("delete from xt_baklog where baklogid=?"), {id});
     transaction.commit();
     return expired;
 }
 
 // The copies of the data file that restores replaced, kept in 自动备份数据: removed once older than the
-// backups are kept. Their time is the stamp in their name.
-void pruneReplacedDataCopies(int retentionDays) {
+// backups are kept and than every backup that remains, so that a wrong clock takes none before the backups
+// made with it. Their time is the stamp in their name.
+void pruneReplacedDataCopies(int retentionDays, const QDate& oldestKept) {
     static const QRegularExpression name(QStringLiteral(R"(_恢复前_(\d{14})(\(\d+\))?_data\.bak$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QDir folder(AppPath(QStringLiteral("自动备份数据")));
@@ -154,24 +168,56 @@ void pruneReplacedDataCopies(int retentionDays) {
         if (!match.hasMatch() || copy.isSymLink())
             continue;
         const QDate made = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss")).date();
-        if (made.isValid() && made.daysTo(today) > retentionDays)
+        if (made.isValid() && made.daysTo(today) > retentionDays && oldestKept.isValid() && made < oldestKept)
             QFile::remove(copy.filePath());
     }
 }
 
-// The expired archives of this program in the server's folder, but never the one just uploaded.
+// The most of a server's folder listing that is read: some ten thousand names of archives.
+constexpr qint64 MaxListingBytes = 1 << 20;
+
+// The archives on the server that this installation made and whose log rows have expired now: the names of
+// the expired archives that no remaining row names, and their partial uploads; never the one just uploaded.
+QSet<QString> expiredServerNames(int retentionDays, const QString& uploaded) {
+    auto connection = OpenDataConnection();
+    QSet<QString> names;
+    for (const QString& file : expiredBackups(*connection, retentionDays).orphans) {
+        const QString name = QFileInfo(file).fileName();
+        if (name != uploaded && IsProgramArchiveName(name))
+            names << name << net::partialUploadName(name);
+    }
+    return names;
+}
+
+// Deletes from the server's folder the archives of expiredServerNames that it lists, by their exact names.
 void pruneServerCopies(const net::ServerAccount& account, const QString& folder, const QString& uploaded,
                        int retentionDays) {
     if (retentionDays <= 0)
         return;
+    QSet<QString> expired;
+    try {
+        expired = expiredServerNames(retentionDays, uploaded);
+    } catch (const std::exception& e) {
+        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"),
+                      QStringLiteral("ftp服务器上的旧备份未能删除：") + ExceptionText(e));
+        return;
+    }
+    if (expired.isEmpty())
+        return;
     QStringList names;
-    net::TransferResult done = net::listFolder(account, folder, names);
-    QStringList expired;
+    bool cut = false;
+    net::TransferResult done = net::listFolder(account, folder, names, MaxListingBytes, &cut);
+    if (done.ok && cut)
+        WriteErrorLog(
+            0, -1, 0, QStringLiteral("L_10000"),
+            QStringLiteral("ftp服务器上的文件列表超过%1 MB，只读了其中的前%1 MB，其后的旧备份未删除")
+                .arg(MaxListingBytes >> 20));
+    QStringList listed;
     for (const QString& name : names)
-        if (name != uploaded && IsExpiredBackupName(name, retentionDays))
-            expired << name;
+        if (expired.contains(name) && !listed.contains(name))
+            listed << name;
     if (done.ok)
-        done = net::deleteFiles(account, folder, expired);
+        done = net::deleteFiles(account, folder, listed);
     if (!done.ok)
         WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"),
                       QStringLiteral("ftp服务器上的旧备份未能删除：") + done.logText());
@@ -185,17 +231,12 @@ bool IsBackupArchive(const QString& path) {
            info.suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
 }
 
-bool IsExpiredBackupName(const QString& fileName, int retentionDays) {
+bool IsProgramArchiveName(const QString& fileName) {
     static const QRegularExpression name(
-        QStringLiteral("^%1_.+_(退出备份|软件定时备份|数据库定时备份|手动备份)_(\\d{14})\\.zip(%2)?$")
-            .arg(QRegularExpression::escape(VersionText()),
-                 QRegularExpression::escape(net::partialUploadName(QString()))),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = name.match(fileName);
-    if (retentionDays <= 0 || !match.hasMatch())
-        return false;
-    const QDate made = QDateTime::fromString(match.captured(2), QStringLiteral("yyyyMMddhhmmss")).date();
-    return made.isValid() && made.daysTo(QDate::currentDate()) > retentionDays;
+        QStringLiteral(
+            "^%1_[^/\\\\\\s][^/\\\\]*_(退出备份|软件定时备份|数据库定时备份|手动备份)_\\d{14}\\.zip$")
+            .arg(QRegularExpression::escape(VersionText())));
+    return name.match(fileName).hasMatch();
 }
 
 QString MailBackup(TClt_DM1& dm, int mode, QString* reason) {
@@ -244,9 +285,7 @@ void PruneBackups(const TClt_DM1& dm) {
             WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"), message);
         return;
     }
-    if (expired.heldBack)
-        return;
-    pruneReplacedDataCopies(dm.B_retentiondays);
+    pruneReplacedDataCopies(dm.B_retentiondays, expired.oldestKept);
     const QStringList folders = backupFolders(dm);
     for (const QString& file : expired.orphans)
         if (isPrunable(file, folders))

@@ -15,21 +15,21 @@ QString MailBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 
 // Uploads the last backup (mode 1) or a test file (mode 0) into F_folder of the FTP server of the F_ values
 // on the calling thread. "" on success, else "验证失败！详细信息：" + the reason, also logged ("E_10001")
-// and, with reason given, written there. After the upload of a backup, the archives of this program in
-// the folder (named as BackupBaseName() names them, or their partial uploads) whose stamp is older than
-// B_retentiondays days are deleted there; a failure of that is logged ("L_10000"), never shown.
+// and, with reason given, written there. After the upload of a backup, the archives that this installation
+// made and logged, whose log rows expire now (as PruneBackups decides) and that no remaining row names, are
+// deleted there by their exact names, with their partial uploads, when the folder's listing (read up to a
+// bound) names them; a failure of that, and a listing cut at the bound, are logged ("L_10000"), never shown.
 QString FtpBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 
-// Whether a file of a backup folder is an archive this program wrote (BackupBaseName() + ".zip", or that
-// name with the ending of a partial upload) whose stamp is more than retentionDays days before today.
-bool IsExpiredBackupName(const QString& fileName, int retentionDays);
+// Whether a file name is exactly one that this version gives its archives: BackupBaseName() + ".zip".
+bool IsProgramArchiveName(const QString& fileName);
 
 // Deletes the backups that have expired after B_retentiondays days (0 or below keeps every backup; which
 // expire, and when a clock that looks wrong holds the pruning back, DecidePruning says): their xt_baklog
 // rows in one transaction, then their archives, but only regular .zip files inside the backup folders
 // that no remaining row names; and the copies of data files replaced by restores, in 自动备份数据, whose
-// stamp is as old. A pruning held back deletes nothing. Failures and hold-backs are logged ("L_10000"),
-// never shown.
+// stamp is as old. Failures, and backups kept that their dates alone would let expire, are logged
+// ("L_10000"), never shown.
 void PruneBackups(const TClt_DM1& dm);
 
 // True for a file that a backup may delete: a regular .zip file, not a link.

@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/office/ZipArchive.h"
 #include "platform/os/IniFile.h"
+#include "platform/os/WholeFile.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "shell/Clt_DM2.h"
 #include "shell/SecretStore.h"
@@ -32,11 +33,13 @@ QString stagingFolder() {
 }
 
 // A backup killed while it wrote its archive leaves it beside the target under a hidden name: the writer's
-// ".name.zip.XXXXXX", and the archive library's own ".XXXXXX" after that. Those untouched for an hour are
-// removed; a younger one may belong to a backup that is still being written.
+// partial-write name of the archive, and the archive library's own ".XXXXXX" after that. Those untouched for
+// an hour are removed; a younger one may belong to a backup that is still being written.
 void removeStalePartials(const QString& archive) {
-    static const QRegularExpression partial(QStringLiteral(R"(^\..+\.zip(\.[A-Za-z0-9]{6}){1,2}$)"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression partial(
+        QStringLiteral(R"(^\..+\.zip\.%1[A-Za-z0-9]{6}(\.[A-Za-z0-9]{6})?$)")
+            .arg(QRegularExpression::escape(QLatin1String(os::PartialWriteMarker))),
+        QRegularExpression::CaseInsensitiveOption);
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
     const QDir folder = QFileInfo(archive).absoluteDir();
     for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))

@@ -2,6 +2,7 @@
 
 #include "admin/TextHighlights.h"
 #include "core/AppGlobals.h"
+#include "core/UpdateLogFile.h"
 #include "core/ui/WindowRoutines.h"
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
@@ -14,10 +15,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
-
-QString UpdateLogPath() {
-    return AppPath(QStringLiteral("TP_updatelog") + VersionText() + QStringLiteral(".txt"));
-}
 
 QString ReadUpdateLog(const QString& path) {
     QFile file(path);

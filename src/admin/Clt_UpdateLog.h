@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UpdateLogFile.h"
+
 #include <QWidget>
 
 class QTextBrowser;
@@ -24,8 +26,6 @@ private:
     bool m_highlighted = false;
 };
 
-// The release-notes file of this version.
-QString UpdateLogPath();
 // The text of a release-notes file: by its byte-order mark, else UTF-8 when it reads as such, else the
 // Chinese ANSI code page; "" when it cannot be read. Line ends become "\n".
 QString ReadUpdateLog(const QString& path);

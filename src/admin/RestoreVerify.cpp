@@ -80,6 +80,15 @@ QList<Planned> plan(const office::ZipReader& zip, const RestoreLimits& limits) {
             throw db::DbError(QStringLiteral("备份文件解压后过大"));
         planned << Planned{i, name, kind};
     }
+    // Which of two data copies is the shop's is not known: the archive is refused, not restored from one.
+    QStringList data;
+    for (const Planned& p : planned)
+        if (p.kind == EntryKind::Data)
+            data << entries[p.index].name;
+    if (data.size() > 1)
+        throw db::DbError(QStringLiteral("备份文件中有%1个数据文件（%2），无法确定恢复哪一个")
+                              .arg(data.size())
+                              .arg(data.join(QStringLiteral("、"))));
     return planned;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/PopupEdit.h"
 #include "shell/AA_OneQuery.h"
 #include "shell/AA_TwoQuery.h"
@@ -601,9 +602,11 @@ void TFrm_SS_SaleInfo1::ShowHeader() {
 
 void TFrm_SS_SaleInfo1::UpdateTotals() {
     const double amount = SumRowColumn(FDM_Detail1, TotalColumns[TotalAmountIndex].rowColumn);
-    LB_Totals->setText(QStringLiteral("总金额：%1    大写：%2")
-                           .arg(QString::number(amount, 'f', std::max(0, m_note->settings().point_amt)),
-                                AmountToCapital(amount)));
+    // The total as the rows hold it, places the settings no longer show included: the capital amount says
+    // the same number.
+    LB_Totals->setText(
+        QStringLiteral("总金额：%1    大写：%2")
+            .arg(ui::formatNumber(amount, KeptPlacesFormat(NumberKind::Amount)), AmountToCapital(amount)));
 }
 
 void TFrm_SS_SaleInfo1::SetLocked(bool locked) {

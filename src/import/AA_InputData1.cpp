@@ -386,7 +386,7 @@ void TFrm_AA_InputData1::ShowMapping(const std::shared_ptr<office::SheetTable>& 
         box->setAccessibleName(fields[i].caption + QStringLiteral(" 文件字段"));
         box->setMaxVisibleItems(20);
         box->addItem(QString());
-        box->addItems(m_sheet.fields);
+        box->addItems(MappingColumnNames(m_sheet.fields));
         box->setCurrentIndex(std::max(0, int(m_sheet.fields.indexOf(matched[i])) + 1));
         ValueListEditor1->setCellWidget(i, 1, box);
     }

@@ -26,7 +26,7 @@ qint64 categoryKey(const MasterKind& kind, const QString& name) {
 
 } // namespace
 
-QString ImportMasterRow(int kind, const QList<QString>& cells) {
+QString ImportMasterRow(int kind, const QList<QString>& cells, const ImportRowPlace& place) {
     const MasterKind& target = MasterKindOf(kind);
     const QList<ImportField>& fields = ImportFieldsOf(kind);
     ColumnValues values;
@@ -56,12 +56,21 @@ QString ImportMasterRow(int kind, const QList<QString>& cells) {
         case CellConversion::Category:
             values.append({column, value.isEmpty() ? 0 : categoryKey(target, value)});
             break;
-        case CellConversion::Number:
-            values.append({column, CellNumber(value)});
+        case CellConversion::Number: {
+            double number = 0;
+            if (!ReadCellNumber(value, 0, number))
+                return UnreadableCell(fields[i].caption, place.cellName(i), value, QStringLiteral("数字"));
+            values.append({column, number});
             break;
-        case CellConversion::PriceRule:
-            values.append({column, PriceRuleOf(value)});
+        }
+        case CellConversion::PriceRule: {
+            const int rule = PriceRuleOf(value);
+            if (rule < 0)
+                return UnreadableCell(fields[i].caption, place.cellName(i), value,
+                                      QStringLiteral("可选的价格"));
+            values.append({column, rule});
             break;
+        }
         case CellConversion::Text:
             values.append({column, value});
             break;

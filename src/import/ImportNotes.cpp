@@ -83,7 +83,7 @@ NoteImport::NoteImport(int kind, QStringList headings, const NoteSettings& setti
 
 NoteImport::~NoteImport() = default;
 
-void NoteImport::row(const QList<QString>& cells) {
+void NoteImport::row(const QList<QString>& cells, const ImportRowPlace& place) {
     const bool first = m_rowsLeft == 0;
     if (first) {
         startNote(cells);
@@ -92,14 +92,14 @@ void NoteImport::row(const QList<QString>& cells) {
             m_rowsLeft = 0;
             return;
         }
-        for (int i = 1; i < HeaderFields && i < cells.size(); ++i)
+        for (int i = 1; i < HeaderFields && i < cells.size() && m_message.isEmpty(); ++i)
             if (!cells[i].isNull())
-                readHeader(i, cells[i]);
+                readHeader(i, cells[i], place);
     }
     --m_rowsLeft;
     if (m_message.isEmpty()) {
         try {
-            addRows(cells);
+            addRows(cells, place);
         } catch (const std::exception&) {
             m_message = QStringLiteral("保存失败！");
         }
@@ -160,17 +160,28 @@ void NoteImport::startNote(const QList<QString>& cells) {
     }
 }
 
-void NoteImport::readHeader(int field, const QString& cell) {
+void NoteImport::refuseCell(int field, const QString& text, const ImportRowPlace& place,
+                            const QString& what) {
+    if (m_message.isEmpty())
+        m_message =
+            UnreadableCell(ImportFieldsOf(m_kind).value(field).caption, place.cellName(field), text, what);
+}
+
+void NoteImport::readHeader(int field, const QString& cell, const ImportRowPlace& place) {
     QString value = cell;
     NoteHeader header = m_note->header();
     switch (field) {
     case 1:
         header.billcode = value;
         break;
-    case 2:
-        header.billdate = QDate::fromString(value.isEmpty() ? TodayText() : NormalizeDateText(2, value),
-                                            QStringLiteral("yyyy-MM-dd"));
+    case 2: {
+        // An empty date is today; one that does not read fails the note.
+        const QString date = value.isEmpty() ? TodayText() : NormalizeDateText(0, value);
+        if (date.isEmpty())
+            return refuseCell(field, value, place, QStringLiteral("日期"));
+        header.billdate = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
         break;
+    }
     case 3:
         header.opName = value.isEmpty() ? CurrentOperatorName : value;
         break;
@@ -192,15 +203,19 @@ const ImportLine& NoteImport::defaultLine() {
     return m_defaultLine;
 }
 
-void NoteImport::addRows(const QList<QString>& cells) {
+void NoteImport::addRows(const QList<QString>& cells, const ImportRowPlace& place) {
     ImportLine line = defaultLine();
     if (m_kind == ImportNotesByItem) {
         if (HeaderFields + ItemCount < cells.size() && !cells[HeaderFields + ItemCount].isNull())
             line.insert(QStringLiteral("d_remark"), cells[HeaderFields + ItemCount]);
         for (int i = HeaderFields; i < HeaderFields + ItemCount && i < cells.size(); ++i) {
             const QString name = i < m_headings.size() ? m_headings[i] : QString();
-            const double price = CellNumber(cells[i]);
-            if (cells[i].isNull() || name.isEmpty() || price == 0)
+            double price = 0;
+            if (cells[i].isNull() || name.isEmpty())
+                continue;
+            if (!ReadCellNumber(cells[i], 0, price))
+                return refuseCell(i, cells[i], place, QStringLiteral("数字"));
+            if (price == 0)
                 continue;
             ImportLine item = line;
             item.insert(QStringLiteral("name"), name);
@@ -219,17 +234,27 @@ void NoteImport::addRows(const QList<QString>& cells) {
         case LineValue::Text:
             line.insert(column, cell);
             break;
-        case LineValue::Number:
-            line.insert(column, CellNumber(cell, line.value(column).toDouble()));
+        case LineValue::Number: {
+            double number = 0;
+            if (!ReadCellNumber(cell, line.value(column).toDouble(), number))
+                return refuseCell(HeaderFields + i, cell, place, QStringLiteral("数字"));
+            line.insert(column, number);
             break;
+        }
         case LineValue::Whole: {
-            int n = 0;
-            line.insert(column, CellWholeNumber(cell, n) ? n : 1);
+            int n = 1;
+            if (!cell.isEmpty() && !CellWholeNumber(cell, n))
+                return refuseCell(HeaderFields + i, cell, place, QStringLiteral("整数"));
+            line.insert(column, n);
             break;
         }
         case LineValue::Date:
-            if (!cell.isEmpty())
-                line.insert(column, NormalizeDateText(2, cell));
+            if (!cell.isEmpty()) {
+                const QString date = NormalizeDateText(0, cell);
+                if (date.isEmpty())
+                    return refuseCell(HeaderFields + i, cell, place, QStringLiteral("日期"));
+                line.insert(column, date);
+            }
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class NoteDocument;
+struct ImportRowPlace;
 
 // The note step of an import run: groups consecutive sheet rows into delivery notes by their "*明细行数",
 // makes their rows through ResolveImportGoods, checks each note and saves it as a new delivery note
@@ -29,16 +30,19 @@ public:
     NoteImport(int kind, QStringList headings, const NoteSettings& settings, Report report);
     ~NoteImport();
 
-    // One sheet row: the trimmed cell of every mapping row, a null text for a row not mapped.
-    void row(const QList<QString>& cells);
+    // One sheet row: the trimmed cell of every mapping row, a null text for a row not mapped, and where
+    // they are. A date or number that does not read fails the note, naming the cell and its text.
+    void row(const QList<QString>& cells, const ImportRowPlace& place);
     // The sheet has ended: a note still waiting for rows is reported.
     void endOfSheet();
 
 private:
     void startNote(const QList<QString>& cells);
-    void readHeader(int field, const QString& value);
+    void readHeader(int field, const QString& value, const ImportRowPlace& place);
     const ImportLine& defaultLine();
-    void addRows(const QList<QString>& cells);
+    void addRows(const QList<QString>& cells, const ImportRowPlace& place);
+    // The note's failure over a cell that does not read as `what`.
+    void refuseCell(int field, const QString& text, const ImportRowPlace& place, const QString& what);
     void finishNote();
     // Reports the current note, after the one being saved.
     void report(const QString& message);

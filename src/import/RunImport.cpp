@@ -15,12 +15,26 @@ bool isNoteKind(int kind) {
     return kind == ImportNotesByLine || kind == ImportNotesByItem;
 }
 
-// The sheet column of every mapping row, -1 when it is not mapped (or the sheet has no such column).
+// The sheet column of every mapping row, -1 when it is not mapped (or the sheet has no such column); a
+// caption that several columns share stands for the first of them.
 QList<int> mappedColumns(const ImportJob& job) {
+    const QStringList names = MappingColumnNames(job.sheet.fields);
     QList<int> columns;
-    for (const QString& name : job.mapped)
-        columns.append(name.isEmpty() ? -1 : int(job.sheet.fields.indexOf(name)));
+    for (const QString& name : job.mapped) {
+        int column = name.isEmpty() ? -1 : int(names.indexOf(name));
+        if (column < 0 && !name.isEmpty())
+            column = int(job.sheet.fields.indexOf(name));
+        columns.append(column);
+    }
     return columns;
+}
+
+// The caption of the sheet column of every mapping row, "" when it is not mapped.
+QStringList mappedCaptions(const ImportJob& job, const QList<int>& columns) {
+    QStringList captions;
+    for (int c : columns)
+        captions << (c < 0 ? QString() : job.sheet.fields.value(c));
+    return captions;
 }
 
 // The trimmed cells of a sheet row by mapping row; a null text for a row not mapped.
@@ -56,19 +70,20 @@ void RunImport(const ImportJob& job, ImportSink& sink, os::Progress* progress) {
             errors << ImportResultLine(job.kind, error, number, text);
     };
     const os::ProgressScope rowsDone(progress, {}, job.sheet.rows.size());
-    const QList<int> columns = mappedColumns(job);
+    ImportRowPlace place{1, mappedColumns(job)};
     std::optional<NoteImport> notes;
     if (isNoteKind(job.kind))
-        notes.emplace(job.kind, job.mapped, job.settings, report);
+        notes.emplace(job.kind, mappedCaptions(job, place.columns), job.settings, report);
     int rowNumber = 2;
     for (const QStringList& row : job.sheet.rows) {
-        const QList<QString> cells = cellsOf(row, columns);
+        const QList<QString> cells = cellsOf(row, place.columns);
+        place.sheetRow = rowNumber;
         if (notes) {
-            notes->row(cells);
+            notes->row(cells, place);
         } else {
             QString result;
             try {
-                result = ImportMasterRow(job.kind, cells);
+                result = ImportMasterRow(job.kind, cells, place);
             } catch (const std::exception&) {
                 result = QStringLiteral("保存失败！");
             }

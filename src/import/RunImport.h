@@ -12,7 +12,8 @@ class Progress;
 }
 
 // What the wizard prepared for one run: the kind, the whole sheet, for every mapping row in the grid's
-// order (ImportFieldsOf) the name of its sheet column ("" when not mapped), and the settings the notes are
+// order (ImportFieldsOf) the name of its sheet column ("" when not mapped; a name of MappingColumnNames or a
+// caption), and the settings the notes are
 // computed and checked under: a copy of those in force where the job is made (the UI thread), which the
 // run keeps to its end.
 struct ImportJob {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -223,16 +224,29 @@ std::optional<double> modeQuantity(const NoteRowInput& row, double newprice, con
     }
 }
 
+// The most places a stored amount has (an earlier release kept amounts at up to 5).
+constexpr int MaxStoredPlaces = 6;
+
 } // namespace
 
 std::optional<double> PricedQuantity(const NoteRowInput& row, const StoredRowAmounts& stored,
                                      const NoteSettings& s) {
     const double base = stored.amt - stored.taxamt;
+    const auto same = [&](double amount) {
+        return std::abs(amount - base) <= 1e-9 * std::max(1.0, std::abs(base));
+    };
+    // The places the amount was rounded to when it was stored: today's, else any the stored amount can have
+    // been rounded to (the settings may have changed since), the finest first.
+    std::vector<int> places = {s.point_amt};
+    for (int p = MaxStoredPlaces; p >= 0 && same(RoundedValue(p, base)); --p)
+        if (p != s.point_amt)
+            places.push_back(p);
     const auto gives = [&](std::optional<double> quantity) {
         if (!quantity)
             return false;
-        const double amount = RoundedValue(s.point_amt, product(*quantity, stored.newprice));
-        return std::abs(amount - base) <= 1e-9 * std::max(1.0, std::abs(base));
+        const double amount = product(*quantity, stored.newprice);
+        return std::any_of(places.begin(), places.end(),
+                           [&](int p) { return same(RoundedValue(p, amount)); });
     };
     const std::optional<double> candidates[] = {modeQuantity(row, stored.newprice, s),
                                                 row.qty,

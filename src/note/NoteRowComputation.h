@@ -29,10 +29,11 @@ struct StoredRowAmounts {
 };
 
 // The quantity the row's discounted price was multiplied by for its stored amount before tax (amt less
-// taxamt), as the row's amount decimals round it: the one the amount mode of the settings gives (the
+// taxamt): the one the amount mode of the settings gives (the
 // quantity, the total weight, the quantity by the size factor, or the amount formula's value at a price of
 // 1), else the first of the quantity, the total weight, the total area and the first two totals that gives
-// that amount; nothing when none does (a formula that is no quantity times the price, a row computed under
-// other settings).
+// that amount, rounded to the amount's places of the settings or to any places the stored amount may have
+// been rounded to under earlier settings; nothing when none does (a formula that is no quantity times the
+// price).
 std::optional<double> PricedQuantity(const NoteRowInput& row, const StoredRowAmounts& stored,
                                      const NoteSettings& settings);

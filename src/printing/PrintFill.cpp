@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/TextObject.h"
 #include "printing/PrintData.h"
+#include "printing/PrintedPlaces.h"
 #include "printing/PrintStyles.h"
 #include "shell/Clt_DM2.h"
 
@@ -20,6 +21,7 @@ QString LoadStyleTemplate(report::Report& report, const PrintStyle& style) {
         return QStringLiteral("打印模板无法读取：") + error;
     if (report.reportTemplate().isEmpty())
         return QStringLiteral("打印模板“%1”没有页面！").arg(style.printFile);
+    ApplyPrintedPlaces(report);
     return {};
 }
 

@@ -10,7 +10,8 @@ struct PrintStyle;
 // The steps every print takes to fill the data module's report.
 
 // Loads the style's template from Print/ into the report; "" or the reason (a refused or missing file, an
-// unreadable template or one without pages). A refused or missing file leaves the report empty.
+// unreadable template or one without pages). A refused or missing file leaves the report empty. The
+// figures of the loaded template print with the places of the settings (ApplyPrintedPlaces).
 QString LoadStyleTemplate(report::Report& report, const PrintStyle& style);
 
 // The object "Title", when the template has one, shows the company name followed by the style's title.

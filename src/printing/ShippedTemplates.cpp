@@ -3,74 +3,99 @@
 #include "core/AppGlobals.h"
 #include "core/DataAccess.h"
 #include "core/ErrorLog.h"
+#include "core/UpdateLogFile.h"
 #include "platform/db/MemTable.h"
 #include "platform/os/WholeFile.h"
+#include "platform/report/TemplateFile.h"
 #include "printing/PrintStyleKind.h"
 #include "printing/PrintStyles.h"
+#include "shell/ShippedSamples.h"
 
-#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-// The SHA-256 of every sample an earlier release shipped, by the sample's file.
-struct EarlierSamples {
-    const char* sampleFile;
-    std::initializer_list<const char*> sha256;
-};
+const QString SampleFolder = QStringLiteral(":/print");
 
-const EarlierSamples Earlier[] = {
-    {"Sample_Sale.fr3",
-     {"5b6738dbc18806bdb4fb7f73b3d2a118a785a413d6fcf953a249844e890b4876",
-      "9805600dcd1023cc74b99d8997168f0cb04372c9ca0c1e891378ffbd9539166f"}},
-    {"Sample_Account.fr3",
-     {"8554ccc84b63603921d3e3851cd8d403610e10386948bc38c5b667f7ad8560b0",
-      "d5842a50d2ff95de35df81a953a7c2f00b186b4c78330d983a66f9734bb73bf7",
-      "9ec770ec5af00030d2420d31acfb0f690fc24ee3620f39e870af277cd2a3da9d"}},
-    {"Sample_Barcode.fr3", {"3ecb82324cd54763585fcc03279a6b6b9eef619e6f4fbd4d891d42b8502200f3"}},
-};
-
-bool shippedEarlier(const PrintStyleKind& kind, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return false;
-    const QByteArray sha = hash.result().toHex();
-    for (const EarlierSamples& e : Earlier)
-        if (qstrcmp(e.sampleFile, kind.sampleFile) == 0)
-            for (const char* known : e.sha256)
-                if (sha == known)
-                    return true;
-    return false;
+// What a template prints: its text as the program writes it, whatever comments, spacing or order of
+// attributes the file has. A template the designer saved without a change prints what it printed. A file
+// that is no template stands for itself.
+QByteArray printedContent(const QByteArray& file) {
+    report::ReportTemplate tmpl;
+    if (!report::parseTemplate(file, tmpl).isEmpty())
+        return file;
+    QString error;
+    const QByteArray xml = report::templateToXml(tmpl, &error);
+    return error.isEmpty() ? xml : file;
 }
 
-// This release's sample of the kind, built into the program.
-QByteArray currentSample(const PrintStyleKind& kind) {
-    QFile file(QStringLiteral(":/print/") + QLatin1String(kind.sampleFile));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+// A path as the operator finds it from the program folder.
+QString inFolder(const QString& path) {
+    return QDir::toNativeSeparators(QDir(AppRoot).relativeFilePath(path));
 }
 
-void upgrade(const PrintStyleKind& kind, const QString& path) {
-    if (path.isEmpty() || !shippedEarlier(kind, path))
+// Where a replaced template is kept: Print_bak/替换前/, its name with the time of the start, never over
+// another.
+QString keptCopyPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = AppPath(PrintSampleFolderName + QStringLiteral("/替换前/")) +
+                         info.completeBaseName() + QLatin1Char('_') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QString kept = stem + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stem + QStringLiteral("(%1).").arg(n) + info.suffix();
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    return kept;
+}
+
+void upgrade(const SampleForms& forms, const QString& path) {
+    if (path.isEmpty())
         return;
-    const QByteArray sample = currentSample(kind);
-    const QString error =
-        sample.isEmpty() ? QStringLiteral("程序缺少样板") : os::writeWholeFile(path, sample);
-    if (!error.isEmpty())
+    QFile file(path);
+    // A template is small; a file past the budget is none the program shipped.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > report::TemplateMemoryBudget)
+        return;
+    const QByteArray bytes = file.readAll();
+    if (!IsEarlierForm(printedContent(bytes), forms, printedContent))
+        return;
+    file.close();
+    // The file replaced is kept first, and the release notes say what went where.
+    const QString kept = keptCopyPath(path);
+    QString error = os::writeWholeFile(kept, bytes);
+    if (error.isEmpty())
+        error = os::writeWholeFile(path, forms.current);
+    if (!error.isEmpty()) {
         WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
                       error + QStringLiteral("(更新打印样板 ") + QDir::toNativeSeparators(path) +
+                          QStringLiteral(")"));
+        return;
+    }
+    const QString logged = AddToUpdateLog(
+        QStringLiteral(
+            "%1 %2 是以前版本附带的样板（打印内容未经修改），已换成本版本的样板；原文件保存为 %3。")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), inFolder(path),
+                 inFolder(kept)));
+    if (!logged.isEmpty())
+        WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                      logged + QStringLiteral("(记录更新打印样板 ") + QDir::toNativeSeparators(path) +
                           QStringLiteral(")"));
 }
 
 } // namespace
 
 void UpgradeShippedTemplates() {
-    for (const PrintStyleKind& kind : PrintStyleKinds)
-        upgrade(kind, AppPath(PrintSampleFolderName + QLatin1Char('/') + QLatin1String(kind.sampleFile)));
+    std::map<int, SampleForms> forms; // by the style kind's flag
+    for (const PrintStyleKind& kind : PrintStyleKinds) {
+        forms[kind.flag] = ShippedSampleForms(SampleFolder, QLatin1String(kind.sampleFile));
+        if (forms[kind.flag].current.isEmpty())
+            WriteErrorLog(0, -1, 0, QStringLiteral("A_10000"),
+                          QStringLiteral("程序缺少样板 ") + QLatin1String(kind.sampleFile));
+        upgrade(forms[kind.flag],
+                AppPath(PrintSampleFolderName + QLatin1Char('/') + QLatin1String(kind.sampleFile)));
+    }
     db::MemTable styles;
     if (!LoadQuery(styles, QueryMode::AllRows, "pr_printcfg", "PrintFile,flag", "printcfgid asc", 0, {}).ok)
         return;
@@ -79,6 +104,6 @@ void UpgradeShippedTemplates() {
         QString refused;
         const QString path = PrintTemplatePath(styles.value(r, 0).toString(), &refused);
         if (kind && QFileInfo(path).isFile() && !QFileInfo(path).isSymLink())
-            upgrade(*kind, path);
+            upgrade(forms[kind->flag], path);
     }
 }

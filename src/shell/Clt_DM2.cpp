@@ -5,9 +5,11 @@
 #include "core/CapitalAmount.h"
 #include "core/ErrorLog.h"
 #include "core/FileRoutines.h"
+#include "core/ProgramFiles.h"
 #include "core/UpdateSite.h"
 #include "platform/os/IniFile.h"
 #include "platform/report/Value.h"
+#include "platform/ui/SaveFileDialog.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -69,6 +71,7 @@ QDateTime readDateTime(const QString& text) {
 } // namespace
 
 TClt_DM1::TClt_DM1() {
+    ui::setSaveRefusal(ProgramFileRefusal);
     UpdateCancelled = true;
     UpgraderPath = AppPath(QStringLiteral("KvxUpgrader.exe"));
     RemoveLeftovers();

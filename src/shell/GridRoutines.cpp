@@ -202,13 +202,35 @@ int NumberDecimalPlaces(NumberKind kind) {
     return d >= 0 && d <= 4 ? d : (kind == NumberKind::Price ? 10 : 4);
 }
 
+QString KeptPlacesFormat(NumberKind kind, bool fixedPlaces) {
+    const NumberSettings k = numberSettings(kind);
+    const int places = NumberDecimalPlaces(kind);
+    const int fixed = fixedPlaces && places <= 4 ? places : 0;
+    const int shown = std::max(places, kind == NumberKind::Price ? StoredNumberDecimals : KeptNumberDecimals);
+    const QString digits = k.separators && *k.separators == 1 ? QStringLiteral("#,##0") : QStringLiteral("0");
+    return shown > 0 ? digits + u'.' + QString(fixed, u'0') + QString(shown - fixed, u'#') : digits;
+}
+
 QString DisplayFormatOfCode(const QString& code) {
     if (code == WholeNumberCode)
         return QStringLiteral("#,##0");
     if (code == u"x")
         return {};
+    // A figure that rows add up to shows the places its number has beyond the settings'
+    // (KeptPlacesFormat), so that the shown rows add up to the shown total whatever the settings were when
+    // the rows were stored.
     const std::optional<NumberKind> kind = kindOfCode(code);
-    return kind ? NumberDisplayFormat(*kind) : code;
+    if (!kind)
+        return code;
+    switch (*kind) {
+    case NumberKind::Quantity:
+    case NumberKind::Amount:
+    case NumberKind::Weight:
+    case NumberKind::Area:
+        return KeptPlacesFormat(*kind);
+    default:
+        return NumberDisplayFormat(*kind);
+    }
 }
 
 int DecimalPlacesOfCode(const QString& code, int configured) {

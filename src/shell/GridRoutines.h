@@ -48,7 +48,8 @@ ui::SummaryPosition SummaryPositionOfCode(int code);
 enum class NumberKind { Quantity = 0, Price = 1, Amount = 2, Ratio = 3, Area = 4, Permille = 5, Weight = 6 };
 QString NumberDisplayFormat(NumberKind kind);
 int NumberDecimalPlaces(NumberKind kind);
-// The display format of a d_coldisplayformat code.
+// The display format of a d_coldisplayformat code: a quantity, amount, weight or area written whole
+// (KeptPlacesFormat), a price, ratio or permille as its settings give it.
 QString DisplayFormatOfCode(const QString& code);
 // The decimal places a number cell of a d_coldisplayformat code is typed with: those its settings show, so
 // a cell takes every place it shows; `configured` for a code no setting writes.
@@ -62,6 +63,13 @@ void ApplyNumberFormatToEdit(NumberKind kind, ui::NumberBox* edit);
 void ApplyDisplayFormatToEdit(NumberKind kind, ui::NumberBox* edit);
 // The decimals a number column keeps, those of the widest price format ("#.##########").
 constexpr int StoredNumberDecimals = 10;
+// The places a quantity, amount, weight or area may be stored with beyond those its settings show (amounts
+// an earlier release kept at more places, places lowered since).
+constexpr int KeptNumberDecimals = 6;
+// The format of a kind's figure written whole: its settings' separators and places (none fixed with
+// `fixedPlaces` false), and any further places the stored number has, up to StoredNumberDecimals for a
+// price and KeptNumberDecimals for the others. Figures shown with it add up to their total as shown.
+QString KeptPlacesFormat(NumberKind kind, bool fixedPlaces = true);
 
 // The condition of a date-tree node over the date column (a column name of the program's own).
 SqlCondition PeriodCondition(const QString& keyword, const QString& dateColumn);

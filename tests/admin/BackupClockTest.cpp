@@ -1,9 +1,11 @@
 #include "admin/BackupFixture.h"
 #include "admin/BackupWriter.h"
 #include "platform/os/IniFile.h"
+#include "support/PythonServers.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 
@@ -30,6 +32,8 @@ protected:
         env.insert("FAKETIME", QStringLiteral("%1%2d").arg(offset >= 0 ? "+" : "").arg(offset));
         env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KVX_TEST_FTP_PASSWORD", "secret");
+        env.insert("KVX_TEST_CERTIFICATES", kvxtest::TestCertificateFile());
         QProcess child;
         child.setProcessEnvironment(env);
         child.start(QStringLiteral(KVX_EXIT_BACKUP_CHILD), {folder.path()});
@@ -59,18 +63,17 @@ protected:
         }
         return text;
     }
-    // An archive really made the given days ago (two seconds earlier still, so that no name meets a child's).
-    QString backupDaysAgo(int days) const {
-        const QDateTime when = QDateTime::currentDateTime().addDays(-days).addSecs(-2);
-        EXPECT_EQ(BackupData(*dm, 0, when, {}), QString());
-        return BackupBaseName(0, when) + ".zip";
+    void useFtp(const kvxtest::FtpTestServer& server) {
+        os::IniFile ini(file("config.ini"));
+        ini.writeInteger("Ftp_Cfg", "F_flag", 1);
+        ini.writeString("Ftp_Cfg", "F_host", "127.0.0.1");
+        ini.writeInteger("Ftp_Cfg", "F_port", server.port());
+        ini.writeString("Ftp_Cfg", "F_username", "backup");
+        ini.writeString("Ftp_Cfg", "F_folder", "/shop");
     }
-    // The operation log's row of a note saved now, as the save writes it.
-    void saveNoteNow() const {
-        db::Connection(folder.dataFile())
-            .execute("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid) "
-                     "values('管理员',?,'【新增】单据','N1',1,0,900)",
-                     {QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss")});
+    static QSet<QString> serverArchives(const QString& folder) {
+        const QStringList names = QDir(folder).entryList(QDir::Files);
+        return {names.begin(), names.end()};
     }
     void startAgain() {
         QDir(file("自动备份数据")).removeRecursively();
@@ -79,52 +82,70 @@ protected:
     }
 };
 
+// Exits one after the other under clocks set wrong as a shop's are, with the FTP copy on a real server: after
+// every exit each archive a right clock keeps (made within the retention's days) is still there, on the disk
+// and on the server, every hold-back is logged, and what a right clock lets go does go, also from the server.
 TEST_F(BackupClockTest, NoExitUnderAWrongClockDeletesABackupARightClockWouldKeep) {
     ASSERT_TRUE(QFile::exists(FakeTimeLibrary)) << "libfaketime is missing: scripts/install-deps installs it";
+    kvxtest::FtpTestServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    useFtp(ftp);
+    const QString shop = ftp.root() + "/shop/";
     const struct {
         const char* name;
-        int wrongDays;
+        QList<int> wrongDays; // the clock of each exit
         const char* heldBecause;
-        // Whether the exit with the right clock afterwards prunes the expired backup.
-        bool rightExitPrunes;
-        int newestBackupDaysAgo;
-        bool noteSavedToday;
     } cases[] = {
-        // The archive dated 400 days ahead holds every pruning back until that day has come.
-        {"400 days ahead", 400, "距上一次备份", false, 0, false},
-        {"a day back", -1, "早于最新备份的日期", true, 0, false},
-        {"a year back", -365, "早于最新备份的日期", true, 0, false},
-        {"a day back after a note saved today", -1, "早于最新单据的保存日期", true, 1, true},
+        {"two exits 400 days ahead, then right", {400, 400, 0}, "距上一次备份"},
+        {"45 days ahead twice, then right", {45, 45, 0}, "距上一次备份"},
+        {"a year back, then right twice", {-365, 0, 0}, "早于上一次备份的日期"},
     };
     for (const auto& c : cases) {
         startAgain();
-        const QString expired = backupDaysAgo(Retention + 10);
-        QSet<QString> kept;
-        for (int days : {Retention - 10, 10, c.newestBackupDaysAgo})
-            kept << backupDaysAgo(days);
-        if (c.noteSavedToday)
-            saveNoteNow();
-        ASSERT_EQ(archives().size(), 4) << c.name;
-
-        EXPECT_EQ(exitWithClock(c.wrongDays), QDate::currentDate().addDays(c.wrongDays).toString(Qt::ISODate))
-            << c.name;
-        QSet<QString> made = archives() - kept - QSet<QString>{expired};
-        ASSERT_EQ(made.size(), 1) << c.name;
-        kept += made;
-        EXPECT_TRUE(archives().contains(kept)) << c.name;
-        EXPECT_TRUE(archives().contains(expired)) << c.name;
-        EXPECT_EQ(loggedArchives(), archives()) << c.name;
+        QDir(shop).removeRecursively();
+        QDir().mkpath(shop);
+        // A backup of every day of the last 40, logged here and on the server; and another installation's
+        // archive in the same server folder, older than them all.
+        QMap<QString, int> daysOld;
+        for (int days = 40; days >= 1; --days) {
+            const QDateTime when = QDateTime::currentDateTime().addDays(-days);
+            const QString name = BackupBaseName(0, when) + ".zip";
+            addLogRow("退出备份", when, file("自动备份数据/" + name));
+            writeFile(file("自动备份数据/" + name), "zip");
+            writeFile(shop + name, "zip");
+            daysOld.insert(name, days);
+        }
+        const QString foreign = "9.1_李四_退出备份_" +
+                                QDateTime::currentDateTime().addDays(-60).toString("yyyyMMddhhmmss") + ".zip";
+        writeFile(shop + foreign, "zip");
+        for (int wrong : c.wrongDays) {
+            const QSet<QString> before = archives();
+            EXPECT_EQ(exitWithClock(wrong), QDate::currentDate().addDays(wrong).toString(Qt::ISODate))
+                << c.name;
+            for (const QString& made : archives() - before)
+                daysOld.insert(made, 0);
+            const QSet<QString> onServer = serverArchives(shop);
+            for (auto it = daysOld.cbegin(); it != daysOld.cend(); ++it)
+                if (it.value() <= Retention) {
+                    EXPECT_TRUE(archives().contains(it.key()))
+                        << c.name << " " << wrong << " " << it.key().toStdString();
+                    EXPECT_TRUE(onServer.contains(it.key()))
+                        << c.name << " " << wrong << " " << it.key().toStdString();
+                }
+            EXPECT_TRUE(onServer.contains(foreign)) << c.name;
+            EXPECT_EQ(loggedArchives(), archives()) << c.name;
+            EXPECT_FALSE(errorLog().contains("E_10001")) << c.name << errorLog().toStdString();
+        }
         EXPECT_TRUE(errorLog().contains(QString::fromUtf8(c.heldBecause)))
             << c.name << errorLog().toStdString();
         EXPECT_TRUE(errorLog().contains(QStringLiteral("过期备份未清理"))) << c.name;
-
-        // Back to the right clock: the archive of the wrong clock was made now, and stays.
-        EXPECT_EQ(exitWithClock(0), QDate::currentDate().toString(Qt::ISODate)) << c.name;
-        made = archives() - kept - QSet<QString>{expired};
-        EXPECT_EQ(made.size(), 1) << c.name;
-        EXPECT_TRUE(archives().contains(kept)) << c.name;
-        EXPECT_EQ(archives().contains(expired), !c.rightExitPrunes) << c.name;
-        EXPECT_EQ(loggedArchives(), archives()) << c.name;
+        // What a right clock lets go has gone: the backups of days 32 to 40 counted their days one by one.
+        const QSet<QString> onServer = serverArchives(shop);
+        for (auto it = daysOld.cbegin(); it != daysOld.cend(); ++it)
+            if (it.value() > Retention + 1) {
+                EXPECT_FALSE(archives().contains(it.key())) << c.name << " " << it.key().toStdString();
+                EXPECT_FALSE(onServer.contains(it.key())) << c.name << " " << it.key().toStdString();
+            }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "admin/RestoreApply.h"
 #include "core/MailHeader.h"
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/FtpClient.h"
 #include "shell/SecretStore.h"
 #include "support/MailParts.h"
 #include "support/PythonServers.h"
@@ -266,36 +267,70 @@ TEST_F(BackupCopiesTest, ACopyWithoutItsPasswordIsLoggedAndTheManualBackupSaysSo
     EXPECT_EQ(log.count(QStringLiteral("[E_10001]")), 2) << log.toStdString();
 }
 
-TEST_F(BackupCopiesTest, TheExpiredArchivesOfThisProgramGoFromTheServerAndNothingElse) {
+TEST_F(BackupCopiesTest, OnlyTheExpiredArchivesThisInstallationLoggedGoFromTheServer) {
     FtpTestServer ftp;
     ASSERT_TRUE(ftp.ready());
     useFtp(ftp);
     dm->B_retentiondays = 30;
-    const QString old = QDate::currentDate().addDays(-31).toString(QStringLiteral("yyyyMMdd")) + "083000";
-    const QString kept = QDate::currentDate().addDays(-30).toString(QStringLiteral("yyyyMMdd")) + "083000";
-    const QStringList expired = {"9.1_管理员_退出备份_" + old + ".zip", "9.1_张三_手动备份_" + old + ".zip",
-                                 "9.1_管理员_软件定时备份_" + old + ".zip.part"};
-    const QStringList stay = {"9.1_管理员_退出备份_" + kept + ".zip",
-                              "8.0_管理员_退出备份_" + old + ".zip",
-                              "账本_" + old + ".zip",
-                              "9.1_管理员_退出备份_" + old + ".zip.bak",
-                              "9.1_管理员_其他_" + old + ".zip",
-                              "9.1_管理员_退出备份_" + old + ".ZIP.txt"};
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString shop = ftp.root() + QStringLiteral("/shop/");
+    // A backup 60 days ago, then two a day for the last 40 days, logged: those of 31 days and older expire.
+    QStringList expired, stay;
+    const QString old = QDate::currentDate().addDays(-60).toString(QStringLiteral("yyyyMMdd")) + "083000";
+    const QString loggedOld = "9.1_管理员_退出备份_" + old + ".zip";
+    addLogRow(QStringLiteral("退出备份"), now.addDays(-60), file("自动备份数据/" + loggedOld));
+    for (int days = 40; days >= 1; --days)
+        for (int hour : {9, 18}) {
+            const QDateTime when(now.date().addDays(-days), QTime(hour, 0));
+            const QString name = BackupBaseName(0, when) + ".zip";
+            addLogRow(QStringLiteral("退出备份"), when, file("自动备份数据/" + name));
+            (days > 30 ? expired : stay) << name;
+        }
+    const QString oldPartial = net::partialUploadName(expired.first());
+    // Another installation's archives, names that only look like one, and names a server gives with a
+    // backslash or blanks: none of them was logged here.
+    stay << "9.1_张三_手动备份_" + old + ".zip"
+         << "8.0_管理员_退出备份_" + old + ".zip"
+         << "账本_" + old + ".zip" << loggedOld + ".bak"
+         << " " + loggedOld << loggedOld + " "
+         << "x\\" + loggedOld << "9.1_管理员_退出备份_" + old + ".ZIP";
+    expired << loggedOld << oldPartial;
     for (const QString& name : expired + stay)
-        writeFile(ftp.root() + QStringLiteral("/shop/") + name, "zip");
-    ASSERT_EQ(BackupData(*dm, 0, BackupTime, {}), QString());
+        writeFile(shop + name, "zip");
+    ASSERT_EQ(BackupData(*dm, 0, now, {}), QString());
     QStringList expected = stay;
-    expected << QStringLiteral("9.1_管理员_退出备份_20230829183005.zip");
+    expected << BackupBaseName(0, now) + ".zip";
     expected.sort();
     QStringList left;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            left = QDir(ftp.root() + QStringLiteral("/shop")).entryList(QDir::Files, QDir::Name);
+            left = QDir(shop).entryList(QDir::Files, QDir::Name);
             return left == expected;
         },
         5000))
         << left.join(u' ').toStdString();
-    EXPECT_FALSE(QDir(file("ErrorLog")).exists());
+}
+
+TEST_F(BackupCopiesTest, AServerListingCutAtItsBoundIsLoggedAndTheShopsFilesStay) {
+    FtpTestServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    useFtp(ftp);
+    dm->B_retentiondays = 30;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int days = 40; days >= 1; --days)
+        addLogRow(QStringLiteral("退出备份"), now.addDays(-days),
+                  file("自动备份数据/" + BackupBaseName(0, now.addDays(-days)) + ".zip"));
+    // More than a megabyte of names of the shop's own files.
+    const QString shop = ftp.root() + QStringLiteral("/shop/");
+    for (int i = 0; i < 12000; ++i)
+        writeFile(shop + QStringLiteral("单据扫描件_%1_").arg(i, 5, 10, QLatin1Char('0')) +
+                      QString(80, u'x') + ".jpg",
+                  {});
+    ASSERT_EQ(BackupData(*dm, 0, now, {}), QString());
+    const QString log = errorLogText(file("ErrorLog"));
+    EXPECT_TRUE(log.contains(QStringLiteral("ftp服务器上的文件列表超过1 MB"))) << log.toStdString();
+    EXPECT_EQ(QDir(shop).entryList(QDir::Files).size(), 12001);
+    EXPECT_TRUE(QFile::exists(shop + BackupBaseName(0, now) + ".zip"));
 }
 
 class PruneBackupsTest : public BackupFixture {
@@ -314,25 +349,31 @@ TEST_F(PruneBackupsTest, BackupsOlderThanTheRetentionGoWithTheirFilesAndTheNewer
     writeFile(outside, "not a backup folder");
     const QString notZip = file("自动备份数据/notes.txt");
     writeFile(notZip, "text");
-    // In the order they were made, as their keys are.
-    addLogRow("退出备份", now.addDays(-60), file("自动备份数据/removed-by-hand.zip"));
-    addLogRow("退出备份", now.addDays(-50), outside);
-    addLogRow("退出备份", now.addDays(-50), notZip);
-    addLogRow("手动备份", now.addDays(-40), shared);
+    // In the order they were made, as their keys are; a backup every day, two on most.
+    for (int days = 40; days >= 32; --days)
+        addLogRow("退出备份", now.addDays(-days), file("自动备份数据/removed-by-hand.zip"));
+    addLogRow("退出备份", now.addDays(-32), outside);
+    addLogRow("退出备份", now.addDays(-32), notZip);
+    addLogRow("手动备份", now.addDays(-32), shared);
     addLogRow("退出备份", now.addDays(-31), old31);
     addLogRow("退出备份", now.addDays(-30), kept30);
+    const QString daily = archive("daily.zip");
+    for (int days = 29; days >= 2; --days)
+        for (int twice = 0; twice < 2; ++twice)
+            addLogRow("退出备份", now.addDays(-days), daily);
     addLogRow("手动备份", now.addDays(-1), shared);
     dm->B_retentiondays = 30;
     PruneBackups(*dm);
     EXPECT_FALSE(QFile::exists(old31));
     EXPECT_TRUE(QFile::exists(kept30));
     EXPECT_TRUE(QFile::exists(shared));
+    EXPECT_TRUE(QFile::exists(daily));
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFile::exists(notZip));
     const QStringList rows = logRows();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[0].contains(kept30));
-    EXPECT_TRUE(rows[1].contains(shared));
+    ASSERT_EQ(rows.size(), 2 + 56);
+    EXPECT_TRUE(rows.first().contains(kept30));
+    EXPECT_TRUE(rows.last().contains(shared));
 }
 
 TEST_F(PruneBackupsTest, CopiesOfDataFilesReplacedByARestoreGoWhenAsOldAsExpiredBackups) {
@@ -349,6 +390,11 @@ TEST_F(PruneBackupsTest, CopiesOfDataFilesReplacedByARestoreGoWhenAsOldAsExpired
     writeFile(other, "data");
     const QString elsewhere = file("Print/" + QFileInfo(old31).fileName());
     writeFile(elsewhere, "data");
+    // A copy older than a backup that stays: nothing newer is known without one.
+    dm->B_retentiondays = 30;
+    PruneBackups(*dm);
+    EXPECT_TRUE(QFile::exists(old31));
+    addLogRow("退出备份", now.addDays(-30), archive("after-the-restore.zip"));
     dm->B_retentiondays = 0;
     PruneBackups(*dm);
     EXPECT_TRUE(QFile::exists(old31));
@@ -374,12 +420,14 @@ TEST_F(PruneBackupsTest, ARetentionOfZeroOrBelowKeepsEverything) {
 
 TEST_F(PruneBackupsTest, APruningAfterABackupKeepsTheNewestArchive) {
     dm->B_retentiondays = 30;
-    const QString old = archive("old.zip");
-    addLogRow("退出备份", QDateTime::currentDateTime().addDays(-45), old);
+    const QString old = archive("old.zip"), recent = archive("recent.zip");
+    for (int days = 45; days >= 1; --days)
+        addLogRow("退出备份", QDateTime::currentDateTime().addDays(-days), days > 30 ? old : recent);
     ASSERT_EQ(BackupData(*dm, 0, QDateTime::currentDateTime(), {}), QString());
     EXPECT_FALSE(QFile::exists(old));
-    ASSERT_EQ(logRows().size(), 1);
-    EXPECT_TRUE(QFile::exists(logRows()[0].split('|')[2]));
+    EXPECT_TRUE(QFile::exists(recent));
+    ASSERT_EQ(logRows().size(), 31);
+    EXPECT_TRUE(QFile::exists(logRows().last().split('|')[2]));
 }
 
 } // namespace

@@ -41,15 +41,17 @@ TEST_F(BackupWriterTest, AnExitBackupHoldsTheDataCopyAndEveryTemplateAndIsLogged
 
 // The temporary files of template saves, killed or under way, are not packed; the shop's other files are.
 TEST_F(BackupWriterTest, ABackupWithTemplatesPacksNoTemporaryFileOfATemplateSave) {
-    writeFile(file("Print/ss_sale1.fr3.A1b2C3"), "<half");
-    writeFile(file("Print/sub/.extra.fr3.x9Y8z7"), "<half");
+    writeFile(file("Print/.ss_sale1.fr3.kvx-partial-A1b2C3"), "<half");
+    writeFile(file("Print/sub/.extra.fr3.kvx-partial-x9Y8z7"), "<half");
+    writeFile(file("Print/ss_sale1.fr3.202401"), templateText());
     writeFile(file("Print/sub/extra.fr3"), templateText());
     writeFile(file("Print/readme.txt"), "notes");
     ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}), QString());
     const QStringList names =
         archiveEntries(file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip")).keys();
-    EXPECT_FALSE(names.contains("Print/ss_sale1.fr3.A1b2C3"));
-    EXPECT_FALSE(names.contains("Print/sub/.extra.fr3.x9Y8z7"));
+    EXPECT_FALSE(names.contains("Print/.ss_sale1.fr3.kvx-partial-A1b2C3"));
+    EXPECT_FALSE(names.contains("Print/sub/.extra.fr3.kvx-partial-x9Y8z7"));
+    EXPECT_TRUE(names.contains("Print/ss_sale1.fr3.202401"));
     EXPECT_TRUE(names.contains("Print/sub/extra.fr3"));
     EXPECT_TRUE(names.contains("Print/readme.txt"));
 }
@@ -194,14 +196,15 @@ TEST_F(BackupWriterTest, HiddenPartialArchivesOfKilledBackupsAreRemovedByTheNext
         QDateTime modified;
         bool kept;
     } files[] = {
-        {".9.1_管理员_退出备份_20230828100000.zip.a1B2c3", yesterday, false},
-        {".9.1_管理员_退出备份_20230828100000.zip.a1B2c3.Xy9Zw8", yesterday, false},
-        {".9.1_管理员_手动备份_20230828100000.ZIP.q1W2e3", yesterday, false},
-        {".9.1_管理员_退出备份_20230829183000.zip.k9L8m7", QDateTime::currentDateTime(), true},
+        {".9.1_管理员_退出备份_20230828100000.zip.kvx-partial-a1B2c3", yesterday, false},
+        {".9.1_管理员_退出备份_20230828100000.zip.kvx-partial-a1B2c3.Xy9Zw8", yesterday, false},
+        {".9.1_管理员_手动备份_20230828100000.ZIP.kvx-partial-q1W2e3", yesterday, false},
+        {".9.1_管理员_退出备份_20230829183000.zip.kvx-partial-k9L8m7", QDateTime::currentDateTime(), true},
         {"9.1_管理员_退出备份_20230828100000.zip", yesterday, true},
+        {".9.1_管理员_退出备份_20230828100000.zip.a1B2c3", yesterday, true},
         {".notes.txt", yesterday, true},
         {".shop.zip", yesterday, true},
-        {".9.1_管理员_退出备份_20230828100000.zip.toolong1", yesterday, true},
+        {".9.1_管理员_退出备份_20230828100000.zip.kvx-partial-toolong1", yesterday, true},
     };
     for (const auto& f : files) {
         writeFile(folder + f.name, "partial");

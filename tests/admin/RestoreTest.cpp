@@ -135,6 +135,7 @@ TEST_F(RestoreTest, FilesThatAreNoBackupGiveTheirMessageAndAnEmptyList) {
 TEST_F(RestoreTest, HostileArchivesAreRefusedWithNothingWrittenOutsideTheStagingFolder) {
     QTemporaryDir outside;
     const QString escape = outside.filePath("x.fr3");
+    const QByteArray sound = dataCopy();
     QByteArray bomb("SQLite format 3", 16);
     bomb.append(QByteArray(8 << 20, '\0'));
     const struct {
@@ -155,6 +156,8 @@ TEST_F(RestoreTest, HostileArchivesAreRefusedWithNothingWrittenOutsideTheStaging
         {"too many entries",
          {{"a.fr3", "1"}, {"b.fr3", "2"}, {"c.fr3", "3"}},
          RestoreLimits{.maxEntries = 2}},
+        // Which of two data copies is the shop's cannot be told: neither is restored.
+        {"two data files", {{"a_data.bak", sound}, {"b_data.BAK", sound}}, {}},
     };
     for (const auto& c : cases) {
         const QString archive = file(QStringLiteral("hostile.zip"));

@@ -274,6 +274,18 @@ TEST_F(EditWindowTest, AChangedNoteIsSavedAndTheWindowCloses) {
     EXPECT_EQ(rows("select billcode,billid from xt_log"), QStringList{"SH-007|7"});
 }
 
+// A note stored at two places, opened after the amount's places were lowered to none: the total says the
+// number its rows and its capital amount say.
+TEST_F(EditWindowTest, TheTotalOfANoteStoredAtMorePlacesShowsEveryPlaceItHas) {
+    storeNote(7, "SH-007");
+    exec("update ss_saledetail set qty=1,price=178713.45,newprice=178713.45,amt=178713.45");
+    exec("update ss_sale set totalqty=1,totalamt=178713.45");
+    ASSERT_TRUE(ApplySystemSetting("point_amt", "0"));
+    open(7);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->LB_Totals->text(), "总金额：178,713.45    大写：壹拾柒万捌仟柒佰壹拾叁元肆角伍分");
+}
+
 TEST_F(EditWindowTest, AnUnchangedNoteClosesWithoutWriting) {
     storeNote(7, "SH-007");
     open(7);

@@ -3,12 +3,15 @@
 #include "platform/db/DbError.h"
 #include "support/KilledChild.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +143,105 @@ TEST_F(DatabaseCopyTest, AReplacementKilledAtAnyMomentLeavesTheOldOrTheNewFileWh
         },
         200);
     EXPECT_EQ(seen.size(), 2) << "the kills fell before or after every step";
+}
+
+// A second process opens the live file, writes and closes it again and again while the replacement runs: the
+// replacement either refuses or, once done, leaves the new file whole under the live name, with every row it
+// brought, and the second process writes into it afterwards as into any file.
+TEST_F(DatabaseCopyTest, ASecondProcessWritingWhileTheReplacementRunsNeverMeetsTheNewFileHalfWay) {
+    QTemporaryDir memory(QFileInfo("/dev/shm").isDir() ? QStringLiteral("/dev/shm/kvx-XXXXXX") : QString());
+    const QString oldFile = memory.filePath("old.pristine"), newFile = memory.filePath("new.pristine");
+    ASSERT_TRUE(QFile::copy(makeDatabase("old.db", 3), oldFile));
+    ASSERT_TRUE(QFile::copy(makeDatabase("new.db", 7), newFile));
+    {
+        db::Connection c(newFile);
+        c.execute("update t set b='新'||a");
+    }
+    const QString live = memory.filePath("live.db"), replacement = memory.filePath("new.db"),
+                  kept = memory.filePath("old.bak");
+    int replaced = 0;
+    for (int round = 0; round < 30; ++round) {
+        for (const QString& f : {live, live + "-wal", live + "-shm", live + "-journal", replacement, kept})
+            QFile::remove(f);
+        ASSERT_TRUE(QFile::copy(oldFile, live));
+        ASSERT_TRUE(QFile::copy(newFile, replacement));
+        const pid_t writer = fork();
+        if (writer == 0) {
+            QElapsedTimer running;
+            running.start();
+            while (running.elapsed() < 60) {
+                try {
+                    db::Connection c(live);
+                    c.execute("insert into t(b) values('旁')");
+                } catch (...) {
+                }
+                usleep(useconds_t(round % 3) * 300);
+            }
+            _exit(0);
+        }
+        usleep(useconds_t(1000 + (round % 7) * 2000));
+        bool done = false;
+        int status = 0;
+        bool writing = true;
+        while (!done && writing) {
+            try {
+                db::replaceDatabaseFile(live, replacement, kept);
+                done = true;
+            } catch (const db::DbError&) {
+                usleep(200);
+            }
+            writing = waitpid(writer, &status, WNOHANG) == 0;
+        }
+        if (writing)
+            waitpid(writer, &status, 0);
+        db::Connection c(live);
+        ASSERT_EQ(c.scalar("pragma integrity_check").toString(), "ok") << round;
+        if (done) {
+            ++replaced;
+            EXPECT_EQ(c.scalar("select count(*) from t where b like '新%'").toInt(), 7) << round;
+            EXPECT_EQ(c.scalar("select count(*) from t where b like '行%'").toInt(), 0) << round;
+        }
+        c.execute("insert into t(b) values('后')");
+        EXPECT_EQ(c.scalar("select count(*) from t where b='后'").toInt(), 1) << round;
+    }
+    EXPECT_GT(replaced, 0);
+}
+
+// An index whose pages belong to another index of the table passes SQLite's quick check; the whole check
+// finds it, and such a file is neither taken for sound nor put in place.
+TEST_F(DatabaseCopyTest, AFileWithASwappedIndexIsNotSound) {
+    const QString path = makeDatabase("swapped.db", 40);
+    {
+        db::Connection c(path);
+        c.exec("alter table t add column c text; update t set c=(100-a)||'x'; create index tb on t(b); "
+               "create index tc on t(c)");
+    }
+    int tb = 0, tc = 0;
+    {
+        db::Connection c(path, db::Connection::Mode::ReadOnly);
+        tb = c.scalar("select rootpage from sqlite_schema where name='tb'").toInt();
+        tc = c.scalar("select rootpage from sqlite_schema where name='tc'").toInt();
+    }
+    {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+        const QByteArray swap =
+            QStringLiteral("pragma writable_schema=ON;"
+                           "update sqlite_schema set rootpage=case name when 'tb' then %1 "
+                           "else %2 end where name in ('tb','tc');"
+                           "pragma writable_schema=OFF")
+                .arg(tc)
+                .arg(tb)
+                .toUtf8();
+        ASSERT_EQ(sqlite3_exec(handle, swap.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+    }
+    ASSERT_EQ(db::Connection(path, db::Connection::Mode::ReadOnly).scalar("pragma quick_check").toString(),
+              "ok");
+    EXPECT_NE(db::checkDatabaseIntegrity(path), QString());
+    const QString live = makeDatabase("live.db", 3);
+    EXPECT_THROW(db::replaceDatabaseFile(live, path, dir.filePath("old.bak")), db::DbError);
+    EXPECT_EQ(rows(live), 3);
 }
 
 } // namespace

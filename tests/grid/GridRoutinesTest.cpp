@@ -4,6 +4,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/NumberFormat.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>
@@ -46,14 +47,37 @@ TEST(DisplayFormatOfCode, mapsTheConfigurationCodes) {
     point_ratio = 3;
     comma_weight = 0;
     point_weight = 1;
-    EXPECT_EQ(DisplayFormatOfCode("#.##"), QStringLiteral("#,##0.00"));
+    // A figure shows the places of its settings and any further places its stored number has.
+    EXPECT_EQ(DisplayFormatOfCode("#.##"), QStringLiteral("#,##0.00####"));
     EXPECT_EQ(DisplayFormatOfCode("%"), QStringLiteral("0.000"));
     EXPECT_EQ(DisplayFormatOfCode("#.###"), QStringLiteral("0.000"));
     EXPECT_EQ(DisplayFormatOfCode("#.#"), QStringLiteral("#,##0"));
-    EXPECT_EQ(DisplayFormatOfCode("#.######"), QStringLiteral("0.0"));
+    EXPECT_EQ(DisplayFormatOfCode("#.######"), QStringLiteral("0.0#####"));
     EXPECT_EQ(DisplayFormatOfCode(QStringLiteral("‰")), QString());
     EXPECT_EQ(DisplayFormatOfCode("x"), QString());
     EXPECT_EQ(DisplayFormatOfCode("0.0%"), QStringLiteral("0.0%"));
+}
+
+// A figure written whole: its settings' separators and places, and the places its stored number has beyond
+// them, up to ten for a price.
+TEST(KeptPlacesFormat, writesTheSettingsPlacesAndEveryFurtherStoredPlace) {
+    NumberSettings restore;
+    comma_amt = 1;
+    point_amt = 0;
+    EXPECT_EQ(ui::formatNumber(178564.8, KeptPlacesFormat(NumberKind::Amount)), QStringLiteral("178,564.8"));
+    EXPECT_EQ(ui::formatNumber(9, KeptPlacesFormat(NumberKind::Amount)), QStringLiteral("9"));
+    point_amt = 2;
+    EXPECT_EQ(ui::formatNumber(12.34567, KeptPlacesFormat(NumberKind::Amount)), QStringLiteral("12.34567"));
+    EXPECT_EQ(ui::formatNumber(9, KeptPlacesFormat(NumberKind::Amount)), QStringLiteral("9.00"));
+    comma_qty = 0;
+    point_qty = 3;
+    EXPECT_EQ(ui::formatNumber(10802.5, KeptPlacesFormat(NumberKind::Quantity)), QStringLiteral("10802.500"));
+    EXPECT_EQ(ui::formatNumber(119.25, KeptPlacesFormat(NumberKind::Quantity, false)),
+              QStringLiteral("119.25"));
+    comma_price = 1;
+    point_price = 4;
+    EXPECT_EQ(ui::formatNumber(12345.6789123, KeptPlacesFormat(NumberKind::Price)),
+              QStringLiteral("12,345.6789123"));
 }
 
 TEST(DecimalPlacesOfCode, areThoseTheSettingShowsOrElseTheConfiguredOnes) {

@@ -51,7 +51,7 @@ TEST_F(NoteImportTest, NotesSpanTheirRowsAndAreSavedWithTheirTotals) {
     settings.lower2upper = true;
     const SheetContent sheet{LineHeadings,
                              {{3, "", "2025-03-01", "", "acme", "王", "A1", "", 2, 10.5, "", "2025-01-02"},
-                              {"", "X", "", "", "ignored", "", "", "新货", "x", 3, 0.5, ""},
+                              {"", "X", "", "", "ignored", "", "", "新货", "", 3, 0.5, ""},
                               {"", "", "", "", "", "", "", "", "", "", "", ""},
                               {1, "N-7", "", "李四", "乙", "", "", "甲", 1, 4, "", ""}}};
     const RecordingSink sink = import(ImportNotesByLine, sheet);
@@ -99,6 +99,48 @@ TEST_F(NoteImportTest, BadCountsEmptyNotesAndACutOffNoteAreReportedPerNote) {
                      "导入失败！第(7)笔送货单！明细行数错误！工作表中的明细行不足！"}));
     EXPECT_EQ(value("select count(*) from ss_sale"), "0");
     EXPECT_EQ(errorLog("C_10000").size(), 7);
+}
+
+// A date or number of a note that does not read fails that note, naming the cell and its text; nothing of
+// it is stored (least of all under today's date), and the notes around it are.
+TEST_F(NoteImportTest, ACellThatDoesNotReadFailsItsNoteNamingTheCell) {
+    struct Case {
+        int column; // of LineHeadings: 2 开单日期, 8 数量, 9 单价, 11 生产日期
+        int row;    // 0 or 1: the note's first or second sheet row
+        QVariant cell;
+        QString error; // "" when the note is stored
+    };
+    const QList<Case> cases = {
+        {2, 0, "2009/13/45", "开单日期（C3）“2009/13/45”不是日期！"},
+        {2, 0, "昨天", "开单日期（C3）“昨天”不是日期！"},
+        {2, 0, "2009-03-01T08:00:00", "开单日期（C3）“2009-03-01T08:00:00”不是日期！"},
+        {9, 0, "十元", "单价（J3）“十元”不是数字！"},
+        {8, 1, "2箱", "数量（I4）“2箱”不是数字！"},
+        {11, 1, "2025-02-30", "生产日期（L4）“2025-02-30”不是日期！"},
+        {2, 0, "2009/3/1", ""},
+        {11, 1, "2025.1.2 08:30", ""},
+    };
+    for (const Case& c : cases) {
+        exec("delete from ss_saledetail");
+        exec("delete from ss_sale");
+        QList<QVariantList> rows = {{1, "", "2025-01-05", "", "甲", "", "", "货", 1, 2, "", ""},
+                                    {2, "", "2025-01-06", "", "乙", "", "", "货", 1, 3, "", ""},
+                                    {"", "", "", "", "", "", "", "货", 1, 4, "", ""},
+                                    {1, "", "2025-01-07", "", "丙", "", "", "货", 1, 5, "", ""}};
+        rows[1 + c.row][c.column] = c.cell;
+        const RecordingSink sink = import(ImportNotesByLine, {LineHeadings, rows});
+        const QString stored = this->rows("select kh_name from ss_sale order by saleid").join(",");
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(sink.errors.isEmpty()) << sink.errors.join("\n").toStdString();
+            EXPECT_EQ(stored, "甲,乙,丙");
+        } else {
+            EXPECT_EQ(sink.errors, QStringList{"导入失败！第(2)笔送货单！" + c.error})
+                << c.cell.toString().toStdString();
+            EXPECT_EQ(stored, "甲,丙") << c.cell.toString().toStdString();
+        }
+    }
+    EXPECT_EQ(value("select count(*) from ss_saledetail where saleid not in (select saleid from ss_sale)"),
+              "0");
 }
 
 // A note is written while the next one is read: the reports still come in the order of the notes, failed

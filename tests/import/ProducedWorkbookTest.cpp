@@ -1,6 +1,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "import/AA_InputData1.h"
 #include "import/ImportFixture.h"
+#include "import/WizardMapping.h"
 #include "support/MessageRecorder.h"
 
 #include <QComboBox>
@@ -80,12 +81,7 @@ protected:
     MessageRecorder messages;
     TFrm_AA_InputData1 wizard;
 
-    QComboBox* mappingBox(const QString& caption) {
-        for (int row = 0; row < wizard.ValueListEditor1->rowCount(); ++row)
-            if (wizard.ValueListEditor1->item(row, 0)->text() == caption)
-                return qobject_cast<QComboBox*>(wizard.ValueListEditor1->cellWidget(row, 1));
-        return nullptr;
-    }
+    QComboBox* mappingBox(const QString& caption) { return MappingBox(wizard, caption); }
 };
 
 // Every workbook imports through the wizard's pages with every field as the sheet shows it, and none is

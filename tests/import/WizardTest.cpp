@@ -75,7 +75,7 @@ TEST_F(WizardTest, AWorkbookWithoutAReadableSheetIsSaidToBeDamaged) {
 TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     const QString path = WriteWorkbook(folder.file("goods.xlsx"),
                                        {{"*产品编号", "产品名称", "单价1", "备注"},
-                                        {{"", "螺丝", 1.5, "a"}, {"", "", 2, ""}, {"", "螺母", "x", ""}},
+                                        {{"", "螺丝", 1.5, "a"}, {"", "", 2, ""}, {"", "螺母", "", ""}},
                                         "产品"});
     wizard.ImportMode = ImportGoods;
     wizard.show();

@@ -252,7 +252,7 @@ TEST(FtpFolder, ListsTheFolderAndDeletesTheNamedFilesOnly) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QStringList names;
-    ASSERT_TRUE(net::listFolder(account(server), QStringLiteral("备份"), names).ok);
+    ASSERT_TRUE(net::listFolder(account(server), QStringLiteral("备份"), names, 1 << 20).ok);
     names.sort();
     EXPECT_EQ(names, (QStringList{"9.1_甲_退出备份_20260101000000.zip", "9.1_甲_退出备份_20261201000000.zip",
                                   "账本.xlsx"}));

@@ -1,7 +1,7 @@
 #include "platform/office/WorkbookReader.h"
 #include "platform/office/SheetRows.h"
 #include "platform/office/XlsChannel.h"
-#include "platform/office/XlsReader.h"
+#include "platform/office/XlsChildLauncher.h"
 #include "platform/office/XlsWriter.h"
 #include "support/CellTable.h"
 #include "support/DamagedFiles.h"
@@ -155,7 +155,23 @@ TEST_F(WorkbookReaderTest, XlsxInlineStringsEscapesGapsErrorsAndTheNineteenFourD
     EXPECT_EQ(table.rows[2], (QStringList{QStringLiteral("公式文本"), QStringLiteral("7"), QString()}));
 }
 
-TEST_F(WorkbookReaderTest, XlsWrittenAsBiffEightReadsBackThroughFreeXl) {
+// A boolean cell without its value (as some writers leave one) is an empty cell, not FALSE.
+TEST_F(WorkbookReaderTest, XlsxBooleanCellsWithoutAValueAreEmpty) {
+    const QString file =
+        writeMinimal(QStringLiteral("booleans.xlsx"),
+                     "<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"b\"/>"
+                     "<c r=\"C1\" t=\"b\"><v>0</v></c></row>"
+                     "<row r=\"2\"><c r=\"A2\" t=\"b\"><v></v></c><c r=\"B2\" t=\"b\">"
+                     "<v>1</v></c></row>",
+                     {}, "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"/>");
+    const SheetTable table = read(file, QStringLiteral("数据"));
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("TRUE"), QStringLiteral("F2"), QStringLiteral("FALSE")}));
+    ASSERT_EQ(table.rows.size(), 1);
+    EXPECT_EQ(table.rows[0], (QStringList{QString(), QStringLiteral("TRUE"), QString()}));
+}
+
+TEST_F(WorkbookReaderTest, XlsWrittenAsBiffEightReadsBack) {
     kvxtest::CellTable source;
     source.columns = {{QStringLiteral("*客户编号"), 0, {}},
                       {QStringLiteral("*客户名称"), 0, {}},

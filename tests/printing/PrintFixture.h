@@ -3,6 +3,7 @@
 #include "StoredNote.h"
 #include "core/AppGlobals.h"
 #include "core/PrintDataContract.h"
+#include "core/SystemSettings.h"
 #include "platform/db/ConnectionManager.h"
 #include "printing/PrintBill.h"
 #include "shell/Clt_DM2.h"
@@ -22,6 +23,11 @@ inline QString pdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The styles the program folder is laid out with.
+inline constexpr int NoteStyle = 1;
+inline constexpr int StatementStyle = 2;
+inline constexpr int LabelStyle = 3;
+
 // A fresh program folder with its data module as the run's, the operator and the company set, and every
 // message box answered.
 class PrintFixture : public ::testing::Test {
@@ -38,10 +44,18 @@ protected:
         CompanyName = QStringLiteral("华南五金");
         CurrentOperatorName = QStringLiteral("管理员");
         PrintPreviewFlag = false;
+        applyFolderSettings();
     }
     ~PrintFixture() override {
         Clt_DM1 = nullptr;
         PrintPreviewFlag = false;
+    }
+
+    // The business settings of the program folder's data file, as the start reads them.
+    void applyFolderSettings() {
+        db::Statement st = connection->prepare("select cfgkey,cfgvalues from xt_accountset where typeflag=0");
+        while (st.step())
+            ApplySystemSetting(st.text(0), st.text(1));
     }
 
     int storeNote(int saleid, int rows, const QList<int>& labels = {}) {
@@ -62,6 +76,16 @@ protected:
         return path;
     }
 
+    // The style filled for an export over a stored note (or, for statements, over that note's rows).
+    const report::PreparedReport& fillForExport(int style, int saleid) {
+        PrintRequest r = request(style == StatementStyle ? 0 : saleid, style);
+        r.condition = SqlText("b.saleid=?", {saleid});
+        r.exportFlag = true;
+        const PrintBillResult result = PrintBill(r);
+        EXPECT_EQ(result.status, PrintBillResult::Status::Filled) << result.error.toStdString();
+        return dm.frxReport1.prepared();
+    }
+
     static PrintRequest request(int saleid, int printcfgid) {
         PrintRequest r;
         r.saleid = saleid;
@@ -69,8 +93,3 @@ protected:
         return r;
     }
 };
-
-// The styles the program folder is laid out with.
-inline constexpr int NoteStyle = 1;
-inline constexpr int StatementStyle = 2;
-inline constexpr int LabelStyle = 3;

@@ -12,18 +12,7 @@
 
 namespace {
 
-class SampleTemplatesTest : public PrintFixture {
-protected:
-    // The style filled for an export over a stored note (or, for statements, over that note's rows).
-    const report::PreparedReport& fill(int style, int saleid) {
-        PrintRequest r = request(style == StatementStyle ? 0 : saleid, style);
-        r.condition = SqlText("b.saleid=?", {saleid});
-        r.exportFlag = true;
-        const PrintBillResult result = PrintBill(r);
-        EXPECT_EQ(result.status, PrintBillResult::Status::Filled) << result.error.toStdString();
-        return dm.frxReport1.prepared();
-    }
-};
+class SampleTemplatesTest : public PrintFixture {};
 
 // A text that needs more room than its box is clipped when it is drawn.
 bool fits(const report::PreparedItem& item) {
@@ -68,14 +57,14 @@ void expectReadable(const report::PreparedReport& prepared, const char* sample) 
 
 TEST_F(SampleTemplatesTest, theThreeSamplesRenderTheirDataUnclippedAndWithoutOverlaps) {
     const int id = storeNote(21, 30, {1, 2});
-    const report::PreparedReport& note = fill(NoteStyle, id);
+    const report::PreparedReport& note = fillForExport(NoteStyle, id);
     EXPECT_EQ(note.pageCount(), 3);
     EXPECT_EQ(note.pages[0].size(), QSizeF(241, 140));
     expectReadable(note, "Sample_Sale.fr3");
-    const report::PreparedReport& statement = fill(StatementStyle, id);
+    const report::PreparedReport& statement = fillForExport(StatementStyle, id);
     EXPECT_EQ(statement.pages[0].size(), QSizeF(210, 297));
     expectReadable(statement, "Sample_Account.fr3");
-    const report::PreparedReport& labels = fill(LabelStyle, id);
+    const report::PreparedReport& labels = fillForExport(LabelStyle, id);
     EXPECT_EQ(labels.pageCount(), 3);
     EXPECT_EQ(labels.pages[0].size(), QSizeF(60, 40));
     expectReadable(labels, "Sample_Barcode.fr3");
@@ -94,14 +83,14 @@ TEST_F(SampleTemplatesTest, aDiscountedCustomersNoteAndStatementPrintThePriceThe
             {rows[i].qty, rows[i].price, rows[i].newprice, rows[i].amt, id * 1000 + i + 1});
     for (const int style : {NoteStyle, StatementStyle}) {
         SCOPED_TRACE(style);
-        const report::PreparedReport& printedReport = fill(style, id);
+        const report::PreparedReport& printedReport = fillForExport(style, id);
         ASSERT_FALSE(printedReport.isEmpty());
         QStringList printed;
         for (const report::PreparedItem& item : printedReport.pages[0].items)
             if (QStringList{"RowQty", "RowPrice", "RowAmount"}.contains(item.object->name))
                 printed << item.content;
-        EXPECT_EQ(printed,
-                  QStringList({"200", "0.54", "108.00", "3", "27.00", "81.00", "2", "40.95", "81.90"}));
+        EXPECT_EQ(printed, QStringList({"200.00", "0.54", "108.00", "3.00", "27.00", "81.00", "2.00", "40.95",
+                                        "81.90"}));
     }
 }
 
@@ -110,7 +99,7 @@ TEST_F(SampleTemplatesTest, aDiscountedCustomersLabelPrintsTheNotesPriceAfterDis
     connection->execute("update ss_saledetail set price=2.8,disc=0.9,newprice=2.52,amt=2.52 where saleid=?",
                         {id});
     QStringList printed;
-    for (const report::PreparedPage& page : fill(LabelStyle, id).pages)
+    for (const report::PreparedPage& page : fillForExport(LabelStyle, id).pages)
         for (const report::PreparedItem& item : page.items)
             if (item.object->name == "Price")
                 printed << item.content;
@@ -119,7 +108,7 @@ TEST_F(SampleTemplatesTest, aDiscountedCustomersLabelPrintsTheNotesPriceAfterDis
 
 TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsBack) {
     const int id = storeNote(22, 30);
-    const report::PreparedReport& note = fill(NoteStyle, id);
+    const report::PreparedReport& note = fillForExport(NoteStyle, id);
     const QSize page = report::pagePixelSize(note.pages[0], 96);
     EXPECT_EQ(page, QSize(911, 529));
     for (int f = 0; f <= int(report::ExportFormat::Xlsx); ++f) {

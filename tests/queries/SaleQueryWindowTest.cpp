@@ -1,5 +1,7 @@
 #include "SaleQueryFixture.h"
 #include "bills/AA_ModalEdit1.h"
+#include "core/SystemSettings.h"
+#include "platform/ui/GridModel.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/Clt_FrxExport1.h"
@@ -142,6 +144,38 @@ TEST_F(SaleQueryWindowTest, theRowsOfANoteShowInThePlacesItStored) {
     WaitForWorkers();
     ASSERT_EQ(q.FocusedSaleId, 1);
     EXPECT_EQ(column(q.FDM_Detail1, "name"), placed);
+}
+
+// Rows stored at two places, shown after the amount's places were lowered to none: each row shows the
+// number it holds, so the shown rows add up to the shown total.
+TEST_F(SaleQueryWindowTest, theShownRowsAddUpToTheShownTotalAfterThePlacesWereLowered) {
+    addNote(1);
+    const double amounts[] = {1.6, 143.5, 178564.8, 0.4, 2.7};
+    exec("delete from ss_saledetail");
+    for (int i = 0; i < 5; ++i)
+        exec("insert into ss_saledetail(saledetailid,saleid,name,qty,price,newprice,amt,rowno) "
+             "values(?,1,'螺丝',1,?,?,?,?)",
+             {10 + i, amounts[i], amounts[i], amounts[i], i + 1});
+    ASSERT_TRUE(ApplySystemSetting("point_amt", "0"));
+    ASSERT_TRUE(ApplySystemSetting("comma_amt", "1"));
+    TFrm_SS_SaleQuery1 q;
+    open(q);
+    const ui::GridModel& model = *q.cxGDBTV_D1->gridModel();
+    int amt = -1;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.column(c).field.compare("amt", Qt::CaseInsensitive) == 0)
+            amt = c;
+    ASSERT_GE(amt, 0);
+    ASSERT_EQ(model.rowCount(), 5);
+    QStringList shown;
+    double sum = 0;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        shown << model.data(model.index(r, amt)).toString();
+        sum += QString(shown.back()).remove(u',').toDouble();
+    }
+    EXPECT_EQ(shown, QStringList({"1.6", "143.5", "178,564.8", "0.4", "2.7"}));
+    const QString total = model.footerText(amt);
+    EXPECT_NEAR(QString(total).remove(u',').toDouble(), sum, 1e-9) << total.toStdString();
 }
 
 TEST_F(SaleQueryWindowTest, pagesThirtyOneNotesByThePagerRule) {

@@ -2,6 +2,7 @@
 
 #include "platform/report/DisplayFormat.h"
 #include "platform/report/TextObject.h"
+#include "support/DrawnTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -275,5 +276,62 @@ TEST(Layout, aMasterBandWithoutDataSetPrintsOnceAndAMissingDataSetNever) {
     EXPECT_EQ(contentOf(r.prepared().pages[0], QStringLiteral("Once")), "1");
     EXPECT_EQ(countNamed(r.prepared(), QStringLiteral("Never")), 0);
 }
+
+} // namespace
+
+namespace {
+
+// A number in a cell too narrow for it, as the template sets the cell.
+struct NarrowCase {
+    const char* name;
+    double width;      // of the amount's cell, millimetres
+    bool wordWrap;     // of the cell
+    const char* align; // "right", "center" or "left"
+    double amount;
+    const char* shown;
+};
+
+void PrintTo(const NarrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NarrowNumbers : public ::testing::TestWithParam<NarrowCase> {};
+
+// The engine never draws a number with digits cut: every run drawn lies in the cell, on one line, and the
+// number keeps every character.
+TEST_P(NarrowNumbers, areDrawnWholeInASmallerFont) {
+    const NarrowCase& c = GetParam();
+    NoteData data(2);
+    NoteReport note(data);
+    data.details.clearRows();
+    data.details.addRow({QStringLiteral("宽"), 1, 2.5, c.amount, QStringLiteral("五金")});
+    data.details.addRow({QStringLiteral("窄"), 1, 2.5, 2.5, QStringLiteral("五金")});
+    auto* amount = note.report.find<TextObject>(QStringLiteral("RowAmount"));
+    amount->rect.setWidth(c.width);
+    amount->wordWrap = c.wordWrap;
+    amount->alignment = (amount->alignment & ~Qt::AlignHorizontal_Mask) |
+                        (c.align == std::string("right")    ? Qt::AlignRight
+                         : c.align == std::string("center") ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft);
+    note.report.prepare();
+    const PreparedPage& page = note.report.prepared().pages[0];
+    EXPECT_EQ(kvxtest::cutTexts(page).join(u'\n').toStdString(), "");
+    const auto amounts = itemsNamed(page, QStringLiteral("RowAmount"));
+    ASSERT_EQ(amounts.size(), 2u);
+    EXPECT_EQ(amounts[0]->content, QString::fromUtf8(c.shown));
+    const auto& wide = static_cast<const TextObject&>(*amounts[0]->object);
+    EXPECT_LT(wide.font.size, amount->font.size);
+    EXPECT_GT(wide.font.size, amount->font.size / 3);
+    // A number that fits keeps the template's font.
+    EXPECT_EQ(static_cast<const TextObject&>(*amounts[1]->object).font, amount->font);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, NarrowNumbers,
+    ::testing::Values(NarrowCase{"price", 11, true, "right", 12345.68, "12,345.68"},
+                      NarrowCase{"total", 13, true, "right", 209215.316, "209,215.32"},
+                      NarrowCase{"sevenDigitsWrapped", 15, true, "right", 1234567.89, "1,234,567.89"},
+                      NarrowCase{"sevenDigitsOneLine", 15, false, "center", 1234567.89, "1,234,567.89"},
+                      NarrowCase{"negative", 12, false, "left", -98765.43, "-98,765.43"}));
 
 } // namespace

@@ -355,17 +355,18 @@ TEST_F(StartupTest, MissingStagingFolderIsNoError) {
 // template and config.ini saves and the data file a restore staged beside the live one. The next start
 // removes them and keeps the shop's own files.
 TEST_F(StartupTest, TheStartRemovesWhatInterruptedWritesLeftAndNothingElse) {
-    const QStringList kept = {"Print/ss_sale1.fr3",
-                              "Print/ss_sale1.fr3.old",
-                              "Print/ss_sale1.fr3.backup1",
-                              "Print/ss_sale1.fr3.backup",
-                              "Print/readme.txt",
-                              "Print/logo.png.A1b2C3",
-                              "config.ini",
-                              "自动备份数据/x.zip"};
-    const QStringList left = {"Print/ss_sale1.fr3.A1b2C3",        "Print/.ss_sale1.fr3.x9Y8z7",
-                              "Print/sub/ss_account1.fr3.Qw3rTy", "config.ini.Zx81aB",
-                              "TP_datacfg9.1.mdb.restoring",      "TP_datacfg9.1.mdb.restoring-wal"};
+    // The shop's own copies, whatever their names look like, and the temporary files of the program's writes,
+    // which carry its mark.
+    const QStringList kept = {
+        "Print/ss_sale1.fr3",        "Print/ss_sale1.fr3.old",     "Print/ss_sale1.fr3.backup1",
+        "Print/ss_sale1.fr3.backup", "Print/ss_sale1.fr3.Backup",  "Print/ss_sale1.fr3.202401",
+        "Print/ss_sale1.fr3.A1b2C3", "Print/.ss_sale1.fr3.x9Y8z7", "Print/sub/ss_account1.fr3.Qw3rTy",
+        "Print/readme.txt",          "Print/logo.png.A1b2C3",      "config.ini",
+        "config.ini.201912",         "config.ini.OLD123",          "config.ini.Zx81aB",
+        "自动备份数据/x.zip"};
+    const QStringList left = {
+        "Print/.ss_sale1.fr3.kvx-partial-A1b2C3", "Print/sub/.ss_account1.fr3.kvx-partial-Qw3rTy",
+        ".config.ini.kvx-partial-Zx81aB", "TP_datacfg9.1.mdb.restoring", "TP_datacfg9.1.mdb.restoring-wal"};
     const QStringList laidOut = QDir(folder.file("Print")).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : kept + left) {
         QDir().mkpath(QFileInfo(folder.file(name)).absolutePath());
@@ -394,7 +395,7 @@ TEST_F(StartupTest, TheStartRemovesWhatInterruptedWritesLeftAndNothingElse) {
     QStringList print = QDir(folder.file("Print")).entryList(QDir::Files | QDir::Hidden);
     QStringList expected = laidOut;
     for (const QString& name : kept)
-        if (name.startsWith("Print/") && !expected.contains(name.mid(6)))
+        if (name.startsWith("Print/") && !name.mid(6).contains(u'/') && !expected.contains(name.mid(6)))
             expected << name.mid(6);
     print.sort();
     expected.sort();

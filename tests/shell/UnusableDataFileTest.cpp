@@ -65,7 +65,7 @@ TEST_F(UnusableDataFileTest, APathLongerThanSqliteTakesIsNamed) {
     ASSERT_TRUE(QDir().mkpath(root));
     copyDataFiles(folder.path(), root);
     expectRefusedStart(root,
-                       QStringLiteral("文件路径过长（不能超过507个字节），请把程序放到路径较短的文件夹中"));
+                       QStringLiteral("文件路径过长（不能超过504个字节），请把程序放到路径较短的文件夹中"));
 }
 
 // Run by a user who may read the program folder but not write in it (the -wal and -shm cannot be made).

@@ -1,10 +1,12 @@
 // The exit backup of a program folder in a process of its own, as the program's exit worker makes it: the
 // backup settings read again from config.ini, then the backup of kind 0 with its copies and pruning. The
 // tests run it under a clock that libfaketime moves. Argument: the program folder; prints the day the
-// process takes for today.
+// process takes for today. A test that has the FTP copy sent gives its password in KVX_TEST_FTP_PASSWORD and
+// the certificates the server's is checked against in KVX_TEST_CERTIFICATES.
 #include "admin/BackupWriter.h"
 #include "core/AppGlobals.h"
 #include "shell/Clt_DM2.h"
+#include "shell/SecretStore.h"
 
 #include <QApplication>
 #include <QDate>
@@ -21,6 +23,9 @@ int main(int argc, char** argv) {
     UpdateCfgPoolName = QStringLiteral("{CHILD}_Pool_Clt_UpdateCfg_") + VersionText();
     Clt_DM1 = new TClt_DM1();
     Clt_DM1->LoadBackupSettings();
+    if (const QByteArray password = qgetenv("KVX_TEST_FTP_PASSWORD"); !password.isEmpty())
+        BackupSecretStore().write(FtpPasswordKey, QString::fromUtf8(password));
+    Clt_DM1->TrustedCertificates = QString::fromLocal8Bit(qgetenv("KVX_TEST_CERTIFICATES"));
     ExitBackup();
     delete Clt_DM1;
     Clt_DM1 = nullptr;

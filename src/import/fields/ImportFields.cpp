@@ -1,5 +1,6 @@
 #include "import/fields/ImportFields.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -154,8 +155,9 @@ const MasterKind& MasterKindOf(int kind) {
 int PriceRuleOf(const QString& text) {
     static const QStringList rules = {"单价1", "单价2",      "单价3",        "单价4",         "单价5",
                                       "单价6", "最新历史价", "客户产品价格", "客户最新历史价"};
-    const int i = rules.indexOf(text);
-    return i < 0 ? 0 : i;
+    if (text.isEmpty())
+        return 0;
+    return int(rules.indexOf(text));
 }
 
 QStringList AutoMatchFields(const QList<ImportField>& fields, const QStringList& sheetFields) {
@@ -171,4 +173,22 @@ QStringList AutoMatchFields(const QList<ImportField>& fields, const QStringList&
         mapped << match;
     }
     return mapped;
+}
+
+QString ColumnLetters(int column) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+QStringList MappingColumnNames(const QStringList& fields) {
+    QHash<QString, int> uses;
+    for (const QString& caption : fields)
+        ++uses[caption];
+    QStringList names;
+    names.reserve(fields.size());
+    for (int c = 0; c < fields.size(); ++c)
+        names << (uses.value(fields[c]) > 1 ? fields[c] + "（" + ColumnLetters(c) + "列）" : fields[c]);
+    return names;
 }

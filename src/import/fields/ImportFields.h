@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The kinds of an import run (the wizard's ImportMode).
 enum ImportKind {
@@ -16,8 +17,8 @@ enum class CellConversion {
     Code,      // tablecode: empty takes the next number
     Name,      // name, also namecode; customers upper-cased
     Category,  // category name to its key, 0 when none has the name
-    Number,    // decimal number in the C locale, 0 when empty or not a finite number
-    PriceRule, // price-rule text to useprice 0..8
+    Number,    // decimal number in the C locale, 0 when empty; any other text refuses the row
+    PriceRule, // price-rule text to useprice 0..8, 0 when empty; any other text refuses the row
     Text,
 };
 
@@ -47,9 +48,16 @@ struct MasterKind {
 };
 const MasterKind& MasterKindOf(int kind);
 
-// The price-rule texts of useprice 0..8; any other text is 0.
+// The price-rule texts of useprice 0..8: an empty text is 0, any other text -1.
 int PriceRuleOf(const QString& text);
 
 // For every mapping row, the first sheet field whose name equals its caption, or "*" + whose name does;
 // "" when none does.
 QStringList AutoMatchFields(const QList<ImportField>& fields, const QStringList& sheetFields);
+
+// The letters of a sheet column from 0: "A", ..., "Z", "AA", ...
+QString ColumnLetters(int column);
+
+// The names the mapping offers for the sheet's columns, one for each: its caption, and where several
+// columns share a caption, the caption with the column's letters ("单价（C列）") for each of them.
+QStringList MappingColumnNames(const QStringList& fields);

@@ -67,20 +67,46 @@ void runBackup(const QString& source, const QString& target) {
     }
 }
 
-// Writes the live file's log back into it and proves that no other connection has it open: closing the
-// last connection of a WAL database removes its -wal and -shm files.
-void settleLiveFile(const QString& live) {
-    {
-        Handle handle;
-        openHandle(handle, live, SQLITE_OPEN_READWRITE);
+void execute(const Handle& handle, const char* sql) {
+    if (sqlite3_exec(handle.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(handle.error());
+}
+
+// How long the live file is waited for when another connection has it for a moment.
+constexpr int HoldBusyTimeoutMs = 2000;
+
+// Takes the live file under SQLite's own exclusive lock and keeps it until the handle closes: its log is
+// written back into it and it leaves WAL mode, which SQLite allows only to the one connection of the file,
+// so that no other connection has it; from then on every other client, of this process or another, that
+// opens the file waits or is refused until the lock goes, also one that opened it by its name a moment
+// before it was replaced.
+void holdExclusively(Handle& handle, const QString& live) {
+    openHandle(handle, live, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(handle.db, HoldBusyTimeoutMs);
+    const auto journalMode = [&handle](const char* sql) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(handle.db, "pragma wal_checkpoint(TRUNCATE)", -1, &statement, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(handle.db, sql, -1, &statement, nullptr) != SQLITE_OK)
             throw DbError(handle.error());
-        const bool busy = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
+        const QByteArray mode =
+            sqlite3_step(statement) == SQLITE_ROW
+                ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+                : QByteArray();
         sqlite3_finalize(statement);
-        if (busy)
-            throw DbError(QStringLiteral("数据文件正在使用中"));
+        return mode;
+    };
+    try {
+        // Leaving WAL mode writes the log back and removes it with the shared memory.
+        if (journalMode("pragma journal_mode=DELETE") != "delete")
+            throw DbError(QString());
+        // A write transaction takes the exclusive lock, and the locking mode keeps it after the commit.
+        execute(handle, "pragma locking_mode=EXCLUSIVE");
+        execute(handle, "begin exclusive");
+        execute(handle, "commit");
+        // Another connection may have opened the file between the two steps and taken it back to WAL mode.
+        if (journalMode("pragma journal_mode") != "delete")
+            throw DbError(QString());
+    } catch (const DbError&) {
+        throw DbError(QStringLiteral("数据文件正在使用中"));
     }
     if (hasSideFiles(live))
         throw DbError(QStringLiteral("数据文件仍被其他连接打开"));
@@ -121,17 +147,21 @@ QString stageBeside(const QString& live, const QString& replacement) {
 }
 
 // Keeps the live file under a second name before anything replaces it: a hard link where the file system has
-// them, else a copy. The live file stays where it is until the replacement is renamed over it.
+// them, else a copy of its bytes, whole as the exclusive lock holds it. The live file stays where it is until
+// the replacement is renamed over it.
 void keepLiveFile(const QString& live, const QString& keepOldAs) {
-    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(keepOldAs).constData()) != 0)
-        copyDatabase(live, keepOldAs);
+    if (::link(QFile::encodeName(live).constData(), QFile::encodeName(keepOldAs).constData()) != 0 &&
+        !QFile::copy(live, keepOldAs))
+        throw DbError(QStringLiteral("无法保留原数据文件：") + keepOldAs);
+    syncToDisk(keepOldAs);
     syncFolderOf(keepOldAs);
 }
 
-// The file put in place must open and pass the quick check of every page and record.
+// The file put in place must open and pass the whole check: every page and record, and every index against
+// its table.
 void openReplacement(const QString& live) {
     Connection connection(live);
-    const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
+    const QString check = connection.scalar(QStringLiteral("pragma integrity_check(1)")).toString();
     if (check != QLatin1String("ok"))
         throw DbError(check);
 }
@@ -153,8 +183,8 @@ void copyDatabase(const QString& source, const QString& target) {
 QString checkDatabaseIntegrity(const QString& path) {
     try {
         Connection connection(path, Connection::Mode::ReadOnly);
-        // The structural check of every page and record; index contents are not compared with their tables.
-        const QString check = connection.scalar(QStringLiteral("pragma quick_check(1)")).toString();
+        // Every page and record, and every index against its table.
+        const QString check = connection.scalar(QStringLiteral("pragma integrity_check(1)")).toString();
         return check == QLatin1String("ok") ? QString() : check;
     } catch (const DbError& e) {
         return e.message();
@@ -167,8 +197,9 @@ void replaceDatabaseFile(const QString& live, const QString& replacement, const 
     if (QFileInfo::exists(keepOldAs))
         throw DbError(QStringLiteral("文件已存在：") + keepOldAs);
     const bool hadLive = QFileInfo::exists(live);
+    Handle hold;
     if (hadLive)
-        settleLiveFile(live);
+        holdExclusively(hold, live);
     const QString incoming = stageBeside(live, replacement);
     try {
         if (hadLive)
@@ -181,6 +212,9 @@ void replaceDatabaseFile(const QString& live, const QString& replacement, const 
         QFile::remove(keepOldAs);
         throw;
     }
+    // The old file, kept, goes out of the lock only now that the live name holds the new one.
+    sqlite3_close_v2(hold.db);
+    hold.db = nullptr;
     try {
         openReplacement(live);
     } catch (...) {

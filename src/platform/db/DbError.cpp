@@ -45,12 +45,12 @@ QString DbError::reason() const {
 
 namespace {
 
-// The longest path of a file SQLite opens, its terminating zero included; the -wal beside the file is the
-// longest name it makes.
+// The longest path of a data file SQLite opens and writes: the longest name it makes beside the file, the
+// rollback journal's ("-journal"), must stay within its limit of a path.
 bool pathTooLong(const QString& path, int& limit) {
     const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    limit = vfs ? vfs->mxPathname : 512;
-    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() + int(sizeof "-wal") > limit;
+    limit = (vfs ? vfs->mxPathname : 512) - int(sizeof "-journal" - 1);
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() > limit;
 }
 
 bool writable(const QString& path) {
@@ -68,8 +68,7 @@ QString openFailureReason(const QString& path, const DbError& error) {
     const int system = error.systemError();
     int limit = 0;
     if (pathTooLong(path, limit))
-        return QStringLiteral("文件路径过长（不能超过%1个字节），请把程序放到路径较短的文件夹中")
-            .arg(limit - 5);
+        return QStringLiteral("文件路径过长（不能超过%1个字节），请把程序放到路径较短的文件夹中").arg(limit);
     if (anyOf(code, {SQLITE_BUSY, SQLITE_LOCKED}))
         return QStringLiteral("文件正被其他程序占用，请关闭该程序后再试");
     if (code == SQLITE_FULL || anyOf(system, {ENOSPC, EDQUOT}))

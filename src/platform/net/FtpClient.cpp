@@ -16,9 +16,22 @@ size_t readData(char* buffer, size_t size, size_t count, void* device) {
     return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
 }
 
-size_t keepData(char* data, size_t size, size_t count, void* bytes) {
-    static_cast<QByteArray*>(bytes)->append(data, qsizetype(size * count));
-    return size * count;
+// Data kept up to a bound; the transfer stops at the first block beyond it.
+struct BoundedData {
+    QByteArray bytes;
+    qint64 max = 0;
+    bool cut = false;
+};
+
+size_t keepBoundedData(char* data, size_t size, size_t count, void* bounded) {
+    auto* kept = static_cast<BoundedData*>(bounded);
+    const qint64 n = qint64(size * count);
+    const qint64 room = kept->max - kept->bytes.size();
+    kept->bytes.append(data, qsizetype(qMin(n, qMax<qint64>(room, 0))));
+    if (n <= room)
+        return size * count;
+    kept->cut = true;
+    return 0;
 }
 
 // The folder's parts as an address path: each part percent-encoded, "%2F" first for a folder taken from
@@ -140,24 +153,37 @@ TransferResult uploadFile(const ServerAccount& account, const QString& folder, c
     return sent;
 }
 
-TransferResult listFolder(const ServerAccount& account, const QString& folder, QStringList& names) {
+TransferResult listFolder(const ServerAccount& account, const QString& folder, QStringList& names,
+                          qint64 maxBytes, bool* cut) {
     names.clear();
+    if (cut)
+        *cut = false;
     if (const QString invalid = checkTarget(account, folder); !invalid.isEmpty())
         return {false, invalid, {}, {}, 0, {}};
-    QByteArray listing;
-    const TransferResult listed = request(account, folder, {}, {}, {}, [&](CURL* c) {
+    BoundedData listing{{}, qMax<qint64>(maxBytes, 0), false};
+    TransferResult listed = request(account, folder, {}, {}, {}, [&](CURL* c) {
         Curl().easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-        Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, keepData);
+        Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, keepBoundedData);
         Curl().easy_setopt(c, CURLOPT_WRITEDATA, &listing);
     });
+    if (listing.cut && listed.code == CURLE_WRITE_ERROR)
+        listed = {true, {}, {}, {}, 0, {}};
     if (!listed.ok)
         return listed;
-    for (const QByteArray& line : listing.split('\n')) {
+    QList<QByteArray> lines = listing.bytes.split('\n');
+    // The line the bound cut through is no name.
+    if (listing.cut && !lines.isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
         // Some servers name each file with the folder before it.
-        const QString name = QString::fromUtf8(line.trimmed()).section(QLatin1Char('/'), -1);
+        const QString name = QString::fromUtf8(line).section(QLatin1Char('/'), -1);
         if (isValidFileName(name) && name != QLatin1String(".") && name != QLatin1String(".."))
             names << name;
     }
+    if (cut)
+        *cut = listing.cut;
     return listed;
 }
 

@@ -23,8 +23,11 @@ TransferResult uploadFile(const ServerAccount& account, const QString& folder, c
 // The name an upload has until it is complete.
 QString partialUploadName(const QString& fileName);
 
-// The names of the files in the remote folder (as the server lists them), on the calling thread.
-TransferResult listFolder(const ServerAccount& account, const QString& folder, QStringList& names);
+// The names of the files in the remote folder, exactly as the server lists them (each line without its
+// line end, the part after the last "/"), on the calling thread. At most maxBytes of the listing are read:
+// a longer one is cut there, the names before the cut are given and cut, when given, says so.
+TransferResult listFolder(const ServerAccount& account, const QString& folder, QStringList& names,
+                          qint64 maxBytes, bool* cut = nullptr);
 
 // Deletes the named files of the remote folder, on the calling thread; fails at the first one the server
 // does not delete.

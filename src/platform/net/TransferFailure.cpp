@@ -17,10 +17,10 @@ struct RefusalRule {
     const char* text;
 };
 
-const char* const SmtpLogin = "登录被拒绝：发件邮箱或密码（授权码）错误，或邮箱没有开启SMTP服务";
-const char* const FtpLogin = "登录被拒绝：用户名或密码错误";
-const char* const NoSpace = "服务器空间不足，文件没有上传";
-const char* const CutOff = "上传中断，文件没有完整上传到服务器";
+constexpr const char* SmtpLogin = "登录被拒绝：发件邮箱或密码（授权码）错误，或邮箱没有开启SMTP服务";
+constexpr const char* FtpLogin = "登录被拒绝：用户名或密码错误";
+constexpr const char* NoSpace = "服务器空间不足，文件没有上传";
+constexpr const char* CutOff = "上传中断，文件没有完整上传到服务器";
 
 constexpr RefusalRule Refusals[] = {
     {"smtp", "AUTH", 500, 599, SmtpLogin},
@@ -56,9 +56,9 @@ struct CodeRule {
     const char* text;
 };
 
-const char* const Unreachable = "无法连接服务器：请检查服务器名称、端口号、网络连接和防火墙";
-const char* const NoDataConnection = "无法与服务器建立数据连接：请检查服务器和防火墙的被动模式设置";
-const char* const Broken = "与服务器的连接中断";
+constexpr const char* Unreachable = "无法连接服务器：请检查服务器名称、端口号、网络连接和防火墙";
+constexpr const char* NoDataConnection = "无法与服务器建立数据连接：请检查服务器和防火墙的被动模式设置";
+constexpr const char* Broken = "与服务器的连接中断";
 
 constexpr CodeRule Codes[] = {
     {CURLE_LOGIN_DENIED, "smtp", SmtpLogin},

@@ -48,16 +48,23 @@ public:
             return CompoundRead::Damaged;
         if (directory.size() < compound::DirectoryEntryBytes || quint8(directory.at(0x42)) != RootEntry)
             return CompoundRead::Damaged;
-        for (qsizetype at = 0; at + compound::DirectoryEntryBytes <= directory.size();
-             at += compound::DirectoryEntryBytes) {
-            if (quint8(directory.at(at + 0x42)) != StreamEntry)
+        const qsizetype entries = directory.size() / compound::DirectoryEntryBytes;
+        // The root's own entries are a tree of siblings under its child; the storages below are not looked
+        // into, for an embedded object has a workbook of its own.
+        std::vector<bool> seen(size_t(entries), false);
+        std::vector<quint32> pending{u32At(directory, 0x4C)};
+        while (!pending.empty()) {
+            const quint32 id = pending.back();
+            pending.pop_back();
+            if (id == compound::FreeSector)
                 continue;
-            const quint16 nameBytes = u16At(directory, at + 0x40);
-            if (nameBytes < 2 || nameBytes > 64)
-                continue;
-            const QString entryName = QString::fromUtf16(
-                reinterpret_cast<const char16_t*>(directory.constData() + at), nameBytes / 2 - 1);
-            if (entryName.compare(name, Qt::CaseInsensitive) != 0)
+            if (id >= quint32(entries) || seen[id])
+                return CompoundRead::Damaged;
+            seen[id] = true;
+            const qsizetype at = qsizetype(id) * compound::DirectoryEntryBytes;
+            pending.push_back(u32At(directory, at + 0x44));
+            pending.push_back(u32At(directory, at + 0x48));
+            if (quint8(directory.at(at + 0x42)) != StreamEntry || entryName(directory, at) != name.toLower())
                 continue;
             const quint32 start = u32At(directory, at + 0x74);
             const qint64 size = u32At(directory, at + 0x78);
@@ -69,6 +76,16 @@ public:
     }
 
 private:
+    // The entry's name in lower case; "" for a name of no valid length.
+    static QString entryName(const QByteArray& directory, qsizetype at) {
+        const quint16 nameBytes = u16At(directory, at + 0x40);
+        if (nameBytes < 2 || nameBytes > 64)
+            return {};
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
+                                  nameBytes / 2 - 1)
+            .toLower();
+    }
+
     bool sectorInFile(quint32 sector) const { return sector < quint32(m_sectorCount); }
     qsizetype sectorAt(quint32 sector) const { return (qsizetype(sector) + 1) * m_sectorBytes; }
     // The bytes of one sector; the last sector of a file may be cut short.
@@ -85,9 +102,11 @@ private:
             fatAt.push_back(u32At(m_file, 0x4C + 4 * i));
         quint32 difat = u32At(m_file, 0x44);
         const int perDifat = int(m_sectorBytes / 4) - 1;
-        for (qsizetype walked = 0; fatAt.size() < fatSectors; ++walked) {
-            if (!sectorInFile(difat) || walked > m_sectorCount)
+        std::vector<bool> seen(size_t(m_sectorCount), false);
+        while (fatAt.size() < fatSectors) {
+            if (!sectorInFile(difat) || seen[difat])
                 return false;
+            seen[difat] = true;
             const QByteArray entries = sector(difat);
             for (int i = 0; i < perDifat && fatAt.size() < fatSectors; ++i)
                 fatAt.push_back(u32At(entries, 4 * i));
@@ -112,11 +131,12 @@ private:
             return false;
         if (size >= 0)
             out.reserve(size);
+        std::vector<bool> seen(size_t(m_sectorCount), false);
         quint32 at = start;
-        for (qsizetype walked = 0; at != compound::EndOfChain && (size < 0 || out.size() < size); ++walked) {
-            if (at >= compound::LastSectorNumber || !sectorInFile(at) || at >= m_fat.size() ||
-                walked > m_sectorCount)
+        while (at != compound::EndOfChain && (size < 0 || out.size() < size)) {
+            if (at >= compound::LastSectorNumber || !sectorInFile(at) || at >= m_fat.size() || seen[at])
                 return false;
+            seen[at] = true;
             out += sector(at);
             at = m_fat[at];
         }
@@ -138,13 +158,17 @@ private:
         if (!chain(u32At(directory, 0x74), u32At(directory, 0x78), ministream) && size > 0)
             return false;
         out.clear();
-        out.reserve(size);
-        quint32 at = start;
         const qsizetype miniSectors = ministream.size() / 64;
-        for (qsizetype walked = 0; out.size() < size; ++walked) {
-            if (at >= quint32(miniSectors) || qsizetype(at) * 4 + 4 > miniFatBytes.size() ||
-                walked > miniSectors)
+        // A short stream lies within the mini stream, whatever its entry says.
+        if (size > ministream.size())
+            return false;
+        out.reserve(size);
+        std::vector<bool> seen(size_t(miniSectors), false);
+        quint32 at = start;
+        while (out.size() < size) {
+            if (at >= quint32(miniSectors) || qsizetype(at) * 4 + 4 > miniFatBytes.size() || seen[at])
                 return false;
+            seen[at] = true;
             out += ministream.mid(qsizetype(at) * 64, 64);
             at = u32At(miniFatBytes, qsizetype(at) * 4);
         }

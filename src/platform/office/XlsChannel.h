@@ -5,9 +5,9 @@
 
 namespace office {
 
-// The records the reading child process (xlsread/) writes to its standard output: every sheet name, then
-// the cells of the asked sheet, and last the end with the result ("" or the reason). A reply without its
-// end comes from a child that did not finish.
+// The records the reading child process (platform/xlsread/) writes to its standard output: every sheet
+// name, then the cells of the asked sheet, and last the end with the result ("" or the reason). A reply
+// without its end comes from a child that did not finish.
 enum class XlsRecord : quint8 { Name = 'N', Cell = 'C', End = 'E' };
 
 inline void writeXlsName(QDataStream& out, const QString& name) {

@@ -6,12 +6,14 @@
 #include "platform/office/ZipLibrary.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <memory>
 
 namespace office {
@@ -38,12 +40,37 @@ struct WorkbookParts {
     QString stylesPart;
 };
 
+// A part name as the package's entries are looked up: "/" between folders (some writers store "\\"),
+// no leading "/", without case.
+QString entryKey(QString name) {
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return name.toLower();
+}
+
 class XlsxFile {
 public:
     XlsxFile(const QString& path, const WorkbookLimits& limits)
         : m_limits(limits), m_budget(limits.maxMemoryBytes) {
         int error = 0;
         m_zip.reset(Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+        indexEntries();
+    }
+    // A package held in memory (a decrypted one); the bytes must outlive the file.
+    XlsxFile(const QByteArray& package, const WorkbookLimits& limits)
+        : m_limits(limits), m_budget(limits.maxMemoryBytes) {
+        zip_error_t error;
+        Zip().error_init_with_code(&error, ZIP_ER_OK);
+        zip_source_t* source =
+            Zip().source_buffer_create(package.constData(), zip_uint64_t(package.size()), 0, &error);
+        if (source) {
+            m_zip.reset(Zip().open_from_source(source, ZIP_RDONLY, &error));
+            if (!m_zip)
+                Zip().source_free(source);
+        }
+        Zip().error_fini(&error);
+        indexEntries();
     }
     bool isOpen() const { return m_zip != nullptr; }
     const WorkbookLimits& limits() const { return m_limits; }
@@ -53,21 +80,20 @@ public:
     // part is an error only when required.
     QString read(const QString& part, QByteArray& bytes, bool required = true) {
         bytes.clear();
-        const QByteArray name = part.toUtf8();
-        const zip_int64_t index = Zip().name_locate(m_zip.get(), name.constData(), ZIP_FL_NOCASE);
-        if (index < 0)
+        const auto found = m_entries.constFind(entryKey(part));
+        if (found == m_entries.cend())
             return required ? BrokenFile : QString();
+        const zip_uint64_t index = *found;
         zip_stat_t stat;
         Zip().stat_init(&stat);
-        if (Zip().stat_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-            !(stat.valid & ZIP_STAT_SIZE))
+        if (Zip().stat_index(m_zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return BrokenFile;
         const qint64 declared = qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(1) << 62));
         if (declared > m_limits.maxPartBytes)
             return partTooLarge();
         if (!m_budget.charge(declared))
             return workbookMemoryRefusal(m_budget);
-        zip_file_t* file = Zip().fopen_index(m_zip.get(), static_cast<zip_uint64_t>(index), 0);
+        zip_file_t* file = Zip().fopen_index(m_zip.get(), index, 0);
         if (!file)
             return BrokenFile;
         bytes.reserve(declared);
@@ -97,6 +123,23 @@ public:
     }
 
 private:
+    // The entries by their part name; the first of two that name the same part counts.
+    void indexEntries() {
+        if (!m_zip)
+            return;
+        const zip_int64_t count = Zip().get_num_entries(m_zip.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t stat;
+            Zip().stat_init(&stat);
+            if (Zip().stat_index(m_zip.get(), zip_uint64_t(i), 0, &stat) != 0 ||
+                !(stat.valid & ZIP_STAT_NAME))
+                continue;
+            const QString key = entryKey(QString::fromUtf8(stat.name));
+            if (!m_entries.contains(key))
+                m_entries.insert(key, zip_uint64_t(i));
+        }
+    }
+
     QString partTooLarge() const {
         return QStringLiteral("工作簿的内容超出大小上限（%1MB）").arg(m_limits.maxPartBytes >> 20);
     }
@@ -104,6 +147,7 @@ private:
     WorkbookLimits m_limits;
     MemoryBudget m_budget;
     ZipHandle m_zip;
+    QHash<QString, zip_uint64_t> m_entries;
 };
 
 // A part that does not read as XML is broken; one with a DOCTYPE says so.
@@ -119,57 +163,132 @@ bool isTrue(QStringView value) {
     return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0;
 }
 
-// A relationship target as a part name: relative to "xl/", or absolute from the package root.
-QString partName(const QString& target) {
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    QString name = QStringLiteral("xl/") + target;
-    while (name.contains(QStringLiteral("/../"))) {
-        static const QRegularExpression up(QStringLiteral("[^/]+/\\.\\./"));
-        name.replace(up, QString());
+// A relationship target as a part name: relative to the folder of the part whose relationships name it,
+// or absolute from the package root.
+QString partName(const QString& folder, QString target) {
+    target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList path = target.startsWith(QLatin1Char('/'))
+                           ? QStringList()
+                           : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& step : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (step == u"..") {
+            if (!path.isEmpty())
+                path.removeLast();
+        } else if (step != u".") {
+            path << step;
+        }
     }
-    return name;
+    return path.join(QLatin1Char('/'));
 }
 
-QString readParts(XlsxFile& file, WorkbookParts& parts) {
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+// The relationships part of a part: "xl/workbook.xml" → "xl/_rels/workbook.xml.rels".
+QString relationshipsOf(const QString& part) {
+    const QString folder = folderOf(part);
+    const QString name = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") + name +
+           QStringLiteral(".rels");
+}
+
+// Transitional and Strict name their relationship types apart; the last step of a type is the same in both.
+bool isRelationshipType(QStringView type, QStringView kind) {
+    return type.endsWith(kind) && type.size() > kind.size() && type[type.size() - kind.size() - 1] == u'/';
+}
+
+// The main namespace of Transitional or Strict; a writer that declares none is read as well.
+bool isMainNamespace(QStringView uri) {
+    return uri.isEmpty() || uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" ||
+           uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
+struct Relationship {
+    QString type;
+    QString part;
+};
+
+// The internal relationships of a part by their id; a missing relationships part has none.
+QString readRelationships(XlsxFile& file, const QString& part, QHash<QString, Relationship>& relationships,
+                          bool required) {
     QByteArray bytes;
-    if (QString error = file.read(QStringLiteral("xl/_rels/workbook.xml.rels"), bytes); !error.isEmpty())
+    if (QString error = file.read(relationshipsOf(part), bytes, required); !error.isEmpty())
         return error;
-    QHash<QString, QString> targets;
+    if (bytes.isEmpty() && !required)
+        return {};
+    const QString folder = folderOf(part);
     QXmlStreamReader rels(bytes);
     readToRootElement(rels);
     while (!rels.atEnd()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship") {
-            const auto attributes = rels.attributes();
-            const QString target = partName(attributes.value(QLatin1String("Target")).toString());
-            const QStringView type = attributes.value(QLatin1String("Type"));
-            targets.insert(attributes.value(QLatin1String("Id")).toString(), target);
-            if (type.endsWith(u"/sharedStrings"))
-                parts.sharedStringsPart = target;
-            else if (type.endsWith(u"/styles"))
-                parts.stylesPart = target;
-        }
+        if (rels.readNext() != QXmlStreamReader::StartElement || rels.name() != u"Relationship")
+            continue;
+        const auto attributes = rels.attributes();
+        if (attributes.value(QLatin1String("TargetMode")) == u"External")
+            continue;
+        relationships.insert(attributes.value(QLatin1String("Id")).toString(),
+                             {attributes.value(QLatin1String("Type")).toString(),
+                              partName(folder, attributes.value(QLatin1String("Target")).toString())});
     }
-    if (rels.hasError())
-        return xmlFailure(rels);
-    if (QString error = file.read(QStringLiteral("xl/workbook.xml"), bytes); !error.isEmpty())
+    return xmlFailure(rels);
+}
+
+// The workbook part, as the package's relationships name it; xl/workbook.xml where they name none.
+QString workbookPart(XlsxFile& file, QString& part) {
+    part = QStringLiteral("xl/workbook.xml");
+    QHash<QString, Relationship> package;
+    if (QString error = readRelationships(file, QString(), package, false); !error.isEmpty())
+        return error;
+    for (const Relationship& r : std::as_const(package))
+        if (isRelationshipType(r.type, u"officeDocument"))
+            part = r.part;
+    return {};
+}
+
+QString readParts(XlsxFile& file, WorkbookParts& parts) {
+    QString workbook;
+    if (QString error = workbookPart(file, workbook); !error.isEmpty())
+        return error;
+    QHash<QString, Relationship> targets;
+    if (QString error = readRelationships(file, workbook, targets, true); !error.isEmpty())
+        return error;
+    for (const Relationship& r : std::as_const(targets)) {
+        if (isRelationshipType(r.type, u"sharedStrings"))
+            parts.sharedStringsPart = r.part;
+        else if (isRelationshipType(r.type, u"styles"))
+            parts.stylesPart = r.part;
+    }
+    QByteArray bytes;
+    if (QString error = file.read(workbook, bytes); !error.isEmpty())
         return error;
     QXmlStreamReader xml(bytes);
     readToRootElement(xml);
+    // Only the workbook's own properties decide the date system: extensions (x15:workbookPr) carry others.
+    int depth = 1;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        ++depth;
+        if (!isMainNamespace(xml.namespaceUri()))
             continue;
         const auto attributes = xml.attributes();
-        if (xml.name() == u"workbookPr") {
+        if (xml.name() == u"workbookPr" && depth == 2) {
             parts.date1904 = isTrue(attributes.value(QLatin1String("date1904")));
-        } else if (xml.name() == u"sheet") {
+        } else if (xml.name() == u"sheet" && depth == 3) {
             QString id;
             for (const QXmlStreamAttribute& a : attributes)
                 if (a.name() == u"id")
                     id = a.value().toString();
-            const QString part = targets.value(id);
-            if (!part.isEmpty())
-                parts.sheets << SheetEntry{attributes.value(QLatin1String("name")).toString(), part};
+            // Chart, macro and dialog sheets hold no table to import.
+            const Relationship target = targets.value(id);
+            if (isRelationshipType(target.type, u"worksheet") && !target.part.isEmpty())
+                parts.sheets << SheetEntry{attributes.value(QLatin1String("name")).toString(), target.part};
         }
     }
     return xmlFailure(xml);
@@ -274,6 +393,39 @@ bool parseReference(QStringView reference, int& row, int& column) {
     return true;
 }
 
+// A date cell's ISO 8601 value ("2009-03-01", "2009-03-01T08:30:00.5Z", "08:30:00") in the form of every
+// other date the reader gives; a value that does not read as a date stays as it is.
+QString isoDateText(const QString& value) {
+    static const QRegularExpression iso(
+        QStringLiteral("^(?:(\\d{4})-(\\d{2})-(\\d{2}))?(?:T?(\\d{2}):(\\d{2})(?::(\\d{2})(\\.\\d+)?)?)?(?:Z|"
+                       "[+-]\\d{2}:?\\d{2})?$"));
+    const auto match = iso.match(value.trimmed());
+    if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(4) == 0))
+        return value;
+    const QDate date =
+        match.capturedLength(1) == 0
+            ? QDate()
+            : QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    qint64 seconds = 0;
+    if (match.capturedLength(4) > 0) {
+        const int hours = match.captured(4).toInt();
+        const int minutes = match.captured(5).toInt();
+        const int whole = match.captured(6).toInt();
+        if (hours > 23 || minutes > 59 || whole > 59)
+            return value;
+        seconds = std::llround(hours * 3600 + minutes * 60 + whole + match.captured(7).toDouble());
+    }
+    if (match.capturedLength(1) > 0 && !date.isValid())
+        return value;
+    const QDateTime at =
+        QDateTime(date.isValid() ? date : QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(seconds);
+    const QString time = at.time().toString(QStringLiteral("hh:mm:ss"));
+    if (!date.isValid())
+        return at.date() == QDate(1899, 12, 30) ? time : at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString day = at.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return at.time() == QTime(0, 0) ? day : day + QLatin1Char(' ') + time;
+}
+
 struct CellStyles {
     const QStringList& strings;
     const QList<bool>& dateStyles;
@@ -288,10 +440,12 @@ QString cellText(const QString& type, const QString& value, int style, const Cel
     }
     if (type == u"str" || type == u"inlineStr")
         return value;
-    if (type == u"b")
-        return value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == u"b") // a boolean cell without its value is empty
+        return value.isEmpty() ? QString() : value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (type == u"e")
         return {}; // an error value reads as an empty cell
+    if (type == u"d")
+        return isoDateText(value);
     if (value.isEmpty())
         return {};
     bool ok = false;
@@ -348,35 +502,35 @@ QString readCells(QXmlStreamReader& xml, const CellStyles& styles, SheetRows& ro
     return xmlFailure(xml);
 }
 
-QString openParts(const QString& path, const WorkbookLimits& limits, std::unique_ptr<XlsxFile>& file,
-                  WorkbookParts& parts) {
+// The package is read from its file or, when `package` is given, from memory.
+QString openParts(const QString& path, const QByteArray* package, const WorkbookLimits& limits,
+                  std::unique_ptr<XlsxFile>& file, WorkbookParts& parts) {
     if (!Zip().loaded)
         return Zip().error;
-    file = std::make_unique<XlsxFile>(path, limits);
+    file = package ? std::make_unique<XlsxFile>(*package, limits) : std::make_unique<XlsxFile>(path, limits);
     if (!file->isOpen())
         return BrokenFile;
     return readParts(*file, parts);
 }
 
-} // namespace
-
-QString listXlsxSheets(const QString& path, QStringList& names, const WorkbookLimits& limits) {
+QString listSheets(const QString& path, const QByteArray* package, QStringList& names,
+                   const WorkbookLimits& limits) {
     names.clear();
     std::unique_ptr<XlsxFile> file;
     WorkbookParts parts;
-    if (QString error = openParts(path, limits, file, parts); !error.isEmpty())
+    if (QString error = openParts(path, package, limits, file, parts); !error.isEmpty())
         return error;
     for (const SheetEntry& sheet : parts.sheets)
         names << sheet.name;
     return {};
 }
 
-QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& table,
-                      const WorkbookLimits& limits) {
+QString readSheet(const QString& path, const QByteArray* package, const QString& sheet, SheetTable& table,
+                  const WorkbookLimits& limits) {
     table = {};
     std::unique_ptr<XlsxFile> file;
     WorkbookParts parts;
-    if (QString error = openParts(path, limits, file, parts); !error.isEmpty())
+    if (QString error = openParts(path, package, limits, file, parts); !error.isEmpty())
         return error;
     const auto entry = std::find_if(parts.sheets.begin(), parts.sheets.end(),
                                     [&](const SheetEntry& e) { return e.name == sheet; });
@@ -398,6 +552,26 @@ QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& tab
         return error;
     bytes.clear();
     return rows.finish(table);
+}
+
+} // namespace
+
+QString listXlsxSheets(const QString& path, QStringList& names, const WorkbookLimits& limits) {
+    return listSheets(path, nullptr, names, limits);
+}
+
+QString readXlsxSheet(const QString& path, const QString& sheet, SheetTable& table,
+                      const WorkbookLimits& limits) {
+    return readSheet(path, nullptr, sheet, table, limits);
+}
+
+QString listXlsxPackageSheets(const QByteArray& package, QStringList& names, const WorkbookLimits& limits) {
+    return listSheets(QString(), &package, names, limits);
+}
+
+QString readXlsxPackageSheet(const QByteArray& package, const QString& sheet, SheetTable& table,
+                             const WorkbookLimits& limits) {
+    return readSheet(QString(), &package, sheet, table, limits);
 }
 
 } // namespace office

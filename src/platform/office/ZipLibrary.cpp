@@ -17,6 +17,8 @@ ZipApi loadZip() {
                             {"zip_source_file", api.source_file},
                             {"zip_source_free", api.source_free},
                             {"zip_source_buffer", api.source_buffer},
+                            {"zip_source_buffer_create", api.source_buffer_create},
+                            {"zip_open_from_source", api.open_from_source},
                             {"zip_file_replace", api.file_replace},
                             {"zip_file_add", api.file_add},
                             {"zip_set_file_compression", api.set_file_compression},

@@ -20,6 +20,8 @@ struct ZipApi : os::RuntimeLibrary {
     decltype(&::zip_source_file) source_file = nullptr;
     decltype(&::zip_source_free) source_free = nullptr;
     decltype(&::zip_source_buffer) source_buffer = nullptr;
+    decltype(&::zip_source_buffer_create) source_buffer_create = nullptr;
+    decltype(&::zip_open_from_source) open_from_source = nullptr;
     decltype(&::zip_file_replace) file_replace = nullptr;
     decltype(&::zip_file_add) file_add = nullptr;
     decltype(&::zip_set_file_compression) set_file_compression = nullptr;

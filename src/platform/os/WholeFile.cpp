@@ -1,8 +1,8 @@
 #include "platform/os/WholeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -24,18 +24,18 @@ constexpr Reason Reasons[] = {
     {EIO, "磁盘读写出错"},
 };
 
-// A save file that remembers the first write that did not take all its bytes: QSaveFile itself passes a
-// short write on without an error, and commits over it.
-class CheckedSaveFile : public QSaveFile {
+// The temporary file a write fills beside its target, under partialWriteName(): it remembers the first write
+// that did not take all its bytes (the device passes a short write on without an error).
+class CheckedSaveFile : public QTemporaryFile {
 public:
-    using QSaveFile::QSaveFile;
+    explicit CheckedSaveFile(const QString& target) : QTemporaryFile(partialWriteName(target)) {}
     bool failed() const { return m_failed; }
     int failure() const { return m_error; }
 
 protected:
     qint64 writeData(const char* data, qint64 len) override {
         errno = 0;
-        const qint64 written = QSaveFile::writeData(data, len);
+        const qint64 written = QTemporaryFile::writeData(data, len);
         if (written != len && !m_failed) {
             m_failed = true;
             m_error = errno;
@@ -53,8 +53,8 @@ QString syncFailure(int handle) {
     return ::fsync(handle) == 0 ? QString() : writeFailureReason(errno, {});
 }
 
-// Why the written file may not replace the target, "" when it may. The buffered bytes are written here:
-// QSaveFile::commit() writes them too, but renames even when that write fails.
+// Why the written file may not replace the target, "" when it may. The buffered bytes are written and synced
+// here.
 QString unfinished(CheckedSaveFile& file, const QString& writeFailure) {
     if (file.failed())
         return writeFailureReason(file.failure(), file.errorString());
@@ -64,6 +64,28 @@ QString unfinished(CheckedSaveFile& file, const QString& writeFailure) {
     if (!file.flush())
         return writeFailureReason(errno, file.errorString());
     return syncFailure(file.handle());
+}
+
+// The file a write replaces: a link's target, as the link stays.
+QString replacedFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+}
+
+// The new file takes the target's permissions, or those of a new file: read for all, written by the owner.
+void takePermissions(QFileDevice& file, const QString& target) {
+    const QFileInfo existing(target);
+    file.setPermissions(existing.exists()
+                            ? existing.permissions()
+                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+QString renameOver(const QString& from, const QString& to) {
+    errno = 0;
+    // rename() replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return writeFailureReason(errno, {});
+    return {};
 }
 
 QString syncedByName(const QString& path) {
@@ -85,24 +107,34 @@ QString writeFailureReason(int error, const QString& systemText) {
     return text.isEmpty() ? QStringLiteral("写入文件失败") : text;
 }
 
+QString partialWriteName(const QString& target) {
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QLatin1String(PartialWriteMarker) + QStringLiteral("XXXXXX");
+}
+
 bool isPartialWrite(const QString& fileName, const QString& targetEnd) {
-    // QSaveFile's name "target.XXXXXX", and writeWholeFileByName's ".target.XXXXXX", X a letter of either
-    // case or a digit. Six lower-case letters are taken for a word ("x.fr3.backup"), a shop's own name.
-    static const QRegularExpression partial(QStringLiteral("^\\.?(.+)\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$"));
+    static const QRegularExpression partial(
+        QStringLiteral("^\\.(.+)\\.%1[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(PartialWriteMarker))));
     const QRegularExpressionMatch match = partial.match(fileName);
     return match.hasMatch() && match.captured(1).endsWith(targetEnd, Qt::CaseInsensitive);
 }
 
 QString writeWholeFile(const QString& path, const std::function<QString(QFileDevice&)>& write) {
-    CheckedSaveFile file(path);
+    const QString target = replacedFile(path);
+    CheckedSaveFile file(target);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open())
         return writeFailureReason(errno, file.errorString());
-    // Not committed, the temporary file is removed with the object.
+    takePermissions(file, target);
+    // Not renamed, the temporary file is removed with the object.
     if (const QString failure = unfinished(file, write(file)); !failure.isEmpty())
         return failure;
-    errno = 0;
-    return file.commit() ? QString() : writeFailureReason(errno, file.errorString());
+    if (const QString failure = renameOver(file.fileName(), target); !failure.isEmpty())
+        return failure;
+    file.setAutoRemove(false);
+    return {};
 }
 
 QString writeWholeFile(const QString& path, QByteArrayView content) {
@@ -115,23 +147,19 @@ QString writeWholeFile(const QString& path, QByteArrayView content) {
 
 QString writeWholeFileByName(const QString& path,
                              const std::function<QString(const QString& temporaryPath)>& write) {
-    const QFileInfo target(path);
-    QTemporaryFile staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
+    const QString target = replacedFile(path);
+    QTemporaryFile staging(partialWriteName(target));
     errno = 0;
     if (!staging.open())
         return writeFailureReason(errno, staging.errorString());
-    staging.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    takePermissions(staging, target);
     staging.close();
     if (const QString failure = write(staging.fileName()); !failure.isEmpty())
         return failure;
     if (const QString failure = syncedByName(staging.fileName()); !failure.isEmpty())
         return failure;
-    // rename() replaces an existing target in one step.
-    errno = 0;
-    if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(path).constData()) !=
-        0)
-        return writeFailureReason(errno, {});
+    if (const QString failure = renameOver(staging.fileName(), target); !failure.isEmpty())
+        return failure;
     staging.setAutoRemove(false);
     return {};
 }

@@ -26,9 +26,16 @@ QString writeWholeFileByName(const QString& path,
 // disk, no right to write), else the system's text: from the errno of the failed call. Never empty.
 QString writeFailureReason(int error, const QString& systemText);
 
+// The mark in the name of every temporary file these writes leave beside a target when they are killed, one
+// no shop gives a file of its own.
+constexpr char PartialWriteMarker[] = "kvx-partial-";
+
+// The name of the temporary file beside the target: ".", the target's name, ".", the mark and six letters or
+// digits that the system picks (the X's).
+QString partialWriteName(const QString& target);
+
 // Whether a file's name is that of the temporary file these writes leave beside a target whose name ends in
-// targetEnd when they are killed: the target's name, with a dot in front or not, a dot and six letters or
-// digits (not six lower-case letters, which make a word).
+// targetEnd when they are killed. Only names with the mark are.
 bool isPartialWrite(const QString& fileName, const QString& targetEnd);
 
 } // namespace os

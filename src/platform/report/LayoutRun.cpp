@@ -166,7 +166,12 @@ void LayoutRun::place(const Band& band, const FilledBand& filled, double top) {
             continue;
         QRectF r = o.object->rect.translated(m_page->margins.left(), top);
         r.setHeight(filled.heights[i]);
-        page.items.push_back({o.object, r, filled.contents[i]});
+        std::shared_ptr<const ReportObject> drawn = o.object;
+        if (o.object->kind() == ObjectKind::Text)
+            if (auto fitted =
+                    m_measure.fittedNumber(static_cast<const TextObject&>(*o.object), filled.contents[i]))
+                drawn = std::move(fitted);
+        page.items.push_back({std::move(drawn), r, filled.contents[i]});
     }
 }
 

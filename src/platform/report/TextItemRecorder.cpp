@@ -13,8 +13,9 @@ public:
     void updateState(const QPaintEngineState&) override {}
     Type type() const override { return User; }
 
-    void drawTextItem(const QPointF&, const QTextItem& item) override {
-        items.push_back({item.text(), item.font()});
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QPointF at = state ? state->transform().map(p) : p;
+        items.push_back({item.text(), item.font(), at.x(), at.x() + item.width(), at.y()});
     }
 
     // Everything but text is left undrawn.

@@ -13,6 +13,8 @@ namespace report {
 struct DrawnTextItem {
     QString text;
     QFont font;
+    double left = 0, right = 0; // where the run starts and ends on the line, in device pixels
+    double baseline = 0;        // the line's baseline, in device pixels
 };
 
 // A paint device that draws nothing and keeps the text items a painter hands it, in order. Painting the same

@@ -1,10 +1,14 @@
 #include "platform/report/TextMetrics.h"
 
 #include "platform/report/FontMemo.h"
+#include "platform/report/ShownNumber.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -69,11 +73,15 @@ double textHeight(const TextObject& object, const QString& text) {
     return measuredHeight(measureMetrics(object), object, text);
 }
 
-double TextMeasure::height(const TextObject& object, const QString& text) {
+TextMeasure::Measured& TextMeasure::measured(const TextObject& object) {
     auto it = m_objects.find(&object);
     if (it == m_objects.end())
-        it = m_objects.emplace(&object, Measured{measureMetrics(object), measureKey(object), {}}).first;
-    Measured& m = it->second;
+        it = m_objects.emplace(&object, Measured{measureMetrics(object), measureKey(object), {}, {}}).first;
+    return it->second;
+}
+
+double TextMeasure::height(const TextObject& object, const QString& text) {
+    Measured& m = measured(object);
     const auto known = m.heights.constFind(text);
     if (known != m.heights.constEnd())
         return *known;
@@ -83,6 +91,47 @@ double TextMeasure::height(const TextObject& object, const QString& text) {
         heightMemo().insert(m.key, text, h);
     m.heights.insert(text, h);
     return h;
+}
+
+bool drawnAsNumber(const TextObject& object, const QString& text) {
+    if (text.isEmpty() || text.contains(u'\n'))
+        return false;
+    if (object.format.kind == DisplayFormat::Kind::Number)
+        return true;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) &&
+           shownNumber(text, object.format).has_value();
+}
+
+double singleLineWidth(const TextFont& font, const QString& text) {
+    const QFontMetricsF fm(font.toFont(), &measureDevice());
+    return fm.horizontalAdvance(text) / (MeasureDpi / 25.4);
+}
+
+std::shared_ptr<const TextObject> TextMeasure::fittedNumber(const TextObject& object, const QString& text) {
+    if (!drawnAsNumber(object, text))
+        return nullptr;
+    // Devices of other resolutions place the glyphs a little wider or narrower: a number keeps a fiftieth
+    // of the cell to spare.
+    const double fittedRoom = std::max(0.0, object.rect.width() - 2 * TextGapX) * 0.98;
+    Measured& m = measured(object);
+    const double width = m.metrics.horizontalAdvance(text) / (MeasureDpi / 25.4);
+    if (width <= fittedRoom)
+        return nullptr;
+    // Widths grow with the size all but in proportion; the first size tried is that proportion's, and
+    // smaller ones follow until the text fits.
+    int tenths = std::max(1, int(std::floor(object.font.size * 10 * fittedRoom / width)));
+    TextFont font = object.font;
+    for (font.size = tenths / 10.0; tenths > 1 && singleLineWidth(font, text) > fittedRoom;
+         font.size = tenths / 10.0)
+        --tenths;
+    std::shared_ptr<const TextObject>& fitted = m.fitted[tenths];
+    if (!fitted) {
+        auto copy = std::make_shared<TextObject>(object);
+        copy->font = font;
+        copy->wordWrap = false;
+        fitted = std::move(copy);
+    }
+    return fitted;
 }
 
 void layoutRichText(QTextDocument& doc, const QString& html, double widthMm) {

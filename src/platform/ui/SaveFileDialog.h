@@ -26,8 +26,15 @@ struct SaveFileAnswer {
 using SaveFileHandler = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 
 // Asks for a file to save to. Overwriting is the caller's question. Every save dialog of the program goes
-// through here, so a test can answer it with setSaveFileHandler.
+// through here, so a test can answer it with setSaveFileHandler. A name chosen without an extension gets the
+// chosen filter's own (its first pattern's, as the filter writes it), or defaultSuffix when the filter has
+// none. A file that the refusal set with setSaveRefusal refuses is never given: the operator is told why,
+// and the answer is empty as when cancelled.
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent = nullptr);
+
+// Why a file may not be saved to ("" when it may): the program's own files that a save must never replace.
+using SaveRefusal = std::function<QString(const QString& path)>;
+void setSaveRefusal(SaveRefusal refusal);
 
 // Replaces the dialog (an empty handler restores it). Returns the previous handler.
 SaveFileHandler setSaveFileHandler(SaveFileHandler handler);

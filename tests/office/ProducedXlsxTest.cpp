@@ -1,0 +1,181 @@
+// Excel 2007+ workbooks of other producers (tests/office/workbooks/ooxml, see its README): each is read cell
+// for cell as the independent reader recorded it in expected.json.
+#include "platform/office/CompoundFileReader.h"
+#include "platform/office/EncryptedPackage.h"
+#include "platform/office/WorkbookReader.h"
+#include "platform/office/XlsxReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using office::SheetTable;
+
+namespace {
+
+const QString Folder = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/ooxml/");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QJsonObject& expectedBooks() {
+    static const QJsonObject books = QJsonDocument::fromJson(fileBytes(Folder + "expected.json")).object();
+    return books;
+}
+
+// A recorded sheet as the reader gives it: the first row names the fields ("F" + the column number where
+// it is empty), trailing empty rows dropped, every row as wide as the widest.
+SheetTable expectedTable(const QJsonArray& rows) {
+    QList<QStringList> cells;
+    qsizetype width = 0;
+    for (const QJsonValue& row : rows) {
+        QStringList texts;
+        for (const QJsonValue& cell : row.toArray())
+            texts << cell.toString();
+        while (!texts.isEmpty() && texts.last().isEmpty())
+            texts.removeLast();
+        cells << texts;
+    }
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    for (const QStringList& row : cells)
+        width = std::max(width, row.size());
+    for (QStringList& row : cells)
+        while (row.size() < width)
+            row << QString();
+    SheetTable table;
+    if (cells.isEmpty())
+        return table;
+    table.fields = cells.takeFirst();
+    for (qsizetype c = 0; c < table.fields.size(); ++c)
+        if (table.fields[c].isEmpty())
+            table.fields[c] = QStringLiteral("F%1").arg(c + 1);
+    table.rows = cells;
+    return table;
+}
+
+// The read table cut to the recorded width: a reader may see empty formatted cells further right.
+void expectSameCells(const SheetTable& read, const SheetTable& expected, const std::string& where) {
+    ASSERT_GE(read.fields.size(), expected.fields.size()) << where;
+    EXPECT_EQ(read.fields.mid(0, expected.fields.size()), expected.fields) << where;
+    ASSERT_EQ(read.rows.size(), expected.rows.size()) << where;
+    for (qsizetype r = 0; r < read.rows.size(); ++r) {
+        EXPECT_EQ(read.rows[r].mid(0, expected.fields.size()), expected.rows[r]) << where << " row " << r + 2;
+        for (qsizetype c = expected.fields.size(); c < read.rows[r].size(); ++c)
+            EXPECT_EQ(read.rows[r][c], QString()) << where << " row " << r + 2 << " column " << c + 1;
+    }
+}
+
+class ProducedXlsx : public testing::TestWithParam<const char*> {};
+
+TEST_P(ProducedXlsx, ReadsAsTheIndependentReaderDoes) {
+    const QString name = QString::fromLatin1(GetParam());
+    const QJsonArray sheets = expectedBooks().value(name).toArray();
+    ASSERT_FALSE(sheets.isEmpty()) << "no recorded sheets of " << GetParam();
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(Folder + name, names), QString());
+    QStringList recorded;
+    for (const QJsonValue& sheet : sheets)
+        recorded << sheet.toObject().value("sheet").toString();
+    EXPECT_EQ(names, recorded);
+    for (const QJsonValue& sheet : sheets) {
+        const QString title = sheet.toObject().value("sheet").toString();
+        SheetTable table;
+        ASSERT_EQ(office::readWorkbookSheet(Folder + name, title, table), QString()) << title.toStdString();
+        expectSameCells(table, expectedTable(sheet.toObject().value("rows").toArray()),
+                        (name + " / " + title).toStdString());
+    }
+}
+
+// Each shows one way a reader went wrong: dates 1,462 days early (an extension's second workbookPr), a
+// package encrypted under Excel's default password in either scheme, Strict namespaces, ISO date cells,
+// a workbook part outside xl/, "\" in part names, chart and macro sheets offered as tables.
+INSTANTIATE_TEST_SUITE_P(Fixtures, ProducedXlsx,
+                         testing::Values("date1904-excel-mac.xlsx", "standard-default-password.xlsx",
+                                         "agile-default-password.xlsx", "strict-excel.xlsx",
+                                         "iso-date-cells.xlsx", "workbook-at-package-root.xlsx",
+                                         "windows-separators.xlsx", "chart-and-hidden-sheets.xlsx",
+                                         "macro-sheet.xlsm"));
+
+TEST(EncryptedXlsx, AFileThatNeedsARealPasswordIsRefusedSaying) {
+    const QString path = Folder + "agile-password-123q.xlsx";
+    QStringList names;
+    EXPECT_EQ(office::listWorkbookSheets(path, names),
+              QStringLiteral("文件设置了打开密码，请先取消打开密码再导入"));
+    EXPECT_TRUE(names.isEmpty());
+    SheetTable table;
+    EXPECT_EQ(office::readWorkbookSheet(path, QStringLiteral("Лист1"), table),
+              QStringLiteral("文件设置了打开密码，请先取消打开密码再导入"));
+}
+
+// The producer's own Agile file under its own password gives what the independent reader read: the
+// decryption is the producer's, not only the fixture's re-keyed copy.
+TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
+    struct Case {
+        const char* file;
+        const char* password;
+        office::Decryption result;
+    };
+    const Case cases[] = {
+        {"agile-password-123q.xlsx", "123q", office::Decryption::Decrypted},
+        {"agile-password-123q.xlsx", "VelvetSweatshop", office::Decryption::WrongPassword},
+        {"standard-default-password.xlsx", "VelvetSweatshop", office::Decryption::Decrypted},
+        {"standard-default-password.xlsx", "123q", office::Decryption::WrongPassword},
+    };
+    for (const Case& c : cases) {
+        const QByteArray file = fileBytes(Folder + c.file);
+        QByteArray info, encrypted, package;
+        ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
+        ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted),
+                  office::CompoundRead::Read);
+        ASSERT_EQ(office::decryptOfficePackage(info, encrypted, QString::fromLatin1(c.password), package),
+                  c.result)
+            << c.file << " " << c.password;
+        if (c.result != office::Decryption::Decrypted) {
+            EXPECT_TRUE(package.isEmpty());
+            continue;
+        }
+        const QJsonObject sheet = expectedBooks().value(c.file).toArray().first().toObject();
+        SheetTable table;
+        ASSERT_EQ(office::readXlsxPackageSheet(package, sheet.value("sheet").toString(), table, {}),
+                  QString());
+        expectSameCells(table, expectedTable(sheet.value("rows").toArray()), c.file);
+    }
+}
+
+// Cut or altered encryption data is damage, named as such, never a crash or a read of what is not there.
+TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
+    const QByteArray file = fileBytes(Folder + "agile-default-password.xlsx");
+    QByteArray info, encrypted, package;
+    ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
+    ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted), office::CompoundRead::Read);
+    QByteArray longer = encrypted;
+    qToLittleEndian<quint64>(quint64(encrypted.size()) * 2, longer.data());
+    QByteArray spun = info;
+    spun.replace("spinCount=\"100000\"", "spinCount=\"4000000000\"");
+    struct Case {
+        const char* what;
+        QByteArray info;
+        QByteArray encrypted;
+        office::Decryption result;
+    };
+    const Case cases[] = {
+        {"no info", QByteArray(), encrypted, office::Decryption::Damaged},
+        {"info cut short", info.left(400), encrypted, office::Decryption::Damaged},
+        {"a package longer than its stream", info, longer, office::Decryption::Damaged},
+        {"a package cut off", info, encrypted.left(5), office::Decryption::Damaged},
+        {"a spin count that would hang", spun, encrypted, office::Decryption::Unsupported},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(office::decryptOfficePackage(c.info, c.encrypted, "VelvetSweatshop", package), c.result)
+            << c.what;
+        EXPECT_TRUE(package.isEmpty()) << c.what;
+    }
+}
+
+} // namespace
