@@ -11,6 +11,7 @@
 #include "shell/FlatButton.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"
+#include "shell/RowMenuCommands.h"
 #include "shell/TableCopy.h"
 
 #include <QFile>
@@ -98,6 +99,7 @@ TFrm_Clt_BakLog::TFrm_Clt_BakLog(QWidget* owner)
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("导出数据"), this, &TFrm_Clt_BakLog::N1Click);
     addActions(PopupMenu1->actions());
+    OfferCommandsInRowMenu(PopupMenu1, {SpBtDel});
     connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(cxGDBTV_M->viewport()->mapToGlobal(at)); });
 
@@ -169,7 +171,7 @@ void TFrm_Clt_BakLog::SpBtDelClick() {
     if (FDM_Master1.isEmpty())
         return;
     const QList<BakLogChoice> choices = SelectedChoices();
-    if (!AskYesNo(QStringLiteral("是否确定删除？备份文件将同时被删除，请慎重！")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定删除？备份文件将同时被删除，请慎重！")))
         return;
     StartWorker(this, [choices](Worker<TFrm_Clt_BakLog>& w) {
         BakLogDeletion deletion;

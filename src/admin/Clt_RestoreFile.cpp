@@ -84,6 +84,7 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setToolTip(QStringLiteral("请勾选您要恢复的文件"));
+    ListView1->setAccessibleName(QStringLiteral("需要恢复的文件"));
     ListView1->setHeaderLabels({QStringLiteral("备份文件"), QStringLiteral("说明"), QString(), QString()});
     ListView1->setColumnWidth(NameColumn, 380);
     ListView1->setColumnWidth(KindColumn, 80);
@@ -204,7 +205,7 @@ QList<RestoreEntry> TFrm_Clt_RestoreFile::TickedEntries() const {
 }
 
 void TFrm_Clt_RestoreFile::SpeedButton2Click() {
-    if (!AskYesNo(QStringLiteral("是否确定删除？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定删除？")))
         return;
     for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i)
         if (ListView1->topLevelItem(i)->checkState(NameColumn) == Qt::Checked)
@@ -217,7 +218,7 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
     const QList<RestoreEntry> ticked = TickedEntries();
     if (ticked.isEmpty())
         return ShowInfo(QStringLiteral("请勾选您需要恢复的备份文件！"));
-    if (!AskOkCancel(RestoreQuestion))
+    if (!AskOkCancelDefaultCancel(RestoreQuestion))
         return;
     StartWorker(this, [ticked](Worker<TFrm_Clt_RestoreFile>& w) {
         QString result;

@@ -179,7 +179,7 @@ void TFrm_Clt_SysLog::ShowLoadedRows(const std::shared_ptr<db::MemTable>& rows, 
 void TFrm_Clt_SysLog::SpBtDelClick() {
     if (!FDM_Master1.isActive() || FDM_Master1.isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("是否确定删除？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定删除？")))
         return;
     RunOnSelectedRows(
         WaitTextDeleting,

@@ -44,6 +44,7 @@ TFrm_Clt_UpdateLog::TFrm_Clt_UpdateLog(QWidget* owner) : QWidget(owner), RichEdi
     setAttribute(Qt::WA_DeleteOnClose);
     resize(MainClientWidth, MainClientHeight);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("升级日志"));
     RichEdit1->setReadOnly(true);
     RichEdit1->setOpenLinks(false);
     connect(RichEdit1, &QTextBrowser::anchorClicked, this,

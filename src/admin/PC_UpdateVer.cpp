@@ -70,6 +70,7 @@ TFrm_PC_UpdateVer::TFrm_PC_UpdateVer(QWidget* owner)
     setFixedSize(394, 481);
     setStyleSheet(QStringLiteral("QDialog { background: white; }"));
     LB_Content->setObjectName(QStringLiteral("LB_Content"));
+    LB_Content->setAccessibleName(QStringLiteral("升级内容"));
     LB_Content->setReadOnly(true);
     LB_Content->setOpenLinks(false);
     LB_Content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

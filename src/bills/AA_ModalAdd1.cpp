@@ -50,7 +50,7 @@ void TFrm_AA_ModalAdd1::N1Click() {
     }
     const int saleId = std::exchange(CopySaleId, 0);
     if (BillFrame->HasUnsavedChanges() &&
-        !AskYesNo(QStringLiteral("当前单据尚未保存，是否确定放弃并复制单据？")))
+        !AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并复制单据？")))
         return;
     BillFrame->CopySaleId = saleId;
     BillFrame->PrepareBill();

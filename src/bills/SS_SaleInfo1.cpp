@@ -531,7 +531,7 @@ bool TFrm_SS_SaleInfo1::LastRowBlank() const {
 void TFrm_SS_SaleInfo1::SpBtDeleteClick() {
     if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || m_note->loading())
         return;
-    if (AskYesNo(QStringLiteral("是否确定删除数据？")))
+    if (AskYesNoDefaultNo(QStringLiteral("是否确定删除数据？")))
         FDM_Detail1.remove();
 }
 

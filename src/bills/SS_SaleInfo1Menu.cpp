@@ -103,7 +103,7 @@ void Frame::N5Click() {
 void Frame::N13Click() {
     if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty() || Note().loading())
         return;
-    if (!AskYesNo(QStringLiteral("是否确定删除数据？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定删除数据？")))
         return;
     if (FDM_Detail1.state() != db::TableState::Browse)
         FDM_Detail1.cancel();

@@ -30,7 +30,7 @@ void Frame::BitBtn1Click() {
 }
 
 void Frame::BitBtn4Click() {
-    if (AskYesNo(QStringLiteral("是否重新开单？")))
+    if (AskYesNoDefaultNo(QStringLiteral("是否重新开单？")))
         PrepareBill();
 }
 
@@ -137,5 +137,6 @@ bool Frame::ConfirmClose() {
         return true;
     if (IsBusy())
         return false;
-    return !HasUnsavedChanges() || AskYesNo(QStringLiteral("当前单据尚未保存，是否确定放弃并关闭？"));
+    return !HasUnsavedChanges() ||
+           AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并关闭？"));
 }

@@ -170,8 +170,8 @@ GridConfigRows templateColumns(const db::MemTable& defaults, const TradeTemplate
 
 void ConfirmTradeTemplate(NoteDocument& note, const TradeTemplate& trade) {
     note.tradeChoice() = {QString::fromUtf8(trade.caption), trade.calcMode, trade.number};
-    if (!AskYesNo(QStringLiteral("是否确定选择【") + note.tradeChoice().caption +
-                  QStringLiteral("】默认模板？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定选择【") + note.tradeChoice().caption +
+                           QStringLiteral("】默认模板？")))
         return;
     // The rows typed so far stay on the note and are computed again with the template's formulas.
     note.changeSettings(

@@ -556,7 +556,7 @@ void TFrm_AA_GoodsEdit1::SpeedButton1Click() {
 void TFrm_AA_GoodsEdit1::SpeedButton3Click() {
     if (!FDM_Detail1.isActive() || FDM_Detail1.isEmpty())
         return;
-    if (AskYesNo(QStringLiteral("是否确定删除数据？")))
+    if (AskYesNoDefaultNo(QStringLiteral("是否确定删除数据？")))
         FDM_Detail1.remove();
 }
 

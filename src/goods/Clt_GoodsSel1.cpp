@@ -103,9 +103,11 @@ TGoodsSelectionList::TGoodsSelectionList(QWidget* parent)
     N4->setObjectName(QStringLiteral("N4"));
     AutoResfreshPop1->insertActions(N8, {N3, N4});
     AutoResfreshPop1->removeAction(N8);
+    for (QAction* item : RowCommandItems) // its own 新增 and 修改 stand in for the hidden buttons
+        AutoResfreshPop1->removeAction(item);
     connect(N3, &QAction::triggered, this, &TMasterListFrame::SpBtAddClick);
     connect(N4, &QAction::triggered, this, &TMasterListFrame::SpBtEditClick);
-    disconnect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, nullptr);
+    disconnect(cxGDBTV_M, &ui::GridView::rowChosen, this, nullptr);
 }
 
 SqlCondition TGoodsSelectionList::SearchCondition(int item, const QString& text) const {

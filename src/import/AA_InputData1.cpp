@@ -148,6 +148,7 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
     head2->addStretch(1);
     box2->addLayout(head2);
     ValueListEditor1->setColumnCount(2);
+    ValueListEditor1->setAccessibleName(QStringLiteral("字段对应"));
     ValueListEditor1->setHorizontalHeaderLabels({QStringLiteral("系统字段"), QStringLiteral("文件字段")});
     ValueListEditor1->setColumnWidth(0, 300);
     ValueListEditor1->horizontalHeader()->setStretchLastSection(true);
@@ -382,6 +383,7 @@ void TFrm_AA_InputData1::ShowMapping(const std::shared_ptr<office::SheetTable>& 
         caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         ValueListEditor1->setItem(i, 0, caption);
         auto* box = new QComboBox(ValueListEditor1);
+        box->setAccessibleName(fields[i].caption + QStringLiteral(" 文件字段"));
         box->setMaxVisibleItems(20);
         box->addItem(QString());
         box->addItems(MappingColumnNames(m_sheet.fields));

@@ -23,6 +23,7 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* parent)
     cxGDBTV_M->setToolTip(QStringLiteral("单击右键更多操作......"));
 
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("字典类别"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setRootIsDecorated(false);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);

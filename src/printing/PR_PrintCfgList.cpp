@@ -64,6 +64,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     setObjectName(QStringLiteral("Frm_PR_PrintCfgList"));
     setWindowTitle(QStringLiteral("打印配置"));
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("样式类别"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setFixedWidth(145);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -255,7 +256,8 @@ void TFrm_PR_PrintCfgList::BitBtn4Click() {
 }
 
 void TFrm_PR_PrintCfgList::BitBtn9Click() {
-    if (!Allowed("0101504") || FDM_Master1.isEmpty() || !AskYesNo(QStringLiteral("是否确定恢复默认样式？")))
+    if (!Allowed("0101504") || FDM_Master1.isEmpty() ||
+        !AskYesNoDefaultNo(QStringLiteral("是否确定恢复默认样式？")))
         return;
     const QString file = FDM_Master1.text(QStringLiteral("PrintFile"));
     if (file.isEmpty()) {
@@ -289,7 +291,7 @@ QList<TFrm_PR_PrintCfgList::SelectedStyle> TFrm_PR_PrintCfgList::SelectedStyles(
 }
 
 void TFrm_PR_PrintCfgList::BitBtn7Click() {
-    if (Allowed("0101505") && !FDM_Master1.isEmpty() && AskYesNo(QStringLiteral("是否确定删除？")))
+    if (Allowed("0101505") && !FDM_Master1.isEmpty() && AskYesNoDefaultNo(QStringLiteral("是否确定删除？")))
         StartDeletePrintStyles();
 }
 

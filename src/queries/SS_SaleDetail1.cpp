@@ -14,6 +14,7 @@
 #include "shell/GridConfigColumns.h"
 #include "shell/GridExport.h"
 #include "shell/GridRoutines.h"
+#include "shell/RowMenuCommands.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -56,6 +57,7 @@ TFrm_SS_SaleDetail1::TFrm_SS_SaleDetail1(QWidget* owner)
     connect(N2, &QAction::triggered, cxGDBTV_M, &ui::GridView::collapseAllGroups);
     connect(N3, &QAction::triggered, cxGDBTV_M, &ui::GridView::expandAllGroups);
     connect(N7, &QAction::triggered, this, &TFrm_SS_SaleDetail1::N7Click);
+    OfferCommandsInRowMenu(AutoResfreshPop1, {SpeedButton1, SpeedButton2});
     connect(SpeedButton1, &QToolButton::clicked, this, &TFrm_SS_SaleDetail1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrm_SS_SaleDetail1::SpeedButton2Click);
 }

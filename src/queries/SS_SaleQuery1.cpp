@@ -16,6 +16,7 @@
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
 #include "shell/MenuAction.h"
+#include "shell/RowMenuCommands.h"
 #include "shell/WaitLoading1.h"
 #include "shell/lists/MasterListFrame.h"
 
@@ -159,6 +160,11 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     }
     cxGDBTV_M->setObjectName(QStringLiteral("cxGDBTV_M"));
     cxGDBTV_D1->setObjectName(QStringLiteral("cxGDBTV_D1"));
+    cxGDBTV_M->setAccessibleName(QStringLiteral("送货单"));
+    cxGDBTV_D1->setAccessibleName(QStringLiteral("送货明细"));
+    TreeView1->setAccessibleName(QStringLiteral("日期范围"));
+    ComboBox1->setAccessibleName(QStringLiteral("字段名"));
+    Edit1->setAccessibleName(QStringLiteral("条件"));
     cxGDBTV_M->setTable(&FDM_Master1);
     cxGDBTV_D1->setTable(&FDM_Detail1);
     cxGDBTV_M->setCellStyler(&TFrm_SS_SaleQuery1::CustomDrawBillCell);
@@ -222,6 +228,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     AutoResfreshPop1->addSeparator();
     N5 = NewMenuAction(AutoResfreshPop1, "N5", "表格列配置");
     MenuItem1 = NewMenuAction(DetailPop1, "MenuItem1", "表格列配置");
+    OfferCommandsInRowMenu(AutoResfreshPop1, {SpeedButton19, SpBtDelete});
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -244,7 +251,7 @@ TFrm_SS_SaleQuery1::TFrm_SS_SaleQuery1(QWidget* owner)
     connect(MenuItem1, &QAction::triggered, this, &TFrm_SS_SaleQuery1::MenuItem1Click);
     connect(SpBtDelete, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpBtDeleteClick);
     connect(SpeedButton19, &QToolButton::clicked, this, &TFrm_SS_SaleQuery1::SpeedButton19Click);
-    connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TFrm_SS_SaleQuery1::N8Click);
+    connect(cxGDBTV_M, &ui::GridView::rowChosen, this, &TFrm_SS_SaleQuery1::N8Click);
     connect(cxGDBTV_M->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrm_SS_SaleQuery1::cxGDBTV_MSelectionChanged);
     connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,

@@ -82,7 +82,7 @@ void TFrm_SS_SaleQuery1::ChangeSelectedBills(int action) {
         return;
     if (!FDM_Master1.isActive() || FDM_Master1.isEmpty())
         return;
-    if (!AskYesNo(QString::fromUtf8(change.question)))
+    if (!AskYesNoDefaultNo(QString::fromUtf8(change.question)))
         return;
     const QList<SelectedBill> bills = SelectedBills();
     // Rows change as the notes are done: no row loads meanwhile.

@@ -9,6 +9,7 @@
 #include "shell/FlatButton.h"
 #include "shell/GridConfigColumns.h"
 #include "shell/GridExport.h"
+#include "shell/RowMenuCommands.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -52,6 +53,7 @@ TFrm_SS_SaleTotal1::TFrm_SS_SaleTotal1(QWidget* owner)
     cxGDBTV_M->setCellStyler(StatSummaryCellStyle);
     AutoResfreshPop1->addSeparator();
     AutoResfreshPop1->addAction(N5);
+    OfferCommandsInRowMenu(AutoResfreshPop1, {SpeedButton2});
     connect(SpeedButton2, &QToolButton::clicked, this, &TFrm_SS_SaleTotal1::SpeedButton2Click);
 }
 

@@ -22,6 +22,14 @@
 
 namespace {
 
+// The caption of a condition as a screen reader says it, without its colon: "开单日期".
+QString spokenCaption(const StatConditionField& field) {
+    QString caption = QString::fromUtf8(field.caption);
+    if (caption.endsWith(u'：'))
+        caption.chop(1);
+    return caption;
+}
+
 constexpr int PanelWidth = 220;
 
 // The pickers of the boxes: code+name over staff or customers, one-column over the code lists.
@@ -148,6 +156,9 @@ void StatConditionPanel::buildTab(int tab) {
                 auto* picker = new ui::DateBox(panel);
                 picker->setObjectName(QStringLiteral("DateTimePicker%1").arg(dateNumber + 1));
                 m_dates[size_t(dateNumber++)] = picker;
+                // Named after the caption beside it: the second of the pair says where the range ends.
+                picker->setAccessibleName(spokenCaption(field) +
+                                          (d == 1 ? QStringLiteral(" 至") : QString()));
                 if (d == 1)
                     grid->addWidget(new QLabel(QStringLiteral("至"), panel), row, 0);
                 grid->addWidget(picker, row++, 1);
@@ -179,6 +190,7 @@ void StatConditionPanel::buildTab(int tab) {
         }
         if (field.input != StatInput::Dates) {
             m_inputs[i]->setObjectName(QLatin1String(field.control));
+            m_inputs[i]->setAccessibleName(spokenCaption(field));
             grid->addWidget(m_inputs[i], row++, 0, 1, 2);
         }
     }

@@ -137,7 +137,7 @@ void TFrm_Clt_GridCfg::ConfigSaved(const QString& result) {
 }
 
 void TFrm_Clt_GridCfg::SpeedButton7Click() {
-    if (!AskYesNo(QStringLiteral("是否确定恢复默认列配置？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定恢复默认列配置？")))
         return;
     PostPendingEdit();
     StartRestoreDefaults();

@@ -182,7 +182,7 @@ void TFrm_Clt_TreeList::SpBtDeleteClick() {
     if (!CheckRight("05"))
         return;
     QTreeWidgetItem* node = SelectedNode();
-    if (!node || !AskYesNo(QStringLiteral("是否确定删除数据？")))
+    if (!node || !AskYesNoDefaultNo(QStringLiteral("是否确定删除数据？")))
         return;
     if (node->childCount() > 0) {
         ShowInfo(QStringLiteral("该类别包含下级分类，请先删除下级分类！"));
@@ -196,7 +196,7 @@ void TFrm_Clt_TreeList::SpBtDeleteClick() {
 }
 
 void TFrm_Clt_TreeList::N4Click() {
-    if (!CheckRight("05") || !AskYesNo(QStringLiteral("是否确定删除所有数据？")))
+    if (!CheckRight("05") || !AskYesNoDefaultNo(QStringLiteral("是否确定删除所有数据？")))
         return;
     const QString result = DeleteTableRows(TableName, {});
     if (result.isEmpty())
@@ -235,6 +235,7 @@ PickedCategory PickCategory(QWidget* owner, const QString& tableName, const QStr
     window.TableName = tableName;
     window.KeyField = keyField;
     window.setWindowTitle(caption);
+    window.TreeView1->setAccessibleName(caption);
     for (QToolButton* button : {window.SpBtAdd1, window.SpBtAdd2, window.SpBtEdit, window.SpBtDelete})
         button->hide();
     window.N4->setVisible(false);
@@ -253,5 +254,6 @@ void ShowCategoryTree(QWidget* owner, const QString& tableName, const QString& k
     window.TableName = tableName;
     window.KeyField = keyField;
     window.setWindowTitle(caption);
+    window.TreeView1->setAccessibleName(caption);
     window.exec();
 }

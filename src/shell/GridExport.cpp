@@ -115,7 +115,7 @@ void ExportGridToFile(QWidget* captionControl, ui::GridView* view) {
         return;
     const FormatChoice& choice = Formats[answer.filterIndex - 1];
     const QString path = withExtension(chosen, choice.extension);
-    if (QFileInfo::exists(path) && !AskYesNo(QStringLiteral("文件名已存在，是否覆盖？")))
+    if (QFileInfo::exists(path) && !AskYesNoDefaultNo(QStringLiteral("文件名已存在，是否覆盖？")))
         return;
     QString failure;
     {

@@ -263,8 +263,10 @@ void TFrm_Main::ShowCloseButtonOnActiveTab() {
     for (int i = 0; i < bar->count(); ++i) {
         const bool show = i == bar->currentIndex() && bar->tabText(i) != NavigationCaption;
         for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide})
-            if (QWidget* button = bar->tabButton(i, side))
+            if (QWidget* button = bar->tabButton(i, side)) {
                 button->setVisible(show);
+                button->setAccessibleName(QStringLiteral("关闭") + bar->tabText(i));
+            }
     }
 }
 

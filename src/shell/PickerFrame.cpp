@@ -58,6 +58,7 @@ PickerFrame::PickerFrame(QWidget* parent)
 
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setPlaceholderText(QStringLiteral("请输入查询内容"));
+    Edit1->setAccessibleName(QStringLiteral("查询内容"));
     Edit1->setMaxLength(SearchTextMaxLength);
     Edit1->setToolTip(QStringLiteral("按回车(Enter)选择数据......"));
     SpBtSearch->hide();

@@ -4,24 +4,57 @@
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/ActivityIndicator.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
 QMetaObject::Connection sharedCallerWatch;
 
-void DisableWindow(QWidget* window) {
-    if (window)
-        window->setEnabled(false);
+// The control of each waiting window that had the focus when its wait began.
+struct FocusBeforeWait {
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+};
+QList<FocusBeforeWait>& focusBeforeWait() {
+    static QList<FocusBeforeWait> kept;
+    kept.removeIf([](const FocusBeforeWait& k) { return !k.window; });
+    return kept;
 }
 
+QPointer<QWidget> takeFocusBeforeWait(const QWidget* window) {
+    QList<FocusBeforeWait>& kept = focusBeforeWait();
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        if (kept[i].window == window)
+            return kept.takeAt(i).focus;
+    return {};
+}
+
+void DisableWindow(QWidget* window) {
+    if (!window)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && window->isAncestorOf(focus)) {
+        takeFocusBeforeWait(window);
+        focusBeforeWait().append(FocusBeforeWait{window, focus});
+    }
+    window->setEnabled(false);
+}
+
+// Enables the window and gives the focus back to the control that had it before the wait, else to the
+// window.
 void EnableAndFocus(QWidget* window) {
     if (!window)
         return;
+    const QPointer<QWidget> focus = takeFocusBeforeWait(window);
     window->setEnabled(true);
     window->activateWindow();
-    window->setFocus();
+    if (focus && focus->isVisibleTo(window) && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    else
+        window->setFocus();
 }
 
 } // namespace

@@ -215,6 +215,14 @@ TEST_F(AccessibleTree, TheCustomerPickerOpensFromItsBoxLiesInTheWindowTreeAndPic
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->tableInterface());
     ASSERT_GE(table->tableInterface()->rowCount(), 1);
+    // The panel's search box says what it is for.
+    QStringList unnamedBoxes;
+    walk(panel, [&](QAccessibleInterface* node) {
+        if (node->role() == QAccessible::EditableText && !node->state().invisible &&
+            node->text(QAccessible::Name).isEmpty())
+            unnamedBoxes << node->object()->objectName();
+    });
+    EXPECT_TRUE(unnamedBoxes.isEmpty()) << unnamedBoxes.join(", ").toStdString();
     // A client selects the customer's row and presses the panel.
     int row = -1;
     for (int r = 0; r < table->tableInterface()->rowCount() && row < 0; ++r)

@@ -401,3 +401,30 @@ TEST_F(CompanyList, AddAndEditMergeTheSavedRowWithoutAReload) {
 }
 
 } // namespace
+
+// Customers added through the editor into an empty list, one deleted, then the list refreshed: the counts
+// follow the rows each time.
+TEST_F(CompanyList, TheCountsFollowEveryAddDeleteAndRefresh) {
+    open();
+    ASSERT_EQ(status(), (QStringList{"总记录：0", "总页数：0", "当前页：1"}));
+    for (const char* name : {"新客户甲", "新客户乙"}) {
+        WhenModal<TFrm_AA_CompanyEdit1>([name](TFrm_AA_CompanyEdit1* e) {
+            kvxtest::MasterDataTest::settleOnce();
+            e->Edit1->setText(QString::fromUtf8(name));
+            e->BitBtn2->click();
+        });
+        list->SpBtAdd->click();
+        settle();
+    }
+    ASSERT_EQ(list->FDM_Master1.rowCount(), 2);
+    EXPECT_EQ(status(), (QStringList{"总记录：2", "总页数：1", "当前页：1"}));
+    messages.queueAnswer(ui::MessageAnswer::Yes);
+    selectRows({0});
+    list->SpBtDelete->click();
+    settle();
+    ASSERT_EQ(list->FDM_Master1.rowCount(), 1);
+    EXPECT_EQ(status(), (QStringList{"总记录：1", "总页数：1", "当前页：1"}));
+    list->N6->trigger();
+    settle();
+    EXPECT_EQ(status(), (QStringList{"总记录：1", "总页数：1", "当前页：1"}));
+}

@@ -132,7 +132,8 @@ TEST_F(StaffList, TheMenusHoldTheirItemsWithSeparatorsInOrder) {
         return texts;
     };
     EXPECT_EQ(items(list->TreePop1), (QStringList{"刷新", "-", "展开", "收拢"}));
-    EXPECT_EQ(items(list->AutoResfreshPop1).mid(0, 3), (QStringList{"刷新", "-", "重置密码"}));
+    EXPECT_EQ(items(list->AutoResfreshPop1).mid(0, 7),
+              (QStringList{"新增", "修改", "删除", "-", "刷新", "-", "重置密码"}));
 }
 
 TEST_F(StaffList, TheOwnRowAndTheLastAdministratorAreNotDeleted) {

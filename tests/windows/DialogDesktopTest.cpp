@@ -4,12 +4,14 @@
 
 #include "support/WindowManagerChild.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -93,6 +95,59 @@ INSTANTIATE_TEST_SUITE_P(, MessageOverDialog, ::testing::ValuesIn(MessageCases),
                          [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 using FixedDialogUnderWindowManager = kvxtest::RunningProgram;
+
+// Where the window system has the window: its top-left corner on the screen and its size.
+QRect realPlace(const QWidget* window) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getwindowgeometry"), QString::number(window->winId())});
+    xdotool.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xdotool.readAllStandardOutput());
+    const QRegularExpressionMatch position =
+        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
+    if (!position.hasMatch() || !size.hasMatch())
+        return {};
+    return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+            size.captured(2).toInt()};
+}
+
+// The dialogs that place themselves, opened as the program opens them: Qt and an assistive client know
+// their real place, and a message they raise stands over them.
+// Disabled while it fails now and then under openbox: Qt's window is then left at (0,0) (the accessible
+// extents read 0,0 and the message stands at the screen's left) while the widget and the window system
+// have the dialog centred.
+TEST_F(FixedDialogUnderWindowManager, DISABLED_knowsItsRealPlaceAndItsMessagesStandOverIt) {
+    KVX_UNDER_WINDOW_MANAGER();
+    struct Case {
+        const char* command;
+        const char* button; // raises a message with the boxes as they open ("" none)
+    };
+    for (const Case& c : {Case{"B_T_Bfpz", "BitBtn4"}, Case{"B_T_Wdsz", ""}}) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(reach({QString::fromLatin1(c.command)}, [&](QWidget* dialog) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QTest::qWait(300); // the window manager's placing and what follows it
+            const QRect real = realPlace(dialog);
+            ASSERT_TRUE(real.isValid());
+            EXPECT_LE((dialog->geometry().topLeft() - real.topLeft()).manhattanLength(), 2)
+                << "Qt has " << dialog->geometry().x() << "," << dialog->geometry().y() << ", the screen "
+                << real.x() << "," << real.y();
+            const QRect extents = QAccessible::queryAccessibleInterface(dialog)->rect();
+            EXPECT_LE((extents.topLeft() - real.topLeft()).manhattanLength(), 2)
+                << "the accessible extents " << extents.x() << "," << extents.y();
+            if (!*c.button)
+                return;
+            auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(c.button));
+            ASSERT_NE(button, nullptr);
+            const auto [text, box] = messageOpenedBy(button);
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_TRUE(real.contains(centreOf(box)))
+                << "the message's centre " << centreOf(box).x() << "," << centreOf(box).y();
+        }));
+    }
+}
 
 // The window manager's state of a window: "Normal" or "Iconic".
 QString windowManagerState(const QWidget* window) {

@@ -3,17 +3,21 @@
 
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "platform/db/ConnectionManager.h"
+#include "program/ProgramCommands.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/WaitLoading1.h"
-#include "program/ProgramCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
+#include <QMenu>
+#include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
@@ -70,6 +74,14 @@ bool settled(QWidget* window) {
     return ready && w;
 }
 
+bool pressSystemKeys(const QString& keys) {
+    const bool sent =
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
+    QTest::qWait(60); // the server's events reach the program
+    return sent;
+}
+
 void RunningProgram::SetUp() {
     ASSERT_TRUE(runtime.isReady());
     RegisterProgramCommands();
@@ -105,6 +117,44 @@ void RunningProgram::TearDown() {
     ShutdownProgram();
 }
 
+void RunningProgram::storeShopData() {
+    db::PooledConnection c = ConnectionPool->open(DataPoolName);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    c->execute("insert into aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,disc,useprice,"
+               "useflag) values(1,'KH0001','深圳市华南五金贸易有限公司','SZSHNWJMYYXGS','王经理',"
+               "'0755-12345678','深圳市宝安区西乡街道',1,0,0)");
+    c->execute("insert into aa_goods(goodsid,tablecode,name,namecode,goodsmodal,unit_name,price,useflag) "
+               "values(1,'CP0001','不锈钢六角螺丝','BXGLJLS','M8x30','个',0.35,0),"
+               "(2,'CP0002','镀锌平垫片','DXPDP','M8','个',0.05,0)");
+    c->execute("insert into ss_sale(saleid,billcode,billdate,billsource,billtype,billstate,op_name,companyid,"
+               "kh_name,linkman,phone,adr,totalqty,totalamt,printqty) values(1,?,?,0,0,0,'管理员',1,"
+               "'深圳市华南五金贸易有限公司','王经理','0755-12345678','深圳市宝安区西乡街道',300,45,0)",
+               {QStringLiteral("SH") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                    QStringLiteral("0001"),
+                today});
+    c->execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,goodsmodal,unit_name,"
+               "qty,price,disc,amt) values(1,1,1,'CP0001','不锈钢六角螺丝','M8x30','个',100,0.35,1,35),"
+               "(2,1,2,'CP0002','镀锌平垫片','M8','个',200,0.05,1,10)");
+    c->execute("insert into aa_department(departmentid,name,namecode,controller,billmark,remark,useflag) "
+               "values(1,'销售部','XSB','王经理','','',0)");
+    c->execute(
+        "insert into aa_carea(careaid,name,namecode,defaultflag,useflag) values(1,'宝安区','BAQ',0,0)");
+    c->execute("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) values(1,'手动备份',?,?,"
+               "'管理员')",
+               {today + QStringLiteral(" 09:00:00"), folder.path() + QStringLiteral("/backup.zip")});
+    c->execute(
+        "insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) values(1,'管理员',?,"
+        "'【新增】单据',?,1,0)",
+        {today + QStringLiteral(" 09:00:00"), QStringLiteral("SH") +
+                                                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+                                                  QStringLiteral("0001")});
+    for (const char* table : {"aa_company", "aa_goods", "ss_sale", "ss_saledetail", "aa_department",
+                              "aa_carea", "xt_baklog", "xt_log"})
+        c->execute("insert into xt_tablekey(tablename,maxkey) values(?,2) on conflict(tablename) do update "
+                   "set maxkey=max(maxkey,2)",
+                   {QString::fromLatin1(table)});
+}
+
 void RunningProgram::logIn(TFrm_Clt_LoginUser& dialog) {
     if (onLoginWindow)
         onLoginWindow(&dialog);
@@ -112,6 +162,28 @@ void RunningProgram::logIn(TFrm_Clt_LoginUser& dialog) {
 }
 
 void RunningProgram::perform(QWidget* window, const QString& step) {
+    if (step.startsWith(QLatin1String("key:"))) {
+        EXPECT_TRUE(pressSystemKeys(step.mid(4))) << step.toStdString();
+        return;
+    }
+    if (step.startsWith(QLatin1String("menu:"))) {
+        EXPECT_TRUE(pressSystemKeys(QStringLiteral("Menu"))) << step.toStdString();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* item = menu ? menu->findChild<QAction*>(step.mid(5)) : nullptr;
+        if (!item)
+            for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+                if (action->objectName() == step.mid(5))
+                    item = action;
+        if (!item) {
+            ADD_FAILURE() << "no row menu with " << step.toStdString();
+            if (menu)
+                menu->close();
+            return;
+        }
+        menu->setActiveAction(item);
+        EXPECT_TRUE(pressSystemKeys(QStringLiteral("Return"))) << step.toStdString();
+        return;
+    }
     if (FindMainCommand(step)) {
         EXPECT_TRUE(RunMainCommand(*main, step)) << step.toStdString();
         return;

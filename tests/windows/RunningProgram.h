@@ -23,7 +23,9 @@ protected:
     void TearDown() override;
 
     // Runs a command, or clicks a button, triggers a menu item or clicks a widget of the window by its
-    // object name; a menu item without a name is found by its caption.
+    // object name; a menu item without a name is found by its caption; "key:" and xdotool's names of keys
+    // ("key:Return", "key:shift+Tab") press them through the window system; "menu:" and an item's object name
+    // opens the focused control's menu with the Menu key and chooses the item with Enter.
     void perform(QWidget* window, const QString& step);
 
     // Goes the steps from the main window, each opening the next window (a modal dialog or a tab), and
@@ -34,6 +36,10 @@ protected:
     bool reach(QWidget* from, const QStringList& steps, const std::function<void(QWidget*)>& visit) {
         return reachFrom(from, steps, 0, visit);
     }
+
+    // A customer, two goods, a note of today, a department, a customer area, a backup and a line of
+    // the log, as a shop has them on its first day.
+    void storeShopData();
 
     PrivateRuntimeFolder runtime;
     TempAppFolder folder;
@@ -53,5 +59,10 @@ private:
 
 // Waits, running events, until the window shows enabled and no worker runs.
 bool settled(QWidget* window);
+
+// Presses keys (xdotool's names: "Tab", "shift+Tab", "Return", "Menu") through the window system, to the
+// window that has the keyboard focus of the display, and runs the events they bring. False when xdotool
+// failed.
+bool pressSystemKeys(const QString& keys);
 
 } // namespace kvxtest

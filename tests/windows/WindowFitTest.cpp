@@ -1,7 +1,6 @@
 // Every window the ribbon, the application menu and the main windows' buttons reach, opened as the program
 // opens it on a laptop screen of 1366 x 768, and looked at for what a person could not see or reach.
-#include "WindowFit.h"
-#include "RunningProgram.h"
+#include "EveryWindow.h"
 
 #include "core/AppGlobals.h"
 #include "platform/db/ConnectionManager.h"
@@ -15,15 +14,6 @@
 
 namespace {
 
-struct WindowCase {
-    const char* name;
-    QStringList steps; // from the main window: commands, then buttons or menu items of the window reached
-};
-
-void PrintTo(const WindowCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 // Set KVX_SHOT_DIR to a folder to keep a picture of every window looked at, one for each page of its tabs.
 void keepPicture(QWidget* window, const QString& name) {
     const QString folder = qEnvironmentVariable("KVX_SHOT_DIR");
@@ -31,50 +21,10 @@ void keepPicture(QWidget* window, const QString& name) {
         window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-class WindowFit : public kvxtest::RunningProgram, public ::testing::WithParamInterface<WindowCase> {
+class WindowFit : public kvxtest::EveryWindowTest {
 protected:
-    void SetUp() override {
-        onLoginWindow = [this](QWidget* login) {
-            if (atStart() == QLatin1String("login"))
-                look(login);
-        };
-        onStartWindow = [this](QWidget* window) {
-            if (atStart() == QLatin1String("companyPrompt"))
-                look(window);
-        };
-        RunningProgram::SetUp();
-        storeShopData();
-    }
-    // A customer, two goods and a note of today, as a shop has them on its first day.
-    void storeShopData() {
-        db::PooledConnection c = ConnectionPool->open(DataPoolName);
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        c->execute("insert into aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,disc,useprice,"
-                   "useflag) values(1,'KH0001','深圳市华南五金贸易有限公司','SZSHNWJMYYXGS','王经理',"
-                   "'0755-12345678','深圳市宝安区西乡街道',1,0,0)");
-        c->execute("insert into aa_goods(goodsid,tablecode,name,namecode,goodsmodal,unit_name,price,useflag) "
-                   "values(1,'CP0001','不锈钢六角螺丝','BXGLJLS','M8x30','个',0.35,0),"
-                   "(2,'CP0002','镀锌平垫片','DXPDP','M8','个',0.05,0)");
-        c->execute(
-            "insert into ss_sale(saleid,billcode,billdate,billsource,billtype,billstate,op_name,companyid,"
-            "kh_name,linkman,phone,adr,totalqty,totalamt,printqty) values(1,?,?,0,0,0,'管理员',1,"
-            "'深圳市华南五金贸易有限公司','王经理','0755-12345678','深圳市宝安区西乡街道',300,45,0)",
-            {QStringLiteral("SH") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
-                 QStringLiteral("0001"),
-             today});
-        c->execute(
-            "insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,goodsmodal,unit_name,"
-            "qty,price,disc,amt) values(1,1,1,'CP0001','不锈钢六角螺丝','M8x30','个',100,0.35,1,35),"
-            "(2,1,2,'CP0002','镀锌平垫片','M8','个',200,0.05,1,10)");
-        for (const char* table : {"aa_company", "aa_goods", "ss_sale", "ss_saledetail"})
-            c->execute(
-                "insert into xt_tablekey(tablename,maxkey) values(?,2) on conflict(tablename) do update "
-                "set maxkey=max(maxkey,2)",
-                {QString::fromLatin1(table)});
-    }
     // Looks at the window (a tab window with the main window around it) with each page of its tabs.
-    void look(QWidget* reached) {
-        looked = true;
+    void look(QWidget* reached) override {
         QWidget* window = reached->window();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QStringList problems;
@@ -100,87 +50,13 @@ protected:
         }
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
-    // The windows of the start are looked at while the program starts.
-    static QString atStart() {
-        const QString name = QString::fromLatin1(GetParam().name);
-        return name == QLatin1String("login") || name == QLatin1String("companyPrompt") ? name : QString();
-    }
-    bool looked = false;
 };
 
 TEST_P(WindowFit, showsEveryWidgetWholeOnTheScreen) {
-    if (!atStart().isEmpty()) {
-        EXPECT_TRUE(looked);
-        return;
-    }
-    EXPECT_TRUE(reach(GetParam().steps, [this](QWidget* w) { look(w); }));
-    EXPECT_TRUE(looked);
+    lookAtTheWindow();
 }
 
-const WindowCase FitCases[] = {
-    {"login", {}},
-    {"companyPrompt", {}},
-    {"main", {}},
-    {"dictionary", {"B_B_BaseList"}},
-    {"dictionaryEntry", {"B_B_BaseList", "SpBtAdd"}},
-    {"departments", {"B_B_DepartmentList"}},
-    {"department", {"B_B_DepartmentList", "SpBtAdd"}},
-    {"staffList", {"B_B_StaffList"}},
-    {"staff", {"B_B_StaffList", "SpBtEdit"}},
-    {"newStaff", {"B_B_StaffList", "SpBtAdd"}},
-    {"customerCategories", {"B_B_CustomerType"}},
-    {"customerCategory", {"B_B_CustomerType", "SpBtAdd1"}},
-    {"customerList", {"B_B_CustomerList"}},
-    {"customer", {"B_B_CustomerList", "SpBtEdit"}},
-    {"newCustomer", {"B_B_CustomerList", "SpBtAdd"}},
-    {"customerArea", {"B_B_CustomerList", "N3"}},
-    {"customerPricePolicy", {"B_B_CustomerList", "N4"}},
-    {"customerCategoryPick", {"B_B_CustomerList", "N20"}},
-    {"customerListColumns", {"B_B_CustomerList", "N1"}},
-    {"customerImport", {"B_B_CustomerInput"}},
-    {"goodsCategories", {"B_B_GoodsType"}},
-    {"goodsCategory", {"B_B_GoodsType", "SpBtAdd2"}},
-    {"goodsList", {"B_B_GoodsList"}},
-    {"goods", {"B_B_GoodsList", "SpBtEdit"}},
-    {"newGoods", {"B_B_GoodsList", "SpBtAdd"}},
-    {"goodsUnit", {"B_B_GoodsList", "更新产品单位"}},
-    {"goodsImport", {"B_B_Input_Goods"}},
-    {"newNote", {"B_Y_NewShd"}},
-    {"goodsSelection", {"B_Y_NewShd", "N11"}},
-    {"barcodeScan", {"B_Y_NewShd", "N10"}},
-    {"rowColumns", {"B_Y_NewShd", "表格列配置"}},
-    {"formulaHelp", {"B_Y_NewShd", "Label10"}},
-    {"noteImport", {"B_Y_Input_Bill"}},
-    {"noteQuery", {"B_Y_BillCx"}},
-    {"noteEdit", {"B_Y_BillCx", "N8"}},
-    {"historyPrices", {"B_Y_BillCx", "N8", "N12"}},
-    {"noteLog", {"B_Y_BillCx", "N9"}},
-    {"printPictures", {"B_Y_BillCx", "N11"}},
-    {"noteQueryColumns", {"B_Y_BillCx", "N5"}},
-    {"detailStatistics", {"B_Y_BillMxTj"}},
-    {"statementMail", {"B_Y_BillMxTj", "发送邮件"}},
-    {"summaryStatistics", {"B_Y_BillHzTj"}},
-    {"mySettings", {"B_T_Wdsz"}},
-    {"printStyles", {"B_T_Dypz"}},
-    {"printStyle", {"B_T_Dypz", "BitBtn2"}},
-    {"printStyleHeader", {"B_T_Dypz", "BitBtn8"}},
-    {"designer", {"B_T_Dypz", "BitBtn1"}},
-    {"preview", {"B_T_Dypz", "BitBtn5"}},
-    {"backupSettings", {"B_T_Bfpz"}},
-    {"backupLog", {"B_T_Bfrz"}},
-    {"restore", {"B_T_Hfsj"}},
-    {"update", {"B_M_Update"}},
-    {"updateLog", {"B_M_Updatelog"}},
-    {"about", {"B_M_About"}},
-    {"companyInformation", {"B_S_ConCfg"}},
-    {"systemSettings", {"B_S_SysSet"}},
-    {"systemLog", {"B_S_SysLog"}},
-    {"password", {"B_S_EditMyPWD"}},
-    {"changeOperator", {"B_S_ChangeOP"}},
-    {"lock", {"B_S_Lock"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(FitCases),
+INSTANTIATE_TEST_SUITE_P(, WindowFit, ::testing::ValuesIn(kvxtest::EveryWindow()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -37,10 +37,22 @@ bool AskYesNoInFront(const QString& text) {
     return ShowRequest(request) == ui::MessageAnswer::Yes;
 }
 
+bool AskYesNoDefaultNo(const QString& text) {
+    ui::MessageRequest request{ui::MessageKind::Question, QStringLiteral("询问"), text, false};
+    request.noByDefault = true;
+    return ShowRequest(request) == ui::MessageAnswer::Yes;
+}
+
 ui::MessageAnswer AskYesNoCancel(const QString& text) {
     return Show(ui::MessageKind::Question, QStringLiteral("询问"), text, true);
 }
 
 bool AskOkCancel(const QString& text) {
     return Show(ui::MessageKind::Information, QStringLiteral("提示"), text, true) == ui::MessageAnswer::Ok;
+}
+
+bool AskOkCancelDefaultCancel(const QString& text) {
+    ui::MessageRequest request{ui::MessageKind::Information, QStringLiteral("提示"), text, true};
+    request.noByDefault = true;
+    return ShowRequest(request) == ui::MessageAnswer::Ok;
 }

@@ -38,6 +38,7 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, const PrintOptions& p
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(900, 700);
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(QStringLiteral("预览页面"));
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_pageView = new QLabel;
@@ -69,6 +70,7 @@ void PreviewDialog::buildToolBar() {
     connect(m_toolBar->addAction(QStringLiteral("上一页")), &QAction::triggered, this,
             [this] { setCurrentPage(m_page - 1); });
     m_pageBox = new QSpinBox(m_toolBar);
+    m_pageBox->setAccessibleName(QStringLiteral("页码"));
     m_pageBox->setRange(m_report.isEmpty() ? 0 : 1, std::max(0, m_report.pageCount()));
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
     m_toolBar->addWidget(m_pageBox);

@@ -4,6 +4,7 @@
 #include "platform/ui/CellEditorNames.h"
 #include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/KeyboardContextMenu.h"
+#include "platform/ui/TabPageNames.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,8 +30,10 @@ protected:
             break;
         case QEvent::Show:
             if (auto* widget = qobject_cast<QWidget*>(watched);
-                widget && (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget)))
+                widget && (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget))) {
                 PairCaptions(widget);
+                NameTabPages(widget);
+            }
             break;
         case QEvent::FocusIn:
             // A cell editor says which column and row it edits.

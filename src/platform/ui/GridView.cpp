@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -119,6 +120,11 @@ GridView::GridView(QWidget* parent)
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     setSortingEnabled(true);
     setEditable(false);
+    setTabKeyNavigation(false);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (m_model->rowKind(index.row()) != GridModel::RowKind::GroupHeader)
+            emit rowChosen();
+    });
     connect(m_model, &GridModel::modelReset, this, &GridView::modelReset);
     connect(m_model, &GridModel::summariesChanged, m_footer, &GridFooter::summariesChanged);
     connect(m_model, &GridModel::dataChanged, this, &GridView::scheduleChangedRowsFit);
@@ -529,12 +535,33 @@ void GridView::modelReset() {
 
 void GridView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
-    if (m_model->rowCount() > 0 || m_noDataText.isEmpty())
+    if (m_model->rowCount() > 0) {
+        drawCurrentCell();
+        return;
+    }
+    if (m_noDataText.isEmpty())
         return;
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect().adjusted(0, 0, 0, -footerHeight()),
                      Qt::AlignCenter | Qt::TextWordWrap, m_noDataText);
+}
+
+// A grid the operator types into frames its current cell while it has the focus, however the focus came
+// (the style frames it only after a Tab): the row's colour alone does not say which cell the keys edit.
+void GridView::drawCurrentCell() {
+    const QModelIndex current = currentIndex();
+    if (!isEditable() || !hasFocus() || !current.isValid() || state() == EditingState)
+        return;
+    const QRect cell = visualRect(current);
+    if (cell.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(150), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
 }
 
 // A hidden grid fits no rows (it has none shown); it fits the shown ones when it is shown.
@@ -602,6 +629,12 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         const QModelIndex next = moveCursor(MoveNext, event->modifiers());
         if (next.isValid())
             setCurrentIndex(next);
+        return;
+    }
+    if (enter && state() != EditingState && currentIndex().isValid() &&
+        m_model->rowKind(row) != GridModel::RowKind::GroupHeader &&
+        isSignalConnected(QMetaMethod::fromSignal(&GridView::rowChosen))) {
+        emit rowChosen();
         return;
     }
     QTableView::keyPressEvent(event);

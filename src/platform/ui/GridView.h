@@ -31,6 +31,8 @@ class RowNumberHeader;
 // visibility, in-place editors by editor kind, display formats and footer summaries. At the left an
 // indicator column numbers the rows and, when asked, ticks rows with check boxes (ticking selects).
 // Rows grow to fit their text; a reload clears the sort order; an empty grid shows its no-data text.
+// Tab and Shift+Tab leave the grid for the window's next control, as in every other control; a grid the
+// operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)).
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -124,6 +126,10 @@ signals:
     void popupOpened(int viewRow, const QString& field, QWidget* panel);
     // A cell's editor closed and no other opened in its place (Enter moving on opens the next one).
     void editingEnded();
+    // Enter on the current row (outside an edit, where Enter does not move to the next cell) or a double
+    // click on a row: the list window runs what its 修改 (or 查看) does. Enter is taken only while something
+    // is connected here.
+    void rowChosen();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -138,6 +144,7 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void drawCurrentCell();
     void buildDelegates();
     QAbstractItemDelegate* delegateFor(const GridColumn& column);
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);

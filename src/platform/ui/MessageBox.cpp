@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <mutex>
 
@@ -28,7 +29,23 @@ QMessageBox::Icon iconFor(MessageKind kind) {
     }
 }
 
+// Gives the focus back, once the box has closed, to the control that had it when the box opened.
+class FocusComesBack {
+public:
+    FocusComesBack() : m_focus(QApplication::focusWidget()) {}
+    ~FocusComesBack() {
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+            m_focus->setFocus(Qt::OtherFocusReason);
+    }
+    FocusComesBack(const FocusComesBack&) = delete;
+    FocusComesBack& operator=(const FocusComesBack&) = delete;
+
+private:
+    QPointer<QWidget> m_focus;
+};
+
 MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {
+    const FocusComesBack focus;
     QMessageBox box(iconFor(r.kind), r.title, r.text, QMessageBox::NoButton, parent);
     if (r.inFront)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -49,8 +66,11 @@ MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     QAbstractButton* cancel =
         r.withCancel ? box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole) : nullptr;
-    if (cancel)
+    if (cancel) {
         box.setEscapeButton(cancel);
+        if (r.noByDefault)
+            box.setDefaultButton(qobject_cast<QPushButton*>(cancel));
+    }
     box.exec();
     return cancel && box.clickedButton() == cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
 }

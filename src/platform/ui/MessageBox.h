@@ -15,7 +15,7 @@ struct MessageRequest {
     QString title;
     QString text;
     bool withCancel = false;  // a question, or an information box, that also offers "Cancel"
-    bool noByDefault = false; // a question whose default button (Enter) is "No"
+    bool noByDefault = false; // the default button (Enter) is "No", or "Cancel" of an information box"
     bool inFront = false;     // stands in front of every other window, those that stay on top included
 };
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,15 +25,18 @@ QTabBar#RibbonTabs::tab { padding: 4px 16px; margin-right: 2px; border: 1px soli
     border-bottom: none; color: #15428b; background: transparent; }
 QTabBar#RibbonTabs::tab:selected { background: #f5f9fd; border-color: #8db2e3; }
 QTabBar#RibbonTabs::tab:hover:!selected { background: #eaf1fa; }
+QTabBar#RibbonTabs[keyFocus="true"]::tab:selected { border: 2px solid #15428b; border-bottom: none; padding: 3px 15px; }
 QStackedWidget#RibbonPages { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f5f9fd, stop:1 #d5e3f4);
     border: 1px solid #8db2e3; }
 QToolButton#RibbonButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; color: #15428b; }
 QToolButton#RibbonButton:hover { background: #fde79c; border-color: #e0b84c; }
 QToolButton#RibbonButton:pressed { background: #f8c867; }
 QToolButton#RibbonButton:disabled { color: #8d9aab; }
+QToolButton#RibbonButton:focus { background: #fdf1c4; border-color: #15428b; }
 QToolButton#RibbonAppButton { color: white; border: none; border-top-left-radius: 3px; border-top-right-radius: 3px;
     padding: 4px 18px; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3d7bd1, stop:1 #1f56a8); }
 QToolButton#RibbonAppButton:hover { background: #4a8ae0; }
+QToolButton#RibbonAppButton:focus { border: 2px solid #ffd24d; padding: 2px 16px; }
 QToolButton#RibbonAppButton::menu-indicator { image: none; }
 QFrame#RibbonSeparator { color: #a9c3e4; }
 )";
@@ -166,6 +170,13 @@ QList<QToolButton*> Ribbon::reachableButtons() const {
 }
 
 bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
+    // The tabs draw their focus on the selected tab: the style sheet reads the property.
+    if (watched == m_tabs && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_tabs->setProperty("keyFocus", event->type() == QEvent::FocusIn);
+        m_tabs->style()->unpolish(m_tabs);
+        m_tabs->style()->polish(m_tabs);
+        m_tabs->update();
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,5 +1,8 @@
 #include "shell/lists/ListPager.h"
 
+#include "platform/db/MemTable.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/GridView.h"
 #include "platform/ui/StatusPanel.h"
 #include "shell/FlatButton.h"
 #include "shell/GridRoutines.h"
@@ -27,6 +30,33 @@ ListPager::ListPager(QWidget* owner, ui::GridView* view, std::function<void()> l
                                                            {SpBtAll, PageAction::All}};
     for (const auto& [button, action] : actions)
         connect(button, &QToolButton::clicked, this, [this, action = action] { go(action); });
+    // Rows that come or go after a load (an editor's new record, a deletion) change the counts; a sorted
+    // grid shows them as a reset.
+    QAbstractItemModel* shown = view->gridModel();
+    for (const auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(shown, change, this, &ListPager::followRows);
+    connect(shown, &QAbstractItemModel::modelReset, this, &ListPager::followRows);
+}
+
+int ListPager::rowCount() const {
+    const db::MemTable* rows = m_view->table();
+    return rows && rows->isActive() ? rows->rowCount() : 0;
+}
+
+void ListPager::followRows() {
+    const int rows = rowCount();
+    if (rows == m_shownRows)
+        return;
+    State.rowsChanged(rows - m_shownRows);
+    m_shownRows = rows;
+    showStatus();
+}
+
+void ListPager::showStatus() {
+    const QStringList texts = State.statusTexts();
+    StatusRecords->setText(texts[0]);
+    StatusPages->setText(texts[1]);
+    StatusPage->setText(texts[2]);
 }
 
 QList<QToolButton*> ListPager::buttons() const {
@@ -46,11 +76,9 @@ void ListPager::go(PageAction action) {
 void ListPager::showLoad(const LoadResult& result) {
     ClearGridSortOrder(m_view);
     State.afterLoad(result);
+    m_shownRows = rowCount();
     showButtons();
-    const QStringList texts = State.statusTexts();
-    StatusRecords->setText(texts[0]);
-    StatusPages->setText(texts[1]);
-    StatusPage->setText(texts[2]);
+    showStatus();
 }
 
 void ListPager::showButtons() {

@@ -47,6 +47,11 @@ public:
 
 private:
     void showButtons();
+    void showStatus();
+    // The counts follow the rows shown since the last load.
+    void followRows();
+    int rowCount() const;
+    int m_shownRows = 0;
     ui::GridView* m_view;
     std::function<void()> m_load;
 };

@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/MainTabs.h"
 #include "shell/MenuAction.h"
+#include "shell/RowMenuCommands.h"
 #include "shell/WaitLoading1.h"
 
 #include <QAction>
@@ -72,6 +73,7 @@ TMasterListFrame::TMasterListFrame(const char* functionNumber, const QString& ta
     addAction(N6);
     AutoResfreshPop1->addSeparator();
     N8 = NewMenuAction(AutoResfreshPop1, "N8", "导出数据");
+    RowCommandItems = OfferCommandsInRowMenu(AutoResfreshPop1, {SpBtAdd, SpBtEdit, SpBtDelete});
 
     for (QWidget* panel : {Panel_Left, Panel_Top, Panel_Status})
         panel->hide();
@@ -110,7 +112,7 @@ TMasterListFrame::TMasterListFrame(const char* functionNumber, const QString& ta
     connect(SpBtEdit, &QToolButton::clicked, this, &TMasterListFrame::SpBtEditClick);
     connect(SpBtDelete, &QToolButton::clicked, this, &TMasterListFrame::SpBtDeleteClick);
     connect(SpBtClose, &QToolButton::clicked, this, &TMasterListFrame::SpBtCloseClick);
-    connect(cxGDBTV_M, &QAbstractItemView::doubleClicked, this, &TMasterListFrame::SpBtEditClick);
+    connect(cxGDBTV_M, &ui::GridView::rowChosen, this, &TMasterListFrame::SpBtEditClick);
     connect(cxGDBTV_M, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { AutoResfreshPop1->popup(cxGDBTV_M->viewport()->mapToGlobal(at)); });
 }
@@ -215,7 +217,7 @@ void TMasterListFrame::SpBtDeleteClick() {
         return;
     if (!FDM_Master1.isActive() || FDM_Master1.isEmpty())
         return;
-    if (!AskYesNo(QStringLiteral("是否确定删除？")))
+    if (!AskYesNoDefaultNo(QStringLiteral("是否确定删除？")))
         return;
     RunOnSelectedRows(
         WaitTextDeleting, RecordDeleter(), [](TMasterListFrame& list, qint64 id) { list.RemoveRowOfKey(id); },

@@ -53,8 +53,9 @@ public:
     ui::GridView* cxGDBTV_M;
     db::MemTable FDM_Master1;
     QMenu* AutoResfreshPop1;
-    QAction* N6; // 刷新
-    QAction* N8; // 导出数据
+    QAction* N6;                     // 刷新
+    QAction* N8;                     // 导出数据
+    QList<QAction*> RowCommandItems; // 新增, 修改 and 删除 at the top of the menu, and their separator
 
     const QString FunctionNumber;
     // The table the rows come from and are deleted in; a window that shows several tables in turn (the

@@ -1,5 +1,7 @@
 #include "shell/lists/PagerState.h"
 
+#include "core/AppGlobals.h"
+
 #include <algorithm>
 
 void UpdatePager(PageAction action, int pageCount, int& currentPage, PagerButtons& buttons) {
@@ -61,6 +63,14 @@ void PagerState::afterLoad(const LoadResult& result) {
     pageCount = result.ok ? result.pages : 0;
     recordCount = result.ok ? result.records : 0;
     UpdatePager(action, pageCount, page, buttons);
+}
+
+void PagerState::rowsChanged(int delta) {
+    recordCount = std::max(0, recordCount + delta);
+    if (mode == QueryMode::Paged && ListPageSize > 0)
+        pageCount = (recordCount + ListPageSize - 1) / ListPageSize;
+    else
+        pageCount = recordCount > 0 ? 1 : 0;
 }
 
 QStringList PagerState::statusTexts() const {

@@ -44,6 +44,9 @@ struct PagerState {
     void go(PageAction next);
     // The counts of a load (none after a failed one), then the buttons by the rule.
     void afterLoad(const LoadResult& result);
+    // Rows added to or removed from the shown page since the load (an editor's new record, a deletion):
+    // the counts follow them.
+    void rowsChanged(int delta);
     // The three status panels: "总记录：", "总页数：", "当前页：" with their numbers.
     QStringList statusTexts() const;
 };

@@ -66,6 +66,10 @@ DesignerWindow::DesignerWindow(const QList<const DataSet*>& dataSets, const Func
     m_view = new DesignView(m_canvas, this);
     m_panel = new PropertyPanel(m_doc, m_scope, this);
     m_tree = new DataTree(dataSets, this);
+    m_view->setAccessibleName(QStringLiteral("设计区"));
+    m_canvas->setAccessibleName(QStringLiteral("设计区"));
+    m_panel->setAccessibleName(QStringLiteral("属性"));
+    m_tree->setAccessibleName(QStringLiteral("数据"));
     m_pages = new QTabBar(this);
     m_pages->setShape(QTabBar::RoundedSouth);
     m_status = new QLabel(QStringLiteral("就绪"), this);
