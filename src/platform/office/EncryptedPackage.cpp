@@ -1,6 +1,7 @@
 #include "platform/office/EncryptedPackage.h"
 
 #include "platform/office/CryptoLibrary.h"
+#include "platform/office/PasswordBytes.h"
 #include "platform/office/XmlProlog.h"
 
 #include <QXmlStreamReader>
@@ -17,19 +18,6 @@ namespace {
 // Excel spins 100,000 times; a file that asks for far more only makes the reader hang.
 constexpr quint32 LargestSpinCount = 10'000'000;
 constexpr qsizetype SegmentBytes = 4096;
-
-QByteArray le32(quint32 value) {
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray utf16(const QString& text) {
-    QByteArray bytes;
-    for (QChar c : text)
-        bytes += le32(c.unicode()).left(2);
-    return bytes;
-}
 
 class Digest {
 public:
@@ -132,10 +120,10 @@ Decryption decryptStandard(const QByteArray& info, const QByteArray& encrypted, 
     Digest sha1("SHA1");
     if (!sha1.valid())
         return Decryption::Unsupported;
-    QByteArray hash = sha1({salt, utf16(password)});
+    QByteArray hash = sha1({salt, passwordBytes(password)});
     for (quint32 i = 0; i < 50000; ++i)
-        hash = sha1({le32(i), hash});
-    hash = sha1({hash, le32(0)});
+        hash = sha1({littleEndian32(i), hash});
+    hash = sha1({hash, littleEndian32(0)});
     QByteArray inner(64, '\x36');
     QByteArray outer(64, '\x5c');
     for (qsizetype i = 0; i < hash.size(); ++i) {
@@ -243,9 +231,9 @@ Decryption decryptAgile(const QByteArray& info, const QByteArray& encrypted, con
     if (user.salt.isEmpty() || data.salt.isEmpty() || user.verifierInput.isEmpty() || user.keyValue.isEmpty())
         return Decryption::Damaged;
 
-    QByteArray spun = hash({user.salt, utf16(password)});
+    QByteArray spun = hash({user.salt, passwordBytes(password)});
     for (quint32 i = 0; i < user.spinCount; ++i)
-        spun = hash({le32(i), spun});
+        spun = hash({littleEndian32(i), spun});
     const auto keyFor = [&](const char* block) {
         return fitted(hash({spun, QByteArray::fromHex(block)}), user.keyBits / 8);
     };
@@ -271,8 +259,9 @@ Decryption decryptAgile(const QByteArray& info, const QByteArray& encrypted, con
         if (from >= bytes.size())
             return Decryption::Damaged;
         const QByteArrayView chunk = bytes.sliced(from, std::min(SegmentBytes, bytes.size() - from));
-        const QByteArray plain = decrypt(dataCipher, key, fitted(segmentHash({data.salt, le32(segment)}), 16),
-                                         chunk.first(chunk.size() - chunk.size() % 16));
+        const QByteArray plain =
+            decrypt(dataCipher, key, fitted(segmentHash({data.salt, littleEndian32(segment)}), 16),
+                    chunk.first(chunk.size() - chunk.size() % 16));
         if (plain.isEmpty())
             return Decryption::Damaged;
         package += plain;

@@ -1,6 +1,7 @@
 #include "platform/xlsread/BiffDecryption.h"
 
 #include "platform/office/BiffRecords.h"
+#include "platform/office/PasswordBytes.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -58,21 +59,6 @@ QByteArray hash(QCryptographicHash::Algorithm algorithm, QByteArrayView a, QByte
     return h.result();
 }
 
-QByteArray blockNumber(quint32 block) {
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(block, bytes.data());
-    return bytes;
-}
-
-QByteArray utf16(const QString& text) {
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes += char(c.unicode() & 0xFF);
-        bytes += char(c.unicode() >> 8);
-    }
-    return bytes;
-}
-
 // The key of one 1024-byte block of the stream.
 using BlockKey = std::function<QByteArray(quint32 block)>;
 
@@ -81,12 +67,14 @@ bool rc4Key(QByteArrayView header, const QString& password, BlockKey& key) {
     if (header.size() < 48)
         return false;
     const QByteArrayView salt = header.sliced(0, 16);
-    const QByteArray truncated = hash(QCryptographicHash::Md5, utf16(password)).left(5);
+    const QByteArray truncated = hash(QCryptographicHash::Md5, office::passwordBytes(password)).left(5);
     QByteArray buffer;
     for (int i = 0; i < 16; ++i)
         buffer += truncated + salt.toByteArray();
     const QByteArray base = hash(QCryptographicHash::Md5, buffer).left(5);
-    key = [base](quint32 block) { return hash(QCryptographicHash::Md5, base, blockNumber(block)); };
+    key = [base](quint32 block) {
+        return hash(QCryptographicHash::Md5, base, office::littleEndian32(block));
+    };
     const QByteArray plain = Rc4(key(0)).apply(header.sliced(16, 32));
     return hash(QCryptographicHash::Md5, plain.left(16)) == plain.sliced(16, 16);
 }
@@ -113,9 +101,10 @@ Decryption cryptoApiKey(QByteArrayView data, const QString& password, BlockKey& 
     if (qFromLittleEndian<quint32>(verifier.data()) != 16)
         return Decryption::Damaged;
     const QByteArrayView salt = verifier.sliced(4, 16);
-    const QByteArray base = hash(QCryptographicHash::Sha1, salt, utf16(password));
+    const QByteArray base = hash(QCryptographicHash::Sha1, salt, office::passwordBytes(password));
     key = [base, keyBits](quint32 block) {
-        QByteArray k = hash(QCryptographicHash::Sha1, base, blockNumber(block)).left(int(keyBits / 8));
+        QByteArray k =
+            hash(QCryptographicHash::Sha1, base, office::littleEndian32(block)).left(int(keyBits / 8));
         if (keyBits == 40) // a 40-bit key goes into RC4 as 128 bits, the rest zero
             k.append(11, '\0');
         return k;
