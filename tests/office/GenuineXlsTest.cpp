@@ -9,6 +9,7 @@
 #include "platform/xlsread/BiffDecryption.h"
 #include "platform/xlsread/BiffReader.h"
 #include "platform/xlsread/CodePages.h"
+#include "support/FileBytes.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -27,11 +28,6 @@ namespace biff = office::biff;
 using Cells = QMap<std::pair<int, int>, QString>;
 
 const QString Fixtures = QStringLiteral(KVX_SOURCE_DIR "/tests/office/genuine-xls/");
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -59,8 +55,9 @@ struct Expected {
 
 Expected expectedOf(const QString& name) {
     Expected expected;
-    const QStringList lines = QString::fromUtf8(fileBytes(Fixtures + name + QStringLiteral(".cells")))
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(kvxtest::FileBytes(Fixtures + name + QStringLiteral(".cells")))
+            .split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList parts = line.split(u'\t');
         if (parts.first() == u"sheets") {
@@ -149,7 +146,7 @@ TEST(GenuineXlsRefusal, NamesTheTrueReason) {
 
 QByteArray workbookStream(const QString& path) {
     QByteArray stream;
-    EXPECT_EQ(office::readCompoundStream(fileBytes(path), QStringLiteral("Workbook"), stream),
+    EXPECT_EQ(office::readCompoundStream(kvxtest::FileBytes(path), QStringLiteral("Workbook"), stream),
               office::CompoundRead::Read)
         << path.toStdString();
     return stream;
@@ -429,7 +426,7 @@ quint32 u32At(const QByteArray& bytes, qsizetype at) {
 TEST(DamagedXls, RefusedAsDamagedWithinASmallCap) {
     QTemporaryDir dir;
     const QString goods = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/goods.xls");
-    const QByteArray original = fileBytes(goods);
+    const QByteArray original = kvxtest::FileBytes(goods);
     ASSERT_EQ(readUnderCap(goods, QStringLiteral("goods")), QString());
     const QByteArray stream = workbookStream(goods);
     const auto rewritten = [&](const QByteArray& workbook) {

@@ -4,6 +4,7 @@
 #include "platform/office/EncryptedPackage.h"
 #include "platform/office/WorkbookReader.h"
 #include "platform/office/XlsxReader.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -18,13 +19,9 @@ namespace {
 
 const QString Folder = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/ooxml/");
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QJsonObject& expectedBooks() {
-    static const QJsonObject books = QJsonDocument::fromJson(fileBytes(Folder + "expected.json")).object();
+    static const QJsonObject books =
+        QJsonDocument::fromJson(kvxtest::FileBytes(Folder + "expected.json")).object();
     return books;
 }
 
@@ -128,7 +125,7 @@ TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
         {"standard-default-password.xlsx", "123q", office::Decryption::WrongPassword},
     };
     for (const Case& c : cases) {
-        const QByteArray file = fileBytes(Folder + c.file);
+        const QByteArray file = kvxtest::FileBytes(Folder + c.file);
         QByteArray info, encrypted, package;
         ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
         ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted),
@@ -150,7 +147,7 @@ TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
 
 // Cut or altered encryption data is damage, named as such, never a crash or a read of what is not there.
 TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
-    const QByteArray file = fileBytes(Folder + "agile-default-password.xlsx");
+    const QByteArray file = kvxtest::FileBytes(Folder + "agile-default-password.xlsx");
     QByteArray info, encrypted, package;
     ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
     ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted), office::CompoundRead::Read);
