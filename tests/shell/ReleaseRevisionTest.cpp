@@ -10,11 +10,13 @@
 
 namespace {
 
-QString LastCommitOfTheCheckout() {
+// The date and short hash of a commit of the checkout ("HEAD" for the last), as the build names it.
+QString CommitOfTheCheckout(const QString& revision) {
     QProcess git;
     git.start(QStringLiteral("git"),
               {QStringLiteral("-C"), QStringLiteral(KVX_SOURCE_DIR), QStringLiteral("log"),
-               QStringLiteral("-1"), QStringLiteral("--format=%cd %h"), QStringLiteral("--date=short")});
+               QStringLiteral("-1"), QStringLiteral("--format=%cd %h"), QStringLiteral("--date=short"),
+               revision});
     if (!git.waitForFinished(10000) || git.exitCode() != 0)
         return {};
     return QString::fromUtf8(git.readAllStandardOutput()).trimmed();
@@ -23,10 +25,14 @@ QString LastCommitOfTheCheckout() {
 } // namespace
 
 TEST(ReleaseRevision, TheAboutWindowNamesTheRevisionTheBuildWasMadeFrom) {
-    const QString expected = LastCommitOfTheCheckout();
-    if (expected.isEmpty())
+    if (CommitOfTheCheckout(QStringLiteral("HEAD")).isEmpty())
         GTEST_SKIP() << "the sources are not a git checkout";
-    EXPECT_EQ(ReleaseRevision(), expected);
+    // The build names a commit of this checkout with its date (the last one when it was built).
+    const QString named = ReleaseRevision();
+    const QString hash = named.section(QLatin1Char(' '), 1);
+    ASSERT_FALSE(hash.isEmpty()) << named.toStdString();
+    const QString expected = CommitOfTheCheckout(hash);
+    EXPECT_EQ(named, expected);
     TFrm_About about;
     const auto* label = about.findChild<QLabel*>(QStringLiteral("LB_Release"));
     ASSERT_NE(label, nullptr);
