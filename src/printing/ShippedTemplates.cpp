@@ -59,7 +59,8 @@ void upgrade(const SampleForms& forms, const QString& path) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > report::TemplateMemoryBudget)
         return;
     const QByteArray bytes = file.readAll();
-    if (!IsEarlierForm(printedContent(bytes), forms, printedContent))
+    // The usual start: the folder already holds this release's sample, and nothing needs parsing.
+    if (bytes == forms.current || !IsEarlierForm(printedContent(bytes), forms, printedContent))
         return;
     file.close();
     // The file replaced is kept first, and the release notes say what went where.
