@@ -197,7 +197,7 @@ protected:
             storeMoreRows();
     }
     // Five notes (the list shows the newest first: the 4th voided, the 2nd printed, the first two with rows),
-    // three customers, three departments and three areas.
+    // three customers, three goods, three departments, three areas and three lines of the log.
     void storeMoreRows() {
         db::PooledConnection c = ConnectionPool->open(DataPoolName);
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -217,12 +217,19 @@ protected:
             "insert into aa_company(companyid,tablecode,name,namecode,linkman,phone,adr,disc,useprice,"
             "useflag) values(2,'KH0002','广州市天河建材有限公司','GZSTHJCYXGS','李经理','020-1234567','',1,"
             "0,0),(3,'KH0003','东莞市长安电子有限公司','DGSCADZYXGS','陈经理','0769-1234567','',1,0,0)");
+        c->execute("insert into aa_goods(goodsid,tablecode,name,namecode,goodsmodal,unit_name,price,useflag) "
+                   "values(3,'CP0003','内六角扳手','NLJBS','6mm','把',4.5,0)");
         c->execute("insert into aa_department(departmentid,name,namecode,controller,billmark,remark,useflag) "
                    "values(2,'采购部','CGB','','','',0),(3,'财务部','CWB','','','',0)");
         c->execute(
             "insert into aa_carea(careaid,name,namecode,defaultflag,useflag) values(2,'南山区','NSQ',0,0),"
             "(3,'福田区','FTQ',0,0)");
-        for (const char* table : {"ss_sale", "ss_saledetail", "aa_company", "aa_department", "aa_carea"})
+        for (int id = 2; id <= 3; ++id)
+            c->execute("insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) values(?,"
+                       "'管理员',?,'【修改】单据',?,1,0)",
+                       {id, today + QStringLiteral(" 09:0%1:00").arg(id), code + QStringLiteral("0001")});
+        for (const char* table :
+             {"ss_sale", "ss_saledetail", "aa_company", "aa_goods", "aa_department", "aa_carea", "xt_log"})
             c->execute("update xt_tablekey set maxkey=5 where tablename=?", {QString::fromLatin1(table)});
     }
 };
@@ -425,6 +432,22 @@ const FocusCase FocusCases[] = {
      {"menu:SpBtDeleteRow", "y", "是否确定删除？", ""},
      1,
      {"select count(*) from aa_carea", 2}},
+    {"goodsDeleteLastRow",
+     "B_B_GoodsList",
+     "cxGDBTV_M",
+     2,
+     0,
+     {"menu:SpBtDeleteRow", "y", "是否确定删除？", ""},
+     1,
+     {"select count(*) from aa_goods", 2}},
+    {"systemLogDeleteYes",
+     "B_S_SysLog",
+     "cxGDBTV_M",
+     1,
+     0,
+     {"SpBtDelete", "y", "是否确定删除？", ""},
+     1,
+     {"select count(*) from xt_log", 2}},
     // The note editor's rows: the industry template's question, from the cell the operator is in.
     {"tradeTemplateYes",
      "B_Y_NewShd",
