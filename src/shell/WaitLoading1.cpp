@@ -4,7 +4,6 @@
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/ActivityIndicator.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -35,7 +34,9 @@ QPointer<QWidget> takeFocusBeforeWait(const QWidget* window) {
 void DisableWindow(QWidget* window) {
     if (!window)
         return;
-    QWidget* focus = QApplication::focusWidget();
+    // The window's own focus child: a question answered just before the wait has closed, but the window
+    // manager may not have made the window active again yet, so that the application has no focus.
+    QWidget* focus = window->focusWidget();
     if (focus && window->isAncestorOf(focus)) {
         takeFocusBeforeWait(window);
         focusBeforeWait().append(FocusBeforeWait{window, focus});
