@@ -9,24 +9,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
 
 namespace {
 
+// The extension a format's file gets is its filter's.
 struct FormatChoice {
     const char* filter;
-    const char* extension;
     office::ExportFormat format;
 };
 
 constexpr FormatChoice Formats[] = {
-    {"Excel2007 文件(*.xlsx)", "xlsx", office::ExportFormat::Xlsx},
-    {"Excel2003 文件(*.xls)", "xls", office::ExportFormat::Xls},
-    {"文本文件(*.txt)", "txt", office::ExportFormat::Text},
-    {"HTML文件(*.html)", "html", office::ExportFormat::Html},
-    {"XML文件(*.xml)", "xml", office::ExportFormat::Xml},
+    {"Excel2007 文件(*.xlsx)", office::ExportFormat::Xlsx},
+    {"Excel2003 文件(*.xls)", office::ExportFormat::Xls},
+    {"文本文件(*.txt)", office::ExportFormat::Text},
+    {"HTML文件(*.html)", office::ExportFormat::Html},
+    {"XML文件(*.xml)", office::ExportFormat::Xml},
 };
 
 class WaitCursor {
@@ -76,27 +75,9 @@ QString proposedName(const QWidget* captionControl, QWidget* view) {
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
 }
 
-QString trimmedName(const QString& name) {
-    qsizetype first = 0;
-    qsizetype last = name.size();
-    while (first < last && (name[first].isSpace() || name[first].unicode() < 0x20))
-        ++first;
-    while (last > first && (name[last - 1].isSpace() || name[last - 1].unicode() < 0x20))
-        --last;
-    return name.sliced(first, last - first);
-}
-
-// The file gets the extension of the chosen format.
-QString withExtension(const QString& path, const char* extension) {
-    const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
-        return path;
-    const QString base = info.suffix().isEmpty() ? path : path.left(path.size() - info.suffix().size() - 1);
-    return base + u'.' + QLatin1String(extension);
-}
-
 ui::SaveFileRequest saveRequest(const QString& fileName) {
     ui::SaveFileRequest request{QStringLiteral("导出数据"), fileName, QStringLiteral("XLSX"), {}};
+    request.filterSuffixOnly = true; // the file is written in the chosen filter's format
     for (const FormatChoice& choice : Formats)
         request.filters.append(QString::fromUtf8(choice.filter));
     return request;
@@ -110,13 +91,10 @@ void ExportGridToFile(QWidget* captionControl, ui::GridView* view) {
         return;
     }
     const ui::SaveFileAnswer answer = ui::askSaveFile(saveRequest(proposedName(captionControl, view)), view);
-    const QString chosen = trimmedName(answer.path);
-    if (chosen.isEmpty() || answer.filterIndex < 1 || answer.filterIndex > int(std::size(Formats)))
+    const QString& path = answer.path;
+    if (path.isEmpty() || answer.filterIndex < 1 || answer.filterIndex > int(std::size(Formats)))
         return;
     const FormatChoice& choice = Formats[answer.filterIndex - 1];
-    const QString path = withExtension(chosen, choice.extension);
-    if (QFileInfo::exists(path) && !AskYesNoDefaultNo(QStringLiteral("文件名已存在，是否覆盖？")))
-        return;
     QString failure;
     {
         WaitCursor cursor;

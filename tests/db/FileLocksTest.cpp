@@ -1,12 +1,18 @@
 #include "DbFixture.h"
 
+#include "platform/db/DbError.h"
 #include "support/FileLockTable.h"
 
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <fcntl.h>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -150,4 +156,109 @@ TEST_F(FileLocks, TheLocksGoWithTheLastConnection) {
     otherProgram(file, "pragma journal_mode=delete");
     db::Connection again(file);
     EXPECT_EQ(again.scalar("select count(*) from ss_sale").toInt(), 1);
+}
+
+namespace {
+
+// The process's descriptors used up but for `left` of them, as a shop's machine under too many open files
+// has them; given back at the end of the scope.
+class DescriptorsUsedUp {
+public:
+    explicit DescriptorsUsedUp(int left) {
+        getrlimit(RLIMIT_NOFILE, &m_kept);
+        rlimit lowered = m_kept;
+        lowered.rlim_cur = std::min<rlim_t>(m_kept.rlim_cur, 1024);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            m_fillers.push_back(fd);
+        for (int i = 0; i < left && !m_fillers.empty(); ++i) {
+            ::close(m_fillers.back());
+            m_fillers.pop_back();
+        }
+    }
+    ~DescriptorsUsedUp() { giveBack(); }
+    void giveBack() {
+        for (const int fd : m_fillers)
+            ::close(fd);
+        m_fillers.clear();
+        setrlimit(RLIMIT_NOFILE, &m_kept);
+    }
+
+private:
+    rlimit m_kept{};
+    std::vector<int> m_fillers;
+};
+
+} // namespace
+
+// Runs a statement on a handle of SQLite's own; "" when it ran, else the error's reason in the operator's
+// words (its message where there is none).
+QString run(sqlite3* handle, const char* sql) {
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return {};
+    const db::DbError error = db::DbError::lastOf(handle);
+    return error.reason().isEmpty() ? error.message() : error.reason();
+}
+
+// With the descriptors used up at any step of opening and reading the data file, the connection that then
+// goes on keeps its locks where the rest of the process keeps them: on descriptions that no other
+// descriptor's close drops. A step that finds no descriptor fails naming the cause, and the program's
+// connections beside it read and write on.
+TEST_F(FileLocks, NoDescriptorLeftLeavesNoLockOnSqlitesOwnDescriptors) {
+    const QString file = folder.dataFile();
+    connection.reset();
+    ConnectionPool->removeAll();
+    const QByteArray name = QFile::encodeName(file);
+    for (int left = 0; left <= 8; ++left) {
+        SCOPED_TRACE(left);
+        sqlite3* first = nullptr;
+        {
+            DescriptorsUsedUp used(left);
+            const int opened = sqlite3_open_v2(name.constData(), &first, SQLITE_OPEN_READWRITE, nullptr);
+            QString failure = opened == SQLITE_OK ? run(first, "select count(*) from ss_sale")
+                                                  : db::DbError::lastOf(first).reason();
+            if (opened != SQLITE_OK) {
+                sqlite3_close(first);
+                first = nullptr;
+            }
+            used.giveBack();
+            if (!failure.isEmpty())
+                EXPECT_EQ(failure, QStringLiteral("打开的文件过多，请关闭一些程序后再试"));
+        }
+        if (!first)
+            ASSERT_EQ(sqlite3_open_v2(name.constData(), &first, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        db::Connection second(file);
+        EXPECT_EQ(run(first, "begin; select count(*) from ss_sale"), QString());
+        second.scalar("select count(*) from ss_sale");
+        for (const QString& path : {file, file + "-shm"})
+            for (const QString& lock : kvxtest::LocksOnFile(path))
+                EXPECT_TRUE(lock.startsWith(QStringLiteral("OFDLCK")))
+                    << path.toStdString() << ": " << lock.toStdString();
+        // Another descriptor of the files opened and closed in the process leaves the locks.
+        for (const QString& path : {file, file + "-wal", file + "-shm"}) {
+            QFile other(path);
+            ASSERT_TRUE(other.open(QIODevice::ReadOnly)) << path.toStdString();
+            other.close();
+        }
+        EXPECT_TRUE(lockedForOthers(file));
+        EXPECT_TRUE(lockedForOthers(file + "-shm"));
+        EXPECT_EQ(run(first, "commit"), QString());
+        const QString code = QStringLiteral("XS-%1").arg(left);
+        try {
+            second.execute("insert into ss_sale(billcode,kh_name) values(?,?)",
+                           {code, QStringLiteral("客户")});
+            otherProgram(file, "insert into aa_unit(name) values('件')");
+            EXPECT_EQ(run(first, "update ss_sale set kh_name='客户乙' where billcode like 'XS-%'"),
+                      QString());
+            second.execute("delete from aa_unit where name='件'");
+            EXPECT_EQ(second.scalar("select kh_name from ss_sale where billcode=?", {code}).toString(),
+                      QStringLiteral("客户乙"));
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        sqlite3_close(first);
+    }
+    db::Connection last(file);
+    EXPECT_EQ(last.scalar("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(last.scalar("select count(*) from ss_sale").toInt(), 9);
 }

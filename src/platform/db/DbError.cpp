@@ -11,6 +11,16 @@
 
 namespace db {
 
+namespace {
+
+const char TooManyOpenFiles[] = "打开的文件过多，请关闭一些程序后再试";
+
+bool tooManyOpenFiles(int systemError) {
+    return systemError == EMFILE || systemError == ENFILE;
+}
+
+} // namespace
+
 DbError DbError::lastOf(sqlite3* handle) {
     return DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sqlite3_extended_errcode(handle),
                    sqlite3_system_errno(handle));
@@ -37,6 +47,8 @@ QString DbError::reason() const {
     // A trigger's RAISE is no constraint of the tables, though SQLite reports it as one.
     if (m_code == SQLITE_CONSTRAINT_TRIGGER)
         return {};
+    if (tooManyOpenFiles(m_systemError))
+        return QString::fromUtf8(TooManyOpenFiles);
     for (const auto& r : reasons)
         if (r.code == m_code || r.code == (m_code & 0xff))
             return QString::fromUtf8(r.text);
@@ -71,6 +83,8 @@ QString openFailureReason(const QString& path, const DbError& error) {
         return QStringLiteral("文件路径过长（不能超过%1个字节），请把程序放到路径较短的文件夹中").arg(limit);
     if (anyOf(code, {SQLITE_BUSY, SQLITE_LOCKED}))
         return QStringLiteral("文件正被其他程序占用，请关闭该程序后再试");
+    if (tooManyOpenFiles(system))
+        return QString::fromUtf8(TooManyOpenFiles);
     if (code == SQLITE_FULL || anyOf(system, {ENOSPC, EDQUOT}))
         return QStringLiteral("磁盘空间已满，请清理磁盘后再试");
     const bool accessRefused =

@@ -76,10 +76,13 @@ int openHolder(int fd) {
     return ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
 }
 
-void trackDescriptor(int fd) {
+// False when the file open at fd is one whose locks need a holder and none could be made (no descriptor
+// left): its locks would then be taken on SQLite's own descriptor beside the holder's of the process's other
+// connections, and dropped by any other descriptor's close.
+bool trackDescriptor(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return;
+        return true;
     const FileKey key{st.st_dev, st.st_ino};
     Tracked& t = tracked();
     const std::lock_guard guard(t.mutex);
@@ -87,11 +90,12 @@ void trackDescriptor(int fd) {
     if (found == t.holders.end()) {
         const int holder = openHolder(fd);
         if (holder < 0)
-            return; // the file's locks stay on SQLite's descriptors
+            return false;
         found = t.holders.emplace(key, LockHolder{holder, 0}).first;
     }
     ++found->second.users;
     t.fileOfDescriptor[fd] = key;
+    return true;
 }
 
 void untrackDescriptor(int fd) {
@@ -121,11 +125,16 @@ int holderOf(int fd) {
     return holder == t.holders.end() ? -1 : holder->second.fd;
 }
 
+// A file whose holder cannot be made is not opened: SQLite reports it as it reports any open the system
+// refuses, with the system's reason (too many open files).
 int keptOpen(const char* path, int flags, int mode) {
     const int fd = systemOpen(path, flags, mode);
-    if (fd >= 0)
-        trackDescriptor(fd);
-    return fd;
+    if (fd < 0 || trackDescriptor(fd))
+        return fd;
+    const int error = errno;
+    systemClose(fd);
+    errno = error;
+    return -1;
 }
 
 int keptClose(int fd) {

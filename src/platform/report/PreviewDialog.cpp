@@ -2,11 +2,9 @@
 
 #include "platform/report/PageImage.h"
 #include "platform/report/PdfExport.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/SaveFileDialog.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -162,13 +160,8 @@ void PreviewDialog::askPdfFile() {
                                                        QStringLiteral("pdf"),
                                                        {QStringLiteral("PDF 文件 (*.pdf)")}},
                                                       this);
-    if (answer.path.isEmpty())
-        return;
-    if (QFileInfo::exists(answer.path) && ui::showMessage({ui::MessageKind::Question, QStringLiteral("询问"),
-                                                           QStringLiteral("文件名已存在，是否覆盖？")},
-                                                          this) != ui::MessageAnswer::Yes)
-        return;
-    exportToPdf(answer.path);
+    if (!answer.path.isEmpty())
+        exportToPdf(answer.path);
 }
 
 void PreviewDialog::exportToPdf(const QString& path) {

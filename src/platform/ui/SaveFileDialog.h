@@ -15,6 +15,7 @@ struct SaveFileRequest {
     QStringList filters;   // "文本文件(*.txt)"; the patterns match without regard to case
     bool namesOnly =
         false; // the dialog shows each filter by its name alone: "备份文件 (*.zip)" as "备份文件"
+    bool filterSuffixOnly = false; // the file always gets the chosen filter's extension, replacing another
 };
 
 // The chosen file and the filter it was chosen under (1 for the first); an empty path when cancelled.
@@ -25,11 +26,12 @@ struct SaveFileAnswer {
 
 using SaveFileHandler = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 
-// Asks for a file to save to. Overwriting is the caller's question. Every save dialog of the program goes
-// through here, so a test can answer it with setSaveFileHandler. A name chosen without an extension gets the
-// chosen filter's own (its first pattern's, as the filter writes it), or defaultSuffix when the filter has
-// none. A file that the refusal set with setSaveRefusal refuses is never given: the operator is told why,
-// and the answer is empty as when cancelled.
+// Asks for a file to save to. Every save dialog of the program goes through here, so a test can answer it
+// with setSaveFileHandler. The chosen name loses blanks typed before or after it; one without an extension
+// gets the chosen filter's own (its first pattern's, as the filter writes it), or defaultSuffix when the
+// filter has none. A file that the refusal set with setSaveRefusal refuses is never given: the operator is
+// told why. A file that exists is given only once the operator has agreed to replace it. Otherwise the
+// answer is empty, as when cancelled.
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent = nullptr);
 
 // Why a file may not be saved to ("" when it may): the program's own files that a save must never replace.
