@@ -16,6 +16,7 @@
 #include "platform/ui/FontConfigurationLoad.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/WheelNeedsFocus.h"
+#include "platform/ui/WindowPlaceSync.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginLinkSetup.h"
@@ -199,6 +200,8 @@ TFrm_Main* StartProgram(const QString& appRoot) {
     ui::InstallAccessibilitySupport();
     // The wheel scrolls a list of boxes instead of changing the box under the pointer.
     ui::InstallWheelNeedsFocus();
+    // Qt knows where the window manager put each window: messages stand over the window that raised them.
+    ui::InstallWindowPlaceSync();
     AssignStartValues();
     InitGlobals();
     ui::installQtTranslations(QLocale()); // file dialogs and standard buttons in Chinese

@@ -2,8 +2,10 @@
 // the window manager's iconify leaves the dialog and the program shown.
 #include "RunningProgram.h"
 
+#include "shell/Clt_ShowBillInfo.h"
 #include "support/WindowManagerChild.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -37,25 +40,26 @@ QPoint centreOf(const QRect& r) {
     return r.topLeft() + QPoint(r.width() / 2, r.height() / 2);
 }
 
-// The message the click opens, as it stood on the screen: its text and where its window stood.
-std::pair<QString, QRect> messageOpenedBy(QWidget* button) {
+// The message the click opens: its text, and where it stands as `place` reads it while it is shown.
+std::pair<QString, QRect> messageOpenedBy(QWidget* button, const std::function<QRect(QMessageBox*)>& place) {
     const ui::MessageHandler recorder = ui::setMessageHandler({}); // the real message box
     QString text;
-    QRect geometry;
+    QRect where;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            box && box->isVisible()) {
-            text = box->text();
-            geometry = box->frameGeometry();
-            box->done(0);
-        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        text = box->text();
+        where = place(box);
+        box->done(0);
     });
     poll.start(20);
     QTest::mouseClick(button, Qt::LeftButton);
     (void)QTest::qWaitFor([&] { return !text.isEmpty(); }, 5000);
     ui::setMessageHandler(recorder);
-    return {text, geometry};
+    return {text, where};
 }
 
 TEST_P(MessageOverDialog, standsCentredOverTheDialogBeforeItIsTheActiveWindow) {
@@ -70,7 +74,7 @@ TEST_P(MessageOverDialog, standsCentredOverTheDialogBeforeItIsTheActiveWindow) {
         c.prepare(dialog);
         auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(c.button));
         ASSERT_NE(button, nullptr);
-        const auto [text, box] = messageOpenedBy(button);
+        const auto [text, box] = messageOpenedBy(button, [](QMessageBox* b) { return b->frameGeometry(); });
         EXPECT_EQ(text, QString::fromUtf8(c.message));
         // Qt leaves room for a title bar it guesses when it centres a box.
         const QPoint off = centreOf(box) - centreOf(dialog->frameGeometry());
@@ -79,7 +83,7 @@ TEST_P(MessageOverDialog, standsCentredOverTheDialogBeforeItIsTheActiveWindow) {
     }));
 }
 
-void typeText(QDialog* dialog, const char* box, const QString& text) {
+void typeText(QWidget* dialog, const char* box, const QString& text) {
     auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(box));
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, text);
@@ -95,57 +99,155 @@ INSTANTIATE_TEST_SUITE_P(, MessageOverDialog, ::testing::ValuesIn(MessageCases),
                          [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 using FixedDialogUnderWindowManager = kvxtest::RunningProgram;
+using DialogUnderWindowManager = kvxtest::RunningProgram;
 
-// Where the window system has the window: its top-left corner on the screen and its size.
+// Where the window system has the window's client area: its corner on the screen and its size.
 QRect realPlace(const QWidget* window) {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("getwindowgeometry"), QString::number(window->winId())});
-    xdotool.waitForFinished(5000);
-    const QString out = QString::fromLocal8Bit(xdotool.readAllStandardOutput());
-    const QRegularExpressionMatch position =
-        QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
-    if (!position.hasMatch() || !size.hasMatch())
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    xwininfo.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const auto number = [&out](const char* label) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(out);
+        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
+    const auto width = number("Width"), height = number("Height");
+    if (!x || !y || !width || !height)
         return {};
-    return {position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
-            size.captured(2).toInt()};
+    return {*x, *y, *width, *height};
 }
 
-// The dialogs that place themselves, opened as the program opens them: Qt and an assistive client know
-// their real place, and a message they raise stands over them.
-// Disabled while it fails now and then under openbox: Qt's window is then left at (0,0) (the accessible
-// extents read 0,0 and the message stands at the screen's left) while the widget and the window system
-// have the dialog centred.
-TEST_F(FixedDialogUnderWindowManager, DISABLED_knowsItsRealPlaceAndItsMessagesStandOverIt) {
-    KVX_UNDER_WINDOW_MANAGER();
-    struct Case {
-        const char* command;
-        const char* button; // raises a message with the boxes as they open ("" none)
+// Where Qt has the window's client area, and where it tells an assistive client the window is.
+QRect qtPlace(const QWidget* window) {
+    return window->geometry();
+}
+QRect accessiblePlace(QWidget* window) {
+    return QAccessible::queryAccessibleInterface(window)->rect();
+}
+
+bool knowsItsPlace(QWidget* window, const QRect& real) {
+    return real.isValid() && qtPlace(window) == real && accessiblePlace(window) == real;
+}
+
+// Once the window manager has shown the window: Qt, an assistive client and the window system agree on
+// where it stands. Its real place, or an empty rectangle when it was never shown.
+QRect expectKnowsItsPlace(QWidget* window, const char* what) {
+    if (!QTest::qWaitForWindowExposed(window)) {
+        ADD_FAILURE() << what << " was not shown";
+        return {};
+    }
+    QRect real;
+    (void)QTest::qWaitFor([&] { return knowsItsPlace(window, real = realPlace(window)); }, 2000);
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
     };
-    for (const Case& c : {Case{"B_T_Bfpz", "BitBtn4"}, Case{"B_T_Wdsz", ""}}) {
-        SCOPED_TRACE(c.command);
-        ASSERT_TRUE(reach({QString::fromLatin1(c.command)}, [&](QWidget* dialog) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            QTest::qWait(300); // the window manager's placing and what follows it
-            const QRect real = realPlace(dialog);
-            ASSERT_TRUE(real.isValid());
-            EXPECT_LE((dialog->geometry().topLeft() - real.topLeft()).manhattanLength(), 2)
-                << "Qt has " << dialog->geometry().x() << "," << dialog->geometry().y() << ", the screen "
-                << real.x() << "," << real.y();
-            const QRect extents = QAccessible::queryAccessibleInterface(dialog)->rect();
-            EXPECT_LE((extents.topLeft() - real.topLeft()).manhattanLength(), 2)
-                << "the accessible extents " << extents.x() << "," << extents.y();
-            if (!*c.button)
+    EXPECT_EQ(text(qtPlace(window)), text(real)) << what << ": Qt's place, the window system's";
+    EXPECT_EQ(text(accessiblePlace(window)), text(real))
+        << what << ": the accessible extents, the window system's";
+    return real;
+}
+
+// Opens a dialog (the call returns when it is closed) and visits it once it has loaded; then closes it.
+void visitDialogOpenedBy(const std::function<void()>& open, const std::function<void(QDialog*)>& visit) {
+    const QWidget* before = QApplication::activeModalWidget();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == before || !dialog->isVisible())
+            return;
+        poll.stop();
+        if (kvxtest::settled(dialog))
+            visit(dialog);
+        dialog->done(0);
+    });
+    poll.start(20);
+    open();
+    EXPECT_FALSE(poll.isActive()) << "no dialog opened";
+}
+
+struct PlacedDialog {
+    const char* name;
+    QStringList steps;                     // from the main window, or none when open opens it
+    const char* button;                    // raises a message: its name or caption ("" none)
+    std::function<void(QWidget*)> prepare; // leaves the dialog so that the button answers with a message
+    std::function<void(QWidget* main)> open;
+};
+
+void clearBox(QWidget* dialog, const char* box) {
+    auto* edit = dialog->findChild<QLineEdit*>(QString::fromLatin1(box));
+    ASSERT_NE(edit, nullptr) << box;
+    edit->clear();
+}
+
+// The dialogs that place themselves on the desktop, and some of those that Qt places over the window that
+// opened them, fixed ones with their own caption and framed ones.
+const PlacedDialog PlacedDialogs[] = {
+    {"backupSettings", {"B_T_Bfpz"}, "BitBtn4"},
+    {"formulaHelp", {"B_Y_NewShd", "Label10"}, ""},
+    {"restore", {"B_T_Hfsj"}, "BitBtn4"},
+    {"printStyle", {"B_T_Dypz", "BitBtn2"}, "保存(&S)", [](QWidget* d) { clearBox(d, "Edit1"); }},
+    {"printPictures", {"B_Y_BillCx", "N11"}, "确定(&O)", [](QWidget* d) { clearBox(d, "Edit_OldPath"); }},
+    {"statementMail", {"B_Y_BillMxTj", "发送邮件"}, "BitBtn3"},
+    {"dictionaryEntry", {"B_B_BaseList", "SpBtAdd"}, "BitBtn1"},
+    {"customerImport", {"B_B_CustomerInput"}, "下一步(&N)"},
+    {"failedRecords",
+     {},
+     "",
+     {},
+     [](QWidget* main) { ShowFailedRecords(main, QStringLiteral("KH0001 已被使用")); }},
+    {"lock", {"B_S_Lock"}, ""},
+    {"mySettings", {"B_T_Wdsz"}, ""},
+    {"password",
+     {"B_S_EditMyPWD"},
+     "BitBtn1",
+     [](QWidget* d) { typeText(d, "MaskEdit2", QStringLiteral("8613")); }},
+    {"about", {"B_M_About"}, ""},
+    {"newCustomer", {"B_B_CustomerList", "SpBtAdd"}, "BitBtn1"},
+    {"backupLog", {"B_T_Bfrz"}, ""},
+};
+
+// The dialog's button by its object name or, without one, by its caption.
+QAbstractButton* buttonOf(QWidget* dialog, const QString& name) {
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+        if (button->objectName() == name || button->text() == name)
+            return button;
+    return nullptr;
+}
+
+// Every dialog, whoever placed it, opened as the program opens it: Qt and an assistive client know its
+// real place, and a message it raises stands over it.
+TEST_F(DialogUnderWindowManager, knowsItsRealPlaceAndItsMessagesStandOverIt) {
+    KVX_UNDER_WINDOW_MANAGER();
+    storeShopData();
+    for (const PlacedDialog& c : PlacedDialogs) {
+        SCOPED_TRACE(c.name);
+        const auto check = [&](QWidget* dialog) {
+            const QRect real = expectKnowsItsPlace(dialog, c.name);
+            if (!*c.button || real.isEmpty())
                 return;
-            auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(c.button));
-            ASSERT_NE(button, nullptr);
-            const auto [text, box] = messageOpenedBy(button);
+            if (c.prepare)
+                c.prepare(dialog);
+            auto* button = buttonOf(dialog, QString::fromUtf8(c.button));
+            ASSERT_NE(button, nullptr) << c.button;
+            // Once the window manager has shown it.
+            const auto [text, box] =
+                messageOpenedBy(button, [](QMessageBox* b) { return expectKnowsItsPlace(b, "the message"); });
             ASSERT_FALSE(text.isEmpty());
             EXPECT_TRUE(real.contains(centreOf(box)))
-                << "the message's centre " << centreOf(box).x() << "," << centreOf(box).y();
-        }));
+                << "the message " << text.toStdString() << " centred at " << centreOf(box).x() << ","
+                << centreOf(box).y();
+        };
+        if (c.open)
+            visitDialogOpenedBy([&] { c.open(main); }, check);
+        else
+            EXPECT_TRUE(reach(c.steps, check));
     }
 }
 
