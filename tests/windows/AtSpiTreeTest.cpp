@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
-#include <QWindow>
 
 namespace {
 
@@ -108,13 +107,6 @@ void AtSpiTree::look(QWidget* window) {
         << tables.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(unnamedColumns.isEmpty()) << unnamedColumns.join(u'\n').toStdString();
 
-    // 备份配置 and 我的设置 move themselves once shown, where Qt does not follow them; a dialog centred as
-    // it is shown is often left by Qt at (0,0) under openbox while it stands centred. Both are left out until
-    // Qt learns where the window manager put them.
-    const QString name = QString::fromLatin1(GetParam().name);
-    if (name == QLatin1String("backupSettings") || name == QLatin1String("mySettings") ||
-        (top->windowHandle()->position().isNull() && !top->pos().isNull()))
-        return;
     const QRect real = kvxtest::WindowSystemPlace(top);
     const QRect extents = tree.objects[topAt].extents;
     ASSERT_TRUE(real.isValid());
