@@ -1,4 +1,5 @@
 #include "support/PythonServers.h"
+#include "support/StopProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -130,13 +131,7 @@ bool ServerProcess::start(const QStringList& arguments) {
 }
 
 void ServerProcess::stop() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    StopProcess(m_process);
 }
 
 ServerProcess::~ServerProcess() {

@@ -1,6 +1,8 @@
 #include "support/WindowManagerChild.h"
 
+#include "support/AccessibilityBus.h"
 #include "support/SessionChild.h"
+#include "support/StopProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,22 +19,12 @@ namespace {
 // Set in the child: it runs the test itself.
 const QString ChildVariable = QStringLiteral("KVX_WINDOW_MANAGER_CHILD");
 
-void stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 // An X server of its own (Xvfb names the free display it took) with openbox managing it.
 class Desktop {
 public:
     ~Desktop() {
-        stop(m_windowManager);
-        stop(m_server);
+        StopProcess(m_windowManager);
+        StopProcess(m_server);
     }
 
     // The display's name, or empty with the reason.
@@ -98,13 +90,20 @@ private:
 
 } // namespace
 
-WindowManagerRun RunUnderWindowManager(QString* unavailableReason) {
+bool RunsUnderWindowManager() {
+    return QProcessEnvironment::systemEnvironment().contains(ChildVariable);
+}
+
+WindowManagerRun RunUnderWindowManager(QString* unavailableReason, DesktopBuses buses) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (env.contains(ChildVariable))
         return WindowManagerRun::Here;
     Desktop desktop;
     const QString display = desktop.start(unavailableReason);
     if (display.isEmpty())
+        return WindowManagerRun::Unavailable;
+    AccessibilityBus accessibility;
+    if (buses == DesktopBuses::Accessibility && !accessibility.start(display, &env, unavailableReason))
         return WindowManagerRun::Unavailable;
     env.insert(ChildVariable, QStringLiteral("1"));
     env.insert(QStringLiteral("DISPLAY"), display);

@@ -13,11 +13,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -101,24 +99,6 @@ INSTANTIATE_TEST_SUITE_P(, MessageOverDialog, ::testing::ValuesIn(MessageCases),
 using FixedDialogUnderWindowManager = kvxtest::RunningProgram;
 using DialogUnderWindowManager = kvxtest::RunningProgram;
 
-// Where the window system has the window's client area: its corner on the screen and its size.
-QRect realPlace(const QWidget* window) {
-    QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
-    xwininfo.waitForFinished(5000);
-    const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
-    const auto number = [&out](const char* label) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(out);
-        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
-    };
-    const auto x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
-    const auto width = number("Width"), height = number("Height");
-    if (!x || !y || !width || !height)
-        return {};
-    return {*x, *y, *width, *height};
-}
-
 // Where Qt has the window's client area, and where it tells an assistive client the window is.
 QRect qtPlace(const QWidget* window) {
     return window->geometry();
@@ -139,7 +119,7 @@ QRect expectKnowsItsPlace(QWidget* window, const char* what) {
         return {};
     }
     QRect real;
-    (void)QTest::qWaitFor([&] { return knowsItsPlace(window, real = realPlace(window)); }, 2000);
+    (void)QTest::qWaitFor([&] { return knowsItsPlace(window, real = kvxtest::WindowSystemPlace(window)); }, 2000);
     const auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4")
             .arg(r.x())

@@ -18,10 +18,12 @@
 #include <QDialog>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 namespace kvxtest {
 
@@ -80,6 +82,25 @@ bool pressSystemKeys(const QString& keys) {
                           {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
     QTest::qWait(60); // the server's events reach the program
     return sent;
+}
+
+QRect WindowSystemPlace(const QWidget* window) {
+    // xwininfo's absolute corner (xdotool's getwindowgeometry adds the window's place inside the window
+    // manager's frame to it once more).
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    xwininfo.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const auto number = [&](const char* field) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s+(-?\\d+)")).match(out);
+        return m.hasMatch() ? std::optional<int>(m.captured(1).toInt()) : std::nullopt;
+    };
+    const auto x = number("Absolute upper-left X"), y = number("Absolute upper-left Y");
+    const auto width = number("Width"), height = number("Height");
+    if (!x || !y || !width || !height)
+        return {};
+    return {*x, *y, *width, *height};
 }
 
 void RunningProgram::SetUp() {

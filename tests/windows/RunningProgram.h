@@ -6,6 +6,7 @@
 #include "support/TempAppFolder.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
@@ -64,5 +65,9 @@ bool settled(QWidget* window);
 // window that has the keyboard focus of the display, and runs the events they bring. False when xdotool
 // failed.
 bool pressSystemKeys(const QString& keys);
+
+// Where the window system has the top-level window: its client area on the screen; null where the window
+// system could not tell.
+QRect WindowSystemPlace(const QWidget* window);
 
 } // namespace kvxtest

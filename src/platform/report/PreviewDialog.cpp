@@ -86,6 +86,7 @@ void PreviewDialog::buildToolBar() {
 
 void PreviewDialog::buildZoomBox() {
     m_zoomBox = new QComboBox(m_toolBar);
+    m_zoomBox->setAccessibleName(QStringLiteral("缩放"));
     for (const auto& z : ZoomChoices)
         m_zoomBox->addItem(QString::fromUtf8(z.label), z.zoom);
     m_zoomBox->setCurrentIndex(2);

@@ -32,6 +32,7 @@ protected:
             if (auto* widget = qobject_cast<QWidget*>(watched);
                 widget && (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget))) {
                 PairCaptions(widget);
+                LabelNamedComboBoxes(widget);
                 NameTabPages(widget);
             }
             break;

@@ -125,14 +125,18 @@ QString plainCaption(const QLabel* label) {
     return text.remove(QLatin1Char('&')).trimmed();
 }
 
+// Whether a label among the children of the parent has the box as its buddy.
+bool labelledAmong(const QWidget* parent, const QWidget* box) {
+    for (const QLabel* label :
+         parent ? parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly) : QList<QLabel*>())
+        if (label->buddy() == box)
+            return true;
+    return false;
+}
+
 // Whether a caption beside the box or beside the new caption already names it.
 bool isNamed(const QWidget* box, const QLabel* caption) {
-    for (const QWidget* parent : {box->parentWidget(), caption->parentWidget()})
-        for (const QLabel* label :
-             parent ? parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly) : QList<QLabel*>())
-            if (label->buddy() == box)
-                return true;
-    return false;
+    return labelledAmong(box->parentWidget(), box) || labelledAmong(caption->parentWidget(), box);
 }
 
 } // namespace
@@ -167,6 +171,18 @@ void PairCaptions(QWidget* root) {
         // The accessible label of a box is found among its siblings; a box in a panel of its own is named.
         if (box->parentWidget() != caption->parentWidget() && box->accessibleName().isEmpty())
             box->setAccessibleName(plainCaption(caption));
+    }
+}
+
+void LabelNamedComboBoxes(QWidget* root) {
+    for (QComboBox* box : root->findChildren<QComboBox*>()) {
+        if (box->accessibleName().isEmpty() || !box->parentWidget() ||
+            labelledAmong(box->parentWidget(), box))
+            continue;
+        auto* caption = new QLabel(box->accessibleName(), box->parentWidget());
+        caption->setObjectName(QStringLiteral("accessibleCaption"));
+        caption->setBuddy(box);
+        caption->hide();
     }
 }
 

@@ -18,4 +18,10 @@ QWidget* CaptionedBox(const QLabel* caption);
 // by another caption keeps it. A box inside a panel of its own gets the caption as its accessible name.
 void PairCaptions(QWidget* root);
 
+// Gives each combo box under root that is named in code (its accessible name set) and that no caption labels
+// a hidden caption of that name as its label. On Linux Qt tells an assistive client a combo box's current
+// item as its name and its name through a labelled-by relation, which only a label whose buddy it is makes; a
+// combo box captioned by a check box or by nothing would be read as its value alone.
+void LabelNamedComboBoxes(QWidget* root);
+
 } // namespace ui

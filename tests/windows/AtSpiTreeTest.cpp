@@ -1,0 +1,179 @@
+// The windows as an assistive client reads them through AT-SPI, in a process of its own, while the program
+// runs under a window manager with the keys pressed through the window system: every object that shows and
+// takes the focus has a name, two grids of one window have names that tell them apart, a grid names its
+// columns, the window stands where the window system has it, and the focus the keyboard moves is where the
+// client reads it.
+#include "EveryWindow.h"
+
+#include "support/AccessibleTreeReader.h"
+#include "support/WindowManagerChild.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// The program runs in the child process that runs the test under the window manager, not before it.
+template <class Fixture> class InTheChild : public Fixture {
+protected:
+    void SetUp() override {
+        if (kvxtest::RunsUnderWindowManager())
+            Fixture::SetUp();
+    }
+    void TearDown() override {
+        if (kvxtest::RunsUnderWindowManager())
+            Fixture::TearDown();
+    }
+};
+
+// The indices of the children from the application down to the widget, as an assistive client walks Qt's
+// accessible tree through AT-SPI: each time to the child that is the widget or holds it.
+QList<int> childIndicesOf(QWidget* widget) {
+    QList<int> indices;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(qApp);
+    while (node && node->object() != widget) {
+        QAccessibleInterface* next = nullptr;
+        for (int i = 0; i < node->childCount() && !next; ++i) {
+            QAccessibleInterface* child = node->child(i);
+            auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+            if (w && w != node->object() && (w == widget || w->isAncestorOf(widget))) {
+                indices << i;
+                next = child;
+            }
+        }
+        node = next;
+    }
+    return node ? indices : QList<int>();
+}
+
+// The widget's object in the tree as the client read it, checked by its name.
+int objectOf(const kvxtest::AccessibleTree& tree, QWidget* widget) {
+    const int at = tree.at(childIndicesOf(widget));
+    const QString name = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    EXPECT_GE(at, 0) << "no object of " << name.toStdString() << " among the " << tree.objects.size()
+                     << " read";
+    if (at >= 0)
+        EXPECT_EQ(tree.objects[at].name, name) << tree.pathOf(at).toStdString();
+    return at;
+}
+
+// Named by its own name or a label; a combo box's name that is one of its items is only its current value.
+bool named(const kvxtest::AccessibleObject& o) {
+    if (!o.name.trimmed().isEmpty() && !o.items.contains(o.name))
+        return true;
+    for (const QString& label : o.labelledBy)
+        if (!label.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+class AtSpiTree : public InTheChild<kvxtest::EveryWindowTest> {
+protected:
+    void look(QWidget* window) override;
+};
+
+void AtSpiTree::look(QWidget* window) {
+    QWidget* top = window->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QString error;
+    const kvxtest::AccessibleTree tree = kvxtest::ReadAccessibleTree(&error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const int topAt = objectOf(tree, top);
+    const int windowAt = objectOf(tree, window);
+    ASSERT_TRUE(topAt >= 0 && windowAt >= 0);
+
+    QStringList unnamed, tables, unnamedColumns;
+    for (int i = topAt; i < tree.objects.size(); ++i) {
+        const kvxtest::AccessibleObject& o = tree.objects[i];
+        if (!tree.isWithin(i, topAt) || !o.is("showing"))
+            continue;
+        // The line inside a box is read with the box.
+        const QString& parentRole = tree.objects[o.parent].role;
+        if (o.is("focusable") && !named(o) && parentRole != QLatin1String("combo box") &&
+            parentRole != QLatin1String("spin button"))
+            unnamed << tree.pathOf(i);
+        if (o.role != QLatin1String("table") || !tree.isWithin(i, windowAt))
+            continue;
+        tables << o.name;
+        for (int c = 0; c < o.columns.size(); ++c)
+            if (o.columns[c].trimmed().isEmpty())
+                unnamedColumns << QStringLiteral("%1: column %2").arg(tree.pathOf(i)).arg(c);
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();
+    EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), tables.size())
+        << tables.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(unnamedColumns.isEmpty()) << unnamedColumns.join(u'\n').toStdString();
+
+    const QRect real = kvxtest::WindowSystemPlace(top);
+    const QRect extents = tree.objects[topAt].extents;
+    ASSERT_TRUE(real.isValid());
+    EXPECT_LE((extents.topLeft() - real.topLeft()).manhattanLength(), 3)
+        << "the client reads " << extents.x() << "," << extents.y() << ", the window system has " << real.x()
+        << "," << real.y();
+    EXPECT_LE(std::abs(extents.width() - real.width()) + std::abs(extents.height() - real.height()), 3)
+        << "the client reads " << extents.width() << "x" << extents.height() << ", the window system has "
+        << real.width() << "x" << real.height();
+}
+
+TEST_P(AtSpiTree, namesEveryFocusableObjectAndColumnAndKnowsWhereTheWindowIs) {
+    KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI();
+    lookAtTheWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(, AtSpiTree, ::testing::ValuesIn(kvxtest::EveryWindow()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AtSpiFocus : public InTheChild<kvxtest::RunningProgram> {
+protected:
+    void SetUp() override {
+        InTheChild::SetUp();
+        if (kvxtest::RunsUnderWindowManager() && !HasFatalFailure())
+            storeShopData();
+    }
+};
+
+// The object the client reads with the focus: its path, or the reason there is none.
+QString focusRead(const kvxtest::AccessibleTree& tree, int* at) {
+    *at = tree.focused();
+    return *at >= 0 ? tree.pathOf(*at) : QStringLiteral("no object has the focus");
+}
+
+// A keyboard user's Tab from a list's grid, as the client reads it: the focus on the grid, then on the button
+// of the window the keys moved it to.
+TEST_F(AtSpiFocus, tabFromAListsGridMovesTheFocusTheClientReadsToAButton) {
+    KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI();
+    ASSERT_TRUE(reach({QStringLiteral("B_Y_BillCx")}, [&](QWidget* window) {
+        QApplication::setActiveWindow(window->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+        QString error;
+        int at = -1;
+        kvxtest::AccessibleTree tree = kvxtest::ReadAccessibleTree(&error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const int windowAt = objectOf(tree, window);
+        QString path = focusRead(tree, &at);
+        ASSERT_TRUE(at >= 0 && tree.objects[at].role == QLatin1String("table") && tree.isWithin(at, windowAt))
+            << "the list opens with the focus on " << path.toStdString();
+
+        // On from the grid (past the tabs of the rows' details) to the first of the window's buttons.
+        QAbstractButton* button = nullptr;
+        for (int i = 0; i < 20 && !button; ++i) {
+            ASSERT_TRUE(kvxtest::pressSystemKeys(QStringLiteral("Tab")));
+            button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        }
+        ASSERT_NE(button, nullptr) << "Tab reached no button";
+        ASSERT_TRUE(window->isAncestorOf(button))
+            << "Tab left the window for " << button->text().toStdString();
+        tree = kvxtest::ReadAccessibleTree(&error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        path = focusRead(tree, &at);
+        ASSERT_GE(at, 0) << path.toStdString();
+        EXPECT_EQ(tree.objects[at].role, QStringLiteral("push button")) << path.toStdString();
+        EXPECT_EQ(tree.objects[at].name, QString(button->text()).remove(u'&')) << path.toStdString();
+        EXPECT_TRUE(tree.isWithin(at, objectOf(tree, window))) << path.toStdString();
+    }));
+}
+
+} // namespace
