@@ -128,10 +128,11 @@ QDate TFrm_Clt_SysCfg::Today() const {
 }
 
 void TFrm_Clt_SysCfg::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        SizeToMainArea(this);
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    SizeToMainArea(this);
     StartAccountSetLoad();
     StartBillConfigLoad();
 }

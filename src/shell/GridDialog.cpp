@@ -24,10 +24,11 @@ void GridDialog::SetWaitVisible(bool show, const QString& text) {
 }
 
 void GridDialog::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        SizeToMainArea(this);
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    SizeToMainArea(this);
     StartLoad();
 }
 

@@ -231,6 +231,23 @@ TEST_F(DialogUnderWindowManager, knowsItsRealPlaceAndItsMessagesStandOverIt) {
     }
 }
 
+// The dialogs that size themselves to the main window's area as they show stand centred over the main
+// window, as Qt centres them at their earlier size.
+TEST_F(DialogUnderWindowManager, sizedAsItShowsStandsCentredOverTheMainWindow) {
+    KVX_UNDER_WINDOW_MANAGER();
+    for (const char* command : {"B_S_SysSet", "B_T_Bfrz", "B_B_BaseList"}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(reach({QString::fromLatin1(command)}, [&](QWidget* dialog) {
+            const QRect real = expectKnowsItsPlace(dialog, command);
+            ASSERT_FALSE(real.isEmpty());
+            const QPoint off = centreOf(real) - centreOf(main->geometry());
+            // Qt leaves room for a title bar it guesses when it centres a dialog.
+            EXPECT_LE(std::abs(off.x()), 12) << real.width() << "x" << real.height();
+            EXPECT_LE(std::abs(off.y()), 42) << real.width() << "x" << real.height();
+        }));
+    }
+}
+
 // The window manager's state of a window: "Normal" or "Iconic".
 QString windowManagerState(const QWidget* window) {
     QProcess xprop;

@@ -29,10 +29,15 @@ QMessageBox::Icon iconFor(MessageKind kind) {
     }
 }
 
-// Gives the focus back, once the box has closed, to the control that had it when the box opened.
+// Gives the focus back, once the box has closed, to the control that had it when the box opened: the
+// application's focus, else (a box opened right after another closed, before the window manager made the
+// window active again) the focus child of the window the box stands over.
 class FocusComesBack {
 public:
-    FocusComesBack() : m_focus(QApplication::focusWidget()) {}
+    explicit FocusComesBack(const QWidget* parent)
+        : m_focus(QApplication::focusWidget() ? QApplication::focusWidget()
+                  : parent                    ? parent->window()->focusWidget()
+                                              : nullptr) {}
     ~FocusComesBack() {
         if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
             m_focus->setFocus(Qt::OtherFocusReason);
@@ -45,7 +50,7 @@ private:
 };
 
 MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {
-    const FocusComesBack focus;
+    const FocusComesBack focus(parent);
     QMessageBox box(iconFor(r.kind), r.title, r.text, QMessageBox::NoButton, parent);
     if (r.inFront)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
