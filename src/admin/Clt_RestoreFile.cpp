@@ -85,7 +85,8 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setToolTip(QStringLiteral("请勾选您要恢复的文件"));
     ListView1->setAccessibleName(QStringLiteral("需要恢复的文件"));
-    ListView1->setHeaderLabels({QStringLiteral("备份文件"), QStringLiteral("说明"), QString(), QString()});
+    ListView1->setHeaderLabels(
+        {QStringLiteral("备份文件"), QStringLiteral("说明"), QStringLiteral("标志"), QStringLiteral("路径")});
     ListView1->setColumnWidth(NameColumn, 380);
     ListView1->setColumnWidth(KindColumn, 80);
     ListView1->hideColumn(FlagColumn);

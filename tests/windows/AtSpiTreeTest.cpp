@@ -95,11 +95,15 @@ void AtSpiTree::look(QWidget* window) {
         if (o.is("focusable") && !named(o) && parentRole != QLatin1String("combo box") &&
             parentRole != QLatin1String("spin button"))
             unnamed << tree.pathOf(i);
-        if (o.role != QLatin1String("table") || !tree.isWithin(i, windowAt))
+        const bool table = o.role == QLatin1String("table");
+        if ((!table && o.role != QLatin1String("tree table") && o.role != QLatin1String("tree")) ||
+            !tree.isWithin(i, windowAt))
             continue;
-        tables << o.name;
+        if (table)
+            tables << o.name;
+        // Qt's header of a tree names its columns by their numbers unless told otherwise.
         for (int c = 0; c < o.columns.size(); ++c)
-            if (o.columns[c].trimmed().isEmpty())
+            if (o.columns[c].trimmed().isEmpty() || o.columns[c] == QString::number(c + 1))
                 unnamedColumns << QStringLiteral("%1: column %2").arg(tree.pathOf(i)).arg(c);
     }
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(u'\n').toStdString();

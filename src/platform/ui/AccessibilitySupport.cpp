@@ -5,6 +5,7 @@
 #include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/KeyboardContextMenu.h"
 #include "platform/ui/TabPageNames.h"
+#include "platform/ui/TreeColumnNames.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,6 +35,7 @@ protected:
                 PairCaptions(widget);
                 LabelNamedComboBoxes(widget);
                 NameTabPages(widget);
+                NameHiddenTreeColumns(widget);
             }
             break;
         case QEvent::FocusIn:
