@@ -17,6 +17,8 @@ TFrm_AA_ModalEdit1::TFrm_AA_ModalEdit1(QWidget* owner) : QDialog(owner) {
 }
 
 void TFrm_AA_ModalEdit1::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        SizeToMainArea(this);
     QDialog::showEvent(event);
     if (!BillFrame && BillType == 0) {
         BillFrame = new TFrm_SS_SaleInfo1(this);
@@ -24,7 +26,6 @@ void TFrm_AA_ModalEdit1::showEvent(QShowEvent* event) {
         BillFrame->PrepareStoredBill(SaleId);
     }
     setWindowTitle(QStringLiteral("修改单据"));
-    SizeToMainArea(this);
 }
 
 void TFrm_AA_ModalEdit1::resizeEvent(QResizeEvent* event) {

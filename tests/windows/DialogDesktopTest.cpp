@@ -119,7 +119,8 @@ QRect expectKnowsItsPlace(QWidget* window, const char* what) {
         return {};
     }
     QRect real;
-    (void)QTest::qWaitFor([&] { return knowsItsPlace(window, real = kvxtest::WindowSystemPlace(window)); }, 2000);
+    (void)QTest::qWaitFor([&] { return knowsItsPlace(window, real = kvxtest::WindowSystemPlace(window)); },
+                          2000);
     const auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4")
             .arg(r.x())
@@ -235,10 +236,13 @@ TEST_F(DialogUnderWindowManager, knowsItsRealPlaceAndItsMessagesStandOverIt) {
 // window, as Qt centres them at their earlier size.
 TEST_F(DialogUnderWindowManager, sizedAsItShowsStandsCentredOverTheMainWindow) {
     KVX_UNDER_WINDOW_MANAGER();
-    for (const char* command : {"B_S_SysSet", "B_T_Bfrz", "B_B_BaseList"}) {
-        SCOPED_TRACE(command);
-        EXPECT_TRUE(reach({QString::fromLatin1(command)}, [&](QWidget* dialog) {
-            const QRect real = expectKnowsItsPlace(dialog, command);
+    storeShopData();
+    const QStringList routes[] = {{"B_S_SysSet"}, {"B_T_Bfrz"}, {"B_B_BaseList"}, {"B_Y_BillCx", "N8"}};
+    for (const QStringList& steps : routes) {
+        const std::string route = steps.join(u'/').toStdString();
+        SCOPED_TRACE(route);
+        EXPECT_TRUE(reach(steps, [&](QWidget* dialog) {
+            const QRect real = expectKnowsItsPlace(dialog, route.c_str());
             ASSERT_FALSE(real.isEmpty());
             const QPoint off = centreOf(real) - centreOf(main->geometry());
             // Qt leaves room for a title bar it guesses when it centres a dialog.
