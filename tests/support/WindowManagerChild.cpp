@@ -27,6 +27,10 @@ public:
         StopProcess(m_server);
     }
 
+    // How long the server and the window manager may take to come up: on a machine busy with the other
+    // tests' servers, more than a few seconds.
+    static constexpr int StartSeconds = 30;
+
     // The display's name, or empty with the reason.
     QString start(QString* reason) {
         for (const char* program : {"Xvfb", "openbox"})
@@ -41,7 +45,8 @@ public:
         m_server.waitForStarted(5000);
         QElapsedTimer timer;
         timer.start();
-        while (m_server.state() == QProcess::Running && !m_server.canReadLine() && timer.elapsed() < 10000)
+        while (m_server.state() == QProcess::Running && !m_server.canReadLine() &&
+               timer.elapsed() < StartSeconds * 1000)
             m_server.waitForReadyRead(200);
         const QByteArray number = m_server.readLine().trimmed();
         if (number.isEmpty()) {
@@ -70,7 +75,7 @@ private:
     bool managed(const QProcessEnvironment& env) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+        while (timer.elapsed() < StartSeconds * 1000 && m_windowManager.state() == QProcess::Running) {
             QProcess probe;
             probe.setProcessEnvironment(env);
             probe.start(QStringLiteral("xprop"),
