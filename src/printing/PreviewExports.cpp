@@ -7,6 +7,7 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "printing/ExportFileName.h"
 
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -49,6 +50,13 @@ void exportFrom(report::PreviewDialog& preview, report::ExportFormat format) {
     ui::ProgressDialog progress(QStringLiteral("导出"), &preview);
     report::ExportOptions options;
     options.progress = &progress;
+    options.replaceExisting = [](const QStringList& existing) {
+        QStringList names;
+        for (const QString& file : existing)
+            names << QFileInfo(file).fileName();
+        return AskYesNoDefaultNo(QStringLiteral("图片将分成多个文件保存，%1已存在，是否覆盖？")
+                                     .arg(names.join(QStringLiteral("、"))));
+    };
     const report::ExportResult r = report::exportReport(pages, format, path, options);
     if (!r.error.isEmpty()) {
         ShowInfo(r.error);

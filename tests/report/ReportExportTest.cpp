@@ -105,6 +105,59 @@ TEST_F(ReportExportTest, aStackedPictureTallerThanItsFormatGoesIntoNumberedFiles
     }
 }
 
+// Numbered pictures beside the chosen name replace files of those names only when the question says so,
+// asked once before anything is written and only when such a file exists.
+TEST_F(ReportExportTest, numberedPicturesAskBeforeReplacingFilesOfTheirNames) {
+    const PreparedReport tall = tallPages(4);
+    const struct {
+        const char* name;
+        bool separate; // else a stacked picture taller than JPEG allows, split in two
+        QStringList existing;
+        bool answer;
+    } cases[] = {
+        {"separateNoneThere", true, {}, false},
+        {"separateOneThereKept", true, {"p_2.jpg"}, false},
+        {"separateTwoThereReplaced", true, {"p_1.jpg", "p_3.jpg"}, true},
+        {"splitOneThereKept", false, {"p_2.jpg"}, false},
+        {"splitOneThereReplaced", false, {"p_2.jpg"}, true},
+        {"splitOnlyTheChosenNameThere", false, {"p.jpg"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        for (const QString& name : c.existing) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the shop's own file");
+        }
+        QList<QStringList> asked;
+        ExportOptions options;
+        options.separateFiles = c.separate;
+        options.replaceExisting = [&](const QStringList& existing) {
+            asked << existing;
+            return c.answer;
+        };
+        const ExportResult r = exportReport(tall, ExportFormat::Jpeg, folder.filePath("p.jpg"), options);
+        QStringList numbered;
+        for (const QString& name : c.existing)
+            if (name != QLatin1String("p.jpg"))
+                numbered << folder.filePath(name);
+        EXPECT_EQ(asked, numbered.isEmpty() ? QList<QStringList>{} : QList<QStringList>{numbered});
+        const bool kept = !numbered.isEmpty() && !c.answer;
+        EXPECT_EQ(r.cancelled, kept);
+        for (const QString& name : c.existing) {
+            QFile f(folder.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll() == "the shop's own file", kept || name == QLatin1String("p.jpg"))
+                << name.toStdString();
+        }
+        if (!kept)
+            EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        else
+            EXPECT_TRUE(r.files.isEmpty());
+    }
+}
+
 // An export opens no window of its own, on the UI thread or on a worker: it asks for no file and tells
 // its progress of every page written.
 TEST_F(ReportExportTest, anExportOpensNoWindowAndTellsItsProgressOfEveryPage) {

@@ -58,6 +58,16 @@ public:
         const QList<PictureRun> runs =
             planPictures(sizes, m_options.separateFiles, m_format, &m_result.error);
         m_result.split = !m_options.separateFiles && runs.size() > 1;
+        if (runs.size() > 1 && m_options.replaceExisting) {
+            QStringList existing;
+            for (int i = 0; i < runs.size(); ++i)
+                if (const QString name = numberedFileName(path, i + 1); QFileInfo::exists(name))
+                    existing << name;
+            if (!existing.isEmpty() && !m_options.replaceExisting(existing)) {
+                m_result.cancelled = true;
+                return m_result;
+            }
+        }
         for (int i = 0; i < runs.size() && m_result.ok(); ++i)
             writeRun(runs[i], runs.size() > 1 ? numberedFileName(path, i + 1) : path);
         if (!m_result.ok())

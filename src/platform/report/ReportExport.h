@@ -3,6 +3,7 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace os {
 class Progress;
@@ -19,6 +20,9 @@ struct ExportOptions {
     double dpi = 96;                  // pictures
     int quality = 100;                // JPEG
     os::Progress* progress = nullptr; // told of the pages written, when set; its stop cancels the export
+    // Pictures in numbered files beside the chosen name: asked once, before anything is written, with the
+    // numbered files that exist already; false cancels the export. Unset, they are replaced.
+    std::function<bool(const QStringList& existing)> replaceExisting;
 };
 
 struct ExportResult {
