@@ -1,9 +1,9 @@
 // Excel 2007+ workbooks of other producers (tests/office/workbooks/ooxml, see its README): each is read cell
 // for cell as the independent reader recorded it in expected.json.
-#include "platform/office/CompoundFileReader.h"
-#include "platform/office/EncryptedPackage.h"
 #include "platform/office/WorkbookReader.h"
-#include "platform/office/XlsxReader.h"
+#include "platform/xlsread/CompoundFileReader.h"
+#include "platform/xlsread/EncryptedPackage.h"
+#include "platform/xlsread/XlsxReader.h"
 #include "support/FileBytes.h"
 
 #include <QFile>
@@ -116,30 +116,30 @@ TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
     struct Case {
         const char* file;
         const char* password;
-        office::Decryption result;
+        xlsread::PackageDecryption result;
     };
     const Case cases[] = {
-        {"agile-password-123q.xlsx", "123q", office::Decryption::Decrypted},
-        {"agile-password-123q.xlsx", "VelvetSweatshop", office::Decryption::WrongPassword},
-        {"standard-default-password.xlsx", "VelvetSweatshop", office::Decryption::Decrypted},
-        {"standard-default-password.xlsx", "123q", office::Decryption::WrongPassword},
+        {"agile-password-123q.xlsx", "123q", xlsread::PackageDecryption::Decrypted},
+        {"agile-password-123q.xlsx", "VelvetSweatshop", xlsread::PackageDecryption::WrongPassword},
+        {"standard-default-password.xlsx", "VelvetSweatshop", xlsread::PackageDecryption::Decrypted},
+        {"standard-default-password.xlsx", "123q", xlsread::PackageDecryption::WrongPassword},
     };
     for (const Case& c : cases) {
         const QByteArray file = kvxtest::FileBytes(Folder + c.file);
         QByteArray info, encrypted, package;
-        ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
-        ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted),
-                  office::CompoundRead::Read);
-        ASSERT_EQ(office::decryptOfficePackage(info, encrypted, QString::fromLatin1(c.password), package),
+        ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptionInfo", info), xlsread::CompoundRead::Read);
+        ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptedPackage", encrypted),
+                  xlsread::CompoundRead::Read);
+        ASSERT_EQ(xlsread::decryptOfficePackage(info, encrypted, QString::fromLatin1(c.password), package),
                   c.result)
             << c.file << " " << c.password;
-        if (c.result != office::Decryption::Decrypted) {
+        if (c.result != xlsread::PackageDecryption::Decrypted) {
             EXPECT_TRUE(package.isEmpty());
             continue;
         }
         const QJsonObject sheet = expectedBooks().value(c.file).toArray().first().toObject();
         SheetTable table;
-        ASSERT_EQ(office::readXlsxPackageSheet(package, sheet.value("sheet").toString(), table, {}),
+        ASSERT_EQ(xlsread::readXlsxPackageSheet(package, sheet.value("sheet").toString(), table, {}),
                   QString());
         expectSameCells(table, expectedTable(sheet.value("rows").toArray()), c.file);
     }
@@ -149,8 +149,8 @@ TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
 TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
     const QByteArray file = kvxtest::FileBytes(Folder + "agile-default-password.xlsx");
     QByteArray info, encrypted, package;
-    ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
-    ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted), office::CompoundRead::Read);
+    ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptionInfo", info), xlsread::CompoundRead::Read);
+    ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptedPackage", encrypted), xlsread::CompoundRead::Read);
     QByteArray longer = encrypted;
     qToLittleEndian<quint64>(quint64(encrypted.size()) * 2, longer.data());
     QByteArray spun = info;
@@ -159,17 +159,17 @@ TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
         const char* what;
         QByteArray info;
         QByteArray encrypted;
-        office::Decryption result;
+        xlsread::PackageDecryption result;
     };
     const Case cases[] = {
-        {"no info", QByteArray(), encrypted, office::Decryption::Damaged},
-        {"info cut short", info.left(400), encrypted, office::Decryption::Damaged},
-        {"a package longer than its stream", info, longer, office::Decryption::Damaged},
-        {"a package cut off", info, encrypted.left(5), office::Decryption::Damaged},
-        {"a spin count that would hang", spun, encrypted, office::Decryption::Unsupported},
+        {"no info", QByteArray(), encrypted, xlsread::PackageDecryption::Damaged},
+        {"info cut short", info.left(400), encrypted, xlsread::PackageDecryption::Damaged},
+        {"a package longer than its stream", info, longer, xlsread::PackageDecryption::Damaged},
+        {"a package cut off", info, encrypted.left(5), xlsread::PackageDecryption::Damaged},
+        {"a spin count that would hang", spun, encrypted, xlsread::PackageDecryption::Unsupported},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(office::decryptOfficePackage(c.info, c.encrypted, "VelvetSweatshop", package), c.result)
+        EXPECT_EQ(xlsread::decryptOfficePackage(c.info, c.encrypted, "VelvetSweatshop", package), c.result)
             << c.what;
         EXPECT_TRUE(package.isEmpty()) << c.what;
     }

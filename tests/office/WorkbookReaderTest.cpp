@@ -499,7 +499,7 @@ TEST_F(WorkbookReaderTest, AFailingXlsReaderEndsInAMessage) {
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         SheetTable table;
-        const QString error = office::readXlsSheetThrough(program, book, QStringLiteral("数据"), table, {});
+        const QString error = office::readSheetThrough(program, book, QStringLiteral("数据"), table, {});
         EXPECT_TRUE(error.startsWith(QStringLiteral("文件已损坏或不是有效的Excel工作簿")))
             << c.what << ": " << error.toStdString();
         EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty()) << c.what;

@@ -1,10 +1,12 @@
-#include "platform/office/EncryptedWorkbook.h"
+#include "platform/xlsread/EncryptedWorkbook.h"
 
-#include "platform/office/CompoundFileReader.h"
 #include "platform/office/CryptoLibrary.h"
-#include "platform/office/EncryptedPackage.h"
+#include "platform/xlsread/CompoundFileReader.h"
+#include "platform/xlsread/EncryptedPackage.h"
 
-namespace office {
+namespace xlsread {
+
+using namespace office;
 
 EncryptedWorkbook readEncryptedWorkbook(const QByteArray& file, QByteArray& package, QString& reason) {
     package.clear();
@@ -18,22 +20,22 @@ EncryptedWorkbook readEncryptedWorkbook(const QByteArray& file, QByteArray& pack
         return EncryptedWorkbook::Refused;
     }
     switch (decryptOfficePackage(info, encrypted, DefaultWorkbookPassword, package)) {
-    case Decryption::Decrypted:
+    case PackageDecryption::Decrypted:
         return EncryptedWorkbook::Read;
-    case Decryption::WrongPassword:
+    case PackageDecryption::WrongPassword:
         reason = PasswordRefusal;
         break;
-    case Decryption::Unsupported:
+    case PackageDecryption::Unsupported:
         reason = QStringLiteral("文件的加密方式无法读取，请先取消密码再导入");
         break;
-    case Decryption::Damaged:
+    case PackageDecryption::Damaged:
         reason = QStringLiteral("文件已损坏或不是有效的Excel工作簿（加密数据不完整）");
         break;
-    case Decryption::NoLibrary:
+    case PackageDecryption::NoLibrary:
         reason = Crypto().error;
         break;
     }
     return EncryptedWorkbook::Refused;
 }
 
-} // namespace office
+} // namespace xlsread
