@@ -240,6 +240,42 @@ TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
     EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");
 }
 
+// While a workbook is read, "退出" stays usable and only the rest of the wizard waits; closing the wizard
+// stops the read, which then hands nothing back, and the end of a read makes the wizard usable again.
+TEST_F(WizardTest, ExitStaysUsableWhileAWorkbookIsRead) {
+    const QString good =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"C1", "螺丝"}}});
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.SetReadingVisible(true, "正在加载数据，请稍候......");
+    EXPECT_TRUE(wizard.isEnabled());
+    EXPECT_TRUE(wizard.BitBtn4->isEnabled());
+    EXPECT_FALSE(wizard.BitBtn2->isEnabled());
+    EXPECT_FALSE(wizard.SpeedButton1->isEnabled());
+    EXPECT_FALSE(wizard.PageControl->isEnabled());
+    wizard.SetReadingVisible(false, QString());
+    EXPECT_TRUE(wizard.BitBtn2->isEnabled());
+    EXPECT_TRUE(wizard.SpeedButton1->isEnabled());
+    EXPECT_TRUE(wizard.PageControl->isEnabled());
+
+    wizard.OpenWorkbook(good);
+    wizard.BitBtn4->click();
+    EXPECT_FALSE(wizard.isVisible());
+    WaitForWorkers();
+    EXPECT_EQ(wizard.Box_Sheet->count(), 0);
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
+
+    // Opened again, the wizard reads as before.
+    wizard.show();
+    wizard.OpenWorkbook(good);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.Box_Sheet->count(), 1);
+    wizard.BitBtn2->click();
+    WaitForWorkers();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+    EXPECT_TRUE(wizard.BitBtn4->isEnabled());
+}
+
 } // namespace
 
 namespace {

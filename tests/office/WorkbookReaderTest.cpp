@@ -506,6 +506,24 @@ TEST_F(WorkbookReaderTest, AFailingXlsReaderEndsInAMessage) {
     }
 }
 
+// A read that is told to stop ends at once, its child killed, however long the child would take.
+TEST_F(WorkbookReaderTest, AStoppedReadEndsWithoutWaitingForTheChild) {
+    const QString program = path(QStringLiteral("slow-reader"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 300\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString book = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/goods.xls");
+    int asked = 0;
+    SheetTable table;
+    const QString error = office::readSheetThrough(program, book, QStringLiteral("数据"), table, {},
+                                                   [&] { return ++asked > 3; });
+    EXPECT_EQ(error, QStringLiteral("已停止读取工作簿"));
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty());
+}
+
 } // namespace
 
 namespace {

@@ -28,6 +28,8 @@ const QString NameTooLong = QStringLiteral("文件已损坏或不是有效的Exc
 // A part name, relationship id or target, or sheet name is a few dozen characters: ZIP caps a name at 65,535
 // bytes, and no writer comes near this.
 constexpr qsizetype MaxNameLength = 4096;
+// How much of a part is unpacked before its XML's shape is first checked.
+constexpr qsizetype ShapeCheckedFrom = 1 << 20;
 // The relationships of one part: a workbook's name its sheets and a few parts more.
 constexpr qsizetype MaxRelationships = 4 * MaxWorkbookSheets;
 
@@ -109,6 +111,7 @@ public:
         bytes.reserve(declared);
         char chunk[65536];
         QString error;
+        bool checkedStart = false;
         for (;;) {
             const zip_int64_t n = Zip().fread(file, chunk, sizeof chunk);
             if (n < 0) {
@@ -123,6 +126,14 @@ public:
                 break;
             }
             bytes.append(chunk, static_cast<qsizetype>(n));
+            // A part made to nest or to carry attributes without end shows it in its first bytes: it is
+            // refused there, not once it is unpacked whole.
+            if (!checkedStart && bytes.size() >= ShapeCheckedFrom) {
+                checkedStart = true;
+                error = checkXmlShape(bytes);
+                if (!error.isEmpty())
+                    break;
+            }
         }
         // zip_fclose reports a CRC mismatch of a fully read entry.
         if (Zip().fclose(file) != 0 && error.isEmpty())
