@@ -120,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Producers, GenuineXls,
                          ::testing::Values("rc4-default-password", "xor-default-password-biff5",
                                            "cryptoapi-real-password-plain", "biff5-rich-text",
                                            "biff5-mac-formula", "biff5-formulas", "numbers-formula-0406",
-                                           "biff8-in-book-stream", "embedded-workbooks"));
+                                           "biff8-in-book-stream", "embedded-workbooks",
+                                           "crystal-reports-formats-52-53", "gnumeric-format-id-50",
+                                           "biff5-cp1258"));
 
 // A workbook that needs a password of the user's, or is of a version before Excel 5.0, is refused with
 // that reason, on listing its sheets and on reading one.

@@ -155,6 +155,27 @@ TEST_F(WorkbookReaderTest, XlsxInlineStringsEscapesGapsErrorsAndTheNineteenFourD
     EXPECT_EQ(table.rows[2], (QStringList{QStringLiteral("公式文本"), QStringLiteral("7"), QString()}));
 }
 
+// A format the file defines decides under every id, also those Excel keeps for its Chinese dates and its
+// own built-in ones; only an id the file leaves undefined has its built-in meaning.
+TEST_F(WorkbookReaderTest, XlsxFormatsTheFileDefinesDecideUnderEveryId) {
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts "
+        "count=\"3\">"
+        "<numFmt numFmtId=\"51\" formatCode=\"0.0\"/><numFmt numFmtId=\"14\" formatCode=\"0.00\"/>"
+        "<numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"51\"/><xf numFmtId=\"14\"/><xf numFmtId=\"52\"/>"
+        "<xf numFmtId=\"170\"/><xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+    QByteArray cells = "<row r=\"1\">";
+    for (int s = 0; s < 5; ++s)
+        cells += "<c s=\"" + QByteArray::number(s) + "\"><v>45352.5</v></c>";
+    cells += "</row>";
+    const SheetTable table = read(writeMinimal(QStringLiteral("formats.xlsx"), cells, {}, styles), "数据");
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("45352.5"), QStringLiteral("45352.5"),
+                           QStringLiteral("2024-03-01 12:00:00"), QStringLiteral("2024-03-01 12:00:00"),
+                           QStringLiteral("2024-03-01 12:00:00")}));
+}
+
 // A boolean cell without its value (as some writers leave one) is an empty cell, not FALSE.
 TEST_F(WorkbookReaderTest, XlsxBooleanCellsWithoutAValueAreEmpty) {
     const QString file =
