@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,34 @@ TEST(EncryptedXlsx, AFileThatNeedsARealPasswordIsRefusedSaying) {
     SheetTable table;
     EXPECT_EQ(office::readWorkbookSheet(path, QStringLiteral("Лист1"), table),
               QStringLiteral("文件设置了打开密码，请先取消打开密码再导入"));
+}
+
+// Whether a password opens the file is told by its EncryptionInfo alone: with its package stream gone (its
+// directory entry renamed), a file of a real password is refused for its password, one of Excel's default
+// password as damaged.
+TEST(EncryptedXlsx, ThePasswordIsToldWithoutThePackage) {
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"agile-password-123q.xlsx", "文件设置了打开密码，请先取消打开密码再导入"},
+        {"standard-default-password.xlsx", "文件已损坏或不是有效的Excel工作簿（加密数据不完整）"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = kvxtest::FileBytes(Folder + c.file);
+        const QByteArray name =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 32);
+        const qsizetype at = bytes.indexOf(name);
+        ASSERT_GT(at, 0) << c.file;
+        bytes[at + 30] = 'f';
+        const QString renamed = dir.filePath(QString::fromLatin1(c.file));
+        QFile out(renamed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        QStringList names;
+        EXPECT_EQ(office::listWorkbookSheets(renamed, names), QString::fromUtf8(c.reason)) << c.file;
+    }
 }
 
 // The producer's own Agile file under its own password gives what the independent reader read: the

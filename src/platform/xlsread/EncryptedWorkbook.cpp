@@ -12,13 +12,19 @@ EncryptedWorkbook readEncryptedWorkbook(const QByteArray& file, QByteArray& pack
     package.clear();
     reason.clear();
     QByteArray encrypted;
-    if (readCompoundStream(file, QStringLiteral("EncryptedPackage"), encrypted) != CompoundRead::Read)
-        return EncryptedWorkbook::None;
+    const CompoundRead stored = readCompoundStream(file, QStringLiteral("EncryptedPackage"), encrypted);
     QByteArray info;
-    if (readCompoundStream(file, QStringLiteral("EncryptionInfo"), info) != CompoundRead::Read) {
+    const CompoundRead described = readCompoundStream(file, QStringLiteral("EncryptionInfo"), info);
+    if (stored != CompoundRead::Read && described != CompoundRead::Read)
+        return EncryptedWorkbook::None;
+    if (described != CompoundRead::Read) {
         reason = QStringLiteral("文件已损坏或不是有效的Excel工作簿（加密信息不完整）");
         return EncryptedWorkbook::Refused;
     }
+    // The password is told by the encryption's description alone: a package that cannot be read is
+    // damaged only when the password would open it.
+    if (stored != CompoundRead::Read)
+        encrypted.clear();
     switch (decryptOfficePackage(info, encrypted, DefaultWorkbookPassword, package)) {
     case PackageDecryption::Decrypted:
         return EncryptedWorkbook::Read;
