@@ -196,6 +196,9 @@ TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
         {"a package longer than its stream", info, longer, xlsread::PackageDecryption::Damaged},
         {"a package cut off", info, encrypted.left(5), xlsread::PackageDecryption::Damaged},
         {"a spin count that would hang", spun, encrypted, xlsread::PackageDecryption::Unsupported},
+        // Two million elements nested: refused before the XML reader sees them.
+        {"a description nested 2 M deep", info.left(8) + QByteArray("<a>").repeated(2'000'000), encrypted,
+         xlsread::PackageDecryption::Damaged},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(xlsread::decryptOfficePackage(c.info, c.encrypted, "VelvetSweatshop", package), c.result)

@@ -176,6 +176,40 @@ TEST_F(WorkbookReaderTest, XlsxFormatsTheFileDefinesDecideUnderEveryId) {
                            QStringLiteral("2024-03-01 12:00:00")}));
 }
 
+// As openpyxl reads them: a package whose styles part is named but missing has general cells, and a sheet
+// whose part is missing is left out of the list while the others read.
+TEST_F(WorkbookReaderTest, XlsxMissingStylesOrSheetPartsAreReadAsOtherReadersDo) {
+    const QString noStyles = writeMinimal(QStringLiteral("nostyles.xlsx"),
+                                          "<row r=\"1\"><c t=\"inlineStr\"><is><t>编号</t></is></c>"
+                                          "</row><row r=\"2\"><c s=\"3\"><v>45352</v></c></row>");
+    SheetTable table = read(noStyles, QStringLiteral("数据"));
+    EXPECT_EQ(table.fields, QStringList{QStringLiteral("编号")});
+    EXPECT_EQ(table.rows, QList<QStringList>{QStringList{QStringLiteral("45352")}});
+
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData><row r=\"1\"><c><v>1</v></c></row></sheetData></worksheet>";
+    const QByteArray worksheet =
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"";
+    const QString oneMissing = writePackage(
+        QStringLiteral("onemissing.xlsx"),
+        {{QStringLiteral("xl/workbook.xml"),
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+          "<sheet name=\"甲\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"乙\" sheetId=\"2\" r:id=\"rId2\"/>"
+          "</sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" " +
+              worksheet + " Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" " + worksheet +
+              " Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+         {QStringLiteral("xl/worksheets/sheet2.xml"), sheet}});
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(oneMissing, names), QString());
+    EXPECT_EQ(names, QStringList{QStringLiteral("乙")});
+    table = read(oneMissing, QStringLiteral("乙"));
+    EXPECT_EQ(table.fields, QStringList{QStringLiteral("1")});
+}
+
 // A boolean cell without its value (as some writers leave one) is an empty cell, not FALSE.
 TEST_F(WorkbookReaderTest, XlsxBooleanCellsWithoutAValueAreEmpty) {
     const QString file =
