@@ -100,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ProducedXlsx,
                                          "windows-separators.xlsx", "chart-and-hidden-sheets.xlsx",
                                          "macro-sheet.xlsm"));
 
+// A small table whose sheet goes on to a cell at Q6000 (6,000 rows by 17 columns, a few thousand bytes) is
+// read as openpyxl reads it, not refused as a range far larger than its cells.
+TEST(ProducedXlsxRange, ASmallTableReachingRowSixThousandReads) {
+    const QString path = Folder + "closedxml-table-to-row-6000.xlsx";
+    SheetTable table;
+    ASSERT_EQ(office::readWorkbookSheet(path, QStringLiteral("Contacts"), table), QString());
+    ASSERT_EQ(table.fields.size(), 17);
+    EXPECT_EQ(table.fields.first(), QStringLiteral("F1"));
+    ASSERT_EQ(table.rows.size(), 5999);
+    EXPECT_EQ(table.rows[0].mid(0, 6),
+              (QStringList{QString(), QStringLiteral("FName"), QStringLiteral("LName"),
+                           QStringLiteral("Outcast"), QStringLiteral("DOB"), QStringLiteral("Income")}));
+    EXPECT_EQ(table.rows[1].mid(0, 6),
+              (QStringList{QString(), QStringLiteral("John"), QStringLiteral("Galt"), QStringLiteral("TRUE"),
+                           QStringLiteral("1919-01-21"), QStringLiteral("2000")}));
+    EXPECT_EQ(table.rows[4], QStringList(17));
+    EXPECT_EQ(table.rows.last().last(), QStringLiteral("dummy value"));
+}
+
 TEST(EncryptedXlsx, AFileThatNeedsARealPasswordIsRefusedSaying) {
     const QString path = Folder + "agile-password-123q.xlsx";
     QStringList names;

@@ -25,7 +25,7 @@ struct WorkbookLimits {
     qint64 maxFileBytes = 256ll * 1024 * 1024;
     qint64 maxPartBytes = 256ll * 1024 * 1024; // one uncompressed part of an .xlsx
     qint64 maxMemoryBytes = 768ll * 1024 * 1024;
-    qint64 minCells = 65536;
+    qint64 minCells = 262144;
     int maxRows = 1048576;
     int maxColumns = 16384;
 };
