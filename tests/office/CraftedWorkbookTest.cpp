@@ -2,11 +2,17 @@
 // reason, within a small part of the time and memory a naive reader takes, and the program's own process
 // does not grow by reading them. Workbooks just within the readers' bounds read whole.
 #include "platform/office/WorkbookReader.h"
+#include "platform/xlsread/CompoundFileReader.h"
+#include "platform/xlsread/EncryptedPackage.h"
+#include "support/FileBytes.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <zip.h>
 
 #include <sys/resource.h>
@@ -209,6 +215,90 @@ TEST(CraftedWorkbook, RefusedByTheReadingChildWithItsReasonWhileThisProcessStays
         EXPECT_LT(after.peakKilobytes - before.peakKilobytes, 32 * 1024) << c.what;
         EXPECT_LT(after.childSeconds - before.childSeconds, 30.0) << c.what;
     }
+}
+
+// The AES key of a Standard-encrypted package under Excel's default password, from its EncryptionInfo.
+QByteArray standardKey(const QByteArray& info) {
+    const quint32 headerSize = qFromLittleEndian<quint32>(info.constData() + 8);
+    const QByteArray salt = info.mid(12 + headerSize + 4, 16);
+    const auto sha1 = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    };
+    const auto le32 = [](quint32 n) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(n, bytes.data());
+        return bytes;
+    };
+    const QString password = QStringLiteral("VelvetSweatshop");
+    QByteArray hash =
+        sha1(salt + QByteArray(reinterpret_cast<const char*>(password.utf16()), password.size() * 2));
+    for (quint32 i = 0; i < 50000; ++i)
+        hash = sha1(le32(i) + hash);
+    hash = sha1(hash + le32(0));
+    QByteArray inner(64, '\x36');
+    QByteArray outer(64, '\x5c');
+    for (qsizetype i = 0; i < hash.size(); ++i) {
+        inner[i] = char(inner[i] ^ hash[i]);
+        outer[i] = char(outer[i] ^ hash[i]);
+    }
+    return (sha1(inner) + sha1(outer)).left(16);
+}
+
+QByteArray aesEcb(const QByteArray& key, QByteArray plain) {
+    plain.append(QByteArray((16 - plain.size() % 16) % 16, '\0'));
+    QByteArray out(plain.size(), '\0');
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int written = 0;
+    EVP_EncryptInit_ex(context, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const uchar*>(key.constData()),
+                       nullptr);
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    EVP_EncryptUpdate(context, reinterpret_cast<uchar*>(out.data()), &written,
+                      reinterpret_cast<const uchar*>(plain.constData()), int(plain.size()));
+    EVP_CIPHER_CTX_free(context);
+    return out;
+}
+
+// A crafted package, encrypted as Excel encrypts under its default password, is refused as the plain one:
+// the decrypted package is read by the same bounded reader in the child. The fixture's own stream is
+// replaced in place, the same size.
+TEST(CraftedWorkbook, ACraftedPackageUnderTheDefaultPasswordIsRefusedAsAPlainOne) {
+    QTemporaryDir dir;
+    const QString fixture =
+        QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/ooxml/standard-default-password.xlsx");
+    QByteArray file = kvxtest::FileBytes(fixture);
+    QByteArray info, encrypted, plain;
+    ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptionInfo", info), xlsread::CompoundRead::Read);
+    ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptedPackage", encrypted), xlsread::CompoundRead::Read);
+    ASSERT_EQ(xlsread::decryptOfficePackage(info, encrypted, "VelvetSweatshop", plain),
+              xlsread::PackageDecryption::Decrypted);
+    const QByteArray key = standardKey(info);
+    // The encryption here is Excel's: the fixture's package encrypts to its own stream (bar the padding
+    // of the last block, which Excel fills with other bytes).
+    const qsizetype whole = plain.size() - plain.size() % 16;
+    ASSERT_EQ(aesEcb(key, plain.left(whole)), encrypted.mid(8, whole));
+    const qsizetype at = file.indexOf(encrypted);
+    ASSERT_GT(at, 0) << "the package stream lies in one run of sectors";
+
+    const QString craftedPath = dir.filePath(QStringLiteral("crafted.xlsx"));
+    ASSERT_TRUE(Package().with(Sheet, nestedSheet(1'000'000)).write(craftedPath));
+    const QByteArray crafted = kvxtest::FileBytes(craftedPath);
+    ASSERT_LE(crafted.size() + 16, encrypted.size() - 8);
+    QByteArray stream(8, '\0');
+    qToLittleEndian(quint64(crafted.size()), stream.data());
+    stream += aesEcb(key, crafted);
+    stream.append(QByteArray(encrypted.size() - stream.size(), '\0'));
+    file.replace(at, stream.size(), stream);
+    const QString encryptedPath = dir.filePath(QStringLiteral("encrypted.xlsx"));
+    QFile out(encryptedPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(encryptedPath, names), QString());
+    EXPECT_EQ(names, QStringList{QStringLiteral("数据")});
+    SheetTable table;
+    const QString read = office::readWorkbookSheet(encryptedPath, QStringLiteral("数据"), table);
+    EXPECT_TRUE(read.contains(QStringLiteral("嵌套超过256层"))) << read.toStdString();
 }
 
 TEST(CraftedWorkbook, WorkbooksWithinTheBoundsReadWhole) {
