@@ -46,7 +46,8 @@ QString checkWorkbookFile(const QString& path, const WorkbookLimits& limits, Wor
 // Asked while a workbook is read: true ends the read at once, with a reason.
 using ReadStopped = std::function<bool()>;
 
-// Every workbook is read by the reading child process (XlsChildLauncher.h), never in this one.
+// Both read the workbook in the reading child process (XlsChildLauncher.h), never in this one, which only
+// checks the file (checkWorkbookFile) and takes the child's reply.
 
 // Fills the names of every sheet in workbook order: "" on success, else the reason (a workbook without a
 // sheet that can be read counts as damaged).
