@@ -394,6 +394,46 @@ TEST(BiffRecordsRead, EveryFormulaAndTextRecord) {
                                                          << shown(readStream(c.stream.build()));
 }
 
+// A format the workbook defines decides whether its numbers are dates, also under the ids 27-36 and 50-58
+// that Excel keeps for Chinese dates; an id it does not define keeps its built-in meaning.
+TEST(BiffRecordsRead, TheWorkbooksOwnFormatsDecide) {
+    const auto xf = [](quint16 format) { return le16(0) + le16(format) + QByteArray(16, '\0'); };
+    const auto at = [](quint16 column, quint16 style) { return le16(0) + le16(column) + le16(style); };
+    const struct {
+        const char* what;
+        BiffStream stream;
+    } cases[] = {
+        {"Excel 97-2003", BiffStream().globals(biff::Format, le16(51) + unicodeText("0.0"))},
+        {"Excel 5.0", BiffStream(false).globals(biff::Format, le16(51) + QByteArray("\x03"
+                                                                                    "0.0"))},
+    };
+    for (auto c : cases) {
+        c.stream.globals(biff::Xf, xf(51))
+            .globals(biff::Xf, xf(52))
+            .globals(biff::Xf, xf(14))
+            .cell(biff::Number, at(0, 0) + number(12.5))
+            .cell(biff::Number, at(1, 1) + number(45352))
+            .cell(biff::Number, at(2, 2) + number(45352));
+        EXPECT_EQ(readStream(c.stream.build()), (Cells{{{0, 0}, QStringLiteral("12.5")},
+                                                       {{0, 1}, QStringLiteral("2024-03-01")},
+                                                       {{0, 2}, QStringLiteral("2024-03-01")}}))
+            << c.what;
+    }
+}
+
+// An Excel 5.0 workbook in a code page the C library does not have is refused, naming the page.
+TEST(BiffRecordsRead, AnUnknownCodePageIsRefusedByItsNumber) {
+    QString error;
+    const Cells cells = readStream(BiffStream(false)
+                                       .globals(biff::Codepage, le16(4242))
+                                       .cell(biff::Label, place(0, 0) + le16(2) + QByteArray("\xC3\xFB"))
+                                       .build(),
+                                   &error);
+    EXPECT_EQ(error, xlsread::unknownCodePageRefusal(4242));
+    EXPECT_TRUE(error.contains(QStringLiteral("4242")));
+    EXPECT_TRUE(cells.isEmpty());
+}
+
 // A shared-string table with a character cut in half is damage, whatever count of texts it claims.
 TEST(BiffRecordsRead, ASharedTextCutInHalfIsDamage) {
     const QByteArray sst = QByteArray(4, '\0') + QByteArray("\xF0\xFF\xFF\xFF", 4) + le16(2) +
