@@ -4,17 +4,17 @@
 #include "platform/xlsread/BiffWorkbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString path = writeFuzzFile("input.xls", data, size);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QStringList names;
     const auto keep = [](int row, int column, const QString& text) {
         if (row < 0 || column < 0 || text.isEmpty())
             abort();
         return QString();
     };
-    if (!xlsread::readXlsFile(path, QString(), names, keep).isEmpty())
+    if (!xlsread::readXlsBytes(bytes, QString(), names, keep).isEmpty())
         return 0;
     QStringList again;
     for (const QString& name : names)
-        xlsread::readXlsFile(path, name, again, keep);
+        xlsread::readXlsBytes(bytes, name, again, keep);
     return 0;
 }

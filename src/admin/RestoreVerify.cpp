@@ -46,12 +46,21 @@ void prepareStaging(const QString& staging) {
         throw db::DbError(QStringLiteral("无法清空文件夹：") + staging);
 }
 
+// Whether the entry would be a data copy or a template but for where it lies or how its name ends: under a
+// folder of its own, with a blank after its extension.
+bool looksRestorable(const QString& safeName) {
+    const QString suffix = QFileInfo(safeName.trimmed()).suffix();
+    return suffix.compare(QLatin1String("bak"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("fr3"), Qt::CaseInsensitive) == 0;
+}
+
 qint64 limitOf(EntryKind kind, const RestoreLimits& limits) {
     return kind == EntryKind::Data ? limits.maxDataBytes : limits.maxTemplateBytes;
 }
 
-// Decides what to unpack; throws for an archive that is refused as a whole.
-QList<Planned> plan(const office::ZipReader& zip, const RestoreLimits& limits) {
+// Decides what to unpack, and names the entries left out that look like backup files; throws for an archive
+// that is refused as a whole.
+QList<Planned> plan(const office::ZipReader& zip, const RestoreLimits& limits, QStringList& misplaced) {
     const QList<office::ZipEntry>& entries = zip.entries();
     if (entries.size() > limits.maxEntries)
         throw db::DbError(QStringLiteral("备份文件的条目过多"));
@@ -65,8 +74,11 @@ QList<Planned> plan(const office::ZipReader& zip, const RestoreLimits& limits) {
         if (e.isLink)
             throw db::DbError(QStringLiteral("备份文件含有链接：") + e.name);
         const EntryKind kind = e.isDirectory ? EntryKind::Ignored : kindOf(name);
-        if (kind == EntryKind::Ignored)
+        if (kind == EntryKind::Ignored) {
+            if (!e.isDirectory && looksRestorable(name))
+                misplaced << e.name;
             continue;
+        }
         if (e.encrypted)
             throw db::DbError(QStringLiteral("备份文件已加密，无法读取"));
         if (e.size < 0 || e.size > limitOf(kind, limits))
@@ -127,7 +139,17 @@ void verifyArchive(VerifiedBackup& result, const QString& chosen, const QString&
                                                       : zip.libraryError();
         return;
     }
-    for (const Planned& p : plan(zip, limits)) {
+    QStringList misplaced;
+    const QList<Planned> planned = plan(zip, limits, misplaced);
+    if (planned.isEmpty()) {
+        result.message = QStringLiteral("备份文件中没有可以恢复的数据文件或打印样式");
+        if (!misplaced.isEmpty())
+            result.message += QStringLiteral("（数据文件须在压缩文件的最上层、打印样式须在Print文件夹中，"
+                                             "名称以.bak或.fr3结尾：") +
+                              misplaced.join(QStringLiteral("、")) + QStringLiteral("）");
+        return;
+    }
+    for (const Planned& p : planned) {
         const QString target = staging + QLatin1Char('/') + p.name;
         unpack(zip, p, target, limits);
         if (p.kind == EntryKind::Data)

@@ -40,6 +40,7 @@ QString CheckDataCopy(const QString& path);
 // whole, before anything is unpacked, when an entry's name could reach outside the folder, an entry is a
 // link, or the counts and sizes break the limits; an entry is refused when its bytes do not match its size
 // and CRC. Every data copy must pass CheckDataCopy. Messages: "无效的备份文件！", "备份文件不是有效的zip
-// 压缩文件！", "验证备份文件失败！详细信息：" + the reason.
+// 压缩文件！", "备份文件中没有可以恢复的数据文件或打印样式" (with the entries that lie or are named amiss),
+// "验证备份文件失败！详细信息：" + the reason.
 VerifiedBackup VerifyBackupFile(const QString& chosen, const QString& staging,
                                 const RestoreLimits& limits = {});

@@ -274,19 +274,19 @@ void TFrm_AA_InputData1::OpenWorkbook(const QString& path) {
     Edit1->setText(path);
     Box_Sheet->clear();
     m_reading = true;
-    StartWorker(this, [path](Worker<TFrm_AA_InputData1>& w) {
+    StartWorker(this, [path, stopped = NewReadStop()](Worker<TFrm_AA_InputData1>& w) {
         QStringList names;
         QString error;
         {
-            auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextLoading);
-            error = office::listWorkbookSheets(path, names);
+            auto wait = w.waitStep(&TFrm_AA_InputData1::SetReadingVisible, WaitTextLoading);
+            error = office::listWorkbookSheets(path, names, {}, [&] { return stopped() || w.windowGone(); });
         }
-        w.sync(&TFrm_AA_InputData1::ShowSheets, names, error);
+        if (!stopped())
+            w.sync(&TFrm_AA_InputData1::ShowSheets, names, error);
     });
 }
 
 void TFrm_AA_InputData1::ShowSheets(const QStringList& names, const QString& error) {
-    m_reading = false;
     Box_Sheet->clear();
     if (!error.isEmpty()) {
         ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);
@@ -355,20 +355,21 @@ void TFrm_AA_InputData1::StartReadSheet() {
         return;
     }
     m_reading = true;
-    StartWorker(this, [path = Edit1->text(),
-                       name = Box_Sheet->currentData().toString()](Worker<TFrm_AA_InputData1>& w) {
+    StartWorker(this, [path = Edit1->text(), name = Box_Sheet->currentData().toString(),
+                       stopped = NewReadStop()](Worker<TFrm_AA_InputData1>& w) {
         auto sheet = std::make_shared<office::SheetTable>();
         QString error;
         {
-            auto wait = w.waitStep(&TFrm_AA_InputData1::SetWaitVisible, WaitTextLoading);
-            error = office::readWorkbookSheet(path, name, *sheet);
+            auto wait = w.waitStep(&TFrm_AA_InputData1::SetReadingVisible, WaitTextLoading);
+            error = office::readWorkbookSheet(path, name, *sheet, {},
+                                              [&] { return stopped() || w.windowGone(); });
         }
-        w.sync(&TFrm_AA_InputData1::ShowMapping, sheet, error);
+        if (!stopped())
+            w.sync(&TFrm_AA_InputData1::ShowMapping, sheet, error);
     });
 }
 
 void TFrm_AA_InputData1::ShowMapping(const std::shared_ptr<office::SheetTable>& sheet, const QString& error) {
-    m_reading = false;
     if (!error.isEmpty()) {
         ShowInfo(QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + error);
         return;
@@ -437,6 +438,36 @@ void TFrm_AA_InputData1::SetWaitVisible(bool show, const QString& text) {
     for (QTreeWidget* list : {ListView3, ListView2})
         list->setUpdatesEnabled(!show);
     SetSharedWaitVisible(this, show, text);
+}
+
+std::function<bool()> TFrm_AA_InputData1::NewReadStop() {
+    m_stopReading = std::make_shared<std::atomic<bool>>(false);
+    return [stop = m_stopReading] { return stop->load(); };
+}
+
+void TFrm_AA_InputData1::SetReadingVisible(bool show, const QString& text) {
+    PageControl->setEnabled(!show);
+    SpeedButton1->setEnabled(!show);
+    if (show) {
+        BitBtn1->setEnabled(false);
+        BitBtn2->setEnabled(false);
+        if (Frm_WaitLoading1)
+            Frm_WaitLoading1->start(text, 0);
+        return;
+    }
+    m_reading = false;
+    if (Frm_WaitLoading1)
+        Frm_WaitLoading1->end();
+    ShowPage(PageControl->currentIndex());
+}
+
+void TFrm_AA_InputData1::reject() {
+    if (m_reading) {
+        // The read's worker stops its reading child and hands nothing back to a closed wizard.
+        m_stopReading->store(true);
+        SetReadingVisible(false, QString());
+    }
+    QDialog::reject();
 }
 
 void TFrm_AA_InputData1::AddImportResult(int error, int number, const QString& text) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,10 @@ public:
 
     // The worker's steps, on the UI thread.
     void SetWaitVisible(bool show, const QString& text);
+    // The wait step of reading the workbook: the wait window is shown and the pages, back and next are
+    // disabled, but "退出" stays usable and stops the read. Its end, also after a refusal or a reading
+    // child that died, makes the wizard usable again.
+    void SetReadingVisible(bool show, const QString& text);
     // The sheet read on a worker: its columns offered for every field on the mapping page, or the reason.
     void ShowMapping(const std::shared_ptr<office::SheetTable>& sheet, const QString& error);
     void AddImportResult(int error, int number, const QString& text);
@@ -70,6 +75,9 @@ public:
     // The sample workbook of the current kind.
     QString TemplatePath() const;
 
+    // Closing the wizard also stops a read that is under way.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +88,8 @@ private:
     void StartReadSheet();
     void StartImport();
     void ShowPage(int page);
+    // The stop flag of a new read, which the read's worker asks.
+    std::function<bool()> NewReadStop();
     void WriteResults(QTreeWidget* list, const QString& fileName);
     // OpenExternal, or where nothing opens the file, a message that says so and where the file is.
     void OpenOrTell(const QString& path, const QString& what);
@@ -87,5 +97,6 @@ private:
     office::SheetTable m_sheet;
     std::unique_ptr<os::Progress> m_importProgress;
     bool m_reading = false;
+    std::shared_ptr<std::atomic<bool>> m_stopReading;
     bool m_shown = false;
 };

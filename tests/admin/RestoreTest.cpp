@@ -132,6 +132,41 @@ TEST_F(RestoreTest, FilesThatAreNoBackupGiveTheirMessageAndAnEmptyList) {
     }
 }
 
+// An archive that holds nothing to restore says so, and names what lies or is named amiss.
+TEST_F(RestoreTest, AnArchiveWithoutADataFileOrTemplateSaysSo) {
+    const QByteArray sound = dataCopy();
+    const QString none = QStringLiteral("备份文件中没有可以恢复的数据文件或打印样式");
+    const struct {
+        const char* name;
+        QList<Entry> entries;
+        QString message;
+    } cases[] = {
+        {"no entries", {}, none},
+        {"only other files", {{"readme.txt", "x"}, {"notes/a.txt", "y"}}, none},
+        {"the data copy under a folder",
+         {{"backup/data.bak", sound}},
+         none + QStringLiteral(
+                    "（数据文件须在压缩文件的最上层、打印样式须在Print文件夹中，名称以.bak或.fr3结尾："
+                    "backup/data.bak）")},
+        {"a blank after the extension",
+         {{"data.bak ", sound}, {"Other/a.fr3", templateText()}},
+         none + QStringLiteral(
+                    "（数据文件须在压缩文件的最上层、打印样式须在Print文件夹中，名称以.bak或.fr3结尾："
+                    "data.bak 、Other/a.fr3）")},
+    };
+    for (const auto& c : cases) {
+        const QString archive = file(QStringLiteral("empty.zip"));
+        if (c.entries.isEmpty()) // libzip writes no archive without entries: its end record alone
+            writeFile(archive, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        else
+            makeZip(archive, c.entries);
+        const VerifiedBackup verified = VerifyBackupFile(archive, staging());
+        EXPECT_EQ(verified.message, c.message) << c.name;
+        EXPECT_TRUE(verified.entries.isEmpty()) << c.name;
+        EXPECT_TRUE(stagingEmpty()) << c.name;
+    }
+}
+
 TEST_F(RestoreTest, HostileArchivesAreRefusedWithNothingWrittenOutsideTheStagingFolder) {
     QTemporaryDir outside;
     const QString escape = outside.filePath("x.fr3");

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
-# The BIFF reader (namespace xlsread) is linked into the reading child CHILD and into no other binary of
-# PROGRAMS: only the child reads a damaged .xls, so a fault in reading ends the child and never the program.
+# The workbook readers (namespace xlsread: .xlsx packages, compound files, decryption, BIFF) are linked into
+# the reading child CHILD and into no other binary of PROGRAMS: only the child reads a workbook, so a fault
+# or exhaustion in reading ends the child and never the program.
 function(reader_symbols binary result)
   execute_process(COMMAND nm -C ${binary} RESULT_VARIABLE code OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
@@ -10,14 +11,16 @@ function(reader_symbols binary result)
   set(${result} "${found}" PARENT_SCOPE)
 endfunction()
 reader_symbols(${CHILD} child)
-if(NOT child MATCHES "xlsread::readBiffWorkbook")
-  message(FATAL_ERROR "${CHILD} has no BIFF reader: not the reading child meant")
-endif()
+foreach(reader readBiffWorkbook readXlsxSheet readEncryptedWorkbook)
+  if(NOT child MATCHES "xlsread::${reader}")
+    message(FATAL_ERROR "${CHILD} has no xlsread::${reader}: not the reading child meant")
+  endif()
+endforeach()
 foreach(program ${PROGRAMS})
   reader_symbols(${program} found)
   if(found)
     list(GET found 0 first)
-    message(FATAL_ERROR "${program} links the BIFF reader: ${first}")
+    message(FATAL_ERROR "${program} links a workbook reader: ${first}")
   endif()
 endforeach()
-message(STATUS "the BIFF reader is in the reading child only")
+message(STATUS "the workbook readers are in the reading child only")

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <zip.h>
 
 using namespace kvxtest;
 
@@ -238,6 +239,83 @@ TEST_F(WizardTest, TheSheetIsReadOnAWorkerAndAHostileOneIsRefused) {
     WaitForWorkers();
     ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
     EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");
+}
+
+// A workbook whose sheet nests a million elements (a few kilobytes packed) is refused by the reading
+// child with its reason, and the wizard reads the next workbook at once.
+TEST_F(WizardTest, ANestingBombIsRefusedAndTheWizardReadsOnAtOnce) {
+    const QString good =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"C1", "螺丝"}}});
+    const QString bomb = folder.file("bomb.xlsx");
+    ASSERT_TRUE(QFile::copy(good, bomb));
+    int error = 0;
+    zip_t* archive = zip_open(bomb.toUtf8().constData(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    const QByteArray nested =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData>" +
+        QByteArray("<a>").repeated(1'000'000);
+    zip_source_t* source = zip_source_buffer(archive, nested.constData(), zip_uint64_t(nested.size()), 0);
+    ASSERT_GE(zip_file_replace(archive, zip_uint64_t(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),
+                               source, 0),
+              0);
+    ASSERT_EQ(zip_close(archive), 0);
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.OpenWorkbook(bomb);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.Box_Sheet->count(), 1);
+    wizard.BitBtn2->click();
+    WaitForWorkers();
+    EXPECT_TRUE(
+        messages.lastText().startsWith("您要导入的文件错误，请重新选择！详细信息：文件已损坏或不是有效的"
+                                       "Excel工作簿（XML元素嵌套超过256层）"))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    EXPECT_TRUE(wizard.BitBtn2->isEnabled());
+    EXPECT_TRUE(wizard.BitBtn4->isEnabled());
+
+    wizard.OpenWorkbook(good);
+    WaitForWorkers();
+    wizard.BitBtn2->click();
+    WaitForWorkers();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+}
+
+// While a workbook is read, "退出" stays usable and only the rest of the wizard waits; closing the wizard
+// stops the read, which then hands nothing back, and the end of a read makes the wizard usable again.
+TEST_F(WizardTest, ExitStaysUsableWhileAWorkbookIsRead) {
+    const QString good =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"C1", "螺丝"}}});
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.SetReadingVisible(true, "正在加载数据，请稍候......");
+    EXPECT_TRUE(wizard.isEnabled());
+    EXPECT_TRUE(wizard.BitBtn4->isEnabled());
+    EXPECT_FALSE(wizard.BitBtn2->isEnabled());
+    EXPECT_FALSE(wizard.SpeedButton1->isEnabled());
+    EXPECT_FALSE(wizard.PageControl->isEnabled());
+    wizard.SetReadingVisible(false, QString());
+    EXPECT_TRUE(wizard.BitBtn2->isEnabled());
+    EXPECT_TRUE(wizard.SpeedButton1->isEnabled());
+    EXPECT_TRUE(wizard.PageControl->isEnabled());
+
+    wizard.OpenWorkbook(good);
+    wizard.BitBtn4->click();
+    EXPECT_FALSE(wizard.isVisible());
+    WaitForWorkers();
+    EXPECT_EQ(wizard.Box_Sheet->count(), 0);
+    EXPECT_TRUE(messages.requests().isEmpty()) << messages.lastText().toStdString();
+
+    // Opened again, the wizard reads as before.
+    wizard.show();
+    wizard.OpenWorkbook(good);
+    WaitForWorkers();
+    ASSERT_EQ(wizard.Box_Sheet->count(), 1);
+    wizard.BitBtn2->click();
+    WaitForWorkers();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+    EXPECT_TRUE(wizard.BitBtn4->isEnabled());
 }
 
 } // namespace

@@ -3,12 +3,13 @@
 #include "platform/office/BiffBuffer.h"
 #include "platform/office/BiffRecords.h"
 #include "platform/office/CompoundFile.h"
-#include "platform/office/CompoundFileReader.h"
-#include "platform/office/EncryptedWorkbook.h"
 #include "platform/office/WorkbookReader.h"
+#include "platform/office/XlsChannel.h"
 #include "platform/xlsread/BiffDecryption.h"
 #include "platform/xlsread/BiffReader.h"
 #include "platform/xlsread/CodePages.h"
+#include "platform/xlsread/CompoundFileReader.h"
+#include "platform/xlsread/EncryptedWorkbook.h"
 #include "support/FileBytes.h"
 
 #include <QBuffer>
@@ -119,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Producers, GenuineXls,
                          ::testing::Values("rc4-default-password", "xor-default-password-biff5",
                                            "cryptoapi-real-password-plain", "biff5-rich-text",
                                            "biff5-mac-formula", "biff5-formulas", "numbers-formula-0406",
-                                           "biff8-in-book-stream", "embedded-workbooks"));
+                                           "biff8-in-book-stream", "embedded-workbooks",
+                                           "crystal-reports-formats-52-53", "gnumeric-format-id-50",
+                                           "biff5-cp1258"));
 
 // A workbook that needs a password of the user's, or is of a version before Excel 5.0, is refused with
 // that reason, on listing its sheets and on reading one.
@@ -128,10 +131,10 @@ TEST(GenuineXlsRefusal, NamesTheTrueReason) {
         const char* file;
         QString reason;
     } cases[] = {
-        {"rc4-real-password.xls", office::PasswordRefusal},
-        {"cryptoapi-real-password.xls", office::PasswordRefusal},
-        {"cryptoapi-40bit-password.xls", office::PasswordRefusal},
-        {"xor-real-password.xls", office::PasswordRefusal},
+        {"rc4-real-password.xls", xlsread::PasswordRefusal},
+        {"cryptoapi-real-password.xls", xlsread::PasswordRefusal},
+        {"cryptoapi-40bit-password.xls", xlsread::PasswordRefusal},
+        {"xor-real-password.xls", xlsread::PasswordRefusal},
         {"biff4.xls", xlsread::OldExcelRefusal},
     };
     for (const auto& c : cases) {
@@ -146,8 +149,8 @@ TEST(GenuineXlsRefusal, NamesTheTrueReason) {
 
 QByteArray workbookStream(const QString& path) {
     QByteArray stream;
-    EXPECT_EQ(office::readCompoundStream(kvxtest::FileBytes(path), QStringLiteral("Workbook"), stream),
-              office::CompoundRead::Read)
+    EXPECT_EQ(xlsread::readCompoundStream(kvxtest::FileBytes(path), QStringLiteral("Workbook"), stream),
+              xlsread::CompoundRead::Read)
         << path.toStdString();
     return stream;
 }
@@ -184,7 +187,7 @@ TEST(BiffDecryption, GivesTheStreamAnotherDecrypterGives) {
         ASSERT_EQ(stream.size(), plain.size()) << c.file;
         const auto [filePass, end] = filePassOf(stream);
         QByteArray copy = stream;
-        EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, office::DefaultWorkbookPassword),
+        EXPECT_EQ(xlsread::decryptBiffStream(copy, filePass, end, xlsread::DefaultWorkbookPassword),
                   xlsread::Decryption::WrongPassword)
             << c.file;
         EXPECT_EQ(copy, stream) << c.file;
@@ -208,12 +211,29 @@ TEST(BiffCodePages, BytesReadInTheirCodePage) {
         {32768, "\x87", QStringLiteral("á")},
         {1251, "\xCF\xF0\xE8", QStringLiteral("При")},
         {1252, "\x80 5", QStringLiteral("€ 5")},
-        {12345, "\xE9", QStringLiteral("é")},      // a page the library lacks reads as Windows' western one
         {936, "a\xCB", QStringLiteral("a\uFFFD")}, // a character cut off at the end
+        // Pages that glibc names otherwise than "CP" and their number.
+        {10008, "\xC3\xFB\xB3\xC6", QStringLiteral("名称")},
+        {54936, "\xC3\xFB\xB3\xC6\x81\x30\x84\x36", QStringLiteral("名称\u00A5")},
+        {65001, "\xE5\x90\x8D\xE7\xA7\xB0", QStringLiteral("名称")},
+        {10001, "\x96\xBC\x91\x4F", QStringLiteral("名前")},
+        {10002, "\xA6\x57\xBA\xD9", QStringLiteral("名稱")},
+        {10003, "\xC0\xCC\xB8\xA7", QStringLiteral("이름")},
+        // Vietnamese holds each letter back for an accent that may follow: the last one comes all the same.
+        {1258, "Ha Noi", QStringLiteral("Ha Noi")},
+        {1258, "a", QStringLiteral("a")},
+        {1258, "Vi\xEA\xF2t", QStringLiteral("Vi\u1EC7t")},
+        {1258, "a\xEC", QStringLiteral("\u00E1")},
     };
     for (const auto& c : cases) {
         const xlsread::CodePageDecoder decoder(c.page);
+        EXPECT_TRUE(decoder.isValid()) << c.page;
         EXPECT_EQ(decoder.decode(c.bytes), c.text) << c.page;
+    }
+    // A page the C library does not have is not guessed at.
+    for (int page : {12345, 65000, 10004}) {
+        const xlsread::CodePageDecoder decoder(page);
+        EXPECT_FALSE(decoder.isValid()) << page;
     }
 }
 
@@ -374,6 +394,46 @@ TEST(BiffRecordsRead, EveryFormulaAndTextRecord) {
                                                          << shown(readStream(c.stream.build()));
 }
 
+// A format the workbook defines decides whether its numbers are dates, also under the ids 27-36 and 50-58
+// that Excel keeps for Chinese dates; an id it does not define keeps its built-in meaning.
+TEST(BiffRecordsRead, TheWorkbooksOwnFormatsDecide) {
+    const auto xf = [](quint16 format) { return le16(0) + le16(format) + QByteArray(16, '\0'); };
+    const auto at = [](quint16 column, quint16 style) { return le16(0) + le16(column) + le16(style); };
+    const struct {
+        const char* what;
+        BiffStream stream;
+    } cases[] = {
+        {"Excel 97-2003", BiffStream().globals(biff::Format, le16(51) + unicodeText("0.0"))},
+        {"Excel 5.0", BiffStream(false).globals(biff::Format, le16(51) + QByteArray("\x03"
+                                                                                    "0.0"))},
+    };
+    for (auto c : cases) {
+        c.stream.globals(biff::Xf, xf(51))
+            .globals(biff::Xf, xf(52))
+            .globals(biff::Xf, xf(14))
+            .cell(biff::Number, at(0, 0) + number(12.5))
+            .cell(biff::Number, at(1, 1) + number(45352))
+            .cell(biff::Number, at(2, 2) + number(45352));
+        EXPECT_EQ(readStream(c.stream.build()), (Cells{{{0, 0}, QStringLiteral("12.5")},
+                                                       {{0, 1}, QStringLiteral("2024-03-01")},
+                                                       {{0, 2}, QStringLiteral("2024-03-01")}}))
+            << c.what;
+    }
+}
+
+// An Excel 5.0 workbook in a code page the C library does not have is refused, naming the page.
+TEST(BiffRecordsRead, AnUnknownCodePageIsRefusedByItsNumber) {
+    QString error;
+    const Cells cells = readStream(BiffStream(false)
+                                       .globals(biff::Codepage, le16(4242))
+                                       .cell(biff::Label, place(0, 0) + le16(2) + QByteArray("\xC3\xFB"))
+                                       .build(),
+                                   &error);
+    EXPECT_EQ(error, xlsread::unknownCodePageRefusal(4242));
+    EXPECT_TRUE(error.contains(QStringLiteral("4242")));
+    EXPECT_TRUE(cells.isEmpty());
+}
+
 // A shared-string table with a character cut in half is damage, whatever count of texts it claims.
 TEST(BiffRecordsRead, ASharedTextCutInHalfIsDamage) {
     const QByteArray sst = QByteArray(4, '\0') + QByteArray("\xF0\xFF\xFF\xFF", 4) + le16(2) +
@@ -407,7 +467,7 @@ QString childEnd(const QByteArray& reply) {
 QString readUnderCap(const QString& file, const QString& sheet) {
     QProcess child;
     child.setProgram(QStringLiteral(KVX_XLSREAD));
-    child.setArguments({file, sheet});
+    child.setArguments({QString::fromLatin1(office::limitsArgument({})), file, sheet});
     child.setChildProcessModifier([] {
         const rlimit space{rlim_t(256) << 20, rlim_t(256) << 20};
         setrlimit(RLIMIT_AS, &space);

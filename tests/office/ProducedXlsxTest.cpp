@@ -1,15 +1,16 @@
 // Excel 2007+ workbooks of other producers (tests/office/workbooks/ooxml, see its README): each is read cell
 // for cell as the independent reader recorded it in expected.json.
-#include "platform/office/CompoundFileReader.h"
-#include "platform/office/EncryptedPackage.h"
 #include "platform/office/WorkbookReader.h"
-#include "platform/office/XlsxReader.h"
+#include "platform/xlsread/CompoundFileReader.h"
+#include "platform/xlsread/EncryptedPackage.h"
+#include "platform/xlsread/XlsxReader.h"
 #include "support/FileBytes.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ProducedXlsx,
                                          "windows-separators.xlsx", "chart-and-hidden-sheets.xlsx",
                                          "macro-sheet.xlsm"));
 
+// A small table whose sheet goes on to a cell at Q6000 (6,000 rows by 17 columns, a few thousand bytes) is
+// read as openpyxl reads it, not refused as a range far larger than its cells.
+TEST(ProducedXlsxRange, ASmallTableReachingRowSixThousandReads) {
+    const QString path = Folder + "closedxml-table-to-row-6000.xlsx";
+    SheetTable table;
+    ASSERT_EQ(office::readWorkbookSheet(path, QStringLiteral("Contacts"), table), QString());
+    ASSERT_EQ(table.fields.size(), 17);
+    EXPECT_EQ(table.fields.first(), QStringLiteral("F1"));
+    ASSERT_EQ(table.rows.size(), 5999);
+    EXPECT_EQ(table.rows[0].mid(0, 6),
+              (QStringList{QString(), QStringLiteral("FName"), QStringLiteral("LName"),
+                           QStringLiteral("Outcast"), QStringLiteral("DOB"), QStringLiteral("Income")}));
+    EXPECT_EQ(table.rows[1].mid(0, 6),
+              (QStringList{QString(), QStringLiteral("John"), QStringLiteral("Galt"), QStringLiteral("TRUE"),
+                           QStringLiteral("1919-01-21"), QStringLiteral("2000")}));
+    EXPECT_EQ(table.rows[4], QStringList(17));
+    EXPECT_EQ(table.rows.last().last(), QStringLiteral("dummy value"));
+}
+
 TEST(EncryptedXlsx, AFileThatNeedsARealPasswordIsRefusedSaying) {
     const QString path = Folder + "agile-password-123q.xlsx";
     QStringList names;
@@ -110,36 +130,64 @@ TEST(EncryptedXlsx, AFileThatNeedsARealPasswordIsRefusedSaying) {
               QStringLiteral("文件设置了打开密码，请先取消打开密码再导入"));
 }
 
+// Whether a password opens the file is told by its EncryptionInfo alone: with its package stream gone (its
+// directory entry renamed), a file of a real password is refused for its password, one of Excel's default
+// password as damaged.
+TEST(EncryptedXlsx, ThePasswordIsToldWithoutThePackage) {
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"agile-password-123q.xlsx", "文件设置了打开密码，请先取消打开密码再导入"},
+        {"standard-default-password.xlsx", "文件已损坏或不是有效的Excel工作簿（加密数据不完整）"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = kvxtest::FileBytes(Folder + c.file);
+        const QByteArray name =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 32);
+        const qsizetype at = bytes.indexOf(name);
+        ASSERT_GT(at, 0) << c.file;
+        bytes[at + 30] = 'f';
+        const QString renamed = dir.filePath(QString::fromLatin1(c.file));
+        QFile out(renamed);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        out.close();
+        QStringList names;
+        EXPECT_EQ(office::listWorkbookSheets(renamed, names), QString::fromUtf8(c.reason)) << c.file;
+    }
+}
+
 // The producer's own Agile file under its own password gives what the independent reader read: the
 // decryption is the producer's, not only the fixture's re-keyed copy.
 TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
     struct Case {
         const char* file;
         const char* password;
-        office::Decryption result;
+        xlsread::PackageDecryption result;
     };
     const Case cases[] = {
-        {"agile-password-123q.xlsx", "123q", office::Decryption::Decrypted},
-        {"agile-password-123q.xlsx", "VelvetSweatshop", office::Decryption::WrongPassword},
-        {"standard-default-password.xlsx", "VelvetSweatshop", office::Decryption::Decrypted},
-        {"standard-default-password.xlsx", "123q", office::Decryption::WrongPassword},
+        {"agile-password-123q.xlsx", "123q", xlsread::PackageDecryption::Decrypted},
+        {"agile-password-123q.xlsx", "VelvetSweatshop", xlsread::PackageDecryption::WrongPassword},
+        {"standard-default-password.xlsx", "VelvetSweatshop", xlsread::PackageDecryption::Decrypted},
+        {"standard-default-password.xlsx", "123q", xlsread::PackageDecryption::WrongPassword},
     };
     for (const Case& c : cases) {
         const QByteArray file = kvxtest::FileBytes(Folder + c.file);
         QByteArray info, encrypted, package;
-        ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
-        ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted),
-                  office::CompoundRead::Read);
-        ASSERT_EQ(office::decryptOfficePackage(info, encrypted, QString::fromLatin1(c.password), package),
+        ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptionInfo", info), xlsread::CompoundRead::Read);
+        ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptedPackage", encrypted),
+                  xlsread::CompoundRead::Read);
+        ASSERT_EQ(xlsread::decryptOfficePackage(info, encrypted, QString::fromLatin1(c.password), package),
                   c.result)
             << c.file << " " << c.password;
-        if (c.result != office::Decryption::Decrypted) {
+        if (c.result != xlsread::PackageDecryption::Decrypted) {
             EXPECT_TRUE(package.isEmpty());
             continue;
         }
         const QJsonObject sheet = expectedBooks().value(c.file).toArray().first().toObject();
         SheetTable table;
-        ASSERT_EQ(office::readXlsxPackageSheet(package, sheet.value("sheet").toString(), table, {}),
+        ASSERT_EQ(xlsread::readXlsxPackageSheet(package, sheet.value("sheet").toString(), table, {}),
                   QString());
         expectSameCells(table, expectedTable(sheet.value("rows").toArray()), c.file);
     }
@@ -149,8 +197,8 @@ TEST(EncryptedXlsx, AgileAndStandardDecryptUnderTheirPasswordsOnly) {
 TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
     const QByteArray file = kvxtest::FileBytes(Folder + "agile-default-password.xlsx");
     QByteArray info, encrypted, package;
-    ASSERT_EQ(office::readCompoundStream(file, "EncryptionInfo", info), office::CompoundRead::Read);
-    ASSERT_EQ(office::readCompoundStream(file, "EncryptedPackage", encrypted), office::CompoundRead::Read);
+    ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptionInfo", info), xlsread::CompoundRead::Read);
+    ASSERT_EQ(xlsread::readCompoundStream(file, "EncryptedPackage", encrypted), xlsread::CompoundRead::Read);
     QByteArray longer = encrypted;
     qToLittleEndian<quint64>(quint64(encrypted.size()) * 2, longer.data());
     QByteArray spun = info;
@@ -159,17 +207,20 @@ TEST(EncryptedXlsx, DamagedEncryptionIsRefusedAsDamaged) {
         const char* what;
         QByteArray info;
         QByteArray encrypted;
-        office::Decryption result;
+        xlsread::PackageDecryption result;
     };
     const Case cases[] = {
-        {"no info", QByteArray(), encrypted, office::Decryption::Damaged},
-        {"info cut short", info.left(400), encrypted, office::Decryption::Damaged},
-        {"a package longer than its stream", info, longer, office::Decryption::Damaged},
-        {"a package cut off", info, encrypted.left(5), office::Decryption::Damaged},
-        {"a spin count that would hang", spun, encrypted, office::Decryption::Unsupported},
+        {"no info", QByteArray(), encrypted, xlsread::PackageDecryption::Damaged},
+        {"info cut short", info.left(400), encrypted, xlsread::PackageDecryption::Damaged},
+        {"a package longer than its stream", info, longer, xlsread::PackageDecryption::Damaged},
+        {"a package cut off", info, encrypted.left(5), xlsread::PackageDecryption::Damaged},
+        {"a spin count that would hang", spun, encrypted, xlsread::PackageDecryption::Unsupported},
+        // Two million elements nested: refused before the XML reader sees them.
+        {"a description nested 2 M deep", info.left(8) + QByteArray("<a>").repeated(2'000'000), encrypted,
+         xlsread::PackageDecryption::Damaged},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(office::decryptOfficePackage(c.info, c.encrypted, "VelvetSweatshop", package), c.result)
+        EXPECT_EQ(xlsread::decryptOfficePackage(c.info, c.encrypted, "VelvetSweatshop", package), c.result)
             << c.what;
         EXPECT_TRUE(package.isEmpty()) << c.what;
     }

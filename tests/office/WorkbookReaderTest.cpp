@@ -155,6 +155,61 @@ TEST_F(WorkbookReaderTest, XlsxInlineStringsEscapesGapsErrorsAndTheNineteenFourD
     EXPECT_EQ(table.rows[2], (QStringList{QStringLiteral("公式文本"), QStringLiteral("7"), QString()}));
 }
 
+// A format the file defines decides under every id, also those Excel keeps for its Chinese dates and its
+// own built-in ones; only an id the file leaves undefined has its built-in meaning.
+TEST_F(WorkbookReaderTest, XlsxFormatsTheFileDefinesDecideUnderEveryId) {
+    const QByteArray styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts "
+        "count=\"3\">"
+        "<numFmt numFmtId=\"51\" formatCode=\"0.0\"/><numFmt numFmtId=\"14\" formatCode=\"0.00\"/>"
+        "<numFmt numFmtId=\"170\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;\"/></numFmts>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"51\"/><xf numFmtId=\"14\"/><xf numFmtId=\"52\"/>"
+        "<xf numFmtId=\"170\"/><xf numFmtId=\"22\"/></cellXfs></styleSheet>";
+    QByteArray cells = "<row r=\"1\">";
+    for (int s = 0; s < 5; ++s)
+        cells += "<c s=\"" + QByteArray::number(s) + "\"><v>45352.5</v></c>";
+    cells += "</row>";
+    const SheetTable table = read(writeMinimal(QStringLiteral("formats.xlsx"), cells, {}, styles), "数据");
+    EXPECT_EQ(table.fields,
+              (QStringList{QStringLiteral("45352.5"), QStringLiteral("45352.5"),
+                           QStringLiteral("2024-03-01 12:00:00"), QStringLiteral("2024-03-01 12:00:00"),
+                           QStringLiteral("2024-03-01 12:00:00")}));
+}
+
+// As openpyxl reads them: a package whose styles part is named but missing has general cells, and a sheet
+// whose part is missing is left out of the list while the others read.
+TEST_F(WorkbookReaderTest, XlsxMissingStylesOrSheetPartsAreReadAsOtherReadersDo) {
+    const QString noStyles = writeMinimal(QStringLiteral("nostyles.xlsx"),
+                                          "<row r=\"1\"><c t=\"inlineStr\"><is><t>编号</t></is></c>"
+                                          "</row><row r=\"2\"><c s=\"3\"><v>45352</v></c></row>");
+    SheetTable table = read(noStyles, QStringLiteral("数据"));
+    EXPECT_EQ(table.fields, QStringList{QStringLiteral("编号")});
+    EXPECT_EQ(table.rows, QList<QStringList>{QStringList{QStringLiteral("45352")}});
+
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData><row r=\"1\"><c><v>1</v></c></row></sheetData></worksheet>";
+    const QByteArray worksheet =
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"";
+    const QString oneMissing = writePackage(
+        QStringLiteral("onemissing.xlsx"),
+        {{QStringLiteral("xl/workbook.xml"),
+          "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+          "<sheet name=\"甲\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"乙\" sheetId=\"2\" r:id=\"rId2\"/>"
+          "</sheets></workbook>"},
+         {QStringLiteral("xl/_rels/workbook.xml.rels"),
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId1\" " +
+              worksheet + " Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" " + worksheet +
+              " Target=\"worksheets/sheet2.xml\"/></Relationships>"},
+         {QStringLiteral("xl/worksheets/sheet2.xml"), sheet}});
+    QStringList names;
+    ASSERT_EQ(office::listWorkbookSheets(oneMissing, names), QString());
+    EXPECT_EQ(names, QStringList{QStringLiteral("乙")});
+    table = read(oneMissing, QStringLiteral("乙"));
+    EXPECT_EQ(table.fields, QStringList{QStringLiteral("1")});
+}
+
 // A boolean cell without its value (as some writers leave one) is an empty cell, not FALSE.
 TEST_F(WorkbookReaderTest, XlsxBooleanCellsWithoutAValueAreEmpty) {
     const QString file =
@@ -499,11 +554,29 @@ TEST_F(WorkbookReaderTest, AFailingXlsReaderEndsInAMessage) {
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         SheetTable table;
-        const QString error = office::readXlsSheetThrough(program, book, QStringLiteral("数据"), table, {});
+        const QString error = office::readSheetThrough(program, book, QStringLiteral("数据"), table, {});
         EXPECT_TRUE(error.startsWith(QStringLiteral("文件已损坏或不是有效的Excel工作簿")))
             << c.what << ": " << error.toStdString();
         EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty()) << c.what;
     }
+}
+
+// A read that is told to stop ends at once, its child killed, however long the child would take.
+TEST_F(WorkbookReaderTest, AStoppedReadEndsWithoutWaitingForTheChild) {
+    const QString program = path(QStringLiteral("slow-reader"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 300\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString book = QStringLiteral(KVX_SOURCE_DIR "/tests/office/workbooks/goods.xls");
+    int asked = 0;
+    SheetTable table;
+    const QString error = office::readSheetThrough(program, book, QStringLiteral("数据"), table, {},
+                                                   [&] { return ++asked > 3; });
+    EXPECT_EQ(error, QStringLiteral("已停止读取工作簿"));
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(table.fields.isEmpty() && table.rows.isEmpty());
 }
 
 } // namespace

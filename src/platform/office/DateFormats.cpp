@@ -38,4 +38,11 @@ bool isBuiltInDateFormat(int id) {
            (id >= 50 && id <= 58);
 }
 
+bool isDateFormat(const QHash<int, bool>& defined, int id) {
+    const auto found = defined.constFind(id);
+    if (found != defined.cend())
+        return *found;
+    return id < 164 && isBuiltInDateFormat(id);
+}
+
 } // namespace office

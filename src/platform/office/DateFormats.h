@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace office {
@@ -10,5 +11,11 @@ bool isDateFormatCode(const QString& code);
 
 // Whether a built-in number format (by its id, below 164) shows a date or time.
 bool isBuiltInDateFormat(int id);
+
+// Whether the cell format of the given id shows a date or time: by the format the file defines under that
+// id (`defined`: id to isDateFormatCode of its code), else by the built-in format. A file's own format
+// decides under every id, also one Excel reserves for its built-in date formats (27-36 and 50-58 in Chinese,
+// Japanese and Korean Excel), which other writers use for formats of their own.
+bool isDateFormat(const QHash<int, bool>& defined, int id);
 
 } // namespace office

@@ -66,6 +66,10 @@ QString workbookMemoryRefusal(const MemoryBudget& budget) {
         .arg(budget.cap() >> 20);
 }
 
+QString tooManySheetsRefusal() {
+    return QStringLiteral("文件已损坏或不是有效的Excel工作簿（工作表超过%1个）").arg(MaxWorkbookSheets);
+}
+
 QString missingSheetRefusal(const QString& sheet) {
     return QStringLiteral("工作簿中没有工作表“%1”").arg(sheet);
 }

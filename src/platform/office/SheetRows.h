@@ -37,6 +37,8 @@ private:
 
 // The refusal of a workbook whose reading would pass the budget's cap.
 QString workbookMemoryRefusal(const MemoryBudget& budget);
+// The refusal of a workbook that lists more than MaxWorkbookSheets sheets.
+QString tooManySheetsRefusal();
 // The refusal of a sheet the workbook does not have.
 QString missingSheetRefusal(const QString& sheet);
 

@@ -18,11 +18,14 @@ namespace office {
 
 namespace {
 
-// The child may map this much: it holds the whole file, its workbook stream and the shared texts.
+// The child may map this much: the file or the part it unpacks, the texts and the cells under the read's
+// budget (768 MB), and the libraries it runs on.
 constexpr rlim_t ChildAddressSpace = rlim_t(2) << 30;
 constexpr rlim_t ChildSeconds = 300;
 // Without a word from the child this long, it is taken as hung.
 constexpr int SilentMilliseconds = 60000;
+// How often a read looks whether it is to stop.
+constexpr int PollMilliseconds = 100;
 // A record longer than this is no record of the child's.
 constexpr qsizetype LargestRecord = 16 << 20;
 
@@ -40,8 +43,10 @@ QString childPath() {
 #endif
 }
 
+const QString Stopped = QStringLiteral("已停止读取工作簿");
+
 struct Reply {
-    std::function<void(const QString&)> name;
+    std::function<QString(const QString&)> name;
     std::function<QString(int, int, const QString&)> cell;
 };
 
@@ -66,7 +71,7 @@ QString takeRecords(QByteArray& pending, const Reply& reply, bool& ended, QStrin
         used = in.device()->pos();
         switch (XlsRecord(kind)) {
         case XlsRecord::Name:
-            reply.name(text);
+            stop = reply.name(text);
             break;
         case XlsRecord::Cell:
             stop = reply.cell(row, column, text);
@@ -87,7 +92,8 @@ QString takeRecords(QByteArray& pending, const Reply& reply, bool& ended, QStrin
     return stop;
 }
 
-QString runChild(const QString& program, const QStringList& arguments, const Reply& reply) {
+QString runChild(const QString& program, const QStringList& arguments, const Reply& reply,
+                 const ReadStopped& stopped) {
     QProcess child;
     child.setProgram(program);
     child.setArguments(arguments);
@@ -111,11 +117,15 @@ QString runChild(const QString& program, const QStringList& arguments, const Rep
     QElapsedTimer silent;
     silent.start();
     for (;;) {
-        const bool ready = child.waitForReadyRead(1000);
+        const bool ready = child.waitForReadyRead(PollMilliseconds);
         pending += child.readAllStandardOutput();
         stop = takeRecords(pending, reply, ended, result);
         if (!stop.isEmpty() || ended)
             break;
+        if (stopped && stopped()) {
+            stop = Stopped;
+            break;
+        }
         if (ready) {
             silent.restart();
             continue;
@@ -143,32 +153,43 @@ QString runChild(const QString& program, const QStringList& arguments, const Rep
 
 } // namespace
 
-QString listXlsSheets(const QString& path, QStringList& names) {
+QString listSheetsInChild(const QString& path, QStringList& names, const WorkbookLimits& limits,
+                          const ReadStopped& stopped) {
     names.clear();
-    const QString error = runChild(
-        childPath(), {path},
-        {[&](const QString& name) { names << name; }, [](int, int, const QString&) { return QString(); }});
+    MemoryBudget budget(limits.maxMemoryBytes);
+    const auto name = [&](const QString& text) {
+        if (names.size() >= MaxWorkbookSheets)
+            return tooManySheetsRefusal();
+        if (!budget.charge(2 * qint64(sizeof(QString)) + 2 * text.size()))
+            return workbookMemoryRefusal(budget);
+        names << text;
+        return QString();
+    };
+    const QString error = runChild(childPath(), {QString::fromLatin1(limitsArgument(limits)), path},
+                                   {name, [](int, int, const QString&) { return ChildFailed; }}, stopped);
     if (!error.isEmpty())
         names.clear();
     return error;
 }
 
-QString readXlsSheet(const QString& path, const QString& sheet, SheetTable& table,
-                     const WorkbookLimits& limits) {
-    return readXlsSheetThrough(childPath(), path, sheet, table, limits);
+QString readSheetInChild(const QString& path, const QString& sheet, SheetTable& table,
+                         const WorkbookLimits& limits, const ReadStopped& stopped) {
+    return readSheetThrough(childPath(), path, sheet, table, limits, stopped);
 }
 
-QString readXlsSheetThrough(const QString& program, const QString& path, const QString& sheet,
-                            SheetTable& table, const WorkbookLimits& limits) {
+QString readSheetThrough(const QString& program, const QString& path, const QString& sheet, SheetTable& table,
+                         const WorkbookLimits& limits, const ReadStopped& stopped) {
     table = {};
     if (sheet.isEmpty())
         return missingSheetRefusal(sheet);
+    // The child has bounded the table by what its sheet holds; here it is bounded by the budget.
     MemoryBudget budget(limits.maxMemoryBytes);
-    SheetRows rows(limits, budget, QFileInfo(path).size());
+    SheetRows rows(limits, budget, limits.maxMemoryBytes);
     const QString error =
-        runChild(program, {path, sheet},
-                 {[](const QString&) {},
-                  [&](int row, int column, const QString& text) { return rows.set(row, column, text); }});
+        runChild(program, {QString::fromLatin1(limitsArgument(limits)), path, sheet},
+                 {[](const QString&) { return ChildFailed; },
+                  [&](int row, int column, const QString& text) { return rows.set(row, column, text); }},
+                 stopped);
     if (!error.isEmpty())
         return error;
     return rows.finish(table);

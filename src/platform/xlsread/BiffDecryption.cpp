@@ -22,6 +22,9 @@ constexpr quint16 RecordInterfaceHdr = 0x00E1;
 constexpr quint16 RecordRrdInfo = 0x0196;
 constexpr quint16 RecordRrdHead = 0x0138;
 
+// RC4 is kept here, not taken from libcrypto as the .xlsx side takes AES: OpenSSL 3 has RC4 only in its
+// legacy provider, which a system need not ship or enable, and an .xls that Excel encrypted under its
+// default password must read all the same. The cipher is a dozen lines; the hashes come from Qt.
 class Rc4 {
 public:
     explicit Rc4(QByteArrayView key) {

@@ -2,13 +2,13 @@
 
 #include "platform/office/BiffRecords.h"
 #include "platform/office/DateFormats.h"
-#include "platform/office/EncryptedWorkbook.h"
 #include "platform/office/SheetRows.h"
 #include "platform/xlsread/BiffDecryption.h"
 #include "platform/xlsread/CodePages.h"
+#include "platform/xlsread/EncryptedWorkbook.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -240,16 +240,20 @@ struct Globals {
 QString readGlobals(const QByteArray& stream, Globals& globals) {
     Records records(stream, 0);
     RecordView record;
-    QSet<int> customDates;
+    QHash<int, bool> definedFormats; // by id: whether the file's format shows a date
     QList<int> styleFormats;
     // A BIFF5 name is read once the code page is known, which may come after it.
     QList<QByteArrayView> sheetNames;
+    int sheetEntries = 0;
     while (records.next(record)) {
         const QByteArrayView d = record.data;
         switch (record.type) {
         case biff::Codepage:
-            if (d.size() >= 2 && !globals.texts.biff8)
+            if (d.size() >= 2 && !globals.texts.biff8) {
                 globals.texts.codePage = std::make_unique<CodePageDecoder>(u16(d, 0));
+                if (!globals.texts.codePage->isValid())
+                    return unknownCodePageRefusal(u16(d, 0));
+            }
             break;
         case biff::DateMode:
             if (d.size() >= 2)
@@ -259,8 +263,7 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
             if (d.size() >= 2) {
                 Continued text({d.sliced(2)});
                 const QString code = globals.texts.biff8 ? text.text() : globals.texts.shortText(text);
-                if (office::isDateFormatCode(code))
-                    customDates.insert(u16(d, 0));
+                definedFormats.insert(u16(d, 0), office::isDateFormatCode(code));
             }
             break;
         case biff::Xf:
@@ -268,6 +271,8 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
                 styleFormats << u16(d, 2);
             break;
         case biff::BoundSheet:
+            if (++sheetEntries > office::MaxWorkbookSheets)
+                return office::tooManySheetsRefusal();
             if (d.size() >= 8 && quint8(d[5]) == WorksheetKind) {
                 sheetNames << d.sliced(6);
                 globals.sheets.append({QString(), u32(d, 0)});
@@ -297,8 +302,7 @@ QString readGlobals(const QByteArray& stream, Globals& globals) {
                     return Damaged;
             }
             for (int format : styleFormats)
-                globals.dateStyles << (customDates.contains(format) ||
-                                       (format < 164 && office::isBuiltInDateFormat(format)));
+                globals.dateStyles << office::isDateFormat(definedFormats, format);
             return {};
         default:
             break;
@@ -473,14 +477,14 @@ QString decryptGlobals(QByteArray& stream, bool biff8) {
         // Excel 5.0/95 only obfuscates (XOR), its FILEPASS without the kind of the later versions.
         const QByteArray filePass =
             biff8 ? record.data.toByteArray() : QByteArray(2, '\0') + record.data.toByteArray();
-        switch (decryptBiffStream(stream, filePass, end, office::DefaultWorkbookPassword)) {
+        switch (decryptBiffStream(stream, filePass, end, DefaultWorkbookPassword)) {
         case Decryption::Done:
             return {};
         case Decryption::Damaged:
             return Damaged;
         case Decryption::WrongPassword:
         case Decryption::Unsupported:
-            return office::PasswordRefusal;
+            return PasswordRefusal;
         }
     }
     return {};

@@ -1,8 +1,6 @@
 #include "platform/xlsread/BiffWorkbook.h"
 
-#include "platform/office/CompoundFileReader.h"
-
-#include <QFile>
+#include "platform/xlsread/CompoundFileReader.h"
 
 namespace xlsread {
 
@@ -13,26 +11,22 @@ const QString NoWorkbook = QStringLiteral("文件不是Excel工作簿（没有�
 
 } // namespace
 
-QString readXlsFile(const QString& path, const QString& sheet, QStringList& names, const CellSink& cell) {
+QString readXlsBytes(const QByteArray& bytes, const QString& sheet, QStringList& names,
+                     const CellSink& cell) {
     names.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("文件不存在或无法读取");
-    const QByteArray bytes = file.readAll();
-    file.close();
     QByteArray stream;
-    office::CompoundRead read = office::readCompoundStream(bytes, QStringLiteral("Workbook"), stream);
-    if (read == office::CompoundRead::NoSuchStream)
-        read = office::readCompoundStream(bytes, QStringLiteral("Book"), stream);
+    CompoundRead read = readCompoundStream(bytes, QStringLiteral("Workbook"), stream);
+    if (read == CompoundRead::NoSuchStream)
+        read = readCompoundStream(bytes, QStringLiteral("Book"), stream);
     switch (read) {
-    case office::CompoundRead::Read:
+    case CompoundRead::Read:
         return readBiffWorkbook(std::move(stream), sheet, names, cell);
-    case office::CompoundRead::NotCompound:
+    case CompoundRead::NotCompound:
         // Excel 2.x to 4.0 wrote a bare stream of records.
         return isOldBiff(bytes) ? OldExcelRefusal : readBiffWorkbook(bytes, sheet, names, cell);
-    case office::CompoundRead::NoSuchStream:
+    case CompoundRead::NoSuchStream:
         return NoWorkbook;
-    case office::CompoundRead::Damaged:
+    case CompoundRead::Damaged:
         break;
     }
     return BrokenCompound;

@@ -12,14 +12,21 @@ namespace xlsread {
 
 namespace {
 
-// The code pages whose iconv name is not "CP" and the number.
-constexpr std::array<std::pair<int, const char*>, 12> NamedPages{{
+// The code pages whose iconv name is not "CP" and the number. The Mac's Japanese, Chinese and Korean pages
+// are the Shift JIS, Big5, EUC-KR and EUC-CN of their time, which glibc has under those names.
+constexpr std::array<std::pair<int, const char*>, 18> NamedPages{{
     {367, "ASCII"},
     {936, "GBK"},
     {950, "BIG5"},
     {1200, "UTF-16LE"},
     {1361, "JOHAB"},
     {10000, "MACINTOSH"},
+    {10001, "SJIS"},
+    {10002, "BIG5"},
+    {10003, "EUC-KR"},
+    {10008, "GB2312"},
+    {54936, "GB18030"},
+    {65001, "UTF-8"},
     {10006, "MAC-GREEK"},
     {10007, "MAC-CYRILLIC"},
     {10029, "MAC-CENTRALEUROPE"},
@@ -44,8 +51,6 @@ struct CodePageDecoder::State {
 
 CodePageDecoder::CodePageDecoder(int codePage) : m_state(std::make_unique<State>()) {
     m_state->converter = iconv_open("UTF-16LE", iconvName(codePage).constData());
-    if (m_state->converter == iconv_t(-1)) // a code page the library does not have: Windows' western one
-        m_state->converter = iconv_open("UTF-16LE", "CP1252");
 }
 
 CodePageDecoder::~CodePageDecoder() {
@@ -53,13 +58,26 @@ CodePageDecoder::~CodePageDecoder() {
         iconv_close(m_state->converter);
 }
 
+bool CodePageDecoder::isValid() const {
+    return m_state->converter != iconv_t(-1);
+}
+
 QString CodePageDecoder::decode(QByteArrayView bytes) const {
-    if (m_state->converter == iconv_t(-1))
-        return QString::fromLatin1(bytes);
+    if (!isValid())
+        return {};
     iconv(m_state->converter, nullptr, nullptr, nullptr, nullptr);
     QString text;
     // No code page makes more than one UTF-16 unit of a byte, bar a few that make two.
     std::u16string out(size_t(bytes.size()) * 2 + 4, u'\0');
+    // A stateful converter (Vietnamese 1258 holds a letter back for the accent that may follow it) gives
+    // what it holds only when told that the input ends, here or at a byte it cannot convert.
+    const auto flush = [&] {
+        char* to = reinterpret_cast<char*>(out.data());
+        size_t outLeft = out.size() * 2;
+        if (iconv(m_state->converter, nullptr, nullptr, &to, &outLeft) != size_t(-1))
+            text += QStringView(out.data(), qsizetype(out.size() - outLeft / 2));
+        iconv(m_state->converter, nullptr, nullptr, nullptr, nullptr);
+    };
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = size_t(bytes.size());
     while (inLeft > 0) {
@@ -72,12 +90,18 @@ QString CodePageDecoder::decode(QByteArrayView bytes) const {
         if (errno == E2BIG)
             continue;
         // A byte the code page does not know, or a character cut off at the end.
+        flush();
         text += QChar::ReplacementCharacter;
         ++in;
         --inLeft;
-        iconv(m_state->converter, nullptr, nullptr, nullptr, nullptr);
     }
+    flush();
     return text;
+}
+
+QString unknownCodePageRefusal(int codePage) {
+    return QStringLiteral("工作簿的文字使用代码页%1，本程序无法识别，请在Excel中另存为.xlsx后再导入")
+        .arg(codePage);
 }
 
 } // namespace xlsread

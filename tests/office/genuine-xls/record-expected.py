@@ -5,7 +5,7 @@
 # NAME.xls gets NAME.cells: a line "sheets" with the worksheet names, then one line per cell with a text,
 # "sheet row column text" (tab-separated, 0-based; tab, newline and backslash escaped), the texts as the
 # import reads them: numbers in their general form, dates "yyyy-mm-dd[ hh:mm:ss]", TRUE and FALSE.
-import os, subprocess, sys, tempfile
+import datetime, os, subprocess, sys, tempfile, unicodedata
 import xlrd
 
 def general(v):
@@ -21,28 +21,39 @@ def escape(t):
     return t.replace('\\', '\\\\').replace('\t', '\\t').replace('\n', '\\n').replace('\r', '\\r')
 
 def with_xlrd(path):
-    book = xlrd.open_workbook(path)
+    try:
+        book = xlrd.open_workbook(path)
+    except UnicodeDecodeError:
+        # An Excel 5.0 file without a CODEPAGE record: its texts are read as Windows' western page.
+        book = xlrd.open_workbook(path, encoding_override='cp1252')
+    # iconv composes a Vietnamese letter and the accent after it into one character; Python's codec
+    # leaves them apart.
+    text_of = (lambda t: unicodedata.normalize('NFC', t)) if book.codepage == 1258 else (lambda t: t)
     names, cells = [], []
     for sheet in book.sheets():
         if sheet.visibility < 0:
             continue
-        names.append(sheet.name)
+        names.append(text_of(sheet.name))
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
                 t, v = sheet.cell_type(r, c), sheet.cell_value(r, c)
                 if t == xlrd.XL_CELL_TEXT and v != '':
-                    text = v
+                    text = text_of(v)
                 elif t == xlrd.XL_CELL_NUMBER:
                     text = general(v)
                 elif t == xlrd.XL_CELL_BOOLEAN:
                     text = 'TRUE' if v else 'FALSE'
+                elif t == xlrd.XL_CELL_DATE and v < 0:
+                    text = general(v)  # no date: Excel fills the cell with #, the import takes the number
                 elif t == xlrd.XL_CELL_DATE:
-                    d = xlrd.xldate.xldate_as_datetime(v, book.datemode)
+                    # To the nearest second, as Excel shows a time.
+                    d = xlrd.xldate.xldate_as_datetime(v, book.datemode) + datetime.timedelta(microseconds=500000)
+                    d = d.replace(microsecond=0)
                     text = d.strftime('%H:%M:%S') if v < 1 else d.strftime(
                         '%Y-%m-%d' if (d.hour, d.minute, d.second) == (0, 0, 0) else '%Y-%m-%d %H:%M:%S')
                 else:
                     continue
-                cells.append((sheet.name, r, c, text))
+                cells.append((text_of(sheet.name), r, c, text))
     return names, cells
 
 def with_gnumeric(path):

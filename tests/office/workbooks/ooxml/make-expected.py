@@ -27,6 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PASSWORDS = {"agile-password-123q.xlsx": "123q"}
 THROUGH_LIBREOFFICE = {"strict-excel.xlsx", "workbook-at-package-root.xlsx"}
 RENAMED_ENTRIES = {"windows-separators.xlsx"}
+# Checked by a test of its own, its 6,000 rows of 17 mostly empty cells kept out of expected.json.
+NOT_RECORDED = {"closedxml-table-to-row-6000.xlsx"}
 # Sheets that are no worksheets although openpyxl lists them (an Excel 4.0 macro sheet).
 NOT_WORKSHEETS = {"macro-sheet.xlsm": {"Macro1"}}
 
@@ -84,7 +86,7 @@ def main():
     expected = {}
     with tempfile.TemporaryDirectory() as scratch:
         for name in sorted(os.listdir(HERE)):
-            if not name.endswith((".xlsx", ".xlsm")):
+            if not name.endswith((".xlsx", ".xlsm")) or name in NOT_RECORDED:
                 continue
             book = openpyxl.load_workbook(readable(name, scratch), data_only=True)
             sheets = []

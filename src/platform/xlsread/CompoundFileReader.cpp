@@ -1,4 +1,4 @@
-#include "platform/office/CompoundFileReader.h"
+#include "platform/xlsread/CompoundFileReader.h"
 
 #include "platform/office/CompoundFormat.h"
 
@@ -6,7 +6,9 @@
 
 #include <vector>
 
-namespace office {
+namespace xlsread {
+
+using namespace office;
 
 namespace {
 
@@ -193,4 +195,4 @@ CompoundRead readCompoundStream(const QByteArray& file, const QString& name, QBy
     return compound.read(name, stream);
 }
 
-} // namespace office
+} // namespace xlsread

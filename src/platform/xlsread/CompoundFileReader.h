@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace office {
+namespace xlsread {
 
 enum class CompoundRead { Read, NoSuchStream, NotCompound, Damaged };
 
@@ -13,4 +13,4 @@ enum class CompoundRead { Read, NoSuchStream, NotCompound, Damaged };
 // read outside it or a chain that loops.
 CompoundRead readCompoundStream(const QByteArray& file, const QString& name, QByteArray& stream);
 
-} // namespace office
+} // namespace xlsread

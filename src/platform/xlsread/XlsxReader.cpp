@@ -1,8 +1,9 @@
-#include "platform/office/XlsxReader.h"
+#include "platform/xlsread/XlsxReader.h"
 
 #include "platform/office/DateFormats.h"
 #include "platform/office/SheetRows.h"
 #include "platform/office/XmlProlog.h"
+#include "platform/office/XmlShape.h"
 #include "platform/office/ZipLibrary.h"
 
 #include <QByteArray>
@@ -10,17 +11,27 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QXmlStreamReader>
 
 #include <cmath>
 #include <memory>
 
-namespace office {
+namespace xlsread {
+
+using namespace office;
 
 namespace {
 
 const QString BrokenFile = QStringLiteral("文件已损坏或不是有效的Excel工作簿");
+const QString NameTooLong = QStringLiteral("文件已损坏或不是有效的Excel工作簿（名称或路径超过%1个字符）");
+
+// A part name, relationship id or target, or sheet name is a few dozen characters: ZIP caps a name at 65,535
+// bytes, and no writer comes near this.
+constexpr qsizetype MaxNameLength = 4096;
+// How much of a part is unpacked before its XML's shape is first checked.
+constexpr qsizetype ShapeCheckedFrom = 1 << 20;
+// The relationships of one part: a workbook's name its sheets and a few parts more.
+constexpr qsizetype MaxRelationships = 4 * MaxWorkbookSheets;
 
 struct ZipCloser {
     void operator()(zip_t* archive) const { Zip().discard(archive); }
@@ -73,6 +84,7 @@ public:
         indexEntries();
     }
     bool isOpen() const { return m_zip != nullptr; }
+    bool has(const QString& part) const { return m_entries.contains(entryKey(part)); }
     const WorkbookLimits& limits() const { return m_limits; }
     MemoryBudget& budget() { return m_budget; }
 
@@ -99,6 +111,7 @@ public:
         bytes.reserve(declared);
         char chunk[65536];
         QString error;
+        bool checkedStart = false;
         for (;;) {
             const zip_int64_t n = Zip().fread(file, chunk, sizeof chunk);
             if (n < 0) {
@@ -113,10 +126,20 @@ public:
                 break;
             }
             bytes.append(chunk, static_cast<qsizetype>(n));
+            // A part made to nest or to carry attributes without end shows it in its first bytes: it is
+            // refused there, not once it is unpacked whole.
+            if (!checkedStart && bytes.size() >= ShapeCheckedFrom) {
+                checkedStart = true;
+                error = checkXmlShape(bytes);
+                if (!error.isEmpty())
+                    break;
+            }
         }
         // zip_fclose reports a CRC mismatch of a fully read entry.
         if (Zip().fclose(file) != 0 && error.isEmpty())
             error = BrokenFile;
+        if (error.isEmpty())
+            error = checkXmlShape(bytes);
         if (!error.isEmpty())
             bytes.clear();
         return error;
@@ -221,15 +244,21 @@ QString readRelationships(XlsxFile& file, const QString& part, QHash<QString, Re
     const QString folder = folderOf(part);
     QXmlStreamReader rels(bytes);
     readToRootElement(rels);
+    qsizetype count = 0;
     while (!rels.atEnd()) {
         if (rels.readNext() != QXmlStreamReader::StartElement || rels.name() != u"Relationship")
             continue;
+        if (++count > MaxRelationships)
+            return QStringLiteral("文件已损坏或不是有效的Excel工作簿（关系超过%1个）").arg(MaxRelationships);
         const auto attributes = rels.attributes();
         if (attributes.value(QLatin1String("TargetMode")) == u"External")
             continue;
-        relationships.insert(attributes.value(QLatin1String("Id")).toString(),
-                             {attributes.value(QLatin1String("Type")).toString(),
-                              partName(folder, attributes.value(QLatin1String("Target")).toString())});
+        const QStringView id = attributes.value(QLatin1String("Id"));
+        const QStringView target = attributes.value(QLatin1String("Target"));
+        if (id.size() > MaxNameLength || target.size() > MaxNameLength)
+            return NameTooLong.arg(MaxNameLength);
+        relationships.insert(id.toString(), {attributes.value(QLatin1String("Type")).toString(),
+                                             partName(folder, target.toString())});
     }
     return xmlFailure(rels);
 }
@@ -266,6 +295,7 @@ QString readParts(XlsxFile& file, WorkbookParts& parts) {
     readToRootElement(xml);
     // Only the workbook's own properties decide the date system: extensions (x15:workbookPr) carry others.
     int depth = 1;
+    int sheetEntries = 0;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::EndElement) {
@@ -285,10 +315,18 @@ QString readParts(XlsxFile& file, WorkbookParts& parts) {
             for (const QXmlStreamAttribute& a : attributes)
                 if (a.name() == u"id")
                     id = a.value().toString();
-            // Chart, macro and dialog sheets hold no table to import.
+            const QStringView name = attributes.value(QLatin1String("name"));
+            if (name.size() > MaxNameLength)
+                return NameTooLong.arg(MaxNameLength);
+            // Chart, macro and dialog sheets hold no table to import; a sheet whose part is not in the
+            // package is left out, as other readers leave it.
             const Relationship target = targets.value(id);
-            if (isRelationshipType(target.type, u"worksheet") && !target.part.isEmpty())
-                parts.sheets << SheetEntry{attributes.value(QLatin1String("name")).toString(), target.part};
+            if (++sheetEntries > MaxWorkbookSheets)
+                return tooManySheetsRefusal();
+            if (!isRelationshipType(target.type, u"worksheet") || target.part.isEmpty() ||
+                !file.has(target.part))
+                continue;
+            parts.sheets << SheetEntry{name.toString(), target.part};
         }
     }
     return xmlFailure(xml);
@@ -332,8 +370,8 @@ QString readSharedStrings(XlsxFile& file, const QString& part, QStringList& stri
     if (part.isEmpty())
         return {};
     QByteArray bytes;
-    if (QString error = file.read(part, bytes, false); !error.isEmpty())
-        return error;
+    if (QString error = file.read(part, bytes, false); !error.isEmpty() || bytes.isEmpty())
+        return error; // a workbook without its shared texts has none
     QXmlStreamReader xml(bytes);
     readToRootElement(xml);
     while (!xml.atEnd()) {
@@ -350,9 +388,11 @@ QString readDateStyles(XlsxFile& file, const QString& part, QList<bool>& dateSty
     if (part.isEmpty())
         return {};
     QByteArray bytes;
-    if (QString error = file.read(part, bytes, false); !error.isEmpty())
-        return error;
-    QSet<int> customDates;
+    if (QString error = file.read(part, bytes, false); !error.isEmpty() || bytes.isEmpty())
+        return error; // without its styles every cell has the general format
+    // The formats the file defines, by id, whether each shows a date: a file's own format decides also
+    // under an id Excel has a built-in format for.
+    QHash<int, bool> definedFormats;
     QXmlStreamReader xml(bytes);
     readToRootElement(xml);
     bool inCellXfs = false;
@@ -361,13 +401,14 @@ QString readDateStyles(XlsxFile& file, const QString& part, QList<bool>& dateSty
         if (token == QXmlStreamReader::StartElement) {
             const auto attributes = xml.attributes();
             if (xml.name() == u"numFmt") {
-                if (isDateFormatCode(attributes.value(QLatin1String("formatCode")).toString()))
-                    customDates.insert(attributes.value(QLatin1String("numFmtId")).toInt());
+                definedFormats.insert(
+                    attributes.value(QLatin1String("numFmtId")).toInt(),
+                    isDateFormatCode(attributes.value(QLatin1String("formatCode")).toString()));
             } else if (xml.name() == u"cellXfs") {
                 inCellXfs = true;
             } else if (xml.name() == u"xf" && inCellXfs) {
-                const int id = attributes.value(QLatin1String("numFmtId")).toInt();
-                dateStyles << (customDates.contains(id) || (id < 164 && isBuiltInDateFormat(id)));
+                dateStyles << isDateFormat(definedFormats,
+                                           attributes.value(QLatin1String("numFmtId")).toInt());
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
             inCellXfs = false;
@@ -574,4 +615,4 @@ QString readXlsxPackageSheet(const QByteArray& package, const QString& sheet, Sh
     return readSheet(QString(), &package, sheet, table, limits);
 }
 
-} // namespace office
+} // namespace xlsread

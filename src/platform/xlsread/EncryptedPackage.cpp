@@ -1,8 +1,9 @@
-#include "platform/office/EncryptedPackage.h"
+#include "platform/xlsread/EncryptedPackage.h"
 
 #include "platform/office/CryptoLibrary.h"
 #include "platform/office/PasswordBytes.h"
 #include "platform/office/XmlProlog.h"
+#include "platform/office/XmlShape.h"
 
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -11,7 +12,9 @@
 #include <initializer_list>
 #include <memory>
 
-namespace office {
+namespace xlsread {
+
+using namespace office;
 
 namespace {
 
@@ -85,13 +88,13 @@ bool splitPackage(const QByteArray& encrypted, quint64& size, QByteArrayView& da
 }
 
 // Standard encryption: one AES key from the password through SHA-1, the package in ECB mode.
-Decryption decryptStandard(const QByteArray& info, const QByteArray& encrypted, const QString& password,
-                           QByteArray& package) {
+PackageDecryption decryptStandard(const QByteArray& info, const QByteArray& encrypted,
+                                  const QString& password, QByteArray& package) {
     if (info.size() < 12)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     const quint32 headerSize = qFromLittleEndian<quint32>(info.constData() + 8);
     if (headerSize < 32 || headerSize > quint32(info.size()) - 12)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     const char* header = info.constData() + 12;
     const quint32 flags = qFromLittleEndian<quint32>(header);
     const quint32 algorithm = qFromLittleEndian<quint32>(header + 8);
@@ -106,20 +109,20 @@ Decryption decryptStandard(const QByteArray& info, const QByteArray& encrypted, 
     else if (algorithm == 0x6610 && keyBits == 256)
         cipher = "AES-256-ECB";
     if (!cipher || (hashAlgorithm != 0 && hashAlgorithm != 0x8004))
-        return Decryption::Unsupported;
+        return PackageDecryption::Unsupported;
     const qsizetype verifierAt = 12 + qsizetype(headerSize);
     if (info.size() < verifierAt + 4 + 16 + 16 + 4 + 32)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     const char* verifier = info.constData() + verifierAt;
     if (qFromLittleEndian<quint32>(verifier) != 16)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     const QByteArray salt(verifier + 4, 16);
     const QByteArray encryptedVerifier(verifier + 20, 16);
     const QByteArray encryptedVerifierHash(verifier + 40, 32);
 
     Digest sha1("SHA1");
     if (!sha1.valid())
-        return Decryption::Unsupported;
+        return PackageDecryption::Unsupported;
     QByteArray hash = sha1({salt, passwordBytes(password)});
     for (quint32 i = 0; i < 50000; ++i)
         hash = sha1({littleEndian32(i), hash});
@@ -135,18 +138,18 @@ Decryption decryptStandard(const QByteArray& info, const QByteArray& encrypted, 
     const QByteArray plainVerifier = decrypt(cipher, key, {}, encryptedVerifier);
     const QByteArray verifierHash = decrypt(cipher, key, {}, encryptedVerifierHash);
     if (plainVerifier.isEmpty() || verifierHash.size() < 20)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     if (sha1({plainVerifier}) != verifierHash.left(20))
-        return Decryption::WrongPassword;
+        return PackageDecryption::WrongPassword;
     quint64 size = 0;
     QByteArrayView data;
     if (!splitPackage(encrypted, size, data))
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     package = decrypt(cipher, key, {}, data.first(data.size() - data.size() % 16));
     if (quint64(package.size()) < size)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     package.truncate(qsizetype(size));
-    return Decryption::Decrypted;
+    return PackageDecryption::Decrypted;
 }
 
 // The parameters of Agile encryption that this reader uses, from the XML of its EncryptionInfo.
@@ -195,15 +198,18 @@ bool agileAlgorithms(const AgileKey& key, QByteArray& hash, QByteArray& cipher) 
     return true;
 }
 
-Decryption decryptAgile(const QByteArray& info, const QByteArray& encrypted, const QString& password,
-                        QByteArray& package) {
+PackageDecryption decryptAgile(const QByteArray& info, const QByteArray& encrypted, const QString& password,
+                               QByteArray& package) {
     AgileKey data;
     AgileKey user;
     bool hasData = false;
     bool hasUser = false;
-    QXmlStreamReader xml(info.mid(8));
+    const QByteArrayView descriptor = QByteArrayView(info).sliced(8);
+    if (!checkXmlShape(descriptor).isEmpty())
+        return PackageDecryption::Damaged;
+    QXmlStreamReader xml(descriptor.toByteArray());
     if (!readToRootElement(xml))
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -217,19 +223,19 @@ Decryption decryptAgile(const QByteArray& info, const QByteArray& encrypted, con
         }
     }
     if (xml.hasError() || !hasData)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     if (!hasUser)
-        return Decryption::Unsupported; // opened by certificate only
+        return PackageDecryption::Unsupported; // opened by certificate only
     QByteArray hashName, cipher, dataHash, dataCipher;
     if (!agileAlgorithms(user, hashName, cipher) || !agileAlgorithms(data, dataHash, dataCipher) ||
         user.spinCount > LargestSpinCount)
-        return Decryption::Unsupported;
+        return PackageDecryption::Unsupported;
     Digest hash(hashName.constData());
     Digest segmentHash(dataHash.constData());
     if (!hash.valid() || !segmentHash.valid())
-        return Decryption::Unsupported;
+        return PackageDecryption::Unsupported;
     if (user.salt.isEmpty() || data.salt.isEmpty() || user.verifierInput.isEmpty() || user.keyValue.isEmpty())
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
 
     QByteArray spun = hash({user.salt, passwordBytes(password)});
     for (quint32 i = 0; i < user.spinCount; ++i)
@@ -242,53 +248,53 @@ Decryption decryptAgile(const QByteArray& info, const QByteArray& encrypted, con
     const QByteArray value = decrypt(cipher, keyFor("d7aa0f6d3061344e"), iv, user.verifierHash);
     const QByteArray secret = decrypt(cipher, keyFor("146e0be7abacd0d6"), iv, user.keyValue);
     if (input.isEmpty() || value.isEmpty() || secret.size() < data.keyBits / 8)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     const QByteArray inputHash = hash({input.left(user.salt.size())});
     if (inputHash != value.left(inputHash.size()))
-        return Decryption::WrongPassword;
+        return PackageDecryption::WrongPassword;
     const QByteArray key = secret.left(data.keyBits / 8);
 
     quint64 size = 0;
     QByteArrayView bytes;
     if (!splitPackage(encrypted, size, bytes))
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     package.clear();
     package.reserve(qsizetype(size));
     for (quint32 segment = 0; quint64(package.size()) < size; ++segment) {
         const qsizetype from = qsizetype(segment) * SegmentBytes;
         if (from >= bytes.size())
-            return Decryption::Damaged;
+            return PackageDecryption::Damaged;
         const QByteArrayView chunk = bytes.sliced(from, std::min(SegmentBytes, bytes.size() - from));
         const QByteArray plain =
             decrypt(dataCipher, key, fitted(segmentHash({data.salt, littleEndian32(segment)}), 16),
                     chunk.first(chunk.size() - chunk.size() % 16));
         if (plain.isEmpty())
-            return Decryption::Damaged;
+            return PackageDecryption::Damaged;
         package += plain;
     }
     package.truncate(qsizetype(size));
-    return Decryption::Decrypted;
+    return PackageDecryption::Decrypted;
 }
 
 } // namespace
 
-Decryption decryptOfficePackage(const QByteArray& info, const QByteArray& encrypted, const QString& password,
-                                QByteArray& package) {
+PackageDecryption decryptOfficePackage(const QByteArray& info, const QByteArray& encrypted,
+                                       const QString& password, QByteArray& package) {
     package.clear();
     if (!Crypto().loaded)
-        return Decryption::NoLibrary;
+        return PackageDecryption::NoLibrary;
     if (info.size() < 8)
-        return Decryption::Damaged;
+        return PackageDecryption::Damaged;
     const quint16 major = qFromLittleEndian<quint16>(info.constData());
     const quint16 minor = qFromLittleEndian<quint16>(info.constData() + 2);
-    Decryption result = Decryption::Unsupported;
+    PackageDecryption result = PackageDecryption::Unsupported;
     if (major == 4 && minor == 4)
         result = decryptAgile(info, encrypted, password, package);
     else if (major >= 2 && major <= 4 && minor == 2)
         result = decryptStandard(info, encrypted, password, package);
-    if (result != Decryption::Decrypted)
+    if (result != PackageDecryption::Decrypted)
         package.clear();
     return result;
 }
 
-} // namespace office
+} // namespace xlsread

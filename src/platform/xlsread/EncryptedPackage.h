@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace office {
+namespace xlsread {
 
-enum class Decryption {
+enum class PackageDecryption {
     Decrypted,
     WrongPassword,
     Unsupported, // an encryption this reader does not know (RC4, extensible, certificates only)
@@ -17,7 +17,7 @@ enum class Decryption {
 // "EncryptionInfo" and "EncryptedPackage" streams: Standard encryption (AES, SHA-1) and Agile encryption
 // (AES in CBC mode under any hash libcrypto knows). The package is the ZIP file the workbook was before it
 // was encrypted.
-Decryption decryptOfficePackage(const QByteArray& info, const QByteArray& encrypted, const QString& password,
-                                QByteArray& package);
+PackageDecryption decryptOfficePackage(const QByteArray& info, const QByteArray& encrypted,
+                                       const QString& password, QByteArray& package);
 
-} // namespace office
+} // namespace xlsread

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace office {
+namespace xlsread {
 
 enum class EncryptedWorkbook {
     None,    // not an encrypted package: an .xls or no compound document at all
@@ -21,4 +21,4 @@ inline const QString PasswordRefusal = QStringLiteral("文件设置了打开密�
 // package decrypted with the default password, or the reason it cannot be read.
 EncryptedWorkbook readEncryptedWorkbook(const QByteArray& file, QByteArray& package, QString& reason);
 
-} // namespace office
+} // namespace xlsread
