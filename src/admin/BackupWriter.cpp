@@ -145,8 +145,10 @@ QString writeDateKeys(const TClt_DM1& dm, int kind) {
 QString archivePath(const TClt_DM1& dm, int kind, const QDateTime& time, const QString& target) {
     if (kind == ManualKind)
         return target;
+    // Two backups in one second (a clock that stands still, or one set back) each keep their own archive.
     const QString folder = BackupFolder(dm);
-    return folder.isEmpty() ? QString() : folder + BackupBaseName(kind, time) + QStringLiteral(".zip");
+    return folder.isEmpty() ? QString()
+                            : UntakenPath(folder + BackupBaseName(kind, time), QStringLiteral(".zip"));
 }
 
 } // namespace

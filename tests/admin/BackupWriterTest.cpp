@@ -39,6 +39,19 @@ TEST_F(BackupWriterTest, AnExitBackupHoldsTheDataCopyAndEveryTemplateAndIsLogged
     EXPECT_FALSE(os::IniFile(file("config.ini")).readString("Bak_Cfg", "B_lastdate0").isEmpty());
 }
 
+// Two exit backups in one second (a clock that stands still) each keep their archive, and each log row names
+// its own.
+TEST_F(BackupWriterTest, TwoExitBackupsInOneSecondKeepTwoArchives) {
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}).toStdString(), "");
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}).toStdString(), "");
+    const QString first = file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip");
+    const QString second = file("自动备份数据/9.1_管理员_退出备份_20230829183005(2).zip");
+    EXPECT_EQ(logRows(), (QStringList{"退出备份|2023-08-29 18:30:05|" + first + "|管理员",
+                                      "退出备份|2023-08-29 18:30:05|" + second + "|管理员"}));
+    EXPECT_TRUE(archiveEntries(first).contains("9.1_管理员_退出备份_20230829183005_data.bak"));
+    EXPECT_TRUE(archiveEntries(second).contains("9.1_管理员_退出备份_20230829183005_data.bak"));
+}
+
 // The temporary files of template saves, killed or under way, are not packed; the shop's other files are.
 TEST_F(BackupWriterTest, ABackupWithTemplatesPacksNoTemporaryFileOfATemplateSave) {
     writeFile(file("Print/.ss_sale1.fr3.kvx-partial-A1b2C3"), "<half");
