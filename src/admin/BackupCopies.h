@@ -19,6 +19,8 @@ QString MailBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 // made and logged, whose log rows expire now (as PruneBackups decides) and that no remaining row names, are
 // deleted there by their exact names, with their partial uploads, when the folder's listing (read up to a
 // bound) names them; a failure of that, and a listing cut at the bound, are logged ("L_10000"), never shown.
+// Every transfer of the copies, mail or FTP, is bounded in time as well (too slow a line, or longer than its
+// size allows): a server that trickles ends it with a reason that says so, and the backup goes on.
 QString FtpBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 
 // Whether a file name is exactly one that this version gives its archives: BackupBaseName() + ".zip", or
