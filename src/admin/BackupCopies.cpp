@@ -155,14 +155,16 @@ ExpiredBackups deleteExpiredRows(int retentionDays) {
 constexpr qint64 MaxListingBytes = 1 << 20;
 
 // Every transfer of the copies is bounded in time, so that a server that trickles its answers never holds
-// the exit: slower than LowestCopySpeed bytes a second over the read time-out, or longer than a few minutes
-// plus the time its bytes take at SlowLineSpeed, ends it.
+// the exit: slower than LowestCopySpeed bytes a second for half a minute, or longer than a few minutes plus
+// the time its bytes take at SlowLineSpeed, ends it.
 constexpr int LowestCopySpeed = 1024;
+constexpr int LowSpeedTimeMs = 30 * 1000;
 constexpr qint64 SlowLineSpeed = 32 * 1024;
 constexpr qint64 CopyBaseTimeMs = 5 * 60 * 1000;
 
 net::ServerAccount bounded(net::ServerAccount account, qint64 bytes) {
     account.lowSpeedBytesPerSecond = LowestCopySpeed;
+    account.lowSpeedTimeMs = qMax(account.responseTimeoutMs, LowSpeedTimeMs);
     account.totalTimeoutMs = int(qMin<qint64>(CopyBaseTimeMs + qMax<qint64>(bytes, 0) * 1000 / SlowLineSpeed,
                                               std::numeric_limits<int>::max()));
     return account;

@@ -15,6 +15,10 @@ long seconds(int ms) {
     return long((ms + 999) / 1000);
 }
 
+int lowSpeedTime(const ServerAccount& account) {
+    return account.lowSpeedTimeMs > 0 ? account.lowSpeedTimeMs : account.responseTimeoutMs;
+}
+
 // The commands whose verb is kept; a line that is none of them (the Base64 lines of a login) is not.
 const QList<QByteArray> KnownCommands = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "USER",
                                          "PASS", "PBSZ", "PROT",     "PWD",  "CWD",  "OPTS", "TYPE", "PASV",
@@ -125,7 +129,7 @@ void CurlTransfer::setAccount(const ServerAccount& account, const char* protocol
     Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(account.connectTimeoutMs));
     Curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(account.responseTimeoutMs));
     Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, long(qMax(account.lowSpeedBytesPerSecond, 1)));
-    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(account.responseTimeoutMs));
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(lowSpeedTime(account)));
     if (account.totalTimeoutMs > 0)
         Curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, long(account.totalTimeoutMs));
     m_limits = account;
@@ -165,8 +169,8 @@ TransferResult CurlTransfer::perform() {
                                           QStringLiteral("DATA")};
     if (rc == CURLE_OPERATION_TIMEDOUT && DataCommands.contains(m_command))
         return {false,
-                tooSlowText(qMax(m_limits.lowSpeedBytesPerSecond, 1),
-                            int(seconds(m_limits.responseTimeoutMs)), int(seconds(m_limits.totalTimeoutMs))),
+                tooSlowText(qMax(m_limits.lowSpeedBytesPerSecond, 1), int(seconds(lowSpeedTime(m_limits))),
+                            int(seconds(m_limits.totalTimeoutMs))),
                 library,
                 {},
                 int(rc),

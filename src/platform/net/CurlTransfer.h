@@ -22,8 +22,10 @@ struct ServerAccount {
     // Implicit TLS from the first byte (SMTP: always on port 465); otherwise STARTTLS (FTP: AUTH TLS), which
     // a transfer with a user name requires and one without takes when the server offers it.
     bool implicitTls = false;
-    // A transfer slower than this many bytes a second over responseTimeoutMs ends (1: only one that stalls).
+    // A transfer slower than this many bytes a second over lowSpeedTimeMs (0: responseTimeoutMs) ends (1:
+    // only one that stalls).
     int lowSpeedBytesPerSecond = 1;
+    int lowSpeedTimeMs = 0;
     // The longest a whole transfer may take, connection and login included; 0 for no bound.
     int totalTimeoutMs = 0;
 };
