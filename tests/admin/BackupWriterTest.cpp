@@ -1,5 +1,6 @@
 #include "admin/BackupWriter.h"
 #include "admin/BackupFixture.h"
+#include "admin/RestoreApply.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/SaveFileDialog.h"
@@ -68,11 +69,16 @@ TEST_F(BackupWriterTest, AnExitBackupWorksInAFolderWhoseDataPathIsNearTheLongest
         ASSERT_TRUE(QFile::copy(folder.dataFile(), deep + "/" + DataFileName()));
         AppRoot = deep;
         const QString result = BackupData(*dm, 0, ExitTime, {});
+        const QString archive = deep + "/自动备份数据/9.1_管理员_退出备份_20230829183005.zip";
+        // And it restores there.
+        const VerifiedBackup verified = VerifyBackupFile(archive, AppPath("T_Zip"));
+        const QString restored =
+            verified.message.isEmpty() ? RestoreFiles(verified.entries) : verified.message;
         AppRoot = oldRoot;
         EXPECT_EQ(result.toStdString(), "") << length;
-        const QString archive = deep + "/自动备份数据/9.1_管理员_退出备份_20230829183005.zip";
         EXPECT_TRUE(archiveEntries(archive).contains("9.1_管理员_退出备份_20230829183005_data.bak"))
             << length;
+        EXPECT_EQ(restored.toStdString(), "") << length;
     }
 }
 
