@@ -286,6 +286,12 @@ TEST_F(BackupCopiesTest, OnlyTheExpiredArchivesThisInstallationLoggedGoFromTheSe
             const QString name = BackupBaseName(0, when) + ".zip";
             addLogRow(QStringLiteral("退出备份"), when, file("自动备份数据/" + name));
             (days > 30 ? expired : stay) << name;
+            // Two exits in one second: the second archive is named with "(2)".
+            if (hour == 9 && (days == 35 || days == 5)) {
+                const QString second = BackupBaseName(0, when) + "(2).zip";
+                addLogRow(QStringLiteral("退出备份"), when, file("自动备份数据/" + second));
+                (days > 30 ? expired : stay) << second;
+            }
         }
     const QString oldPartial = net::partialUploadName(expired.first());
     // Another installation's archives, names that only look like one, and names a server gives with a
