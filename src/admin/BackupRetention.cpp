@@ -92,81 +92,119 @@ QDate StoredDate(const QString& text) {
     return QDate::fromString(text.trimmed().left(10), Qt::ISODate);
 }
 
-PruneDecision DecidePruning(const QList<BackupLogRow>& rowsByKey, int retentionDays, const QDate& today,
-                            const QDate& newestNote) {
-    PruneDecision decision;
-    if (retentionDays <= 0 || rowsByKey.isEmpty())
-        return decision;
+namespace {
+
+// How the backups of the log stand in the count of days, in key order.
+struct DayTable {
+    QList<QDate> made;
+    QList<int>
+        countedAt; // the days counted when each was made (one more for one made under a clock set back)
+    QList<BackupDayCount::Step> steps;
+    QList<QDate> newestBefore;
+    QList<qsizetype> evidence; // the backup each one's count rests on, -1 for none
+    QDate newestBackup;
+    BackupDayCount::Step todayStep = BackupDayCount::Step::SameDay;
+    int counted = 0; // the days counted up to today
+};
+
+// A backup dated before the newest date seen, or on it but at an earlier time, was made under a clock set
+// back: it may have been made as late as the day after that newest date, so the first day counted after it
+// may be the day it was made on, and counts nothing for it. The last backup of that newest date is its
+// evidence, kept while it is, so that the count stays what it was when older backups go; so is the backup a
+// jump ahead left (a date back after the jump takes the count back there), and, for a backup of the newest
+// date, the one before it of that date.
+DayTable dayTable(const QList<BackupLogRow>& rowsByKey, const QDate& today) {
     const qsizetype count = rowsByKey.size();
-    QList<QDate> made(count);
-    for (qsizetype i = 0; i < count; ++i)
-        made[i] = StoredDate(rowsByKey[i].madeText);
-    // The days counted when each backup was made, and how each date moved the count.
+    DayTable t{QList<QDate>(count),
+               QList<int>(count, 0),
+               QList<BackupDayCount::Step>(count),
+               QList<QDate>(count),
+               QList<qsizetype>(count, -1),
+               {},
+               BackupDayCount::Step::SameDay,
+               0};
     BackupDayCount days;
-    QList<int> countedAt(count, 0);
-    QList<BackupDayCount::Step> steps(count, BackupDayCount::Step::SameDay);
-    QList<QDate> newestBefore(count);
-    // A backup dated before the newest date seen, or on it but at an earlier time, was made under a clock
-    // set back: it may have been made as late as the day after that newest date, so the first day counted
-    // after it may be the day it was made on, and counts nothing for it. The last backup of that newest date
-    // is its evidence, kept while it is, so that the count stays what it was when older backups go.
     QHash<QDate, qsizetype> lastOfDate;
     QList<QDateTime> times(count);
-    QList<qsizetype> evidence(count, -1);
     for (qsizetype i = 0; i < count; ++i) {
+        t.made[i] = StoredDate(rowsByKey[i].madeText);
         times[i] = QDateTime::fromString(rowsByKey[i].madeText.trimmed(), StoredTimeFormat);
-        newestBefore[i] = days.newest();
-        const auto last = lastOfDate.constFind(newestBefore[i]);
-        const bool setBack = made[i].isValid() && last != lastOfDate.cend() &&
-                             (made[i] < newestBefore[i] || (times[i].isValid() && times[i] < times[*last]));
-        steps[i] = days.see(made[i]);
-        countedAt[i] = days.counted() + (setBack ? 1 : 0);
-        // A jump ahead keeps the backup it jumped from (a date back after it takes the count back there), and
-        // a backup of the newest date the one before it of that date, so that the count stays as it was.
-        if (last != lastOfDate.cend() &&
-            (setBack || steps[i] == BackupDayCount::Step::Jump || steps[i] == BackupDayCount::Step::SameDay))
-            evidence[i] = *last;
-        if (made[i].isValid()) {
-            const auto mine = lastOfDate.constFind(made[i]);
+        t.newestBefore[i] = days.newest();
+        const auto last = lastOfDate.constFind(t.newestBefore[i]);
+        const bool setBack =
+            t.made[i].isValid() && last != lastOfDate.cend() &&
+            (t.made[i] < t.newestBefore[i] || (times[i].isValid() && times[i] < times[*last]));
+        t.steps[i] = days.see(t.made[i]);
+        t.countedAt[i] = days.counted() + (setBack ? 1 : 0);
+        if (last != lastOfDate.cend() && (setBack || t.steps[i] == BackupDayCount::Step::Jump ||
+                                          t.steps[i] == BackupDayCount::Step::SameDay))
+            t.evidence[i] = *last;
+        if (t.made[i].isValid()) {
+            const auto mine = lastOfDate.constFind(t.made[i]);
             if (mine == lastOfDate.cend() || !(times[i] < times[*mine]))
-                lastOfDate.insert(made[i], i);
+                lastOfDate.insert(t.made[i], i);
         }
     }
-    const QDate newestBackup = days.newest();
-    const BackupDayCount::Step todayStep = days.see(today);
-    // From the newest backup back: the backups of the newest retentionDays + 1 days that have a backup, today
-    // (the day of the backup just made) among them.
-    QList<bool> guarded(count, false);
+    t.newestBackup = days.newest();
+    t.todayStep = days.see(today);
+    t.counted = days.counted();
+    return t;
+}
+
+// From the newest backup back: the backups of the newest retentionDays + 1 days that have a backup, today
+// (the day of the backup just made) among them.
+QList<bool> guardedBackups(const QList<QDate>& made, int retentionDays, const QDate& today) {
+    QList<bool> guarded(made.size(), false);
     QSet<QDate> guardDays{today};
-    for (qsizetype i = count - 1; i >= 0; --i) {
+    for (qsizetype i = made.size() - 1; i >= 0; --i) {
         if (made[i].isValid())
             guardDays.insert(made[i]);
         if (guardDays.size() > retentionDays + 1)
             break;
         guarded[i] = true;
     }
-    const bool noteLater = newestNote.isValid() && today < newestNote;
-    QList<bool> aged(count, false);
-    for (qsizetype i = 0; i < count; ++i)
-        aged[i] = made[i].isValid() && days.counted() - countedAt[i] > retentionDays && !noteLater;
+    return guarded;
+}
+
+// The backups that stay: not aged, guarded, without a date, the evidence of one that stays, and every one
+// after one that stays (backups expire oldest first: the days counted for a backup kept are those of the
+// backups after it, which stay with it).
+QList<bool> keptBackups(const DayTable& t, const QList<bool>& aged, const QList<bool>& guarded) {
+    const qsizetype count = t.made.size();
     QList<bool> kept(count, false);
     for (qsizetype i = count - 1; i >= 0; --i) {
-        kept[i] = kept[i] || !made[i].isValid() || !aged[i] || guarded[i];
-        if (kept[i] && evidence[i] >= 0)
-            kept[evidence[i]] = true;
+        kept[i] = kept[i] || !t.made[i].isValid() || !aged[i] || guarded[i];
+        if (kept[i] && t.evidence[i] >= 0)
+            kept[t.evidence[i]] = true;
     }
-    // Backups expire oldest first: the days counted for a backup kept are those of the backups after it,
-    // which stay with it.
     bool keptBefore = false;
     for (qsizetype i = 0; i < count; ++i) {
         kept[i] = kept[i] || keptBefore;
-        keptBefore = keptBefore || (kept[i] && made[i].isValid());
+        keptBefore = keptBefore || (kept[i] && t.made[i].isValid());
     }
+    return kept;
+}
+
+} // namespace
+
+PruneDecision DecidePruning(const QList<BackupLogRow>& rowsByKey, int retentionDays, const QDate& today,
+                            const QDate& newestNote) {
+    PruneDecision decision;
+    if (retentionDays <= 0 || rowsByKey.isEmpty())
+        return decision;
+    const qsizetype count = rowsByKey.size();
+    const DayTable t = dayTable(rowsByKey, today);
+    const QList<bool> guarded = guardedBackups(t.made, retentionDays, today);
+    const bool noteLater = newestNote.isValid() && today < newestNote;
+    QList<bool> aged(count, false);
+    for (qsizetype i = 0; i < count; ++i)
+        aged[i] = t.made[i].isValid() && t.counted - t.countedAt[i] > retentionDays && !noteLater;
+    const QList<bool> kept = keptBackups(t, aged, guarded);
     int held = 0;
     qsizetype oldestHeld = count;
     bool heldByGuard = false;
     for (qsizetype i = 0; i < count; ++i) {
-        const bool datedOut = made[i].isValid() && made[i].daysTo(today) > retentionDays;
+        const bool datedOut = t.made[i].isValid() && t.made[i].daysTo(today) > retentionDays;
         if (!kept[i])
             decision.expired << rowsByKey[i].key;
         else if (datedOut) {
@@ -177,11 +215,11 @@ PruneDecision DecidePruning(const QList<BackupLogRow>& rowsByKey, int retentionD
     }
     if (held == 0)
         return decision;
-    // The steps after the oldest backup kept that counted nothing.
+    // The steps from the oldest backup kept on that counted nothing.
     UncountedSteps uncounted;
     for (qsizetype i = oldestHeld; i < count; ++i)
-        uncounted.note(steps[i], made[i], newestBefore[i], false);
-    uncounted.note(todayStep, today, newestBackup, true);
+        uncounted.note(t.steps[i], t.made[i], t.newestBefore[i], false);
+    uncounted.note(t.todayStep, today, t.newestBackup, true);
     QStringList why;
     if (noteLater)
         why << QStringLiteral("今天（%1）早于最新单据的保存日期（%2）").arg(day(today), day(newestNote));
