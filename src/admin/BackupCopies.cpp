@@ -1,6 +1,7 @@
 #include "admin/BackupCopies.h"
 
 #include "admin/BackupRetention.h"
+#include "admin/ReplacedDataCopies.h"
 
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <limits>
 
 namespace {
 
@@ -107,7 +109,6 @@ struct ExpiredBackups {
     QString heldBack;
     QList<qint64> rows;
     QStringList orphans; // archives that no remaining row names
-    QDate oldestKept;    // the earliest date of the rows that remain
 };
 
 // The backups of the log that have expired, as DecidePruning decides on the log and the newest note's date.
@@ -123,16 +124,11 @@ ExpiredBackups expiredBackups(db::Connection& connection, int retentionDays) {
     const QDate newestNote = StoredDate(
         connection.scalar(QStringLiteral("select max(opdate) from xt_log where logflag=0")).toString());
     const PruneDecision decision = DecidePruning(rows, retentionDays, QDate::currentDate(), newestNote);
-    ExpiredBackups expired{decision.heldBack, decision.expired, {}, {}};
+    ExpiredBackups expired{decision.heldBack, decision.expired, {}};
     QSet<QString> remaining;
-    for (const BackupLogRow& row : rows) {
-        if (decision.expired.contains(row.key))
-            continue;
-        remaining << files.value(row.key);
-        const QDate made = StoredDate(row.madeText);
-        if (made.isValid() && (!expired.oldestKept.isValid() || made < expired.oldestKept))
-            expired.oldestKept = made;
-    }
+    for (const BackupLogRow& row : rows)
+        if (!decision.expired.contains(row.key))
+            remaining << files.value(row.key);
     for (const qint64 id : decision.expired) {
         const QString file = files.value(id);
         if (!file.isEmpty() && !remaining.contains(file) && !expired.orphans.contains(file))
@@ -155,26 +151,24 @@ ExpiredBackups deleteExpiredRows(int retentionDays) {
     return expired;
 }
 
-// The copies of the data file that restores replaced, kept in 自动备份数据: removed once older than the
-// backups are kept and than every backup that remains, so that a wrong clock takes none before the backups
-// made with it. Their time is the stamp in their name.
-void pruneReplacedDataCopies(int retentionDays, const QDate& oldestKept) {
-    static const QRegularExpression name(QStringLiteral(R"(_恢复前_(\d{14})(\(\d+\))?_data\.bak$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QDir folder(AppPath(QStringLiteral("自动备份数据")));
-    const QDate today = QDate::currentDate();
-    for (const QFileInfo& copy : folder.entryInfoList({QStringLiteral("*_data.bak")}, QDir::Files)) {
-        const QRegularExpressionMatch match = name.match(copy.fileName());
-        if (!match.hasMatch() || copy.isSymLink())
-            continue;
-        const QDate made = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss")).date();
-        if (made.isValid() && made.daysTo(today) > retentionDays && oldestKept.isValid() && made < oldestKept)
-            QFile::remove(copy.filePath());
-    }
-}
-
 // The most of a server's folder listing that is read: some ten thousand names of archives.
 constexpr qint64 MaxListingBytes = 1 << 20;
+
+// Every transfer of the copies is bounded in time, so that a server that trickles its answers never holds
+// the exit: slower than LowestCopySpeed bytes a second for half a minute, or longer than a few minutes plus
+// the time its bytes take at SlowLineSpeed, ends it.
+constexpr int LowestCopySpeed = 1024;
+constexpr int LowSpeedTimeMs = 30 * 1000;
+constexpr qint64 SlowLineSpeed = 32 * 1024;
+constexpr qint64 CopyBaseTimeMs = 5 * 60 * 1000;
+
+net::ServerAccount bounded(net::ServerAccount account, qint64 bytes) {
+    account.lowSpeedBytesPerSecond = LowestCopySpeed;
+    account.lowSpeedTimeMs = qMax(account.responseTimeoutMs, LowSpeedTimeMs);
+    account.totalTimeoutMs = int(qMin<qint64>(CopyBaseTimeMs + qMax<qint64>(bytes, 0) * 1000 / SlowLineSpeed,
+                                              std::numeric_limits<int>::max()));
+    return account;
+}
 
 // The archives on the server that this installation made and whose log rows have expired now: the names of
 // the expired archives that no remaining row names, and their partial uploads; never the one just uploaded.
@@ -206,7 +200,8 @@ void pruneServerCopies(const net::ServerAccount& account, const QString& folder,
         return;
     QStringList names;
     bool cut = false;
-    net::TransferResult done = net::listFolder(account, folder, names, MaxListingBytes, &cut);
+    const net::ServerAccount listing = bounded(account, MaxListingBytes);
+    net::TransferResult done = net::listFolder(listing, folder, names, MaxListingBytes, &cut);
     if (done.ok && cut)
         WriteErrorLog(
             0, -1, 0, QStringLiteral("L_10000"),
@@ -217,7 +212,7 @@ void pruneServerCopies(const net::ServerAccount& account, const QString& folder,
         if (expired.contains(name) && !listed.contains(name))
             listed << name;
     if (done.ok)
-        done = net::deleteFiles(account, folder, listed);
+        done = net::deleteFiles(bounded(account, 0), folder, listed);
     if (!done.ok)
         WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"),
                       QStringLiteral("ftp服务器上的旧备份未能删除：") + done.logText());
@@ -233,8 +228,8 @@ bool IsBackupArchive(const QString& path) {
 
 bool IsProgramArchiveName(const QString& fileName) {
     static const QRegularExpression name(
-        QStringLiteral(
-            "^%1_[^/\\\\\\s][^/\\\\]*_(退出备份|软件定时备份|数据库定时备份|手动备份)_\\d{14}\\.zip$")
+        QStringLiteral("^%1_[^/\\\\\\s][^/"
+                       "\\\\]*_(退出备份|软件定时备份|数据库定时备份|手动备份)_\\d{14}(\\(\\d+\\))?\\.zip$")
             .arg(QRegularExpression::escape(VersionText())));
     return name.match(fileName).hasMatch();
 }
@@ -243,7 +238,8 @@ QString MailBackup(TClt_DM1& dm, int mode, QString* reason) {
     const net::ServerAccount account{dm.E_host.trimmed(),   dm.E_port, dm.E_username.trimmed(),
                                      dm.E_password,         5000,      5000,
                                      dm.TrustedCertificates};
-    const net::TransferResult sent = net::sendMail(account, backupMail(dm, mode));
+    const qint64 attached = mode == CopyBackupMode ? QFileInfo(dm.LastBackupFile).size() * 4 / 3 : 0;
+    const net::TransferResult sent = net::sendMail(bounded(account, attached), backupMail(dm, mode));
     return sent.ok ? QString() : failed(QStringLiteral("E_10000"), sent, reason);
 }
 
@@ -260,15 +256,15 @@ QString FtpBackup(TClt_DM1& dm, int mode, QString* reason) {
             return failed(QStringLiteral("E_10001"), text);
         }
         const QString name = QFileInfo(dm.LastBackupFile).fileName();
-        sent = net::uploadFile(account, dm.F_folder.trimmed(), name, archive);
+        sent = net::uploadFile(bounded(account, archive.size()), dm.F_folder.trimmed(), name, archive);
         if (sent.ok)
             pruneServerCopies(account, dm.F_folder.trimmed(), name, dm.B_retentiondays);
     } else {
         QBuffer text;
         text.setData(ftpTestText());
         text.open(QIODevice::ReadOnly);
-        sent = net::uploadFile(account, dm.F_folder.trimmed(), QStringLiteral("Tolvane数据备份_验证文件.txt"),
-                               text);
+        sent = net::uploadFile(bounded(account, text.size()), dm.F_folder.trimmed(),
+                               QStringLiteral("Tolvane数据备份_验证文件.txt"), text);
     }
     return sent.ok ? QString() : failed(QStringLiteral("E_10001"), sent, reason);
 }
@@ -285,7 +281,9 @@ void PruneBackups(const TClt_DM1& dm) {
             WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"), message);
         return;
     }
-    pruneReplacedDataCopies(dm.B_retentiondays, expired.oldestKept);
+    if (const QString unwritten = PruneReplacedDataCopies(dm.B_retentiondays); !unwritten.isEmpty())
+        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"),
+                      QStringLiteral("恢复前的数据副本的记录未能写入：") + unwritten);
     const QStringList folders = backupFolders(dm);
     for (const QString& file : expired.orphans)
         if (isPrunable(file, folders))

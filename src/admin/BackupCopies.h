@@ -19,16 +19,20 @@ QString MailBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 // made and logged, whose log rows expire now (as PruneBackups decides) and that no remaining row names, are
 // deleted there by their exact names, with their partial uploads, when the folder's listing (read up to a
 // bound) names them; a failure of that, and a listing cut at the bound, are logged ("L_10000"), never shown.
+// Every transfer of the copies, mail or FTP, is bounded in time as well (too slow a line, or longer than its
+// size allows): a server that trickles ends it with a reason that says so, and the backup goes on.
 QString FtpBackup(TClt_DM1& dm, int mode, QString* reason = nullptr);
 
-// Whether a file name is exactly one that this version gives its archives: BackupBaseName() + ".zip".
+// Whether a file name is exactly one that this version gives its archives: BackupBaseName() + ".zip", or
+// with "(2)", "(3)", … before ".zip" when that name was taken.
 bool IsProgramArchiveName(const QString& fileName);
 
 // Deletes the backups that have expired after B_retentiondays days (0 or below keeps every backup; which
 // expire, and when a clock that looks wrong holds the pruning back, DecidePruning says): their xt_baklog
 // rows in one transaction, then their archives, but only regular .zip files inside the backup folders
-// that no remaining row names; and the copies of data files replaced by restores, in 自动备份数据, whose
-// stamp is as old. Failures, and backups kept that their dates alone would let expire, are logged
+// that no remaining row names; and the copies of data files replaced by restores that the program recorded,
+// once as many backup days have passed after them (PruneReplacedDataCopies). Failures, and backups kept that
+// their dates alone would let expire, are logged
 // ("L_10000"), never shown.
 void PruneBackups(const TClt_DM1& dm);
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 namespace {
 
@@ -52,8 +53,14 @@ void writeArchive(const TClt_DM1& dm, int kind, const QDateTime& time, const QSt
     const QString staging = stagingFolder();
     if (!QDir().mkpath(staging))
         throw db::DbError(QStringLiteral("无法建立文件夹：") + staging);
-    db::copyDatabase(AppPath(DataFileName()),
-                     staging + QLatin1Char('/') + BackupBaseName(kind, time) + QStringLiteral("_data.bak"));
+    // The database writes its copy under a short name, which fits wherever the data file itself opens (the
+    // database limits the length of the paths it opens), and the copy then takes its name in the archive.
+    const QString shortCopy = staging + QStringLiteral("/d.bak");
+    const QString dataCopy =
+        staging + QLatin1Char('/') + BackupBaseName(kind, time) + QStringLiteral("_data.bak");
+    db::copyDatabase(AppPath(DataFileName()), shortCopy);
+    if (!QFile::rename(shortCopy, dataCopy))
+        throw db::DbError(QStringLiteral("无法建立文件：") + dataCopy);
     if (dm.B_print0 == 1 && !CopyDirectory(AppPath(QStringLiteral("Print")),
                                            staging + QStringLiteral("/Print"), IsPartialTemplate))
         throw db::DbError(QStringLiteral("复制打印样式失败"));
@@ -145,8 +152,23 @@ QString writeDateKeys(const TClt_DM1& dm, int kind) {
 QString archivePath(const TClt_DM1& dm, int kind, const QDateTime& time, const QString& target) {
     if (kind == ManualKind)
         return target;
+    // Two backups in one second (a clock that stands still, or one set back) each keep their own archive.
     const QString folder = BackupFolder(dm);
-    return folder.isEmpty() ? QString() : folder + BackupBaseName(kind, time) + QStringLiteral(".zip");
+    return folder.isEmpty() ? QString()
+                            : UntakenPath(folder + BackupBaseName(kind, time), QStringLiteral(".zip"));
+}
+
+// For a failed backup: the folder of the staging copy or of the archive whose disk has less room left than
+// a copy of the data file takes, "" when both have room.
+QString fullDiskFolder(const QString& archive) {
+    const qint64 needed = QFileInfo(AppPath(DataFileName())).size();
+    for (const QString& folder : {stagingFolder(), QFileInfo(archive).absolutePath()}) {
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.isReady() && !disk.isReadOnly() && disk.bytesTotal() > 0 &&
+            disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+            return QDir::toNativeSeparators(folder);
+    }
+    return {};
 }
 
 } // namespace
@@ -194,8 +216,13 @@ QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString&
     }
     if (kind != ManualKind)
         return result;
-    if (!result.isEmpty())
-        return QStringLiteral("备份失败！");
+    if (!result.isEmpty()) {
+        const QString full = fullDiskFolder(archive);
+        return full.isEmpty()
+                   ? QStringLiteral("备份失败！")
+                   : QStringLiteral("备份失败！\r\n磁盘空间不足：%1 所在的磁盘已满，请清理磁盘后再备份。")
+                         .arg(full);
+    }
     return (QStringList{QStringLiteral("备份成功！")} + skipped).join(QStringLiteral("\r\n"));
 }
 

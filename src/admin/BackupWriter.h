@@ -22,10 +22,10 @@ QString BackupFolder(const TClt_DM1& dm);
 // for kind 3, else in the backup folder), then the xt_baklog row; after a logged backup the mail and FTP
 // copies, the pruning and the date keys of config.ini. The staging folder is left empty. Hidden partial
 // archives that killed backups left beside the target, untouched for an hour, are removed first.
-// Kind 3: "备份成功！" or "备份失败！". Other kinds: "" on success, else the reason. A failure's reason is
-// written to the error log ("L_10001"). A copy that is switched on but has no password in the secret store
-// is not sent and is logged ("E_10000" mail, "E_10001" FTP), and so is a copy that failed; kind 3 says
-// either on the lines after "备份成功！".
+// Kind 3: "备份成功！" or "备份失败！", this followed by the folder whose disk is full when one is. Other
+// kinds: "" on success, else the reason. A failure's reason is written to the error log ("L_10001"). A copy
+// that is switched on but has no password in the secret store is not sent and is logged ("E_10000" mail,
+// "E_10001" FTP), and so is a copy that failed; kind 3 says either on the lines after "备份成功！".
 QString BackupData(TClt_DM1& dm, int kind, const QDateTime& time, const QString& target);
 
 // The backup on exit: with B_flag0 1, BackupData of kind 0 now; failures go to the error log only.

@@ -1,8 +1,11 @@
 #include "admin/RestoreApply.h"
 
+#include "admin/ReplacedDataCopies.h"
+
 #include "core/AppGlobals.h"
 #include "core/DataConnection.h"
 #include "core/DataFileSchema.h"
+#include "core/ErrorLog.h"
 #include "core/FileRoutines.h"
 #include "platform/db/Connection.h"
 #include "platform/db/ConnectionManager.h"
@@ -59,21 +62,24 @@ void restoreData(const RestoreEntry& entry) {
     if (!QDir().mkpath(AppPath(QStringLiteral("自动备份数据"))))
         throw db::DbError(QStringLiteral("无法建立文件夹：") + AppPath(QStringLiteral("自动备份数据")));
     rebuildDerived(entry.path);
-    const PoolPause pause;
-    db::replaceDatabaseFile(AppPath(DataFileName()), entry.path,
-                            ReplacedDataCopyPath(QDateTime::currentDateTime()));
+    const QString kept = ReplacedDataCopyPath(QDateTime::currentDateTime());
+    {
+        const PoolPause pause;
+        db::replaceDatabaseFile(AppPath(DataFileName()), entry.path, kept);
+    }
+    // Unrecorded, the copy is never pruned: it stays, and the restore stands.
+    if (const QString unwritten = LogReplacedDataCopy(kept); !unwritten.isEmpty())
+        WriteErrorLog(0, -1, 0, QStringLiteral("L_10000"),
+                      QStringLiteral("恢复前的数据副本未能记录，不会自动清理：") + unwritten);
 }
 
 } // namespace
 
 QString ReplacedDataCopyPath(const QDateTime& time) {
-    const QString base = AppPath(QStringLiteral("自动备份数据/")) + VersionText() + QLatin1Char('_') +
-                         CleanFileNamePart(CurrentOperatorName) + QStringLiteral("_恢复前_") +
-                         time.toString(QStringLiteral("yyyyMMddhhmmss"));
-    QString path = base + QStringLiteral("_data.bak");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = base + QStringLiteral("(%1)_data.bak").arg(n);
-    return path;
+    return UntakenPath(AppPath(QStringLiteral("自动备份数据/")) + VersionText() + QLatin1Char('_') +
+                           CleanFileNamePart(CurrentOperatorName) + QStringLiteral("_恢复前_") +
+                           time.toString(QStringLiteral("yyyyMMddhhmmss")),
+                       QStringLiteral("_data.bak"));
 }
 
 QString RestoreFiles(const QList<RestoreEntry>& ticked) {

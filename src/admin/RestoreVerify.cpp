@@ -114,6 +114,12 @@ void unpack(const office::ZipReader& zip, const Planned& p, const QString& targe
         throw db::DbError(failed);
 }
 
+// Where a data copy is unpacked: under a short name of its own, which the database opens wherever it opens
+// the data file itself (it limits the length of the paths it opens); the list shows the copy's own name.
+QString stagedDataPath(const QString& staging, int number) {
+    return staging + QStringLiteral("/d%1.bak").arg(number);
+}
+
 void addData(VerifiedBackup& result, const QString& name, const QString& path) {
     const QString problem = CheckDataCopy(path);
     if (!problem.isEmpty())
@@ -149,8 +155,10 @@ void verifyArchive(VerifiedBackup& result, const QString& chosen, const QString&
                               misplaced.join(QStringLiteral("、")) + QStringLiteral("）");
         return;
     }
+    int dataCopies = 0;
     for (const Planned& p : planned) {
-        const QString target = staging + QLatin1Char('/') + p.name;
+        const QString target = p.kind == EntryKind::Data ? stagedDataPath(staging, ++dataCopies)
+                                                         : staging + QLatin1Char('/') + p.name;
         unpack(zip, p, target, limits);
         if (p.kind == EntryKind::Data)
             addData(result, zip.entries()[p.index].name, target);
@@ -161,7 +169,7 @@ void verifyArchive(VerifiedBackup& result, const QString& chosen, const QString&
 
 void verifyBareCopy(VerifiedBackup& result, const QString& chosen, const QString& staging) {
     const QString name = QFileInfo(chosen).fileName();
-    const QString target = staging + QLatin1Char('/') + name;
+    const QString target = stagedDataPath(staging, 1);
     QFile source(chosen);
     if (!source.copy(target))
         throw db::DbError(source.errorString());

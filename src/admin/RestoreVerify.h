@@ -36,7 +36,9 @@ struct RestoreLimits {
 QString CheckDataCopy(const QString& path);
 
 // Empties the staging folder and unpacks the chosen backup into it: a ".bak" file as it is, or from a
-// ".zip" archive only its root ".bak" entries and its "Print/" ".fr3" entries. The archive is refused as a
+// ".zip" archive only its root ".bak" entries and its "Print/" ".fr3" entries; each data copy under a short
+// name of its own (d1.bak, d2.bak, …), so that it opens in any folder the data file opens in, listed by its
+// own name. The archive is refused as a
 // whole, before anything is unpacked, when an entry's name could reach outside the folder, an entry is a
 // link, or the counts and sizes break the limits; an entry is refused when its bytes do not match its size
 // and CRC. Every data copy must pass CheckDataCopy. Messages: "无效的备份文件！", "备份文件不是有效的zip

@@ -128,3 +128,14 @@ void RemoveInterruptedWrites() {
     removeMatching(AppRoot, isPartialConfig, false);
     db::removeInterruptedReplacement(AppPath(DataFileName()));
 }
+
+QString UntakenPath(const QString& stem, const QString& end) {
+    const auto taken = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+    QString path = stem + end;
+    for (int n = 2; taken(path); ++n)
+        path = stem + QStringLiteral("(%1)").arg(n) + end;
+    return path;
+}

@@ -31,3 +31,7 @@ void RemoveTmpFolder();
 // A text made into a part of a file name: folder separators, the characters Windows reserves (: * ? " < > |)
 // and control characters become "_", blanks and dots at either end go. "_" for a text left empty.
 QString CleanFileNamePart(const QString& text);
+
+// A file name not yet taken: stem + end, else stem + "(2)" + end, "(3)", … (a link, even a broken one,
+// takes its name).
+QString UntakenPath(const QString& stem, const QString& end);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -37,13 +38,31 @@ bool sameFile(const QString& a, const QString& b) {
     return !real.isEmpty() && real == second.canonicalFilePath();
 }
 
+// The path and, where it is a link, every path the link leads to, also to a file not yet there (a broken
+// link to the data file's journal is written through as the journal).
+QStringList linkChain(const QString& path) {
+    QStringList chain{path};
+    for (QFileInfo hop(path); hop.isSymLink() && chain.size() < 40; hop = QFileInfo(chain.last())) {
+        const QString target = hop.symLinkTarget();
+        if (target.isEmpty() || chain.contains(target))
+            break;
+        chain << target;
+    }
+    return chain;
+}
+
 } // namespace
 
 QString ProgramFileRefusal(const QString& path) {
     if (AppRoot.isEmpty() || path.isEmpty())
         return {};
+    const QStringList chain = linkChain(path);
+    const auto leadsTo = [&chain](const QString& file) {
+        return std::any_of(chain.cbegin(), chain.cend(),
+                           [&file](const QString& hop) { return sameFile(hop, file); });
+    };
     for (const auto& [file, kind] : programFiles())
-        if (sameFile(path, file))
+        if (leadsTo(file))
             return QStringLiteral(
                        "不能保存为“%1”：这是本软件正在使用的%2，覆盖它会丢失数据。请换一个文件名或文件夹。")
                 .arg(QFileInfo(path).fileName(), kind);

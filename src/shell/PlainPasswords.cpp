@@ -73,6 +73,10 @@ QString MovePlainConfigPasswords() {
             WriteErrorLog(0, -1, -1, QStringLiteral("S_10002"),
                           ini.path() + QStringLiteral("：") + ini.errorString());
     }
+    // The folder's own password from its file comes first; without one, the entry earlier versions shared.
+    for (const QString& storeKey : {MailPasswordKey, FtpPasswordKey, MailActPasswordKey})
+        if (const QString failed = store.adoptShared(storeKey); !failed.isEmpty())
+            WriteErrorLog(0, -1, -1, QStringLiteral("S_10002"), storeKey + QStringLiteral("：") + failed);
     return lost ? QStringLiteral("系统密钥环服务不可用，config.ini 中明文保存的邮箱和FTP密码已从文件中删除，"
                                  "最多只保留到本次退出，请在备份设置和对账单邮件中重新输入！")
                 : QString();

@@ -12,5 +12,7 @@ void HashPlainPasswords();
 // "Email_Act", F_password of "Ftp_Cfg") into the secret store, unless it holds one already, and removes
 // them from the file. Returns what to tell the operator: "" when every password moved into a lasting store,
 // otherwise that they were removed from the file and last only for the running program. Runs at start-up
-// before anyone logs in; a file that cannot be written is logged ("U_10002").
+// before anyone logs in; a file that cannot be written is logged ("U_10002"). A password the folder has
+// neither in its file nor of its own in the store is taken from the one entry earlier versions shared among
+// all program folders (SecretStore::adoptShared), which then goes.
 QString MovePlainConfigPasswords();

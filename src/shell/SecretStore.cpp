@@ -1,6 +1,10 @@
 #include "shell/SecretStore.h"
 
+#include "core/AppGlobals.h"
 #include "platform/secrets/Keyring.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QHash>
 #include <QMutex>
@@ -41,7 +45,8 @@ class KeyringStore : public SecretStore {
 public:
     explicit KeyringStore(KeyringAccess access) : m_keyring(std::move(access)) {}
 
-    QString read(const QString& key) override {
+    QString read(const QString& setting) override {
+        const QString key = own(setting);
         if (const QString kept = m_session.read(key); !kept.isEmpty())
             return kept;
         const secrets::Result r = m_keyring.read(key);
@@ -49,7 +54,8 @@ public:
             m_unavailable = true;
         return r.ok() ? r.secret : QString();
     }
-    QString write(const QString& key, const QString& secret) override {
+    QString write(const QString& setting, const QString& secret) override {
+        const QString key = own(setting);
         const secrets::Result r = m_keyring.write(key, secret);
         m_unavailable = r.status == secrets::Status::Unavailable;
         if (m_unavailable)
@@ -59,8 +65,26 @@ public:
         return r.ok() ? QString() : r.error;
     }
     bool persistent() const override { return !m_unavailable; }
+    QString adoptShared(const QString& setting) override {
+        const QString key = own(setting);
+        if (key == setting || !m_session.read(key).isEmpty() ||
+            m_keyring.read(key).status != secrets::Status::NotFound)
+            return {};
+        const secrets::Result shared = m_keyring.read(setting);
+        if (!shared.ok() || shared.secret.isEmpty())
+            return {};
+        const secrets::Result moved = m_keyring.write(key, shared.secret);
+        if (!moved.ok())
+            return moved.error;
+        const secrets::Result gone = m_keyring.write(setting, {});
+        return gone.ok() ? QString() : gone.error;
+    }
 
 private:
+    QString own(const QString& setting) const {
+        return m_keyring.folder ? FolderSecretKey(setting, m_keyring.folder()) : setting;
+    }
+
     KeyringAccess m_keyring;
     MemorySecretStore m_session;
     std::atomic<bool> m_unavailable{false};
@@ -80,6 +104,12 @@ std::unique_ptr<SecretStore> MakeKeyringSecretStore(KeyringAccess access) {
     return std::make_unique<KeyringStore>(std::move(access));
 }
 
+QString FolderSecretKey(const QString& key, const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return key + QLatin1Char('@') +
+           (canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical);
+}
+
 SecretStore& KeyringSecretStore() {
     static const std::unique_ptr<SecretStore> store =
         MakeKeyringSecretStore({[](const QString& key) { return secrets::readSecret(KeyringService, key); },
@@ -87,6 +117,7 @@ SecretStore& KeyringSecretStore() {
                                     return secret.isEmpty()
                                                ? secrets::deleteSecret(KeyringService, key)
                                                : secrets::writeSecret(KeyringService, key, secret);
-                                }});
+                                },
+                                [] { return AppRoot; }});
     return *store;
 }

@@ -26,7 +26,7 @@ protected:
     }
     // The exit backup of the program folder with the clock moved by offset days; the day the child took for
     // today.
-    QString exitWithClock(int offset) const {
+    QString exitWithClock(int offset, const QStringList& more = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LD_PRELOAD", FakeTimeLibrary);
         env.insert("FAKETIME", QStringLiteral("%1%2d").arg(offset >= 0 ? "+" : "").arg(offset));
@@ -36,7 +36,7 @@ protected:
         env.insert("KVX_TEST_CERTIFICATES", kvxtest::TestCertificateFile());
         QProcess child;
         child.setProcessEnvironment(env);
-        child.start(QStringLiteral(KVX_EXIT_BACKUP_CHILD), {folder.path()});
+        child.start(QStringLiteral(KVX_EXIT_BACKUP_CHILD), QStringList{folder.path()} + more);
         if (!child.waitForFinished(120000) || child.exitCode() != 0) {
             child.kill();
             ADD_FAILURE() << "the exit backup did not end: " << child.readAllStandardError().toStdString();
@@ -75,6 +75,9 @@ protected:
         const QStringList names = QDir(folder).entryList(QDir::Files);
         return {names.begin(), names.end()};
     }
+    void setRetention(int days) {
+        os::IniFile(file("config.ini")).writeInteger("Bak_Cfg", "B_retentiondays", days);
+    }
     void startAgain() {
         QDir(file("自动备份数据")).removeRecursively();
         QDir(file("ErrorLog")).removeRecursively();
@@ -96,9 +99,9 @@ TEST_F(BackupClockTest, NoExitUnderAWrongClockDeletesABackupARightClockWouldKeep
         QList<int> wrongDays; // the clock of each exit
         const char* heldBecause;
     } cases[] = {
-        {"two exits 400 days ahead, then right", {400, 400, 0}, "距上一次备份"},
-        {"45 days ahead twice, then right", {45, 45, 0}, "距上一次备份"},
-        {"a year back, then right twice", {-365, 0, 0}, "早于上一次备份的日期"},
+        {"two exits 400 days ahead, then right", {400, 400, 0}, "早于此前最新的备份日期"},
+        {"45 days ahead twice, then right", {45, 45, 0}, "早于此前最新的备份日期"},
+        {"a year back, then right twice", {-365, 0, 0}, "早于此前最新的备份日期"},
     };
     for (const auto& c : cases) {
         startAgain();
@@ -147,6 +150,80 @@ TEST_F(BackupClockTest, NoExitUnderAWrongClockDeletesABackupARightClockWouldKeep
                 EXPECT_FALSE(onServer.contains(it.key())) << c.name << " " << it.key().toStdString();
             }
     }
+}
+
+// Two exits a day, one of them now and then under a clock a few days wrong, as a shop works, with the FTPS
+// copy on a real server: after every exit each archive a right clock keeps is there, on the disk and on
+// the server; once the clock has been right for longer than the retention, what a right clock lets go has
+// gone from both.
+TEST_F(BackupClockTest, ShortWrongClocksAndSeveralExitsADayDeleteNothingARightClockKeeps) {
+    ASSERT_TRUE(QFile::exists(FakeTimeLibrary)) << "libfaketime is missing: scripts/install-deps installs it";
+    kvxtest::FtpTestServer ftp;
+    ASSERT_TRUE(ftp.ready());
+    useFtp(ftp);
+    constexpr int retention = 3;
+    setRetention(retention);
+    const QString shop = ftp.root() + "/shop/";
+    QDir().mkpath(shop);
+    // The clock of each exit, by the real day it is made on (counted from today).
+    const QList<QList<int>> days{{0, 0}, {0, -3}, {0, 0}, {3, 0}, {0}, {0, 0}, {0, 0}, {0, 0}, {0}, {0}, {0}};
+    QMap<QString, int> madeOn;
+    for (int day = 0; day < days.size(); ++day)
+        for (int wrong : days[day]) {
+            const QSet<QString> before = archives();
+            exitWithClock(day + wrong);
+            for (const QString& made : archives() - before)
+                madeOn.insert(made, day);
+            const QSet<QString> onServer = serverArchives(shop);
+            for (auto it = madeOn.cbegin(); it != madeOn.cend(); ++it)
+                if (day - it.value() <= retention) {
+                    EXPECT_TRUE(archives().contains(it.key()))
+                        << day << " " << wrong << " " << it.key().toStdString();
+                    EXPECT_TRUE(onServer.contains(it.key()))
+                        << day << " " << wrong << " " << it.key().toStdString();
+                }
+            EXPECT_EQ(loggedArchives(), archives()) << day << " " << wrong;
+        }
+    EXPECT_EQ(madeOn.size(), 18);
+    const QSet<QString> onServer = serverArchives(shop);
+    const int last = int(days.size()) - 1;
+    for (auto it = madeOn.cbegin(); it != madeOn.cend(); ++it) {
+        EXPECT_EQ(archives().contains(it.key()), last - it.value() <= retention) << it.key().toStdString();
+        EXPECT_EQ(onServer.contains(it.key()), last - it.value() <= retention) << it.key().toStdString();
+    }
+    EXPECT_FALSE(errorLog().contains("E_10001")) << errorLog().toStdString();
+}
+
+// A shop whose clock came up a year back sees none of today's notes and restores its newest backup: the copy
+// the restore kept of the data it replaced, named with the wrong date, outlives the correction of the clock
+// and goes only once as many backup days as the retention keeps have passed after the restore.
+TEST_F(BackupClockTest, TheCopyARestoreUnderAWrongClockKeptOutlivesTheCorrection) {
+    ASSERT_TRUE(QFile::exists(FakeTimeLibrary)) << "libfaketime is missing: scripts/install-deps installs it";
+    constexpr int retention = 3;
+    setRetention(retention);
+    exitWithClock(-1);
+    const QStringList made = archives().values();
+    ASSERT_EQ(made.size(), 1);
+    exitWithClock(-365, {"restore", file("自动备份数据/" + made.first())});
+    const auto keptCopies = [&] {
+        return QDir(file("自动备份数据")).entryList({"*_恢复前_*_data.bak"}, QDir::Files);
+    };
+    const QStringList kept = keptCopies();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.first().contains(QDate::currentDate().addDays(-365).toString("yyyyMMdd")))
+        << kept.first().toStdString();
+    // A shop's own file named like such a copy is never the program's to delete.
+    const QString shops = file("自动备份数据/9.1_管理员_恢复前_20000101000000_data.bak");
+    writeFile(shops, "the shop's");
+    // Under the right clock again, twice a day: the copy stays for the retention's backup days.
+    for (int day = 0; day <= retention; ++day)
+        for (int exit = 0; exit < 2; ++exit) {
+            exitWithClock(day);
+            EXPECT_EQ(keptCopies().contains(kept.first()), true) << day;
+        }
+    exitWithClock(retention + 1);
+    EXPECT_FALSE(keptCopies().contains(kept.first()));
+    EXPECT_TRUE(QFile::exists(shops));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "admin/BackupCopies.h"
 #include "admin/BackupFixture.h"
 #include "admin/BackupWriter.h"
+#include "admin/ReplacedDataCopies.h"
 #include "admin/RestoreApply.h"
 #include "core/MailHeader.h"
 #include "platform/net/CurlTransfer.h"
@@ -285,6 +286,12 @@ TEST_F(BackupCopiesTest, OnlyTheExpiredArchivesThisInstallationLoggedGoFromTheSe
             const QString name = BackupBaseName(0, when) + ".zip";
             addLogRow(QStringLiteral("退出备份"), when, file("自动备份数据/" + name));
             (days > 30 ? expired : stay) << name;
+            // Two exits in one second: the second archive is named with "(2)".
+            if (hour == 9 && (days == 35 || days == 5)) {
+                const QString second = BackupBaseName(0, when) + "(2).zip";
+                addLogRow(QStringLiteral("退出备份"), when, file("自动备份数据/" + second));
+                (days > 30 ? expired : stay) << second;
+            }
         }
     const QString oldPartial = net::partialUploadName(expired.first());
     // Another installation's archives, names that only look like one, and names a server gives with a
@@ -376,34 +383,25 @@ TEST_F(PruneBackupsTest, BackupsOlderThanTheRetentionGoWithTheirFilesAndTheNewer
     EXPECT_TRUE(rows.last().contains(shared));
 }
 
-TEST_F(PruneBackupsTest, CopiesOfDataFilesReplacedByARestoreGoWhenAsOldAsExpiredBackups) {
+// The copy a restore kept goes by the backup days counted after it, never by the date in its name, and only
+// when the program recorded it: a shop's file named like one stays, whatever its name's date.
+TEST_F(PruneBackupsTest, OnlyTheRecordedCopiesOfReplacedDataFilesArePrunedAndNeverByTheirNamesDate) {
     const QDateTime now = QDateTime::currentDateTime();
-    const auto replacedCopy = [&](int daysAgo) {
-        const QString path = ReplacedDataCopyPath(now.addDays(-daysAgo));
-        writeFile(path, "data");
-        return path;
-    };
-    const QString old31 = replacedCopy(31), second31 = replacedCopy(31), kept30 = replacedCopy(30);
-    ASSERT_TRUE(second31.endsWith("(2)_data.bak")) << second31.toStdString();
-    // Other files of the folder are no replaced copies, whatever their age.
-    const QString other = file("自动备份数据/9.1_管理员_退出备份_20000101000000_data.bak");
-    writeFile(other, "data");
-    const QString elsewhere = file("Print/" + QFileInfo(old31).fileName());
+    const QString recorded = ReplacedDataCopyPath(now.addDays(-400));
+    writeFile(recorded, "data");
+    ASSERT_EQ(LogReplacedDataCopy(recorded), QString());
+    const QString second = ReplacedDataCopyPath(now.addDays(-400));
+    ASSERT_TRUE(second.endsWith("(2)_data.bak")) << second.toStdString();
+    const QString shops = file("自动备份数据/9.1_管理员_恢复前_20000101000000_data.bak");
+    writeFile(shops, "a file of the shop's own");
+    const QString elsewhere = file("Print/" + QFileInfo(recorded).fileName());
     writeFile(elsewhere, "data");
-    // A copy older than a backup that stays: nothing newer is known without one.
-    dm->B_retentiondays = 30;
-    PruneBackups(*dm);
-    EXPECT_TRUE(QFile::exists(old31));
-    addLogRow("退出备份", now.addDays(-30), archive("after-the-restore.zip"));
-    dm->B_retentiondays = 0;
-    PruneBackups(*dm);
-    EXPECT_TRUE(QFile::exists(old31));
-    dm->B_retentiondays = 30;
-    PruneBackups(*dm);
-    EXPECT_FALSE(QFile::exists(old31));
-    EXPECT_FALSE(QFile::exists(second31));
-    EXPECT_TRUE(QFile::exists(kept30));
-    EXPECT_TRUE(QFile::exists(other));
+    dm->B_retentiondays = 1;
+    for (int exit = 0; exit < 3; ++exit)
+        PruneBackups(*dm);
+    // No backup day has passed since the restore: all stay.
+    EXPECT_TRUE(QFile::exists(recorded));
+    EXPECT_TRUE(QFile::exists(shops));
     EXPECT_TRUE(QFile::exists(elsewhere));
 }
 

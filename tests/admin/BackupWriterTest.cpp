@@ -1,9 +1,11 @@
 #include "admin/BackupWriter.h"
 #include "admin/BackupFixture.h"
+#include "admin/RestoreApply.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/os/IniFile.h"
 #include "platform/ui/SaveFileDialog.h"
 #include "support/MessageRecorder.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,65 @@ TEST_F(BackupWriterTest, AnExitBackupHoldsTheDataCopyAndEveryTemplateAndIsLogged
     EXPECT_EQ(logRows(), QStringList{"退出备份|2023-08-29 18:30:05|" + archive + "|管理员"});
     EXPECT_TRUE(stagingEmpty());
     EXPECT_FALSE(os::IniFile(file("config.ini")).readString("Bak_Cfg", "B_lastdate0").isEmpty());
+}
+
+// Two exit backups in one second (a clock that stands still) each keep their archive, and each log row names
+// its own.
+TEST_F(BackupWriterTest, TwoExitBackupsInOneSecondKeepTwoArchives) {
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}).toStdString(), "");
+    ASSERT_EQ(BackupData(*dm, 0, ExitTime, {}).toStdString(), "");
+    const QString first = file("自动备份数据/9.1_管理员_退出备份_20230829183005.zip");
+    const QString second = file("自动备份数据/9.1_管理员_退出备份_20230829183005(2).zip");
+    EXPECT_EQ(logRows(), (QStringList{"退出备份|2023-08-29 18:30:05|" + first + "|管理员",
+                                      "退出备份|2023-08-29 18:30:05|" + second + "|管理员"}));
+    EXPECT_TRUE(archiveEntries(first).contains("9.1_管理员_退出备份_20230829183005_data.bak"));
+    EXPECT_TRUE(archiveEntries(second).contains("9.1_管理员_退出备份_20230829183005_data.bak"));
+}
+
+// A program folder so deep that its data file's path is near the longest the database opens (448 to 484
+// bytes): the exit backup still works, and its archive holds the data copy under its own name.
+TEST_F(BackupWriterTest, AnExitBackupWorksInAFolderWhoseDataPathIsNearTheLongestTheDatabaseOpens) {
+    const QString oldRoot = AppRoot;
+    for (const int length : {448, 470, 484}) {
+        QString deep = folder.path() + "/深" + QString::number(length);
+        const auto dataPath = [&] { return (deep + "/" + DataFileName()).toUtf8().size(); };
+        while (dataPath() + 60 < length)
+            deep += "/长路径的文件夹_" + QString(8, QChar('x'));
+        deep += "/" + QString(qMax<qsizetype>(length - dataPath() - 1, 1), QChar('d'));
+        ASSERT_EQ(dataPath(), length);
+        ASSERT_TRUE(QDir().mkpath(deep));
+        ASSERT_TRUE(QFile::copy(folder.dataFile(), deep + "/" + DataFileName()));
+        AppRoot = deep;
+        const QString result = BackupData(*dm, 0, ExitTime, {});
+        const QString archive = deep + "/自动备份数据/9.1_管理员_退出备份_20230829183005.zip";
+        // And it restores there.
+        const VerifiedBackup verified = VerifyBackupFile(archive, AppPath("T_Zip"));
+        const QString restored =
+            verified.message.isEmpty() ? RestoreFiles(verified.entries) : verified.message;
+        AppRoot = oldRoot;
+        EXPECT_EQ(result.toStdString(), "") << length;
+        EXPECT_TRUE(archiveEntries(archive).contains("9.1_管理员_退出备份_20230829183005_data.bak"))
+            << length;
+        EXPECT_EQ(restored.toStdString(), "") << length;
+    }
+}
+
+// A manual backup onto a full disk says that the disk is full, and where.
+TEST_F(BackupWriterTest, AManualBackupOntoAFullDiskSaysSo) {
+    const QString target = file("满盘/手动备份.zip");
+    ASSERT_TRUE(QDir().mkpath(file("满盘")));
+    ConnectionPool->setActive(false); // no connection is open while the child is made
+    const QString result = kvxtest::runOnSmallDisk(file("满盘"), 64 << 10, [&] {
+        ConnectionPool->setActive(true);
+        kvxtest::fillDisk(file("满盘"));
+        return BackupData(*dm, 3, ExitTime, target);
+    });
+    ConnectionPool->setActive(true);
+    if (result == kvxtest::NoSmallDisk)
+        GTEST_SKIP() << "no disk of its own can be mounted here (no private mount namespace)";
+    EXPECT_TRUE(result.startsWith(QStringLiteral("备份失败！"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("磁盘空间不足"))) << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("满盘"))) << result.toStdString();
 }
 
 // The temporary files of template saves, killed or under way, are not packed; the shop's other files are.

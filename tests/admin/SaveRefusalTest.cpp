@@ -61,4 +61,38 @@ TEST_F(ManualBackupDialogTest, ANameWithoutExtensionGetsTheFiltersOwn) {
     EXPECT_TRUE(logRows()[0].contains(file("我的备份.zip")));
 }
 
+// A link that leads to one of the program's files not yet there (the data file's journal) is refused like
+// the file: writing through it would make the journal.
+TEST_F(ManualBackupDialogTest, ABrokenLinkToAProgramFileNotYetThereIsRefused) {
+    const QString journal = folder.dataFile() + "-journal";
+    ASSERT_FALSE(QFileInfo::exists(journal));
+    const QString link = file("备份.zip");
+    const QString hop = file("中转.zip");
+    ASSERT_TRUE(QFile::link(journal, hop));
+    ASSERT_TRUE(QFile::link(hop, link));
+    const QStringList shown = backUpAs(link);
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[0].contains("数据文件")) << shown[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
+// A name typed without an extension gets the filter's in lower case: the file of that name that exists is
+// the one the operator is asked about, and no second file with the extension in capitals is made beside it.
+TEST_F(ManualBackupDialogTest, ANameWithoutExtensionGetsTheFiltersInLowerCaseAndTheExistingFileIsAskedAbout) {
+    writeFile(file("goods.xlsx"), "the shop's list");
+    for (const int filter : {0, 1}) {
+        const ui::SaveFileHandler previous = ui::setSaveFileHandler([&](const ui::SaveFileRequest&) {
+            return ui::SaveFileAnswer{file("goods"), filter};
+        });
+        kvxtest::MessageRecorder messages(ui::MessageAnswer::No);
+        ui::SaveFileRequest request;
+        request.defaultSuffix = "XLSX";
+        request.filters = {"Excel2007 文件 (*.XLSX)", "文本文件 (*.TXT)"};
+        EXPECT_EQ(ui::askSaveFile(request).path, QString()) << filter;
+        EXPECT_EQ(messages.texts(), QStringList{"文件名已存在，是否覆盖？"}) << filter;
+        ui::setSaveFileHandler(previous);
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "LoginFixture.h"
 
+#include "core/AppGlobals.h"
 #include "platform/secrets/Keyring.h"
+#include "shell/PlainPasswords.h"
 #include "shell/RememberedLogin.h"
 #include "shell/SecretStore.h"
 #include "support/SessionChild.h"
@@ -8,6 +10,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 // "记住密码" on a real keyring, each test in a session with a gnome-keyring of its own; the NoKeyring cases
 // in a session where no bus answers. Where the program does not run in the session a test needs, the test
@@ -175,14 +179,16 @@ TEST_F(ConfigPasswords, PasswordsInConfigIniMoveIntoTheKeyringAtStartAndLeaveThe
     if (RanElsewhere())
         return;
     // A password the keyring got from a newer release stays: the file's is older.
-    ASSERT_TRUE(secrets::writeSecret("KVX91Clt", MailActPasswordKey, QStringLiteral("act-new")).ok());
+    ASSERT_TRUE(secrets::writeSecret("KVX91Clt", FolderSecretKey(MailActPasswordKey, folder.path()),
+                                     QStringLiteral("act-new"))
+                    .ok());
     ShowDialog(1);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_EQ(config(), QByteArray(Remaining));
     for (const auto& [key, secret] :
          {std::pair{MailPasswordKey, "mail-old"}, std::pair{FtpPasswordKey, "ftp-old"},
           std::pair{MailActPasswordKey, "act-new"}}) {
-        const secrets::Result stored = secrets::readSecret("KVX91Clt", key);
+        const secrets::Result stored = secrets::readSecret("KVX91Clt", FolderSecretKey(key, folder.path()));
         EXPECT_EQ(stored.status, secrets::Status::Ok) << key.toStdString();
         EXPECT_EQ(stored.secret, QString::fromLatin1(secret)) << key.toStdString();
     }
@@ -190,6 +196,40 @@ TEST_F(ConfigPasswords, PasswordsInConfigIniMoveIntoTheKeyringAtStartAndLeaveThe
     pool.manager().setActive(false);
     for (const char* secret : {"mail-old", "ftp-old", "act-old"})
         EXPECT_FALSE(FolderHolds(QString::fromLatin1(secret))) << secret;
+}
+
+// Two program folders on one machine each keep their own FTP and mail passwords; the one entry an earlier
+// version shared among them goes, once, to the first folder that has none of its own, and is gone then.
+TEST_F(ConfigPasswords, EachProgramFolderKeepsItsOwnPasswordsAndTakesTheSharedOneOnce) {
+    if (RanElsewhere())
+        return;
+    {
+        QFile ini(folder.file("config.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Email_Cfg]\r\nE_password=mail-own\r\n");
+    }
+    for (const QString& key : {MailPasswordKey, FtpPasswordKey})
+        ASSERT_TRUE(secrets::writeSecret("KVX91Clt", key, QStringLiteral("shared")).ok());
+    EXPECT_EQ(MovePlainConfigPasswords(), QString());
+    EXPECT_EQ(BackupSecretStore().read(MailPasswordKey), QStringLiteral("mail-own"));
+    EXPECT_EQ(BackupSecretStore().read(FtpPasswordKey), QStringLiteral("shared"));
+    EXPECT_EQ(secrets::readSecret("KVX91Clt", FtpPasswordKey).status, secrets::Status::NotFound);
+    // The mail entry stays shared for a folder that has none of its own.
+    EXPECT_EQ(secrets::readSecret("KVX91Clt", MailPasswordKey).secret, QStringLiteral("shared"));
+    const QString first = AppRoot;
+    QTemporaryDir second;
+    AppRoot = second.path();
+    const auto back = qScopeGuard([&] { AppRoot = first; });
+    EXPECT_EQ(MovePlainConfigPasswords(), QString());
+    EXPECT_EQ(BackupSecretStore().read(FtpPasswordKey), QString());
+    EXPECT_EQ(BackupSecretStore().read(MailPasswordKey), QStringLiteral("shared"));
+    ASSERT_EQ(BackupSecretStore().write(FtpPasswordKey, QStringLiteral("ftp-second")), QString());
+    AppRoot = first;
+    EXPECT_EQ(BackupSecretStore().read(FtpPasswordKey), QStringLiteral("shared"));
+    AppRoot = second.path();
+    EXPECT_EQ(BackupSecretStore().read(FtpPasswordKey), QStringLiteral("ftp-second"));
+    for (const QString& key : {MailPasswordKey, FtpPasswordKey})
+        BackupSecretStore().write(key, {});
 }
 
 class NoKeyringConfigPasswords : public ConfigPasswords {

@@ -265,4 +265,38 @@ TEST(FtpFolder, ListsTheFolderAndDeletesTheNamedFilesOnly) {
         net::deleteFiles(account(server), QStringLiteral("备份"), {QStringLiteral("../账本.xlsx")}).ok);
 }
 
+// A server that trickles its listing, or takes an upload, at a few bytes a second ends the transfer at the
+// account's low-speed bound, with a reason that says the transfer was too slow and the library's words in the
+// log text.
+TEST(FtpFolder, AServerThatTricklesEndsTheTransferAtTheBound) {
+    kvxtest::FtpServerQuirks trickle;
+    trickle.trickleBytesPerSecond = 2;
+    FtpTestServer server(kvxtest::ServerTls::Offered, QStringLiteral("backup"), QStringLiteral("secret"),
+                         trickle);
+    ASSERT_TRUE(server.ready());
+    for (int i = 0; i < 50; ++i) {
+        QFile f(server.root() +
+                QStringLiteral("/9.1_甲_退出备份_202601010000%1.zip").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    net::ServerAccount slow = account(server);
+    slow.responseTimeoutMs = 2000;
+    slow.lowSpeedBytesPerSecond = 1024;
+    QStringList names;
+    const net::TransferResult listed = net::listFolder(slow, QString(), names, 1 << 20);
+    EXPECT_FALSE(listed.ok);
+    EXPECT_TRUE(listed.shownText().contains(QStringLiteral("传输太慢"))) << listed.logText().toStdString();
+    // The same with a bound on the whole transfer alone.
+    net::ServerAccount bounded = account(server);
+    bounded.totalTimeoutMs = 3000;
+    QBuffer data;
+    data.setData(randomBytes(64 * 1024));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    const net::TransferResult sent =
+        net::uploadFile(bounded, QString(), QStringLiteral("9.1_甲_退出备份_20260201000000.zip"), data);
+    EXPECT_FALSE(sent.ok);
+    EXPECT_TRUE(sent.shownText().contains(QStringLiteral("传输太慢"))) << sent.logText().toStdString();
+    EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/9.1_甲_退出备份_20260201000000.zip")));
+}
+
 } // namespace

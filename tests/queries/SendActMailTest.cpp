@@ -106,7 +106,8 @@ TEST_F(SendActMailTest, theStatementArrivesAsANamedAttachmentAndTheSettingsAreKe
     EXPECT_EQ(ini().readString("Email_Act", "E_host"), "127.0.0.1");
     EXPECT_EQ(ini().readString("Email_Act", "E_rcvname"), "kh1@example.com");
     EXPECT_FALSE(ini().hasKey("Email_Act", "E_password"));
-    const secrets::Result stored = secrets::readSecret("KVX91Clt", MailActPasswordKey);
+    const secrets::Result stored =
+        secrets::readSecret("KVX91Clt", FolderSecretKey(MailActPasswordKey, AppRoot));
     EXPECT_EQ(stored.status, secrets::Status::Ok) << stored.error.toStdString();
     EXPECT_EQ(stored.secret, "secret");
 }

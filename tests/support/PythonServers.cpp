@@ -219,6 +219,8 @@ FtpTestServer::FtpTestServer(ServerTls tls, const QString& user, const QString& 
             arguments << QStringLiteral("--quota") << QString::number(quirks.quotaBytes);
         if (tls != ServerTls::None && !quirks.renameReplaces)
             arguments << QStringLiteral("--no-replace");
+        if (tls != ServerTls::None && quirks.trickleBytesPerSecond > 0)
+            arguments << QStringLiteral("--trickle") << QString::number(quirks.trickleBytesPerSecond);
         return arguments;
     });
 }

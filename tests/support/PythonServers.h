@@ -69,10 +69,13 @@ private:
 };
 
 // How the FTP server with TLS stands in for servers a shop meets: a full disk after quotaBytes written
-// (-1 never), and a refused rename onto an existing file.
+// (-1 never), a refused rename onto an existing file, and a line that trickles.
 struct FtpServerQuirks {
     qint64 quotaBytes = -1;
     bool renameReplaces = true;
+    // A server on a line that trickles: once its TLS is up, each data connection sends and takes at most this
+    // many bytes a second (0: as fast as it can).
+    int trickleBytesPerSecond = 0;
 };
 
 // pyftpdlib with one user who may write into root(): the plain command-line server, or with TLS required

@@ -1,6 +1,7 @@
 #include "platform/net/CurlTransfer.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/IpAddress.h"
@@ -12,6 +13,10 @@ namespace {
 
 long seconds(int ms) {
     return long((ms + 999) / 1000);
+}
+
+int lowSpeedTime(const ServerAccount& account) {
+    return account.lowSpeedTimeMs > 0 ? account.lowSpeedTimeMs : account.responseTimeoutMs;
 }
 
 // The commands whose verb is kept; a line that is none of them (the Base64 lines of a login) is not.
@@ -62,6 +67,13 @@ QString untrustedCertificateText() {
 
 QString unreadableCertificatesText() {
     return QStringLiteral("无法读取受信任证书文件，未连接服务器，也未发送任何内容");
+}
+
+QString tooSlowText(int lowSpeedBytesPerSecond, int seconds, int totalSeconds) {
+    QString limit = QStringLiteral("%1秒内每秒不足%2字节").arg(seconds).arg(lowSpeedBytesPerSecond);
+    if (totalSeconds > 0)
+        limit += QStringLiteral("，或超过%1秒").arg(totalSeconds);
+    return QStringLiteral("与服务器的传输太慢（%1），已中断").arg(limit);
 }
 
 QString TransferResult::shownText() const {
@@ -116,8 +128,12 @@ void CurlTransfer::setAccount(const ServerAccount& account, const char* protocol
     }
     Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(account.connectTimeoutMs));
     Curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds(account.responseTimeoutMs));
-    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(account.responseTimeoutMs));
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, long(qMax(account.lowSpeedBytesPerSecond, 1)));
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seconds(lowSpeedTime(account)));
+    if (account.totalTimeoutMs > 0)
+        Curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, long(account.totalTimeoutMs));
+    m_limits = account;
+    m_limits.password.clear();
     // A login goes only over TLS: a server that does not offer it is left before the login. Without one, TLS
     // whenever the server offers it. Either way with a verified certificate and host name.
     m_loginNeedsTls = !account.username.isEmpty();
@@ -147,6 +163,18 @@ TransferResult CurlTransfer::perform() {
     if (rc == CURLE_USE_SSL_FAILED && m_loginNeedsTls)
         return {false, noTlsText(), {}, {}, int(rc), m_command};
     const QString library = QString::fromUtf8(m_error[0] ? m_error : Curl().easy_strerror(rc));
+    // A server that answered, and then sent or took the data too slowly, is told apart from one that never
+    // answered.
+    static const QStringList DataCommands{QStringLiteral("STOR"), QStringLiteral("NLST"),
+                                          QStringLiteral("DATA")};
+    if (rc == CURLE_OPERATION_TIMEDOUT && DataCommands.contains(m_command))
+        return {false,
+                tooSlowText(qMax(m_limits.lowSpeedBytesPerSecond, 1), int(seconds(lowSpeedTime(m_limits))),
+                            int(seconds(m_limits.totalTimeoutMs))),
+                library,
+                {},
+                int(rc),
+                m_command};
     const int code = replyCode(m_reply);
     return {false,   transferFailureText(rc, m_protocol, m_command, code),
             library, code >= 400 ? QString::fromUtf8(m_reply) : QString(),

@@ -22,6 +22,12 @@ struct ServerAccount {
     // Implicit TLS from the first byte (SMTP: always on port 465); otherwise STARTTLS (FTP: AUTH TLS), which
     // a transfer with a user name requires and one without takes when the server offers it.
     bool implicitTls = false;
+    // A transfer slower than this many bytes a second over lowSpeedTimeMs (0: responseTimeoutMs) ends (1:
+    // only one that stalls).
+    int lowSpeedBytesPerSecond = 1;
+    int lowSpeedTimeMs = 0;
+    // The longest a whole transfer may take, connection and login included; 0 for no bound.
+    int totalTimeoutMs = 0;
 };
 
 // Whether a transfer succeeded, and why not. The reason never holds the password. Where the reason is our
@@ -51,6 +57,8 @@ QString noTlsText();
 QString untrustedCertificateText();
 // Why a transfer ended before it began because the file of trusted certificates could not be read.
 QString unreadableCertificatesText();
+// Why a transfer ended that went on too slowly, or for longer than its bound.
+QString tooSlowText(int lowSpeedBytesPerSecond, int seconds, int totalSeconds);
 
 // One libcurl transfer: the account's credentials, time-outs and certificate checks, and the lists that
 // must live until the transfer ends.
@@ -78,6 +86,7 @@ private:
     QList<curl_slist*> m_lists;
     char m_error[256] = {};
     bool m_loginNeedsTls = false;
+    ServerAccount m_limits; // the time bounds of the account
     QString m_protocol;
     // The verb of the last command sent (never what follows it) and the server's last reply line.
     QString m_command;

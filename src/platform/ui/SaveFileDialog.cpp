@@ -42,8 +42,8 @@ QString filterSuffix(const SaveFileRequest& request, int filterIndex) {
     const int index = filterIndex >= 1 ? filterIndex - 1 : 0;
     if (index < request.filters.size())
         if (const QRegularExpressionMatch m = pattern.match(request.filters[index]); m.hasMatch())
-            return m.captured(1);
-    return request.defaultSuffix;
+            return m.captured(1).toLower();
+    return request.defaultSuffix.toLower();
 }
 
 // The name without the blanks and control characters typed before or after it.

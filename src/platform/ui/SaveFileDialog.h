@@ -28,10 +28,10 @@ using SaveFileHandler = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 
 // Asks for a file to save to. Every save dialog of the program goes through here, so a test can answer it
 // with setSaveFileHandler. The chosen name loses blanks typed before or after it; one without an extension
-// gets the chosen filter's own (its first pattern's, as the filter writes it), or defaultSuffix when the
-// filter has none. A file that the refusal set with setSaveRefusal refuses is never given: the operator is
-// told why. A file that exists is given only once the operator has agreed to replace it. Otherwise the
-// answer is empty, as when cancelled.
+// gets the chosen filter's own (its first pattern's) in lower case, or defaultSuffix in lower case when the
+// filter has none, so that the file that exists under that name is the one asked about. A file that the
+// refusal set with setSaveRefusal refuses is never given: the operator is told why. A file that exists is
+// given only once the operator has agreed to replace it. Otherwise the answer is empty, as when cancelled.
 SaveFileAnswer askSaveFile(const SaveFileRequest& request, QWidget* parent = nullptr);
 
 // Why a file may not be saved to ("" when it may): the program's own files that a save must never replace.

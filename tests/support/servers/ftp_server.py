@@ -3,6 +3,7 @@
 import argparse
 import errno
 import os
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -20,6 +21,8 @@ parser.add_argument("--key", required=True)
 parser.add_argument("--quota", type=int)
 # As some servers do, a rename onto an existing file is refused.
 parser.add_argument("--no-replace", action="store_true")
+# A line that trickles: once TLS is up, each data connection sends and takes this many bytes a second.
+parser.add_argument("--trickle", type=int)
 args = parser.parse_args()
 written = 0
 
@@ -64,6 +67,21 @@ class DataHandler(TLS_DTPHandler):
         return self.receive
 
 
+class TrickleDataHandler(DataHandler):
+    # The whole server waits with the line: only the data connection's client is there to notice.
+    def send(self, data):
+        if not self._ssl_established:
+            return super().send(data)
+        time.sleep(1)
+        return super().send(data[: args.trickle])
+
+    def recv(self, buffer_size):
+        if not self._ssl_established:
+            return super().recv(buffer_size)
+        time.sleep(1)
+        return super().recv(min(buffer_size, args.trickle))
+
+
 authorizer = DummyAuthorizer()
 authorizer.add_user(args.user, args.password, args.folder, perm="elradfmwMT")
 handler = TLS_FTPHandler
@@ -71,7 +89,7 @@ handler.certfile = args.cert
 handler.keyfile = args.key
 handler.tls_control_required = True
 handler.tls_data_required = True
-handler.dtp_handler = DataHandler
+handler.dtp_handler = TrickleDataHandler if args.trickle else DataHandler
 handler.authorizer = authorizer
 handler.abstracted_fs = ServerFS
 # libcurl resumes the control connection's TLS session on the data connection, which needs a session id
