@@ -101,7 +101,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
-    : QDialog(owner), Box_InputFlag(new QComboBox(this)), Edit1(new QLineEdit(this)),
+    : TypedWorkDialog(owner), Box_InputFlag(new QComboBox(this)), Edit1(new QLineEdit(this)),
       SpeedButton1(new QPushButton(QStringLiteral("选择文件"), this)),
       Label5(new QLabel(QStringLiteral("查看导入模板"), this)), Box_Sheet(new QComboBox(this)),
       PageControl(new QTabWidget(this)), ValueListEditor1(new QTableWidget(this)),
@@ -411,6 +411,10 @@ void TFrm_AA_InputData1::BitBtn2Click() {
     ListView2->clear();
     ShowPage(2);
     StartImport();
+}
+
+bool TFrm_AA_InputData1::hasUnsavedWork() const {
+    return PageControl->currentIndex() == 1;
 }
 
 void TFrm_AA_InputData1::BitBtn1Click() {
