@@ -12,6 +12,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/UnsavedWork.h"
 #include "shell/Clt_LoginUser.h"
+#include "shell/LoginLinkSetup.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "support/WindowManagerChild.h"
@@ -357,6 +358,33 @@ TEST_F(TypedWork, everyWindowWithTypedWorkAsksAndANoAtAnyKeepsTheProgram) {
             EXPECT_EQ(ui::windowsWithUnsavedWork().size(), 2);
             EXPECT_EQ(backups(), 0);
         }));
+    }));
+}
+
+// The idle lock comes by itself over a typed note: its 取消 asks the note's question, and 否 keeps the note
+// with the lock up, which is left by logging in again.
+TEST_F(TypedWork, theIdleLockCancelledAsksAboutTheTypedNote) {
+    ASSERT_TRUE(reach({"B_Y_NewShd"}, [&](QWidget* note) {
+        ASSERT_EQ(TypeInto(note, "Box_Company").toStdString(), "");
+        messages.clear();
+        bool lockStayed = false;
+        kvxtest::LoginDriver lock([&](TFrm_Clt_LoginUser& d) {
+            d.BitBtn2->click();
+            lockStayed = d.isVisible();
+            if (lockStayed)
+                kvxtest::LoginDriver::typeAndLogIn(d, QStringLiteral("管理员"), {});
+        });
+        const int minutes = std::exchange(IdleLockMinutes, 1);
+        SetIdleSource([] { return qint64(3600000); });
+        main->LockTMTimer();
+        SetIdleSource({});
+        IdleLockMinutes = minutes;
+        ASSERT_TRUE(kvxtest::waitForWorkers());
+        EXPECT_EQ(lock.dialogsSeen(), 1);
+        EXPECT_EQ(asked(), QStringList{NoteQuestion});
+        EXPECT_TRUE(lockStayed);
+        EXPECT_FALSE(ui::windowsWithUnsavedWork().isEmpty());
+        EXPECT_EQ(backups(), 0);
     }));
 }
 
