@@ -18,9 +18,6 @@ public:
     // Keeps again what the controls under part (one of root's, filled by a load of its own) hold now; the
     // other kept values stay.
     void keepPart(QWidget* part);
-    // Forgets the kept values: nothing counts as changed until the next keep.
-    void clear() { m_kept.clear(); }
-    bool isKept() const { return !m_kept.isEmpty(); }
     // Whether a kept control holds something else now.
     bool changed() const;
 

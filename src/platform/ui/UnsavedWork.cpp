@@ -1,7 +1,6 @@
 #include "platform/ui/UnsavedWork.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 
