@@ -78,7 +78,7 @@ int checked(const QCheckBox* box) {
 } // namespace
 
 TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
-    : QDialog(owner),
+    : TypedWorkDialog(owner),
       LB_Msg(named(new QLabel(QStringLiteral("    请您输入正确的备份配置......"), this), "LB_Msg")),
       CheckBox0(check(this, "CheckBox0", "退出备份")), CheckBox1(check(this, "CheckBox1", "软件定时备份")),
       CheckBox2(check(this, "CheckBox2", "数据库定时备份")),
@@ -243,6 +243,7 @@ void TFrm_Clt_BakCfg::FormShow() {
         field->setText(text);
     DateTimePicker1->setTime(v.B_cfgdate.time());
     m_rememberedNextDate = v.B_nextdate1;
+    KeepEnteredValues();
     Edit_OldPath->setFocus();
     // Showing a dialog gives its focus box a focus that selects the whole text: the caret is set after it.
     QMetaObject::invokeMethod(

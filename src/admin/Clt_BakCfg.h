@@ -1,8 +1,8 @@
 #pragma once
 
 #include "admin/BakCfgValues.h"
+#include "core/ui/TypedWorkDialog.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QCheckBox;
@@ -15,7 +15,7 @@ class TFrm_WaitLoading1;
 
 // The administrator's window "备份配置": the backup, mailbox and FTP settings of config.ini (passwords in
 // the secret store), with tests of the mailbox and the FTP server before they are saved.
-class TFrm_Clt_BakCfg : public QDialog {
+class TFrm_Clt_BakCfg : public TypedWorkDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_BakCfg(QWidget* owner = nullptr);
@@ -66,6 +66,7 @@ public:
     void FinishSave(const QString& result);
 
 protected:
+    QString DiscardQuestion() const override { return QStringLiteral("当前设置尚未保存，是否确定放弃？"); }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -40,7 +40,7 @@ QString SaveMyCfg(qint64 staffId, int minutes, bool preview, bool printOnSave) {
 }
 
 TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
-    : QDialog(owner), Edit1(new QLineEdit(this)),
+    : TypedWorkDialog(owner), Edit1(new QLineEdit(this)),
       CheckBox1(new QCheckBox(QStringLiteral("打印单据前先预览"), this)),
       CheckBox2(new QCheckBox(QStringLiteral("保存单据后直接打印预览"), this)),
       BitBtn1(new QPushButton(QStringLiteral("保存(&S)"), this)),
@@ -86,6 +86,7 @@ void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {
     Edit1->setText(QString::number(IdleLockMinutes));
     CheckBox1->setChecked(PrintPreviewFlag);
     CheckBox2->setChecked(PrintOnSaveDefault);
+    KeepEnteredValues();
     // After the window took its focus, so that the caret stands at the end rather than selecting all.
     QTimer::singleShot(0, this, &TFrm_Clt_MyCfg::FocusMinutes);
 }

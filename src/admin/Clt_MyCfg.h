@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "core/ui/TypedWorkDialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QPushButton;
 
 // "我的设置": the operator's own idle-lock minutes and printing preferences in their aa_staff row, in
 // force as soon as they are saved.
-class TFrm_Clt_MyCfg : public QDialog {
+class TFrm_Clt_MyCfg : public TypedWorkDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_MyCfg(QWidget* owner = nullptr);
@@ -24,6 +24,7 @@ public:
     void SetWaitVisible(bool show, const QString& text);
 
 protected:
+    QString DiscardQuestion() const override { return QStringLiteral("当前设置尚未保存，是否确定放弃？"); }
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -85,7 +85,7 @@ void LoadBillConfig(db::MemTable& target) {
 }
 
 TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget* owner)
-    : QDialog(owner), cxPageControl1(new QTabWidget(this)), AID_Tree(new ui::ActivityIndicator(this)),
+    : TypedWorkDialog(owner), cxPageControl1(new QTabWidget(this)), AID_Tree(new ui::ActivityIndicator(this)),
       BitBtn4(new QPushButton(QStringLiteral("保存(&S)"), this)),
       BitBtn1(new QPushButton(QStringLiteral("退出(&C)"), this)) {
     setObjectName(QStringLiteral("Frm_Clt_SysCfg"));
@@ -179,6 +179,7 @@ void TFrm_Clt_SysCfg::ApplyAccountSet(const std::shared_ptr<db::MemTable>& rows)
         return true;
     });
     ClearGridSortOrder(cxGrid1DBTableView1);
+    KeepEnteredValues(cxGrid1DBTableView1);
 }
 
 void TFrm_Clt_SysCfg::ApplyBillConfig(const std::shared_ptr<db::MemTable>& rows) {
@@ -189,6 +190,7 @@ void TFrm_Clt_SysCfg::ApplyBillConfig(const std::shared_ptr<db::MemTable>& rows)
         return true;
     });
     ClearGridSortOrder(cxGrid2DBTableView1);
+    KeepEnteredValues(cxGrid2DBTableView1);
 }
 
 void TFrm_Clt_SysCfg::BitBtn4Click() {

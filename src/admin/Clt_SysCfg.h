@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/ui/TypedWorkDialog.h"
 #include "platform/db/MemTable.h"
 
 #include <QDate>
-#include <QDialog>
 
 class QPushButton;
 class QTabWidget;
@@ -14,7 +14,7 @@ class GridView;
 
 // The system settings "系统设置": the business settings (xt_accountset rows with typeflag 0) and the
 // numbering rules (xt_billconfig), each in its own grid, saved together as one request.
-class TFrm_Clt_SysCfg : public QDialog {
+class TFrm_Clt_SysCfg : public TypedWorkDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_SysCfg(QWidget* owner = nullptr);
@@ -40,6 +40,7 @@ public:
     void SetNumberingBusy(bool busy);
 
 protected:
+    QString DiscardQuestion() const override { return QStringLiteral("当前设置尚未保存，是否确定放弃？"); }
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/LinkMarks.h"
+#include "platform/ui/MemoEdit.h"
 #include "platform/ui/OwnCaption.h"
 #include "shell/Main.h"
 #include "shell/TableCopy.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,7 +53,7 @@ QString SaveUserInfo(qint64 loadedKey, const UserInfoValues& values) {
                            SqlText(QStringLiteral("userinfoid<0")), row, {}, KeyColumn, {});
 }
 
-TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner) : QDialog(OwnerOf(owner)) {
+TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner) : TypedWorkDialog(OwnerOf(owner)) {
     setObjectName(QStringLiteral("Frm_Clt_UserInfo"));
     setWindowTitle(QStringLiteral("公司信息"));
     setFixedSize(654, 421);
@@ -64,9 +64,8 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner) : QDialog(OwnerOf(owner)) {
     Edit4 = Box(this, "Edit4", 50);
     Edit5 = Box(this, "Edit5", 10);
     Edit6 = Box(this, "Edit6", 100);
-    Memo1 = new QTextEdit(this);
+    Memo1 = new ui::MemoEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAcceptRichText(false);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui::MarkLinks(Memo1->document());
 
@@ -111,7 +110,7 @@ void TFrm_Clt_UserInfo::showEvent(QShowEvent* event) {
 
 void TFrm_Clt_UserInfo::done(int result) {
     UserInfoWindowUnowned = false;
-    QDialog::done(result);
+    TypedWorkDialog::done(result);
 }
 
 void TFrm_Clt_UserInfo::SetWaitVisible(bool show, const QString& text) {
@@ -153,6 +152,7 @@ void TFrm_Clt_UserInfo::ShowRow() {
     Edit5->setText(text("zip"));
     Edit6->setText(text("adr"));
     Memo1->setPlainText(text("remark"));
+    KeepEnteredValues();
 }
 
 void TFrm_Clt_UserInfo::FocusName() {

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "core/ui/TypedWorkDialog.h"
 #include "platform/db/MemTable.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
 class TFrm_WaitLoading1;
+namespace ui {
+class MemoEdit;
+}
 
 // The company information "公司信息": shows and saves the one row of xt_userinfo, whose name stands on
 // notes, statements and mails.
-class TFrm_Clt_UserInfo : public QDialog {
+class TFrm_Clt_UserInfo : public TypedWorkDialog {
     Q_OBJECT
 public:
     // Without an owner while UserInfoWindowUnowned is set (the start-up prompt comes before the main window).
@@ -29,7 +31,7 @@ public:
     QLineEdit* Edit4;     // 传真
     QLineEdit* Edit5;     // 邮编
     QLineEdit* Edit6;     // 地址
-    QTextEdit* Memo1;     // 公司简介
+    ui::MemoEdit* Memo1;  // 公司简介
     QPushButton* BitBtn2; // 保存(&S)
     QPushButton* BitBtn1; // 退出(&C)
 
@@ -40,6 +42,7 @@ public:
     void SetWaitVisible(bool show, const QString& text);
 
 protected:
+    QString DiscardQuestion() const override { return QStringLiteral("公司信息尚未保存，是否确定放弃？"); }
     void showEvent(QShowEvent* event) override;
 
 public:

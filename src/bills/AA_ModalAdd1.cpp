@@ -49,7 +49,7 @@ void TFrm_AA_ModalAdd1::N1Click() {
         return;
     }
     const int saleId = std::exchange(CopySaleId, 0);
-    if (BillFrame->HasUnsavedChanges() &&
+    if (BillFrame->hasUnsavedWork() &&
         !AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并复制单据？")))
         return;
     BillFrame->CopySaleId = saleId;
@@ -75,7 +75,7 @@ void TFrm_AA_ModalAdd1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFrm_AA_ModalAdd1::closeEvent(QCloseEvent* event) {
-    if (BillFrame && !BillFrame->ConfirmClose()) {
+    if (BillFrame && !BillFrame->confirmDiscard()) {
         event->ignore();
         return;
     }

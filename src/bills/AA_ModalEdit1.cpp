@@ -34,7 +34,7 @@ void TFrm_AA_ModalEdit1::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrm_AA_ModalEdit1::done(int result) {
-    if (BillFrame && !BillFrame->ConfirmClose())
+    if (BillFrame && !BillFrame->confirmDiscard())
         return;
     Saved = BillFrame ? BillFrame->Saved : 0;
     QDialog::done(result);

@@ -3,6 +3,7 @@
 #include "core/SaveOutcome.h"
 #include "note/CustomerPricePolicy.h"
 #include "note/NoteDocument.h"
+#include "platform/ui/UnsavedWork.h"
 #include "shell/AmountSourceColumns.h"
 
 #include <QFrame>
@@ -38,7 +39,7 @@ class PopupEdit;
 // The note itself is a NoteDocument the boxes are bound to (HeaderBoxes), whose mode is the editor's: 0
 // enters new notes one after another, 1 changes the stored note of its key. Its loads and the grid's run on
 // workers.
-class TFrm_SS_SaleInfo1 : public QFrame {
+class TFrm_SS_SaleInfo1 : public QFrame, public ui::UnsavedWork {
     Q_OBJECT
     NoteDocument* m_note;
 
@@ -204,11 +205,13 @@ public:
     void ShowHeader();
     // Whether closing would lose something typed: a new note with a customer or rows, a stored note whose
     // boxes or rows differ from what was loaded. A row being edited counts.
-    bool HasUnsavedChanges() const;
+    bool hasUnsavedWork() const override;
     // True while a load or the save runs.
     bool IsBusy() const { return m_busy > 0; }
-    // The host asks before it closes: true when it may close.
-    bool ConfirmClose();
+    // The host asks before it closes, and the program before it ends:
+    // "当前单据尚未保存，是否确定放弃并关闭？" when something typed would be lost; false while a load or the
+    // save runs. True when it may close.
+    bool confirmDiscard() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -116,7 +116,7 @@ void Frame::CloseHostWindow() {
         host->close();
 }
 
-bool Frame::HasUnsavedChanges() const {
+bool Frame::hasUnsavedWork() const {
     if (!FDM_Detail1.isActive() || m_note->loading())
         return false;
     if (FDM_Detail1.state() != db::TableState::Browse)
@@ -132,11 +132,10 @@ bool Frame::HasUnsavedChanges() const {
     }
 }
 
-bool Frame::ConfirmClose() {
+bool Frame::confirmDiscard() {
     if (Saved)
         return true;
     if (IsBusy())
         return false;
-    return !HasUnsavedChanges() ||
-           AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并关闭？"));
+    return !hasUnsavedWork() || AskYesNoDefaultNo(QStringLiteral("当前单据尚未保存，是否确定放弃并关闭？"));
 }

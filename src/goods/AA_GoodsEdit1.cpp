@@ -425,6 +425,7 @@ void TFrm_AA_GoodsEdit1::ShowPrices(const std::shared_ptr<db::MemTable>& rows) {
     CopyMemTable(*rows, FDM_Detail1);
     if (FDM_Detail1.isActive())
         SetFieldsReadOnly(FDM_Detail1, false);
+    KeepEnteredValues(cxGDBTV_D1);
 }
 
 void TFrm_AA_GoodsEdit1::ShowGoodsRecord(int mode) {

@@ -101,7 +101,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
-    : QDialog(owner), Box_InputFlag(new QComboBox(this)), Edit1(new QLineEdit(this)),
+    : TypedWorkDialog(owner), Box_InputFlag(new QComboBox(this)), Edit1(new QLineEdit(this)),
       SpeedButton1(new QPushButton(QStringLiteral("选择文件"), this)),
       Label5(new QLabel(QStringLiteral("查看导入模板"), this)), Box_Sheet(new QComboBox(this)),
       PageControl(new QTabWidget(this)), ValueListEditor1(new QTableWidget(this)),
@@ -414,6 +414,10 @@ void TFrm_AA_InputData1::BitBtn2Click() {
     StartImport();
 }
 
+bool TFrm_AA_InputData1::hasUnsavedWork() const {
+    return PageControl->currentIndex() == 1;
+}
+
 void TFrm_AA_InputData1::BitBtn1Click() {
     if (PageControl->currentIndex() > 0)
         ShowPage(PageControl->currentIndex() - 1);
@@ -462,6 +466,8 @@ void TFrm_AA_InputData1::SetReadingVisible(bool show, const QString& text) {
 }
 
 void TFrm_AA_InputData1::reject() {
+    if (!confirmDiscard())
+        return;
     if (m_reading) {
         // The read's worker stops its reading child and hands nothing back to a closed wizard.
         m_stopReading->store(true);

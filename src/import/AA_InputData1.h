@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/ui/TypedWorkDialog.h"
 #include "platform/office/WorkbookReader.h"
 #include "platform/os/Progress.h"
 
-#include <QDialog>
 #include <QStringList>
 #include <QUrl>
 #include <atomic>
@@ -21,7 +21,7 @@ class QTableWidget;
 
 // The wizard "导入数据": the kind, workbook and sheet; the mapping of every system field to a sheet
 // column; then the import on a worker with its result lines, which can be written to text files.
-class TFrm_AA_InputData1 : public QDialog {
+class TFrm_AA_InputData1 : public TypedWorkDialog {
     Q_OBJECT
 public:
     explicit TFrm_AA_InputData1(QWidget* owner = nullptr);
@@ -75,10 +75,13 @@ public:
     // The sample workbook of the current kind.
     QString TemplatePath() const;
 
-    // Closing the wizard also stops a read that is under way.
+    // Closing the wizard asks first when mid-way, and stops a read that is under way.
     void reject() override;
+    // Mid-way: the sheet is read and its columns mapped, the import not started.
+    bool hasUnsavedWork() const override;
 
 protected:
+    QString DiscardQuestion() const override { return QStringLiteral("导入尚未完成，是否确定放弃？"); }
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -217,6 +217,7 @@ void TFrm_AA_StaffEdit1::SetRightsBusy(bool busy) {
 void TFrm_AA_StaffEdit1::ShowRights(const std::shared_ptr<db::MemTable>& rows) {
     CopyMemTable(*rows, FDM_Right);
     StringGrid1->LoadStaffRights(FDM_Right);
+    KeepEnteredValues(StringGrid1);
 }
 
 void TFrm_AA_StaffEdit1::ShowStaff(int mode) {

@@ -45,7 +45,7 @@ PrintStyleText storedText(const db::MemTable& row) {
 } // namespace
 
 TFrm_PR_PrintCfgEdit1::TFrm_PR_PrintCfgEdit1(QWidget* owner)
-    : QDialog(owner), Panel1(new QWidget(this)), ComboBox1(new QComboBox(Panel1)),
+    : TypedWorkDialog(owner), Panel1(new QWidget(this)), ComboBox1(new QComboBox(Panel1)),
       Edit1(textBox(Panel1, "Edit1")), Edit2(textBox(Panel1, "Edit2")), Edit4(textBox(Panel1, "Edit4")),
       Edit3(textBox(Panel1, "Edit3")), CheckBox1(new QCheckBox(QStringLiteral("默认样式"), Panel1)),
       BitBtn2(new QPushButton(QStringLiteral("保存(&S)"), this)),
@@ -111,14 +111,19 @@ void TFrm_PR_PrintCfgEdit1::StartLoad() {
 }
 
 void TFrm_PR_PrintCfgEdit1::ShowPrintStyle(const std::shared_ptr<db::MemTable>& row, int nextNo) {
+    ShowLoadedStyle(*row, nextNo);
+    KeepEnteredValues();
+}
+
+void TFrm_PR_PrintCfgEdit1::ShowLoadedStyle(db::MemTable& row, int nextNo) {
     if (EditMode == 1) {
-        if (!row->isActive() || !row->first())
+        if (!row.isActive() || !row.first())
             return;
-        m_loaded = storedText(*row);
-        ComboBox1->setCurrentIndex(ComboBox1->findText(row->text(QStringLiteral("DefaultName"))));
+        m_loaded = storedText(row);
+        ComboBox1->setCurrentIndex(ComboBox1->findText(row.text(QStringLiteral("DefaultName"))));
         Edit1->setText(m_loaded.styleName);
         Edit2->setText(m_loaded.mydefineName);
-        Edit3->setText(row->text(QStringLiteral("PrintFile")));
+        Edit3->setText(row.text(QStringLiteral("PrintFile")));
         Edit4->setText(m_loaded.remark);
         CheckBox1->setChecked(m_loaded.defaultStyle);
         return;

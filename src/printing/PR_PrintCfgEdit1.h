@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/ui/TypedWorkDialog.h"
 #include "platform/db/MemTable.h"
 #include "printing/PrintStyleStore.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QCheckBox;
@@ -17,7 +17,7 @@ class TFrm_WaitLoading1;
 // imported file) or changes the name, title, description and default flag of the manager's focused style.
 // The manager sets EditMode, StyleType, ImportFile and ManagerTable before showing it; a saved style is
 // written straight into the manager's table.
-class TFrm_PR_PrintCfgEdit1 : public QDialog {
+class TFrm_PR_PrintCfgEdit1 : public TypedWorkDialog {
     Q_OBJECT
 public:
     explicit TFrm_PR_PrintCfgEdit1(QWidget* owner = nullptr);
@@ -54,10 +54,13 @@ public:
     void FocusPrintStyleName();
 
 protected:
+    QString DiscardQuestion() const override { return QStringLiteral("当前样式尚未保存，是否确定放弃？"); }
     void showEvent(QShowEvent* event) override;
 
 private:
     void StartLoad();
+    // Fills the boxes from the loaded row (a change) or with the new style's file name (an addition).
+    void ShowLoadedStyle(db::MemTable& row, int nextNo);
     void StartSavePrintStyle();
     PrintStyleText typedText() const;
     PrintStyleText m_loaded;

@@ -15,6 +15,7 @@
 #include "shell/LoginThrottle.h"
 #include "shell/OperatorLogin.h"
 #include "shell/PlainPasswords.h"
+#include "shell/ProgramExit.h"
 #include "shell/ProgramHooks.h"
 #include "shell/RememberedLogin.h"
 #include "shell/ShippedGridRows.h"
@@ -345,9 +346,11 @@ void TFrm_Clt_LoginUser::CompleteLogin(const OperatorValues& values) {
 }
 
 void TFrm_Clt_LoginUser::BitBtn2Click() {
-    const QString question =
-        Mode == 2 ? QStringLiteral("是否确定取消更换操作员？") : QStringLiteral("是否确定退出系统？");
-    if (!AskYesNo(question))
+    // Leaving the lock ends the program: the windows with typed work are asked first.
+    const bool confirmed = Mode == 3   ? ConfirmProgramExit()
+                           : Mode == 2 ? AskYesNo(QStringLiteral("是否确定取消更换操作员？"))
+                                       : AskYesNo(QStringLiteral("是否确定退出系统？"));
+    if (!confirmed)
         return;
     ExitRequested = Mode == 3;
     done(Rejected);

@@ -187,10 +187,14 @@ void TFrm_Clt_TreeEdit1::done(int result) {
         QDialog::done(result);
 }
 
-bool TFrm_Clt_TreeEdit1::ConfirmClose() {
+bool TFrm_Clt_TreeEdit1::hasUnsavedWork() const {
     const bool changed = Edit1->text() != OldName || Edit2->text() != OldCode;
     const QPushButton* save = EditMode == 0 ? BitBtn1 : BitBtn2;
-    if (!changed || Cancelled || !save->isEnabled())
+    return changed && !Cancelled && save->isEnabled();
+}
+
+bool TFrm_Clt_TreeEdit1::ConfirmClose() {
+    if (!hasUnsavedWork())
         return true;
     switch (AskYesNoCancel(QStringLiteral("当前数据已更改，是否保存？"))) {
     case ui::MessageAnswer::Yes:

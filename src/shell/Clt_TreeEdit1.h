@@ -2,6 +2,7 @@
 
 #include "core/DataAccess.h"
 #include "platform/db/MemTable.h"
+#include "platform/ui/UnsavedWork.h"
 
 #include <QDialog>
 
@@ -12,7 +13,7 @@ class QPushButton;
 // The node editor "分类资料" of a category tree: a new node beside (EditMode 0) or under (1) the selected
 // node, or a change of the selected node (2). The tree window sets the modes and ids, for a change also the
 // boxes, then TableName and KeyField, shows the editor modally and reads Saved.
-class TFrm_Clt_TreeEdit1 : public QDialog {
+class TFrm_Clt_TreeEdit1 : public QDialog, public ui::UnsavedWork {
     Q_OBJECT
 public:
     explicit TFrm_Clt_TreeEdit1(QWidget* owner = nullptr);
@@ -41,6 +42,9 @@ public:
     bool SaveNode();
     // Whether the editor may close: a change not saved is asked about ("当前数据已更改，是否保存？").
     bool ConfirmClose();
+    // A changed name or code that the applying save button could store.
+    bool hasUnsavedWork() const override;
+    bool confirmDiscard() override { return ConfirmClose(); }
 
     void BitBtn1Click();
     void BitBtn2Click();

@@ -4,8 +4,8 @@
 #include "core/AppGlobals.h"
 #include "core/FileRoutines.h"
 #include "core/MyAnonymousProcedure.h"
-#include "core/ui/Messages.h"
 #include "shell/Clt_DM2.h"
+#include "shell/ProgramExit.h"
 #include "shell/ProgramHooks.h"
 
 #include <QCloseEvent>
@@ -28,7 +28,8 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
     if (m_exiting)
         return;
     LockTM->stop();
-    if (UpgraderWaiting() || AskYesNo(QStringLiteral("是否确定退出系统？")))
+    // A downloaded upgrader ends the program without the exit question, but not over typed work.
+    if (ConfirmProgramExit(UpgraderWaiting()))
         StartExitWorker();
     else
         LockTM->start();
@@ -58,7 +59,8 @@ void TFrm_Main::StartExitWorker() {
 }
 
 void TFrm_Main::FinishExit() {
-    // Ends the event loops without asking the windows to close: the main window would only ask again.
+    // Ends the event loops without closing the windows: each window with typed work has already been asked
+    // (ConfirmProgramExit), and closing the main window would only ask again.
     // Where no loop runs (the program is driven step by step), nothing is left to end.
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);

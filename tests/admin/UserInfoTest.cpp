@@ -1,17 +1,18 @@
 #include "admin/Clt_UserInfo.h"
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
+#include "platform/ui/MemoEdit.h"
 #include "shell/Clt_DM2.h"
 #include "shell/KVX91Clt.h"
 #include "support/MessageRecorder.h"
 #include "support/TempAppFolder.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(UserInfoTest, DialogShowsTheStoredRow) {
 }
 
 // The text of each underlined range of the document, as the box shows it.
-QStringList markedRanges(const QTextEdit* box) {
+QStringList markedRanges(const QPlainTextEdit* box) {
     QStringList marked;
     for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
         for (const QTextLayout::FormatRange& range : block.layout()->formats())

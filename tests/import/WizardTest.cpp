@@ -454,4 +454,36 @@ TEST_F(WizardTest, TheWheelScrollsTheMappingPageAndChangesNoBox) {
     EXPECT_EQ(bar->value(), at);
 }
 
+// Leaving the wizard mid-way, with the sheet read and its columns mapped, asks first ("否" the default, which
+// keeps the wizard on its mapping); before a sheet is read it closes without asking.
+TEST_F(WizardTest, LeavingWithTheColumnsMappedAsksFirst) {
+    const QString path =
+        WriteWorkbook(folder.file("goods.xlsx"), {{"*产品编号", "产品名称"}, {{"", "螺丝"}}, "产品"});
+    wizard.ImportMode = ImportGoods;
+    wizard.show();
+    wizard.OpenWorkbook(path);
+    WaitForWorkers();
+    messages.clear();
+    wizard.reject();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    ASSERT_FALSE(wizard.isVisible());
+
+    wizard.show();
+    wizard.BitBtn2->click();
+    WaitForWorkers();
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+    messages.clear();
+    messages.queueAnswer(ui::MessageAnswer::No);
+    QTest::keyClick(&wizard, Qt::Key_Escape);
+    ASSERT_EQ(messages.texts(), QStringList{"导入尚未完成，是否确定放弃？"});
+    EXPECT_TRUE(messages.requests().first().noByDefault);
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+
+    messages.queueAnswer(ui::MessageAnswer::Yes);
+    wizard.BitBtn4->click();
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_FALSE(wizard.isVisible());
+}
+
 } // namespace

@@ -297,7 +297,8 @@ TEST_F(Dictionary, ThePickersAddStoresTheEntryAsTheDictionaryDoes) {
         settle();
         EXPECT_EQ(name, typed);
         EXPECT_TRUE(mnemonic.isEmpty());
-        EXPECT_EQ(messages.lastText(), refusal);
+        // The refused entry, cancelled, is asked about before it goes.
+        EXPECT_EQ(messages.texts().value(0), refusal);
         EXPECT_EQ(scalar(QString("select count(*) from %1 where name=?").arg(table), {typed}).toInt(), 1);
         if (refusal.isEmpty()) {
             EXPECT_EQ(caption, "单位");

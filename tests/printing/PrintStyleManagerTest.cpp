@@ -181,7 +181,10 @@ TEST_F(PrintStyleManagerTest, anImportTakesOnlyAFileThatReadsAsATemplate) {
         save(editor, "坏模板");
         EXPECT_TRUE(editor.isVisible());
     });
-    EXPECT_TRUE(messages.lastText().contains("不是本程序的报表模板")) << messages.lastText().toStdString();
+    // Closing the editor over the refused name then asks before the typed name goes.
+    EXPECT_FALSE(messages.texts().filter("不是本程序的报表模板").isEmpty())
+        << messages.texts().join("|").toStdString();
+    EXPECT_EQ(messages.lastText(), "当前样式尚未保存，是否确定放弃？");
     EXPECT_FALSE(QFile::exists(folder.file("Print/ss_sale2.fr3")));
     EXPECT_EQ(styles(), 3);
 

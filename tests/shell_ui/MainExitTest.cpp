@@ -6,6 +6,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/ConnectionManager.h"
 #include "platform/os/IniFile.h"
+#include "platform/ui/UnsavedWork.h"
 #include "shell/Clt_DM2.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
@@ -173,6 +174,48 @@ TEST_F(MainExit, DownloadedUpgraderEndsTheProgramAndStartsOnce) {
     QFile runs(marker);
     ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
     EXPECT_EQ(runs.readAll(), QByteArray("ran\n"));
+}
+
+// A window of the main window that holds typed work and answers its question as the test says.
+class TypedWindow : public QWidget, public ui::UnsavedWork {
+public:
+    bool hasUnsavedWork() const override { return true; }
+    bool confirmDiscard() override {
+        ++asked;
+        return letGo;
+    }
+    int asked = 0;
+    bool letGo = false;
+};
+
+// A downloaded upgrader ends the program without the exit question, but not over typed work: the window is
+// asked first, and its 否 keeps the program running, its 是 ends it with one exit backup.
+TEST_F(MainExit, ADownloadedUpgraderAsksTheWindowsWithTypedWorkFirst) {
+    const QString upgrader = folder.file("KvxUpgrader.exe");
+    QFile file(upgrader);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    UpgraderPath = upgrader;
+    UpdateCancelled = false;
+    int upgraderRuns = 0;
+    AppHooks.runUpgrader = [&] { ++upgraderRuns; };
+    auto* typed = new TypedWindow;
+    main->AddChildWindow(typed);
+    int rowsAfterNo = -1;
+    EXPECT_TRUE(execWith([&] {
+        main->close();
+        QTimer::singleShot(50, main, [&] {
+            rowsAfterNo = backupRows();
+            typed->letGo = true;
+            main->close();
+        });
+    }));
+    UpgraderPath.clear();
+    EXPECT_EQ(typed->asked, 2);
+    EXPECT_EQ(rowsAfterNo, 0);
+    EXPECT_EQ(questions(ExitQuestion), 0);
+    EXPECT_EQ(backupRows(), 1);
+    EXPECT_EQ(upgraderRuns, 1);
 }
 
 } // namespace

@@ -44,15 +44,6 @@ struct ShownQuestion {
     bool focusInBox = false;
 };
 
-QString enterButtonOf(QMessageBox* box) {
-    if (QAbstractButton* button = box->defaultButton())
-        return button->text();
-    for (QPushButton* button : box->findChildren<QPushButton*>())
-        if (button->isDefault() || (button->hasFocus() && button->autoDefault()))
-            return button->text();
-    return {};
-}
-
 QWidget* focused() {
     return QApplication::focusWidget();
 }
@@ -78,7 +69,7 @@ protected:
             if (shown.text.isEmpty()) {
                 QTest::qWait(100); // the box takes the keyboard
                 shown.text = box->text();
-                shown.enterButton = enterButtonOf(box);
+                shown.enterButton = kvxtest::enterButtonOf(box);
                 shown.focusInBox = box->isAncestorOf(QApplication::focusWidget());
                 if (!answerKey.isEmpty()) {
                     answered = box;

@@ -4,6 +4,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/ConnectionManager.h"
+#include "platform/ui/UnsavedWork.h"
 #include "program/ProgramCommands.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/KVX91Clt.h"
@@ -17,7 +18,9 @@
 #include <QDate>
 #include <QDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
@@ -53,10 +56,22 @@ QList<QWidget*> openWindows(TFrm_Main* main) {
 
 void closeWindow(QWidget* window) {
     QPointer<QWidget> w(window);
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        dialog->reject();
-    else
-        window->close();
+    const auto close = [&w] {
+        if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+            dialog->reject();
+        else if (w)
+            w->close();
+    };
+    close();
+    // A window that kept its typed work (its question answered 否) goes once the walk lets the work go: 是 to
+    // a question that would throw it away, 否 to one that offers to save it.
+    if (w && w->isVisible() && !ui::windowsWithUnsavedWork().isEmpty()) {
+        const ui::MessageHandler previous = ui::setMessageHandler([](const ui::MessageRequest& request) {
+            return request.noByDefault ? ui::MessageAnswer::Yes : ui::MessageAnswer::No;
+        });
+        close();
+        ui::setMessageHandler(previous);
+    }
     (void)QTest::qWaitFor([&] { return !w || !w->isVisible(); }, 2000);
     // The lock window is left only by logging in again.
     if (auto* login = qobject_cast<TFrm_Clt_LoginUser*>(w.data()); login && login->isVisible())
@@ -82,6 +97,15 @@ bool pressSystemKeys(const QString& keys) {
                           {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
     QTest::qWait(60); // the server's events reach the program
     return sent;
+}
+
+QString enterButtonOf(QMessageBox* box) {
+    if (QAbstractButton* button = box->defaultButton())
+        return button->text();
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        if (button->isDefault() || (button->hasFocus() && button->autoDefault()))
+            return button->text();
+    return {};
 }
 
 QRect WindowSystemPlace(const QWidget* window) {

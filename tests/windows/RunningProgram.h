@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+class QMessageBox;
 class TFrm_Main;
 
 namespace kvxtest {
@@ -65,6 +66,9 @@ bool settled(QWidget* window);
 // window that has the keyboard focus of the display, and runs the events they bring. False when xdotool
 // failed.
 bool pressSystemKeys(const QString& keys);
+
+// The caption of the button that Enter presses in the message box.
+QString enterButtonOf(QMessageBox* box);
 
 // Where the window system has the top-level window: its client area on the screen; null where the window
 // system could not tell.

@@ -42,7 +42,7 @@ bool isEnter(const QKeyEvent* key) {
 } // namespace
 
 TMasterEditFrame::TMasterEditFrame(const char* functionNumber, const QString& keyColumn, QWidget* owner)
-    : QDialog(owner), Panel_Right(new QWidget(this)),
+    : TypedWorkDialog(owner), Panel_Right(new QWidget(this)),
       BitBtn1(newButton(Panel_Right, "BitBtn1", "保存新增(&S)")),
       BitBtn2(newButton(Panel_Right, "BitBtn2", "保存退出(&A)")),
       BitBtn3(newButton(Panel_Right, "BitBtn3", "取消退出(&C)")),
@@ -67,7 +67,7 @@ bool TMasterEditFrame::HasEditRight(const char* operation) const {
 }
 
 void TMasterEditFrame::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TypedWorkDialog::showEvent(event);
     if (m_started)
         return;
     m_started = true;
@@ -117,6 +117,7 @@ void TMasterEditFrame::StartRecordLoad() {
 void TMasterEditFrame::ShowLoadedRecord(const std::shared_ptr<db::MemTable>& record) {
     CopyMemTable(*record, FDM_Edit1);
     ShowRecord(OpenMode);
+    KeepEnteredValues();
 }
 
 void TMasterEditFrame::StartLabelLoad() {
@@ -192,6 +193,7 @@ void TMasterEditFrame::SaveFinished(const SaveOutcome& result, const std::shared
     OpenMode = 0;
     RecordId = 0;
     ShowRecord(0);
+    KeepEnteredValues();
     FocusNameBox();
     FDM_Edit1.close();
 }
@@ -251,7 +253,7 @@ bool TMasterEditFrame::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
     }
-    return QDialog::eventFilter(watched, event);
+    return TypedWorkDialog::eventFilter(watched, event);
 }
 
 void TMasterEditFrame::keyPressEvent(QKeyEvent* event) {
@@ -262,7 +264,7 @@ void TMasterEditFrame::keyPressEvent(QKeyEvent* event) {
         ui::PressFocusedButton(QApplication::focusWidget(), event);
         return;
     }
-    QDialog::keyPressEvent(event);
+    TypedWorkDialog::keyPressEvent(event);
 }
 
 void TMasterEditFrame::FillMnemonicFromName(QLineEdit* nameBox, QLineEdit* mnemonicBox) {

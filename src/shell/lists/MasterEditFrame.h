@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/SaveOutcome.h"
+#include "core/ui/TypedWorkDialog.h"
 #include "platform/db/MemTable.h"
 #include "shell/lists/EditorBoxes.h"
 #include "shell/lists/MasterPagedList.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -21,16 +21,17 @@ class GridView;
 
 // The editor dialog that every master-data editor is built on: "保存新增(&S)" (SaveMode 0: insert and stay
 // for the next record), "保存退出(&A)" (SaveMode = OpenMode + 1: 1 insert, 2 update, then close) and
-// "取消退出(&C)"; Esc closes without saving; Enter moves on to the next box. When shown it reads the record
-// (OpenMode 1: the opener's focused row) on a worker and, when the editor has a label grid, relabels its
-// labels from that grid's column configuration. A save checks the trimmed name (and, for an update, the
-// code), runs the editor's statement on a worker and, on success, merges the stored record into the
-// opener's rows. After "保存新增(&S)" the dialog shows a new record and saves inserts from then on, also
-// when it was opened on an existing record, so that no later save overwrites that record.
+// "取消退出(&C)"; Esc closes without saving, after asking when something was typed; Enter moves on to the
+// next box. When shown it reads the record (OpenMode 1: the opener's focused row) on a worker and, when the
+// editor has a label grid, relabels its labels from that grid's column configuration. A save checks the
+// trimmed name (and, for an update, the code), runs the editor's statement on a worker and, on success,
+// merges the stored record into the opener's rows. After "保存新增(&S)" the dialog shows a new record and
+// saves inserts from then on, also when it was opened on an existing record, so that no later save overwrites
+// that record.
 //
 // An editor gives its function number, table and key, the source of its record, its boxes (FocusOrder,
 // NameBox/NameLabel, CodeBox/CodeLabel), how it shows a record and what its save does.
-class TMasterEditFrame : public QDialog {
+class TMasterEditFrame : public TypedWorkDialog {
     Q_OBJECT
 public:
     TMasterEditFrame(const char* functionNumber, const QString& keyColumn, QWidget* owner = nullptr);

@@ -454,15 +454,17 @@ bool DesignerWindow::save() {
     return true;
 }
 
+bool DesignerWindow::confirmDiscard() {
+    if (!hasUnsavedWork())
+        return true;
+    const ui::MessageAnswer answer = ui::showMessage(
+        {ui::MessageKind::Question, QStringLiteral("询问"), QStringLiteral("是否保存修改？"), true}, this);
+    return answer == ui::MessageAnswer::No || (answer == ui::MessageAnswer::Yes && save());
+}
+
 void DesignerWindow::reject() {
-    if (m_doc.isModified()) {
-        const ui::MessageAnswer answer = ui::showMessage(
-            {ui::MessageKind::Question, QStringLiteral("询问"), QStringLiteral("是否保存修改？"), true},
-            this);
-        if (answer == ui::MessageAnswer::Cancel || (answer == ui::MessageAnswer::Yes && !save()))
-            return;
-    }
-    QDialog::reject();
+    if (confirmDiscard())
+        QDialog::reject();
 }
 
 } // namespace report::designer

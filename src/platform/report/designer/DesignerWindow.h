@@ -3,6 +3,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/designer/DesignDocument.h"
 #include "platform/report/designer/ExpressionCheck.h"
+#include "platform/ui/UnsavedWork.h"
 
 #include <QDialog>
 
@@ -25,7 +26,7 @@ class PropertyPanel;
 // The report designer: the page on its canvas with rulers, the data sets beside it, the properties of the
 // selection, and the commands to insert, arrange, undo, preview and save. Saving writes the file the
 // template was opened from; closing with unsaved changes asks "是否保存修改？".
-class DesignerWindow : public QDialog {
+class DesignerWindow : public QDialog, public ui::UnsavedWork {
     Q_OBJECT
 public:
     DesignerWindow(const QList<const DataSet*>& dataSets, const FunctionRegistry& functions,
@@ -56,6 +57,10 @@ public:
     void pageSetup();
     void applyPageSetup(const PageProperties& page);
 
+    // Unsaved changes ask "是否保存修改？": 是 saves (and stays when the save fails), 否 lets them go,
+    // 取消 keeps the designer open. Closing and the end of the program both ask here.
+    bool hasUnsavedWork() const override { return m_doc.isModified(); }
+    bool confirmDiscard() override;
     void reject() override;
 
 protected:
