@@ -19,28 +19,43 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
         // Ignored: the panels keep their shares of the width whatever their texts are.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         addWidget(label, Stretch[i]);
+        label->installEventFilter(this);
         m_panels[i] = label;
     }
-    for (int clickable : {1, 4}) {
+    for (int clickable : {1, 4})
         m_panels[clickable]->setCursor(Qt::PointingHandCursor);
-        m_panels[clickable]->installEventFilter(this);
-    }
     QFont underlined = m_panels[4]->font();
     underlined.setUnderline(true);
     m_panels[4]->setFont(underlined);
-    m_panels[0]->setText(QStringLiteral("就绪"));
+    setPanelText(0, QStringLiteral("就绪"));
 }
 
 QString TMainStatusBar::panelText(int panel) const {
-    return m_panels[panel]->text();
+    return m_texts[panel];
 }
 
 void TMainStatusBar::setPanelText(int panel, const QString& text) {
-    m_panels[panel]->setText(text);
+    m_texts[panel] = text;
     m_panels[panel]->setToolTip(text);
+    showFitting(panel);
+}
+
+void TMainStatusBar::showFitting(int panel) {
+    QLabel* label = m_panels[panel];
+    label->setText(m_texts[panel]);
+    // What the label needs around its text (the style's padding) is not text room.
+    const QFontMetrics metrics = label->fontMetrics();
+    const int around = label->sizeHint().width() - metrics.horizontalAdvance(m_texts[panel]);
+    const int room = label->width() - around;
+    if (room > 0 && metrics.horizontalAdvance(m_texts[panel]) > room)
+        label->setText(metrics.elidedText(m_texts[panel], Qt::ElideMiddle, room));
 }
 
 bool TMainStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+        for (int i = 0; i < PanelCount; ++i)
+            if (watched == m_panels[i])
+                showFitting(i);
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         for (int i = 0; i < PanelCount; ++i)
