@@ -613,6 +613,23 @@ void GridView::scrollContentsBy(int dx, int dy) {
         scheduleRowFit();
 }
 
+// The view counts the rows under the footer as shown; a cell scrolled to comes out above it, its top kept in
+// sight where it is taller than the room above the footer.
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A row just added is laid out first, so that the scroll range reaches it.
+    executeDelayedItemsLayout();
+    QTableView::scrollTo(index, hint);
+    const int band = footerHeight();
+    if (band == 0 || !index.isValid() || m_model->rowCount() == 0)
+        return;
+    const QRect cell = visualRect(index);
+    const int room = viewport()->height() - band;
+    int shift = std::max(0, cell.bottom() + 1 - room);
+    shift = std::min(shift, std::max(0, cell.top()));
+    if (shift > 0)
+        m_verticalBar->setValue(m_verticalBar->value() + shift);
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
     const int row = currentIndex().row();
     if (m_model->rowKind(row) == GridModel::RowKind::GroupHeader) {

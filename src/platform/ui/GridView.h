@@ -32,7 +32,9 @@ class RowNumberHeader;
 // indicator column numbers the rows and, when asked, ticks rows with check boxes (ticking selects).
 // Rows grow to fit their text; a reload clears the sort order; an empty grid shows its no-data text.
 // Tab and Shift+Tab leave the grid for the window's next control, as in every other control; a grid the
-// operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)).
+// operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)), which goes on to the other
+// controls from its last and first cell (InstallCellWalkExits). A footer lies over the bottom of the rows:
+// every scroll to a cell brings the cell out above it.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -120,6 +122,8 @@ public:
 
     // The height of the footer row (0 when no column has a footer summary).
     int footerHeight() const;
+    // Scrolls as the table view does, then brings the cell out from under the footer.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // A pop-up column's editor opened its panel, for the cell at this view row and field.
