@@ -5,6 +5,7 @@
 #include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/KeyboardContextMenu.h"
 #include "platform/ui/PopupEdit.h"
+#include "platform/ui/SubWindowAccessibility.h"
 #include "platform/ui/TabPageNames.h"
 #include "platform/ui/TreeColumnNames.h"
 
@@ -82,6 +83,7 @@ QPointer<AccessibilityFilter> installed;
 void InstallAccessibilitySupport() {
     if (installed || !qApp)
         return;
+    InstallSubWindowAccessibility();
     installed = new AccessibilityFilter(qApp);
     qApp->installEventFilter(installed);
 }

@@ -42,6 +42,18 @@ QList<PageLink> pageLinks(const QTextDocument* document) {
     return links;
 }
 
+// The position of the link the browser's cursor has selected (Tab moves it from link to link); -1 for none.
+int linkAt(const QTextBrowser* browser) {
+    const QTextCursor cursor = browser->textCursor();
+    if (!cursor.hasSelection())
+        return -1;
+    int at = -1;
+    for (const PageLink& link : pageLinks(browser->document()))
+        if (link.position <= cursor.selectionStart())
+            at = link.position;
+    return at;
+}
+
 class LinkInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     LinkInterface(QTextBrowser* browser, PageLink link) : m_browser(browser), m_link(std::move(link)) {}
@@ -75,6 +87,8 @@ public:
         QAccessible::State s;
         s.linked = true;
         s.focusable = true;
+        s.focused = m_browser && m_browser->hasFocus() && m_browser->textCursor().hasSelection() &&
+                    linkAt(m_browser) == m_link.position;
         s.invisible = !m_browser || !m_browser->isVisible();
         return s;
     }
@@ -160,7 +174,23 @@ void ExposeLinks(QTextBrowser* browser) {
         return true;
     }();
     (void)installed;
+    if (browser->property(ExposedProperty).toBool())
+        return;
     browser->setProperty(ExposedProperty, true);
+    // The keys move the focus from link to link inside the page: the client is told each link focused.
+    QObject::connect(browser, &QTextBrowser::cursorPositionChanged, browser, [browser] {
+        const int at = linkAt(browser);
+        if (!browser->hasFocus() || at < 0 || !QAccessible::isActive())
+            return;
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(browser);
+        const QList<PageLink> links = pageLinks(browser->document());
+        for (int i = 0; page && i < links.size(); ++i)
+            if (links[i].position == at)
+                if (QAccessibleInterface* link = page->child(i)) {
+                    QAccessibleEvent focus(link, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&focus);
+                }
+    });
 }
 
 } // namespace ui
