@@ -17,6 +17,7 @@
 #include "platform/ui/TextDelegate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -577,12 +578,16 @@ void GridView::resizeEvent(QResizeEvent* event) {
 }
 
 void GridView::updateGeometries() {
-    // The view sets a range without the footer first: the scroll bar repaints only for a change of ours.
+    // The view sets a range without the footer first: the scroll bar repaints only for a change of ours, and
+    // the rows scrolled into the footer's room stay where they were (the view's range would clamp them back).
+    const int scrolled = m_verticalBar->value();
     m_verticalBar->hold();
     QTableView::updateGeometries();
     // The footer lies over the bottom of the viewport; the last rows can scroll out from under it.
-    const int needed = m_indicator->length() + footerHeight() - viewport()->height();
-    m_verticalBar->setRange(0, std::max(0, needed));
+    const int needed = std::max(0, m_indicator->length() + footerHeight() - viewport()->height());
+    m_verticalBar->setRange(0, needed);
+    if (m_verticalBar->value() != std::min(scrolled, needed))
+        m_verticalBar->setValue(std::min(scrolled, needed));
     m_verticalBar->release();
     placeFooter();
 }
@@ -611,6 +616,24 @@ void GridView::scrollContentsBy(int dx, int dy) {
     m_footer->update();
     if (dy != 0)
         scheduleRowFit();
+}
+
+// The first current cell of a grid the operator types into is one that takes typing: a row entered on a
+// read-only cell (a name beside its value) would lose the keys typed there without a word. A click keeps the
+// cell clicked.
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() || !current.isValid() || !isEditable() || (current.flags() & Qt::ItemIsEditable) ||
+        QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int column = horizontalHeader()->logicalIndex(c);
+        const QModelIndex cell = m_model->index(current.row(), column);
+        if (!isColumnHidden(column) && (cell.flags() & Qt::ItemIsEditable)) {
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
 }
 
 // The view counts the rows under the footer as shown; a cell scrolled to comes out above it, its top kept in

@@ -34,7 +34,8 @@ class RowNumberHeader;
 // Tab and Shift+Tab leave the grid for the window's next control, as in every other control; a grid the
 // operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)), which goes on to the other
 // controls from its last and first cell (InstallCellWalkExits). A footer lies over the bottom of the rows:
-// every scroll to a cell brings the cell out above it.
+// every scroll to a cell brings the cell out above it. The first current cell of a typing grid is one that
+// takes typing.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -146,6 +147,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void drawCurrentCell();
