@@ -5,6 +5,7 @@
 // client reads it.
 #include "EveryWindow.h"
 
+#include "shell/Main.h"
 #include "support/AccessibleTreeReader.h"
 #include "support/WindowManagerChild.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -254,5 +256,34 @@ INSTANTIATE_TEST_SUITE_P(, AtSpiFocusEvents,
                                            TabWindowCase{"summaryStatistics", "B_Y_BillHzTj"},
                                            TabWindowCase{"newNote", "B_Y_NewShd"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Tab from link to link of the navigation page tells the client each link focused, by its name.
+TEST_F(AtSpiFocus, tabOnTheNavigationPageTellsEachLinkFocused) {
+    KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI();
+    auto* page = main->findChild<QTextBrowser*>(QStringLiteral("CppWebBrowser1"));
+    ASSERT_NE(page, nullptr);
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    page->setFocus(Qt::OtherFocusReason);
+    kvxtest::AccessibleFocusListener listener;
+    QString error;
+    ASSERT_TRUE(listener.start(&error)) << error.toStdString();
+    listener.take(&error);
+    QStringList links;
+    for (int i = 0; i < 3 && QApplication::focusWidget() == page; ++i) {
+        ASSERT_TRUE(kvxtest::pressSystemKeys(QStringLiteral("Tab")));
+        for (const kvxtest::AccessibleFocusEvent& e : listener.take(&error))
+            if (e.gained && e.role == QLatin1String("link"))
+                links << e.name;
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    ASSERT_FALSE(links.isEmpty()) << "Tab on the page told no link focused";
+    for (const QString& link : links)
+        EXPECT_FALSE(link.trimmed().isEmpty());
+}
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "platform/ui/LinkAccessibility.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace ui {
 
@@ -159,6 +161,38 @@ private:
     mutable bool m_built = false;
 };
 
+// Tells the client the link Tab (Shift+Tab) has moved to, once the browser has moved its cursor there.
+class LinkFocusTeller : public QObject {
+public:
+    explicit LinkFocusTeller(QTextBrowser* browser) : QObject(browser), m_browser(browser) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                QTimer::singleShot(0, this, &LinkFocusTeller::tell);
+        }
+        return false;
+    }
+
+private:
+    void tell() const {
+        const int at = linkAt(m_browser);
+        if (!m_browser->hasFocus() || at < 0 || !QAccessible::isActive())
+            return;
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(m_browser);
+        const QList<PageLink> links = pageLinks(m_browser->document());
+        for (int i = 0; page && i < links.size(); ++i)
+            if (links[i].position == at)
+                if (QAccessibleInterface* link = page->child(i)) {
+                    QAccessibleEvent focus(link, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&focus);
+                }
+    }
+
+    QTextBrowser* m_browser;
+};
+
 QAccessibleInterface* linkedPageFactory(const QString&, QObject* object) {
     auto* browser = qobject_cast<QTextBrowser*>(object);
     if (browser && browser->property(ExposedProperty).toBool())
@@ -178,19 +212,7 @@ void ExposeLinks(QTextBrowser* browser) {
         return;
     browser->setProperty(ExposedProperty, true);
     // The keys move the focus from link to link inside the page: the client is told each link focused.
-    QObject::connect(browser, &QTextBrowser::cursorPositionChanged, browser, [browser] {
-        const int at = linkAt(browser);
-        if (!browser->hasFocus() || at < 0 || !QAccessible::isActive())
-            return;
-        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(browser);
-        const QList<PageLink> links = pageLinks(browser->document());
-        for (int i = 0; page && i < links.size(); ++i)
-            if (links[i].position == at)
-                if (QAccessibleInterface* link = page->child(i)) {
-                    QAccessibleEvent focus(link, QAccessible::Focus);
-                    QAccessible::updateAccessibility(&focus);
-                }
-    });
+    browser->installEventFilter(new LinkFocusTeller(browser));
 }
 
 } // namespace ui
