@@ -56,3 +56,32 @@ TEST_F(GridStartCell, aMovedCurrentCellStaysWhereTheKeysTookIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A grid without rows shows that it has the focus: its rows' room is framed.
+TEST(EmptyGridFocus, isDrawnOnTheRowsRoom) {
+    QWidget window;
+    auto* grid = new ui::GridView(&window);
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    grid->resize(300, 200);
+    other->move(0, 210);
+    QStandardItemModel none(0, 2);
+    grid->setSourceModel(&none);
+    ui::GridColumn a;
+    a.field = QStringLiteral("a");
+    grid->setColumnConfig({{a}});
+    window.resize(300, 240);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QCoreApplication::processEvents();
+    const QImage without = grid->viewport()->grab().toImage();
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_NE(grid->viewport()->grab().toImage(), without) << "the focus is not drawn";
+}
+
+} // namespace

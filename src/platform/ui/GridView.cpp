@@ -540,9 +540,13 @@ void GridView::paintEvent(QPaintEvent* event) {
         drawCurrentCell();
         return;
     }
+    QPainter painter(viewport());
+    // A grid without rows has no cell to frame: with the focus it frames its rows' room, so that the keys
+    // are seen to be on it.
+    if (hasFocus())
+        drawFocusFrame(painter, viewport()->rect().adjusted(0, 0, 0, -footerHeight()));
     if (m_noDataText.isEmpty())
         return;
-    QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect().adjusted(0, 0, 0, -footerHeight()),
                      Qt::AlignCenter | Qt::TextWordWrap, m_noDataText);
@@ -558,11 +562,28 @@ void GridView::drawCurrentCell() {
     if (cell.isEmpty())
         return;
     QPainter painter(viewport());
+    drawFocusFrame(painter, cell);
+}
+
+// The frame of the focus the grid draws itself (the style draws one only after a Tab).
+void GridView::drawFocusFrame(QPainter& painter, const QRect& area) const {
     QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(150), 2);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
+    painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (m_model->rowCount() == 0)
+        viewport()->update();
+}
+
+void GridView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    if (m_model->rowCount() == 0)
+        viewport()->update();
 }
 
 // A hidden grid fits no rows (it has none shown); it fits the shown ones when it is shown.

@@ -15,6 +15,8 @@
 #include <climits>
 #include <optional>
 
+class QPainter;
+
 namespace db {
 class MemTable;
 class MemTableModel;
@@ -35,7 +37,7 @@ class RowNumberHeader;
 // operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)), which goes on to the other
 // controls from its last and first cell (InstallCellWalkExits). A footer lies over the bottom of the rows:
 // every scroll to a cell brings the cell out above it. The first current cell of a typing grid is one that
-// takes typing.
+// takes typing; a grid without rows frames its rows' room while it has the focus.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -140,6 +142,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -151,6 +155,7 @@ protected:
 
 private:
     void drawCurrentCell();
+    void drawFocusFrame(QPainter& painter, const QRect& area) const;
     void buildDelegates();
     QAbstractItemDelegate* delegateFor(const GridColumn& column);
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);
