@@ -283,7 +283,7 @@ void TFrm_AA_GoodsEdit1::buildParameterPage() {
 }
 
 void TFrm_AA_GoodsEdit1::buildPricePage() {
-    SpeedButton1 = NewFlatButton(TabSheet3, "SpeedButton1", "添加(&A)");
+    SpeedButton1 = NewFlatButton(TabSheet3, "SpeedButton1", "添加(&I)");
     SpeedButton3 = NewFlatButton(TabSheet3, "SpeedButton3", "删除(&D)");
     cxGDBTV_D1 = new ui::GridView(TabSheet3);
     cxGDBTV_D1->setObjectName(QStringLiteral("cxGDBTV_D1"));

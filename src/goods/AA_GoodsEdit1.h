@@ -74,7 +74,7 @@ public:
     QCheckBox* CheckBox1;
     QLabel* LB_UpdateLog;
     QList<ui::NumberEdit*> F_Edits; // 参数1 .. 参数15
-    QToolButton* SpeedButton1;      // 添加(&A)
+    QToolButton* SpeedButton1;      // 添加(&I)
     QToolButton* SpeedButton3;      // 删除(&D)
     ui::GridView* cxGDBTV_D1;
     db::MemTable FDM_Detail1;
@@ -94,7 +94,7 @@ public:
     void ShowGoodsRecord(int mode);
     void Edit1Exit();
     void Edit2Exit();
-    // "添加(&A)": a new price row, its customer cell open; "删除(&D)": the focused row, after asking.
+    // "添加(&I)": a new price row, its customer cell open; "删除(&D)": the focused row, after asking.
     void SpeedButton1Click();
     void SpeedButton3Click();
     // The button Enter goes to from the last box of a tab.

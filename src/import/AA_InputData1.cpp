@@ -169,6 +169,8 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner)
     menu->addAction(QStringLiteral("导出成功信息(Txt)"), this, &TFrm_AA_InputData1::N1Click);
     menu->addSeparator();
     menu->addAction(QStringLiteral("导出错误信息(Txt)"), this, &TFrm_AA_InputData1::N2Click);
+    ListView3->setAccessibleName(QStringLiteral("成功导入的单据"));
+    ListView2->setAccessibleName(QStringLiteral("未成功导入的单据"));
     ListView3->setHeaderLabels({QStringLiteral("成功信息")});
     ListView2->setHeaderLabels({QStringLiteral("错误信息")});
     for (QTreeWidget* list : {ListView3, ListView2}) {
@@ -389,6 +391,15 @@ void TFrm_AA_InputData1::ShowMapping(const std::shared_ptr<office::SheetTable>& 
         box->addItem(QString());
         box->addItems(MappingColumnNames(m_sheet.fields));
         box->setCurrentIndex(std::max(0, int(m_sheet.fields.indexOf(matched[i])) + 1));
+        // The cell under the box reads what the box shows.
+        auto* shown = new QTableWidgetItem(box->currentText());
+        shown->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        ValueListEditor1->setItem(i, 1, shown);
+        connect(box, &QComboBox::currentTextChanged, ValueListEditor1,
+                [table = ValueListEditor1, i](const QString& text) {
+                    if (QTableWidgetItem* item = table->item(i, 1))
+                        item->setText(text);
+                });
         ValueListEditor1->setCellWidget(i, 1, box);
     }
     ShowPage(1);

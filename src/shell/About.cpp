@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -59,10 +60,13 @@ QLabel* ValueLabel(QWidget* parent, const char* name) {
     return label;
 }
 
+// A link the pointer clicks and the keys reach (Tab) and follow (Enter, Space); its focus is drawn.
 void MakeLink(QLabel* label, const QString& hint, QObject* filter) {
     label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
     label->setToolTip(hint);
-    label->setStyleSheet(QStringLiteral("color: #1f56a8; text-decoration: underline;"));
+    label->setStyleSheet(QStringLiteral("QLabel { color: #1f56a8; text-decoration: underline; }"
+                                        "QLabel:focus { border: 1px dotted #1f56a8; }"));
     label->installEventFilter(filter);
 }
 
@@ -131,8 +135,13 @@ void TFrm_About::showEvent(QShowEvent* event) {
 }
 
 bool TFrm_About::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const bool followed =
+        (event->type() == QEvent::MouseButtonRelease &&
+         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) ||
+        (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
+                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space));
+    if (followed) {
         if (watched == LB_OfficialURL)
             LB_OfficialURLClick();
         else if (watched == LB_QQ)

@@ -12,6 +12,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/AccessibilitySupport.h"
+#include "platform/ui/CellWalkExits.h"
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
 #include "platform/ui/QtTranslations.h"
@@ -200,6 +201,8 @@ TFrm_Main* StartProgram(const QString& appRoot) {
     ui::InstallAccessibilitySupport();
     // The wheel scrolls a list of boxes instead of changing the box under the pointer.
     ui::InstallWheelNeedsFocus();
+    // Tab and Shift+Tab go on from a typing grid's last and first cell to the window's other controls.
+    ui::InstallCellWalkExits();
     // Qt knows where the window manager put each window: messages stand over the window that raised them.
     ui::InstallWindowPlaceSync();
     AssignStartValues();

@@ -224,6 +224,16 @@ void TFrm_Main::AddChildWindow(QWidget* child) {
         child->resize(MainClientWidth, MainClientHeight);
     QMdiSubWindow* sub = cxPageControl1->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame is no stop of Tab: given the focus it hands it on to a control of its own and is told to an
+    // assistive client as focused after that control.
+    sub->setFocusPolicy(Qt::ClickFocus);
+    // Ctrl+F4 closes the window as Ctrl+W and its tab's close button do: the frame's own close command takes
+    // it where the desktop's keys leave it out.
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    for (QAction* command : sub->systemMenu() ? sub->systemMenu()->actions() : QList<QAction*>())
+        if (command->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)) &&
+            !command->shortcuts().contains(ctrlF4))
+            command->setShortcuts(command->shortcuts() << ctrlF4);
     // After a cascade or tile, maximising a window shows the windows maximised again.
     connect(sub, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates old, Qt::WindowStates now) {

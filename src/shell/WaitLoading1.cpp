@@ -3,10 +3,13 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/KeptFocus.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
@@ -15,7 +18,7 @@ QMetaObject::Connection sharedCallerWatch;
 // The control of each waiting window that had the focus when its wait began.
 struct FocusBeforeWait {
     QPointer<QWidget> window;
-    QPointer<QWidget> focus;
+    ui::KeptFocus focus;
 };
 QList<FocusBeforeWait>& focusBeforeWait() {
     static QList<FocusBeforeWait> kept;
@@ -23,21 +26,21 @@ QList<FocusBeforeWait>& focusBeforeWait() {
     return kept;
 }
 
-QPointer<QWidget> takeFocusBeforeWait(const QWidget* window) {
+std::optional<ui::KeptFocus> takeFocusBeforeWait(const QWidget* window) {
     QList<FocusBeforeWait>& kept = focusBeforeWait();
     for (qsizetype i = 0; i < kept.size(); ++i)
         if (kept[i].window == window)
             return kept.takeAt(i).focus;
-    return {};
+    return std::nullopt;
 }
 
 void DisableWindow(QWidget* window) {
     if (!window)
         return;
-    // The window's own focus child: a question answered just before the wait has closed, but the window
-    // manager may not have made the window active again yet, so that the application has no focus.
-    QWidget* focus = window->focusWidget();
-    if (focus && window->isAncestorOf(focus)) {
+    // A second wait before the first has ended finds the focus gone with the disabled window: the first's
+    // stays.
+    const ui::KeptFocus focus(window);
+    if (focus.control() && window->isAncestorOf(focus.control())) {
         takeFocusBeforeWait(window);
         focusBeforeWait().append(FocusBeforeWait{window, focus});
     }
@@ -49,11 +52,11 @@ void DisableWindow(QWidget* window) {
 void EnableAndFocus(QWidget* window) {
     if (!window)
         return;
-    const QPointer<QWidget> focus = takeFocusBeforeWait(window);
+    const std::optional<ui::KeptFocus> focus = takeFocusBeforeWait(window);
     window->setEnabled(true);
     window->activateWindow();
-    if (focus && focus->isVisibleTo(window) && focus->isEnabled())
-        focus->setFocus(Qt::OtherFocusReason);
+    if (focus)
+        focus->giveBack(window);
     else
         window->setFocus();
 }

@@ -9,6 +9,7 @@
 #include "support/MessageRecorder.h"
 #include "support/RealWheel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,13 @@ TEST_F(WizardTest, GoodsAreImportedThroughTheThreePages) {
     EXPECT_EQ(mappingBox(1)->currentText(), "产品名称");
     EXPECT_EQ(mappingBox(2)->currentText(), "");
     EXPECT_EQ(mappingBox(14)->currentText(), "单价1");
+    // An assistive client reads each mapping cell as what its box shows.
+    QAccessibleInterface* mapping = QAccessible::queryAccessibleInterface(wizard.ValueListEditor1);
+    ASSERT_TRUE(mapping && mapping->tableInterface());
+    EXPECT_EQ(mapping->tableInterface()->cellAt(0, 1)->text(QAccessible::Name), "*产品编号");
+    mappingBox(2)->setCurrentText("单价1");
+    EXPECT_EQ(mapping->tableInterface()->cellAt(2, 1)->text(QAccessible::Name), "单价1");
+    mappingBox(2)->setCurrentIndex(0);
     linger();
 
     // Delete unmaps a row; a required row left unmapped blocks the import.

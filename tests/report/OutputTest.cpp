@@ -10,6 +10,7 @@
 #include "platform/ui/SaveFileDialog.h"
 #include "support/MessageRecorder.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
@@ -17,8 +18,11 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -302,6 +306,49 @@ TEST(Preview, asksForThePdfFileThroughTheSaveRoutineAndBeforeOverwriting) {
     pdf->trigger();
     EXPECT_TRUE(readAll(path).startsWith("%PDF-"));
     ui::setSaveFileHandler(previous);
+}
+
+// A keyboard user reaches every command of the preview by Tab, and its keys turn the pages, print and close.
+TEST(Preview, everyCommandIsReachedByTabAndByItsKey) {
+    NoteData data(60);
+    NoteReport note(data);
+    note.report.prepare();
+    PreviewDialog preview(note.report.prepared(), {});
+    ASSERT_EQ(preview.pageCount(), 3);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    QStringList reached;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto* button = qobject_cast<QToolButton*>(QApplication::focusWidget()))
+            reached << button->text();
+    }
+    for (const char* command : {"打印", "导出", "首页", "上一页", "下一页", "末页", "关闭"})
+        EXPECT_TRUE(reached.contains(QString::fromUtf8(command))) << command << " not reached by Tab";
+
+    auto* pages = preview.findChild<QScrollArea*>();
+    ASSERT_NE(pages, nullptr);
+    pages->setFocus();
+    const std::pair<Qt::Key, int> turns[] = {
+        {Qt::Key_PageDown, 1}, {Qt::Key_End, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_Home, 0}};
+    for (const auto& [key, page] : turns) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(preview.currentPage(), page) << QKeySequence(key).toString().toStdString();
+    }
+
+    bool printed = false;
+    QObject::connect(&preview, &PreviewDialog::printed, [&](const PrintResult&) { printed = true; });
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(printed) << "Ctrl+P did not print";
+
+    QApplication::setActiveWindow(&preview);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
 }
 
 TEST(Preview, showsAReportWithoutPages) {

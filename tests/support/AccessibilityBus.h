@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,7 +22,8 @@ public:
     bool start(const QString& display, QProcessEnvironment* env, QString* reason);
 
 private:
-    QTemporaryDir m_folder;
+    // Named in ASCII whatever the application's name: a bus address takes no other characters unescaped.
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/kvx-atspi-XXXXXX")};
     QProcess m_sessionBus;
     QProcess m_launcher;
 };

@@ -8,11 +8,35 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <functional>
+
 namespace kvxtest {
 
 namespace {
 
 const QString Client = QStringLiteral(KVX_SOURCE_DIR "/tests/support/accessible_tree.py");
+const QString FocusClient = QStringLiteral(KVX_SOURCE_DIR "/tests/support/accessible_focus.py");
+
+// Runs this process's events until the client's output meets the condition (asked as output comes) or a
+// minute has gone; whether it was met.
+bool runEventsUntil(QProcess& client, const std::function<bool()>& met) {
+    bool done = met();
+    if (done)
+        return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&client, &QProcess::readyReadStandardOutput, &loop, [&] {
+        if ((done = met()))
+            loop.quit();
+    });
+    QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(60000);
+    if (client.state() != QProcess::NotRunning)
+        loop.exec();
+    return done;
+}
 
 QStringList strings(const QJsonValue& value) {
     QStringList list;
@@ -112,6 +136,58 @@ AccessibleTree ReadAccessibleTree(QString* error) {
     for (const QJsonValue& o : document.object().value(QLatin1String("objects")).toArray())
         tree.objects << objectOf(o.toObject());
     return tree;
+}
+
+AccessibleFocusListener::~AccessibleFocusListener() {
+    if (m_client) {
+        m_client->closeWriteChannel();
+        if (!m_client->waitForFinished(5000))
+            m_client->kill();
+        m_client->waitForFinished();
+        delete m_client;
+    }
+}
+
+bool AccessibleFocusListener::start(QString* error) {
+    m_client = new QProcess;
+    m_client->start(QStringLiteral("/usr/bin/python3"),
+                    {FocusClient, QString::number(QCoreApplication::applicationPid())});
+    const bool ready = runEventsUntil(
+        *m_client, [&] { return m_client->canReadLine() && m_client->readLine().startsWith("ready"); });
+    if (!ready)
+        *error = QStringLiteral("the AT-SPI focus client did not listen: ") +
+                 QString::fromLocal8Bit(m_client->readAllStandardError());
+    return ready;
+}
+
+QList<AccessibleFocusEvent> AccessibleFocusListener::take(QString* error) {
+    QList<AccessibleFocusEvent> events;
+    if (!m_client || m_client->state() != QProcess::Running) {
+        *error = QStringLiteral("the AT-SPI focus client does not run");
+        return events;
+    }
+    m_client->write("sync\n");
+    QByteArray line;
+    const bool answered = runEventsUntil(*m_client, [&] {
+        if (!m_client->canReadLine())
+            return false;
+        line = m_client->readLine();
+        return true;
+    });
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!answered || !document.isObject()) {
+        *error = QStringLiteral("the AT-SPI focus client told no events: ") +
+                 QString::fromLocal8Bit(m_client->readAllStandardError());
+        return events;
+    }
+    for (const QJsonValue& v : document.object().value(QLatin1String("events")).toArray()) {
+        const QJsonObject o = v.toObject();
+        events << AccessibleFocusEvent{
+            o.value(QLatin1String("role")).toString(), o.value(QLatin1String("name")).toString(),
+            o.value(QLatin1String("parentRole")).toString(), o.value(QLatin1String("parentName")).toString(),
+            o.value(QLatin1String("gained")).toBool()};
+    }
+    return events;
 }
 
 } // namespace kvxtest

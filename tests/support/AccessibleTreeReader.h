@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QProcess>
 #include <QRect>
 #include <QStringList>
 
@@ -42,5 +43,31 @@ struct AccessibleTree {
 // of its own (support/accessible_tree.py), while this process runs its events so that its bridge answers the
 // client. Under KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI. Empty, with the reason in *error, where it could not.
 AccessibleTree ReadAccessibleTree(QString* error);
+
+// A focus event as an assistive client receives it: the object that gained (or lost) the focus and its
+// parent.
+struct AccessibleFocusEvent {
+    QString role;
+    QString name;
+    QString parentRole;
+    QString parentName;
+    bool gained = false;
+};
+
+// Listens to this process's focus events through AT-SPI, by a client in a process of its own
+// (support/accessible_focus.py), while this process runs its events. Under
+// KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI.
+class AccessibleFocusListener {
+public:
+    ~AccessibleFocusListener();
+    // False, with the reason in *error, where the client did not come to listen.
+    bool start(QString* error);
+    // The events the client received since start() or the last take(), in their order, every one this process
+    // sent before the call among them; empty, with the reason in *error, where the client failed.
+    QList<AccessibleFocusEvent> take(QString* error);
+
+private:
+    QProcess* m_client = nullptr;
+};
 
 } // namespace kvxtest

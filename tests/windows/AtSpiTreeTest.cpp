@@ -5,6 +5,7 @@
 // client reads it.
 #include "EveryWindow.h"
 
+#include "shell/Main.h"
 #include "support/AccessibleTreeReader.h"
 #include "support/WindowManagerChild.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace {
 
@@ -178,6 +180,110 @@ TEST_F(AtSpiFocus, tabFromAListsGridMovesTheFocusTheClientReadsToAButton) {
         EXPECT_EQ(tree.objects[at].name, QString(button->text()).remove(u'&')) << path.toStdString();
         EXPECT_TRUE(tree.isWithin(at, objectOf(tree, window))) << path.toStdString();
     }));
+}
+
+} // namespace
+
+namespace {
+
+struct TabWindowCase {
+    const char* name;
+    const char* command;
+};
+
+void PrintTo(const TabWindowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AtSpiFocusEvents : public AtSpiFocus, public ::testing::WithParamInterface<TabWindowCase> {};
+
+// What Qt tells the client the focused widget is called.
+QString accessibleNameOf(QWidget* widget) {
+    QAccessibleInterface* node = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return node ? node->text(QAccessible::Name) : QString();
+}
+
+// A keyboard user's Tab round a tab window, as the client hears it: each step tells the control Qt focused,
+// last, and nothing outside it (no frame of the window after the control).
+TEST_P(AtSpiFocusEvents, eachTabStepTellsTheControlQtFocusedAndNothingElse) {
+    KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI();
+    const TabWindowCase& c = GetParam();
+    const QStringList steps = *c.command ? QStringList{QString::fromLatin1(c.command)} : QStringList{};
+    ASSERT_TRUE(reach(steps, [&](QWidget* window) {
+        QApplication::setActiveWindow(window->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+        kvxtest::AccessibleFocusListener listener;
+        QString error;
+        ASSERT_TRUE(listener.start(&error)) << error.toStdString();
+        listener.take(&error);
+        QStringList wrong;
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(kvxtest::pressSystemKeys(QStringLiteral("Tab")));
+            const QString focused = accessibleNameOf(QApplication::focusWidget());
+            const QList<kvxtest::AccessibleFocusEvent> events = listener.take(&error);
+            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            QString last;
+            for (const kvxtest::AccessibleFocusEvent& e : events) {
+                if (!e.gained)
+                    continue;
+                last = e.name == focused || e.parentName == focused ? focused : e.role + u' ' + e.name;
+                if (last != focused)
+                    wrong
+                        << QStringLiteral("Tab onto \"%1\" also told %2 \"%3\"").arg(focused, e.role, e.name);
+            }
+            if (!last.isEmpty() && last != focused)
+                wrong << QStringLiteral("Tab onto \"%1\" told \"%2\" last").arg(focused, last);
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        // Only the control Qt focused (with the tab a tab bar shows current) is read focused.
+        const kvxtest::AccessibleTree tree = kvxtest::ReadAccessibleTree(&error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList focusedObjects;
+        for (int i = 0; i < tree.objects.size(); ++i)
+            if (tree.objects[i].is("focused") && tree.objects[i].role != QLatin1String("page tab"))
+                focusedObjects << tree.pathOf(i);
+        EXPECT_LE(focusedObjects.size(), 1) << focusedObjects.join(u'\n').toStdString();
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(, AtSpiFocusEvents,
+                         ::testing::Values(TabWindowCase{"customerList", "B_B_CustomerList"},
+                                           TabWindowCase{"goodsList", "B_B_GoodsList"},
+                                           TabWindowCase{"staffList", "B_B_StaffList"},
+                                           TabWindowCase{"systemLog", "B_S_SysLog"},
+                                           TabWindowCase{"noteQuery", "B_Y_BillCx"},
+                                           TabWindowCase{"detailStatistics", "B_Y_BillMxTj"},
+                                           TabWindowCase{"summaryStatistics", "B_Y_BillHzTj"},
+                                           TabWindowCase{"newNote", "B_Y_NewShd"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Tab from link to link of the navigation page tells the client each link focused, by its name.
+TEST_F(AtSpiFocus, tabOnTheNavigationPageTellsEachLinkFocused) {
+    KVX_UNDER_WINDOW_MANAGER_AND_AT_SPI();
+    auto* page = main->findChild<QTextBrowser*>(QStringLiteral("CppWebBrowser1"));
+    ASSERT_NE(page, nullptr);
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    page->setFocus(Qt::OtherFocusReason);
+    kvxtest::AccessibleFocusListener listener;
+    QString error;
+    ASSERT_TRUE(listener.start(&error)) << error.toStdString();
+    listener.take(&error);
+    QStringList links;
+    for (int i = 0; i < 3 && QApplication::focusWidget() == page; ++i) {
+        ASSERT_TRUE(kvxtest::pressSystemKeys(QStringLiteral("Tab")));
+        for (const kvxtest::AccessibleFocusEvent& e : listener.take(&error))
+            if (e.gained && e.role == QLatin1String("link"))
+                links << e.name;
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    ASSERT_FALSE(links.isEmpty()) << "Tab on the page told no link focused";
+    for (const QString& link : links)
+        EXPECT_FALSE(link.trimmed().isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "RunningProgram.h"
 #include "WindowFit.h"
 
+#include <QTabWidget>
+
 namespace kvxtest {
 
 // A test over every window (EveryWindow): the shop's first-day data stored, then the window of the case
@@ -43,5 +45,20 @@ private:
     }
     bool m_looked = false;
 };
+
+// Looks at the window as it shows, then with each other page of each of its tab widgets shown in turn, so
+// that what lies on a page not shown is looked at too; the pages shown at first come back.
+inline void ForEveryPage(QWidget* window, const std::function<void()>& look) {
+    look();
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page)
+            if (page != shown && tabs->isTabEnabled(page) && tabs->isVisible()) {
+                tabs->setCurrentIndex(page);
+                look();
+            }
+        tabs->setCurrentIndex(shown);
+    }
+}
 
 } // namespace kvxtest

@@ -113,3 +113,45 @@ TEST_F(RibbonKeys, tabWalksTheShownButtonsAndAClickLeavesTheFocus) {
 }
 
 } // namespace
+
+namespace {
+
+using RibbonEsc = kvxtest::RunningProgram;
+
+// Esc gives the keys back from the ribbon to the control they came from, and after a command that closed
+// every window (全部关闭) to a control of the main window outside the ribbon.
+TEST_F(RibbonEsc, givesTheKeysBackToTheWindow) {
+    ui::Ribbon* ribbon = main->dxRibbon1;
+    ASSERT_TRUE(RunMainCommand(*main, QStringLiteral("B_B_CustomerList")));
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QWidget* working = QApplication::focusWidget();
+    ASSERT_NE(working, nullptr);
+    ASSERT_FALSE(ribbon->isAncestorOf(working));
+    QTest::keyClick(working, Qt::Key_F10);
+    ASSERT_EQ(QApplication::focusWidget(), ribbon->applicationButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), working);
+
+    QToolButton* closeAll = nullptr;
+    for (int tab = 0; tab < ribbon->tabCount() && !closeAll; ++tab)
+        for (QToolButton* button : ribbon->buttons(tab))
+            if (button->defaultAction() &&
+                button->defaultAction()->objectName() == QLatin1String("B_C_Qbgb")) {
+                ribbon->setCurrentTab(tab);
+                closeAll = button;
+            }
+    ASSERT_NE(closeAll, nullptr);
+    closeAll->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(closeAll, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 2 && QApplication::focusWidget() && ribbon->isAncestorOf(QApplication::focusWidget());
+         ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(ribbon->isAncestorOf(now)) << nameOf(now).toStdString();
+    EXPECT_EQ(now->window(), main.data());
+}
+
+} // namespace

@@ -96,3 +96,33 @@ INSTANTIATE_TEST_SUITE_P(, TabAfterDialog, ::testing::ValuesIn(BesideCases),
                          [](const ::testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+using TabKeys = kvxtest::RunningProgram;
+
+// Ctrl+F4 and Ctrl+W close the tab window the keys are in, as its tab's close button does; the other stays.
+TEST_F(TabKeys, ctrlF4AndCtrlWCloseTheTabWindowTheKeysAreIn) {
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        ASSERT_TRUE(RunMainCommand(*main, QStringLiteral("B_B_CustomerList")));
+        QWidget* list = nullptr;
+        for (QWidget* child : main->ChildWindows())
+            if (child->windowTitle() == QStringLiteral("客户目录"))
+                list = child;
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(kvxtest::settled(list));
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        const qsizetype before = main->ChildWindows().size();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && list->isAncestorOf(focus)) << "the keys are not in the window";
+        QTest::keySequence(focus, key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(main->ChildWindows().size(), before - 1) << key.toString().toStdString();
+        for (QWidget* child : main->ChildWindows())
+            EXPECT_NE(child->windowTitle(), QStringLiteral("客户目录")) << key.toString().toStdString();
+    }
+}
+
+} // namespace

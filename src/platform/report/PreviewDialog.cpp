@@ -4,6 +4,7 @@
 #include "platform/report/PdfExport.h"
 #include "platform/ui/SaveFileDialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -51,22 +52,36 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, const PrintOptions& p
     render();
 }
 
+// A command of the tool bar: its key, shown in its tip, and a place in the Tab order as any button has.
+QAction* PreviewDialog::addCommand(const QString& caption, const QKeySequence& key,
+                                   const std::function<void()>& run) {
+    QAction* action = m_toolBar->addAction(caption);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                           QStringLiteral(")"));
+    }
+    connect(action, &QAction::triggered, this, run);
+    m_toolBar->widgetForAction(action)->setFocusPolicy(Qt::StrongFocus);
+    return action;
+}
+
 void PreviewDialog::buildToolBar() {
     m_toolBar = new QToolBar(this);
-    connect(m_toolBar->addAction(QStringLiteral("打印")), &QAction::triggered, this, &PreviewDialog::print);
+    addCommand(QStringLiteral("打印"), QKeySequence::Print, [this] { print(); });
     auto* exportButton = new QToolButton(m_toolBar);
     exportButton->setText(QStringLiteral("导出"));
     exportButton->setPopupMode(QToolButton::InstantPopup);
+    exportButton->setFocusPolicy(Qt::StrongFocus);
     m_exportMenu = new QMenu(exportButton);
     connect(m_exportMenu->addAction(QStringLiteral("PDF")), &QAction::triggered, this,
             &PreviewDialog::askPdfFile);
     exportButton->setMenu(m_exportMenu);
     m_toolBar->addWidget(exportButton);
     m_toolBar->addSeparator();
-    connect(m_toolBar->addAction(QStringLiteral("首页")), &QAction::triggered, this,
-            [this] { setCurrentPage(0); });
-    connect(m_toolBar->addAction(QStringLiteral("上一页")), &QAction::triggered, this,
-            [this] { setCurrentPage(m_page - 1); });
+    addCommand(QStringLiteral("首页"), QKeySequence(Qt::Key_Home), [this] { setCurrentPage(0); });
+    addCommand(QStringLiteral("上一页"), QKeySequence(Qt::Key_PageUp),
+               [this] { setCurrentPage(m_page - 1); });
     m_pageBox = new QSpinBox(m_toolBar);
     m_pageBox->setAccessibleName(QStringLiteral("页码"));
     m_pageBox->setRange(m_report.isEmpty() ? 0 : 1, std::max(0, m_report.pageCount()));
@@ -74,14 +89,15 @@ void PreviewDialog::buildToolBar() {
     m_toolBar->addWidget(m_pageBox);
     m_pageCountLabel = new QLabel(QStringLiteral(" / %1 ").arg(m_report.pageCount()), m_toolBar);
     m_toolBar->addWidget(m_pageCountLabel);
-    connect(m_toolBar->addAction(QStringLiteral("下一页")), &QAction::triggered, this,
-            [this] { setCurrentPage(m_page + 1); });
-    connect(m_toolBar->addAction(QStringLiteral("末页")), &QAction::triggered, this,
-            [this] { setCurrentPage(m_report.pageCount() - 1); });
+    addCommand(QStringLiteral("下一页"), QKeySequence(Qt::Key_PageDown),
+               [this] { setCurrentPage(m_page + 1); });
+    addCommand(QStringLiteral("末页"), QKeySequence(Qt::Key_End),
+               [this] { setCurrentPage(m_report.pageCount() - 1); });
     m_toolBar->addSeparator();
     buildZoomBox();
     m_toolBar->addSeparator();
-    connect(m_toolBar->addAction(QStringLiteral("关闭")), &QAction::triggered, this, &QDialog::reject);
+    // Esc closes the dialog as it closes every dialog.
+    addCommand(QStringLiteral("关闭"), {}, [this] { reject(); })->setToolTip(QStringLiteral("关闭 (Esc)"));
 }
 
 void PreviewDialog::buildZoomBox() {

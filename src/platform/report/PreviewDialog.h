@@ -5,7 +5,11 @@
 #include "platform/report/ReportPrinter.h"
 
 #include <QDialog>
+#include <QKeySequence>
 
+#include <functional>
+
+class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -17,7 +21,8 @@ namespace report {
 
 // The modal preview of prepared pages: page navigation, zoom, printing through the printer dialog and an
 // export menu ("PDF" built in, asking for the file through the save-file routine; callers add their own
-// entries to exportMenu()).
+// entries to exportMenu()). Every command is reached by Tab and by its key: Ctrl+P prints, Home, Page Up,
+// Page Down and End go to the first, previous, next and last page, Esc closes.
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +52,7 @@ signals:
 
 private:
     void buildToolBar();
+    QAction* addCommand(const QString& caption, const QKeySequence& key, const std::function<void()>& run);
     void buildZoomBox();
     void render();
     void applyZoomChoice(int index);

@@ -4,12 +4,16 @@
 #include "platform/ui/CellEditorNames.h"
 #include "platform/ui/FocusedButtonEnter.h"
 #include "platform/ui/KeyboardContextMenu.h"
+#include "platform/ui/PopupEdit.h"
+#include "platform/ui/SubWindowAccessibility.h"
 #include "platform/ui/TabPageNames.h"
 #include "platform/ui/TreeColumnNames.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -28,6 +32,12 @@ protected:
             // A caption added to a window already shown is paired when it is first shown.
             if (auto* label = qobject_cast<QLabel*>(watched); label && label->parentWidget())
                 PairCaptions(label);
+            // So is a combo box named in code (a cell's, say), and the line a combo box made editable gets.
+            if (qobject_cast<QComboBox*>(watched) || qobject_cast<PopupEdit*>(watched))
+                LabelNamedComboBoxes(static_cast<QWidget*>(watched));
+            else if (auto* line = qobject_cast<QLineEdit*>(watched))
+                if (auto* box = qobject_cast<QComboBox*>(line->parentWidget()))
+                    LabelNamedComboBoxes(box);
             break;
         case QEvent::Show:
             if (auto* widget = qobject_cast<QWidget*>(watched);
@@ -73,6 +83,7 @@ QPointer<AccessibilityFilter> installed;
 void InstallAccessibilitySupport() {
     if (installed || !qApp)
         return;
+    InstallSubWindowAccessibility();
     installed = new AccessibilityFilter(qApp);
     qApp->installEventFilter(installed);
 }

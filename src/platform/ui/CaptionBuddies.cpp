@@ -1,5 +1,7 @@
 #include "platform/ui/CaptionBuddies.h"
 
+#include "platform/ui/PopupEdit.h"
+
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -134,6 +136,14 @@ bool labelledAmong(const QWidget* parent, const QWidget* box) {
     return false;
 }
 
+// The line typed into inside an editable combo box takes the focus: it is named after the box's caption.
+void nameComboLine(QWidget* box, const QString& caption) {
+    auto* combo = qobject_cast<QComboBox*>(box);
+    QLineEdit* line = combo ? combo->lineEdit() : nullptr;
+    if (line && line->accessibleName().isEmpty() && !caption.isEmpty())
+        line->setAccessibleName(caption);
+}
+
 // Whether a caption beside the box or beside the new caption already names it.
 bool isNamed(const QWidget* box, const QLabel* caption) {
     return labelledAmong(box->parentWidget(), box) || labelledAmong(caption->parentWidget(), box);
@@ -168,6 +178,7 @@ void PairCaptions(QWidget* root) {
         if (!box || isNamed(box, caption))
             continue;
         caption->setBuddy(box);
+        nameComboLine(box, plainCaption(caption));
         // The accessible label of a box is found among its siblings; a box in a panel of its own is named.
         if (box->parentWidget() != caption->parentWidget() && box->accessibleName().isEmpty())
             box->setAccessibleName(plainCaption(caption));
@@ -175,7 +186,14 @@ void PairCaptions(QWidget* root) {
 }
 
 void LabelNamedComboBoxes(QWidget* root) {
-    for (QComboBox* box : root->findChildren<QComboBox*>()) {
+    QList<QWidget*> boxes;
+    if (qobject_cast<QComboBox*>(root) || qobject_cast<PopupEdit*>(root))
+        boxes << root;
+    for (QComboBox* box : root->findChildren<QComboBox*>())
+        boxes << box;
+    for (PopupEdit* box : root->findChildren<PopupEdit*>())
+        boxes << box;
+    for (QWidget* box : boxes) {
         if (box->accessibleName().isEmpty() || !box->parentWidget() ||
             labelledAmong(box->parentWidget(), box))
             continue;
@@ -184,6 +202,8 @@ void LabelNamedComboBoxes(QWidget* root) {
         caption->setBuddy(box);
         caption->hide();
     }
+    for (QWidget* box : boxes)
+        nameComboLine(box, box->accessibleName());
 }
 
 } // namespace ui

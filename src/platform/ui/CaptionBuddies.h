@@ -15,13 +15,16 @@ QWidget* CaptionedBox(const QLabel* caption);
 
 // Makes each caption under root (a label with text, no picture, no link and no buddy yet) the buddy of
 // the box it names, so the box carries the caption as its accessible name or label. A box already named
-// by another caption keeps it. A box inside a panel of its own gets the caption as its accessible name.
+// by another caption keeps it. A box inside a panel of its own gets the caption as its accessible name, and
+// the line inside an editable combo box is named after it.
 void PairCaptions(QWidget* root);
 
-// Gives each combo box under root that is named in code (its accessible name set) and that no caption labels
-// a hidden caption of that name as its label. On Linux Qt tells an assistive client a combo box's current
-// item as its name and its name through a labelled-by relation, which only a label whose buddy it is makes; a
-// combo box captioned by a check box or by nothing would be read as its value alone.
+// Gives each combo box at or under root (Qt's and the picker boxes, read as combo boxes) that is named in
+// code (its accessible name set) and that no caption labels a hidden caption of that name as its label. On
+// Linux Qt tells an assistive client a combo box's current item as its name and its name through a
+// labelled-by relation, which only a label whose buddy it is makes; a combo box captioned by a check box or
+// by nothing would be read as its value alone. The line inside an editable combo box is named after the box's
+// caption.
 void LabelNamedComboBoxes(QWidget* root);
 
 } // namespace ui

@@ -17,6 +17,7 @@
 #include "platform/ui/TextDelegate.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -539,9 +540,13 @@ void GridView::paintEvent(QPaintEvent* event) {
         drawCurrentCell();
         return;
     }
+    QPainter painter(viewport());
+    // A grid without rows has no cell to frame: with the focus it frames its rows' room, so that the keys
+    // are seen to be on it.
+    if (hasFocus())
+        drawFocusFrame(painter, viewport()->rect().adjusted(0, 0, 0, -footerHeight()));
     if (m_noDataText.isEmpty())
         return;
-    QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect().adjusted(0, 0, 0, -footerHeight()),
                      Qt::AlignCenter | Qt::TextWordWrap, m_noDataText);
@@ -557,11 +562,28 @@ void GridView::drawCurrentCell() {
     if (cell.isEmpty())
         return;
     QPainter painter(viewport());
+    drawFocusFrame(painter, cell);
+}
+
+// The frame of the focus the grid draws itself (the style draws one only after a Tab).
+void GridView::drawFocusFrame(QPainter& painter, const QRect& area) const {
     QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(150), 2);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(cell).adjusted(1, 1, -1, -1));
+    painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (m_model->rowCount() == 0)
+        viewport()->update();
+}
+
+void GridView::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    if (m_model->rowCount() == 0)
+        viewport()->update();
 }
 
 // A hidden grid fits no rows (it has none shown); it fits the shown ones when it is shown.
@@ -577,12 +599,16 @@ void GridView::resizeEvent(QResizeEvent* event) {
 }
 
 void GridView::updateGeometries() {
-    // The view sets a range without the footer first: the scroll bar repaints only for a change of ours.
+    // The view sets a range without the footer first: the scroll bar repaints only for a change of ours, and
+    // the rows scrolled into the footer's room stay where they were (the view's range would clamp them back).
+    const int scrolled = m_verticalBar->value();
     m_verticalBar->hold();
     QTableView::updateGeometries();
     // The footer lies over the bottom of the viewport; the last rows can scroll out from under it.
-    const int needed = m_indicator->length() + footerHeight() - viewport()->height();
-    m_verticalBar->setRange(0, std::max(0, needed));
+    const int needed = std::max(0, m_indicator->length() + footerHeight() - viewport()->height());
+    m_verticalBar->setRange(0, needed);
+    if (m_verticalBar->value() != std::min(scrolled, needed))
+        m_verticalBar->setValue(std::min(scrolled, needed));
     m_verticalBar->release();
     placeFooter();
 }
@@ -611,6 +637,41 @@ void GridView::scrollContentsBy(int dx, int dy) {
     m_footer->update();
     if (dy != 0)
         scheduleRowFit();
+}
+
+// The first current cell of a grid the operator types into is one that takes typing: a row entered on a
+// read-only cell (a name beside its value) would lose the keys typed there without a word. A click keeps the
+// cell clicked.
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() || !current.isValid() || !isEditable() || (current.flags() & Qt::ItemIsEditable) ||
+        QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int column = horizontalHeader()->logicalIndex(c);
+        const QModelIndex cell = m_model->index(current.row(), column);
+        if (!isColumnHidden(column) && (cell.flags() & Qt::ItemIsEditable)) {
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            return;
+        }
+    }
+}
+
+// The view counts the rows under the footer as shown; a cell scrolled to comes out above it, its top kept in
+// sight where it is taller than the room above the footer.
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // A row just added is laid out first, so that the scroll range reaches it.
+    executeDelayedItemsLayout();
+    QTableView::scrollTo(index, hint);
+    const int band = footerHeight();
+    if (band == 0 || !index.isValid() || m_model->rowCount() == 0)
+        return;
+    const QRect cell = visualRect(index);
+    const int room = viewport()->height() - band;
+    int shift = std::max(0, cell.bottom() + 1 - room);
+    shift = std::min(shift, std::max(0, cell.top()));
+    if (shift > 0)
+        m_verticalBar->setValue(m_verticalBar->value() + shift);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {

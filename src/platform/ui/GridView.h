@@ -15,6 +15,8 @@
 #include <climits>
 #include <optional>
 
+class QPainter;
+
 namespace db {
 class MemTable;
 class MemTableModel;
@@ -32,7 +34,10 @@ class RowNumberHeader;
 // indicator column numbers the rows and, when asked, ticks rows with check boxes (ticking selects).
 // Rows grow to fit their text; a reload clears the sort order; an empty grid shows its no-data text.
 // Tab and Shift+Tab leave the grid for the window's next control, as in every other control; a grid the
-// operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)).
+// operator types into turns the cell-by-cell Tab on (setTabKeyNavigation(true)), which goes on to the other
+// controls from its last and first cell (InstallCellWalkExits). A footer lies over the bottom of the rows:
+// every scroll to a cell brings the cell out above it. The first current cell of a typing grid is one that
+// takes typing; a grid without rows frames its rows' room while it has the focus.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -120,6 +125,8 @@ public:
 
     // The height of the footer row (0 when no column has a footer summary).
     int footerHeight() const;
+    // Scrolls as the table view does, then brings the cell out from under the footer.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // A pop-up column's editor opened its panel, for the cell at this view row and field.
@@ -135,6 +142,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -142,9 +151,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void drawCurrentCell();
+    void drawFocusFrame(QPainter& painter, const QRect& area) const;
     void buildDelegates();
     QAbstractItemDelegate* delegateFor(const GridColumn& column);
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);

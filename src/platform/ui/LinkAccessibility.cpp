@@ -1,11 +1,13 @@
 #include "platform/ui/LinkAccessibility.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace ui {
 
@@ -42,6 +44,18 @@ QList<PageLink> pageLinks(const QTextDocument* document) {
     return links;
 }
 
+// The position of the link the browser's cursor has selected (Tab moves it from link to link); -1 for none.
+int linkAt(const QTextBrowser* browser) {
+    const QTextCursor cursor = browser->textCursor();
+    if (!cursor.hasSelection())
+        return -1;
+    int at = -1;
+    for (const PageLink& link : pageLinks(browser->document()))
+        if (link.position <= cursor.selectionStart())
+            at = link.position;
+    return at;
+}
+
 class LinkInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     LinkInterface(QTextBrowser* browser, PageLink link) : m_browser(browser), m_link(std::move(link)) {}
@@ -75,6 +89,8 @@ public:
         QAccessible::State s;
         s.linked = true;
         s.focusable = true;
+        s.focused = m_browser && m_browser->hasFocus() && m_browser->textCursor().hasSelection() &&
+                    linkAt(m_browser) == m_link.position;
         s.invisible = !m_browser || !m_browser->isVisible();
         return s;
     }
@@ -145,6 +161,38 @@ private:
     mutable bool m_built = false;
 };
 
+// Tells the client the link Tab (Shift+Tab) has moved to, once the browser has moved its cursor there.
+class LinkFocusTeller : public QObject {
+public:
+    explicit LinkFocusTeller(QTextBrowser* browser) : QObject(browser), m_browser(browser) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                QTimer::singleShot(0, this, &LinkFocusTeller::tell);
+        }
+        return false;
+    }
+
+private:
+    void tell() const {
+        const int at = linkAt(m_browser);
+        if (!m_browser->hasFocus() || at < 0 || !QAccessible::isActive())
+            return;
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(m_browser);
+        const QList<PageLink> links = pageLinks(m_browser->document());
+        for (int i = 0; page && i < links.size(); ++i)
+            if (links[i].position == at)
+                if (QAccessibleInterface* link = page->child(i)) {
+                    QAccessibleEvent focus(link, QAccessible::Focus);
+                    QAccessible::updateAccessibility(&focus);
+                }
+    }
+
+    QTextBrowser* m_browser;
+};
+
 QAccessibleInterface* linkedPageFactory(const QString&, QObject* object) {
     auto* browser = qobject_cast<QTextBrowser*>(object);
     if (browser && browser->property(ExposedProperty).toBool())
@@ -160,7 +208,11 @@ void ExposeLinks(QTextBrowser* browser) {
         return true;
     }();
     (void)installed;
+    if (browser->property(ExposedProperty).toBool())
+        return;
     browser->setProperty(ExposedProperty, true);
+    // The keys move the focus from link to link inside the page: the client is told each link focused.
+    browser->installEventFilter(new LinkFocusTeller(browser));
 }
 
 } // namespace ui

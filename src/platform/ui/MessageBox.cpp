@@ -1,8 +1,9 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/KeptFocus.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <mutex>
 
@@ -29,24 +30,16 @@ QMessageBox::Icon iconFor(MessageKind kind) {
     }
 }
 
-// Gives the focus back, once the box has closed, to the control that had it when the box opened: the
-// application's focus, else (a box opened right after another closed, before the window manager made the
-// window active again) the focus child of the window the box stands over.
+// Gives the focus back, once the box has closed, to the control that had it when the box opened.
 class FocusComesBack {
 public:
-    explicit FocusComesBack(const QWidget* parent)
-        : m_focus(QApplication::focusWidget() ? QApplication::focusWidget()
-                  : parent                    ? parent->window()->focusWidget()
-                                              : nullptr) {}
-    ~FocusComesBack() {
-        if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
-            m_focus->setFocus(Qt::OtherFocusReason);
-    }
+    explicit FocusComesBack(const QWidget* parent) : m_kept(parent) {}
+    ~FocusComesBack() { m_kept.giveBack(); }
     FocusComesBack(const FocusComesBack&) = delete;
     FocusComesBack& operator=(const FocusComesBack&) = delete;
 
 private:
-    QPointer<QWidget> m_focus;
+    KeptFocus m_kept;
 };
 
 MessageAnswer showModal(const MessageRequest& r, QWidget* parent) {

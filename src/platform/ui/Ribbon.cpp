@@ -3,6 +3,7 @@
 #include "platform/ui/LargeMenuStyle.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,6 +75,12 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     m_pages->setObjectName(QStringLiteral("RibbonPages"));
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     m_tabs->installEventFilter(this);
+    m_appButton->installEventFilter(this);
+    // Where the keys were before they came to the ribbon, for Esc to give them back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && isAncestorOf(now) && old && !isAncestorOf(old) && old->window() == window())
+            m_keysCameFrom = old;
+    });
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
@@ -182,6 +189,10 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
+    if (key->key() == Qt::Key_Escape && (watched == m_tabs || watched == m_appButton)) {
+        giveKeysBack();
+        return true;
+    }
     const QList<QToolButton*> reachable = reachableButtons();
     if (watched == m_tabs) {
         if (key->key() != Qt::Key_Down || reachable.isEmpty())
@@ -214,6 +225,24 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// To the control the keys came from; where it has gone (a command closed its window), to the window's first
+// control after the ribbon.
+void Ribbon::giveKeysBack() {
+    if (m_keysCameFrom && m_keysCameFrom->isVisible() && m_keysCameFrom->isEnabled()) {
+        m_keysCameFrom->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget* last = this;
+    while (isAncestorOf(last->nextInFocusChain()))
+        last = last->nextInFocusChain();
+    for (QWidget* w = last->nextInFocusChain(); w && w != this && !isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->window() == window() && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 QList<QToolButton*> Ribbon::buttons(int tab) const {

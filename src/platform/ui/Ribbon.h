@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -16,8 +17,10 @@ namespace ui {
 //
 // The keyboard reaches every button of the shown tab: Tab walks from the application button to the tabs and
 // on through the buttons; on the tabs, Left and Right change the tab and Down goes to its first button; on a
-// button, Left and Right go to the one beside it, Up or Esc back to the tabs, and Enter or Space presses it.
-// A click on a button leaves the focus where it was.
+// button, Left and Right go to the one beside it, Up or Esc back to the tabs, and Enter or Space presses it;
+// Esc on the tabs or the application button gives the keys back to the control they came from (the window's
+// first control after the ribbon where a command has closed it). A click on a button leaves the focus where
+// it was.
 class Ribbon : public QWidget {
     Q_OBJECT
 public:
@@ -50,11 +53,13 @@ private:
     QWidget* page(int tab) const;
     // The enabled buttons of the shown tab in their order.
     QList<QToolButton*> reachableButtons() const;
+    void giveKeysBack();
 
     QToolButton* m_appButton;
     QMenu* m_appMenu;
     QTabBar* m_tabs;
     QStackedWidget* m_pages;
+    QPointer<QWidget> m_keysCameFrom;
 };
 
 } // namespace ui

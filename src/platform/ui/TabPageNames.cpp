@@ -1,5 +1,7 @@
 #include "platform/ui/TabPageNames.h"
 
+#include "platform/ui/CaptionBuddies.h"
+
 #include <QAbstractScrollArea>
 #include <QStringList>
 #include <QTabWidget>
@@ -26,8 +28,10 @@ void NameTabPages(QWidget* window) {
             QList<QAbstractScrollArea*> views = page->findChildren<QAbstractScrollArea*>();
             if (auto* self = qobject_cast<QAbstractScrollArea*>(page))
                 views.prepend(self);
+            // A text box on the page is told by its own caption, not by the page's.
             for (QAbstractScrollArea* view : views)
-                if (view->accessibleName().isEmpty() && view->focusPolicy() != Qt::NoFocus)
+                if (view->accessibleName().isEmpty() && view->focusPolicy() != Qt::NoFocus &&
+                    !IsValueBox(view))
                     view->setAccessibleName(caption);
         }
         if (tabs->accessibleName().isEmpty())

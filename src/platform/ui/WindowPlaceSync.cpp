@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstdlib>
@@ -59,8 +60,11 @@ public:
         const std::optional<QPoint> place = windowSystemPlace(m_connection, map->window);
         if (!place)
             return false;
-        // The window system counts the screen's pixels, Qt device-independent ones.
-        const QPoint position = (QPointF(*place) / window->devicePixelRatio()).toPoint();
+        // The window system counts the screens' pixels, Qt device-independent ones.
+        QList<ScreenLayout> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append({screen->geometry(), screen->devicePixelRatio()});
+        const QPoint position = DeviceIndependentPoint(*place, screens);
         // Asking for the place the window already has: Qt takes it at once, and the window manager, which
         // leaves the window there, confirms it with a ConfigureNotify that Qt trusts.
         if (position != window->position())
@@ -73,6 +77,16 @@ private:
 };
 
 } // namespace
+
+QPoint DeviceIndependentPoint(const QPoint& native, const QList<ScreenLayout>& screens) {
+    for (const ScreenLayout& screen : screens) {
+        const QPoint corner = screen.geometry.topLeft();
+        const QRect shown(corner, (QSizeF(screen.geometry.size()) * screen.ratio).toSize());
+        if (shown.contains(native))
+            return corner + (QPointF(native - corner) / screen.ratio).toPoint();
+    }
+    return (QPointF(native) / (screens.isEmpty() ? 1.0 : screens.first().ratio)).toPoint();
+}
 
 void InstallWindowPlaceSync() {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
 namespace ui {
 
 // From now on, on an X11 desktop: whenever the window manager maps a top-level window of the application,
@@ -14,5 +18,16 @@ namespace ui {
 // frame it made at (0,0) and places that frame only afterwards; since the window then stands where it asked
 // to, the window manager sends no ConfigureNotify, and Qt keeps (0,0) while the window is elsewhere.
 void InstallWindowPlaceSync();
+
+// A screen as Qt lays it out: its geometry in device-independent pixels and its device pixel ratio.
+struct ScreenLayout {
+    QRect geometry;
+    qreal ratio = 1;
+};
+
+// Where a point of the window system (in the screens' own pixels) stands for Qt: as Qt scales each screen
+// about its top-left corner, the point is scaled on the screen that shows it, from that screen's corner; a
+// point on no screen is scaled by the first screen's ratio (1 where there is none).
+QPoint DeviceIndependentPoint(const QPoint& native, const QList<ScreenLayout>& screens);
 
 } // namespace ui
