@@ -14,6 +14,7 @@
 #include "platform/ui/AccessibilitySupport.h"
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
+#include "platform/ui/NumberEntryRule.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/WheelNeedsFocus.h"
 #include "platform/ui/WindowPlaceSync.h"
@@ -200,6 +201,9 @@ TFrm_Main* StartProgram(const QString& appRoot) {
     ui::InstallAccessibilitySupport();
     // The wheel scrolls a list of boxes instead of changing the box under the pointer.
     ui::InstallWheelNeedsFocus();
+    // Every number box and grid cell takes a number the same way: the first click and a double click select
+    // it whole, a paste is the number it reads as.
+    ui::InstallNumberEntryRule();
     // Qt knows where the window manager put each window: messages stand over the window that raised them.
     ui::InstallWindowPlaceSync();
     AssignStartValues();
