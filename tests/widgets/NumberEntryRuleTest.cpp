@@ -8,9 +8,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -194,6 +197,39 @@ TEST(NumberText, ReadsAPastedTextAsTheNumberItWrites) {
     EXPECT_EQ(ui::groupingOf(QStringLiteral("1,23"), c), ui::Grouping::Open);
     EXPECT_EQ(ui::groupingOf(QStringLiteral("1,234"), c), ui::Grouping::Sound);
     EXPECT_EQ(ui::groupingOf(QStringLiteral("1,2,"), c), ui::Grouping::Broken);
+}
+
+} // namespace
+
+namespace {
+
+// The paste of the context menu is the paste of Ctrl+V.
+TEST_P(NumberEntryRule, TheContextMenusPasteTakesOnlyANumber) {
+    for (const PasteCase& c : {Pastes[0], Pastes[2]}) {
+        SCOPED_TRACE(c.name);
+        show(7);
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen] {
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(pasteText))
+                    action->trigger();
+            menu->close();
+            chosen = true;
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                    entry->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(entry, &menuEvent);
+        // A line edit pops its menu up without waiting for it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; }));
+        EXPECT_DOUBLE_EQ(value(), c.value);
+    }
 }
 
 } // namespace

@@ -116,13 +116,20 @@ void NumberBox::keyPressEvent(QKeyEvent* event) {
 
 void NumberBox::focusInEvent(QFocusEvent* event) {
     m_typingRefused = false;
+    // Back from a popup the text is still the one being edited, perhaps not yet read as the value.
+    const bool backFromPopup = event->reason() == Qt::PopupFocusReason && m_editing;
     m_editing = true;
-    refreshText();
+    if (!backFromPopup)
+        refreshText();
     QDoubleSpinBox::focusInEvent(event);
 }
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QDoubleSpinBox::focusOutEvent(event);
+    // A popup over the box (its context menu, its calculator) leaves the number being edited as it is, its
+    // selection included: a paste from the menu replaces what is selected.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     m_editing = false;
     refreshText();
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/NumberText.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDoubleSpinBox>
@@ -12,6 +13,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -67,6 +69,27 @@ void pasteNumber(QWidget* entry, const QString& text) {
     edit->insert(*number);
 }
 
+// The paste of an entry's context menu pastes by the rule too.
+void pasteByTheRule(QMenu* menu) {
+    QWidget* entry = entryOf(menu->parentWidget());
+    QLineEdit* edit = entry ? numberLineEdit(entry) : nullptr;
+    if (!edit)
+        return;
+    // The line edit's own paste item: named so by Qt, or by its text.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(pasteText))
+            paste = action;
+    if (!paste || paste->property("numberPaste").toBool())
+        return;
+    // Whatever way Qt connected the item to the line edit's paste.
+    QObject::disconnect(paste, nullptr, edit, nullptr);
+    QObject::connect(paste, &QAction::triggered, entry,
+                     [entry] { pasteNumber(entry, QGuiApplication::clipboard()->text()); });
+    paste->setProperty("numberPaste", true);
+}
+
 bool isPasteKey(const QKeyEvent* key) {
     return key->matches(QKeySequence::Paste) ||
            (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier);
@@ -86,6 +109,10 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::Drop:
             break;
+        case QEvent::Show:
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                pasteByTheRule(menu);
+            return false;
         default:
             return false;
         }

@@ -19,7 +19,8 @@ QLineEdit* numberLineEdit(QWidget* entry);
 //   typed next replaces it instead of joining it; further clicks and a drag place the caret or select as
 //   usual;
 // - a double click selects the whole number, not the digits between a point and a separator;
-// - a text pasted (Ctrl+V, Shift+Insert, the middle button) or dropped is taken as the number it reads as,
+// - a text pasted (Ctrl+V, Shift+Insert, the context menu, the middle button) or dropped is taken as the
+// number it reads as,
 //   written plainly, or refused with its reason beside the box: "1,2,3" is no number and never becomes 123;
 // - a key that cannot form a number is refused with its reason (the box's own validation).
 // Installing twice is installing once. The program's start installs it; a number box and a number line's
