@@ -9,7 +9,7 @@
 #include "core/ui/WindowRoutines.h"
 #include "core/ui/WorkerInfo.h"
 #include "platform/ui/FixedDialog.h"
-#include "platform/ui/MouseFocusSelectsAll.h"
+#include "platform/ui/NumberText.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "platform/ui/PasswordBox.h"
 #include "shell/Clt_DM2.h"
@@ -130,7 +130,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     for (const NumberRule& rule : NumberRules) {
         connect(this->*rule.edit, &QLineEdit::editingFinished, this,
                 [this, e = this->*rule.edit] { Normalize(e); });
-        new ui::MouseFocusSelectsAll(this->*rule.edit);
+        (this->*rule.edit)->setValidator(new ui::NumberTextValidator(0, this->*rule.edit));
     }
     connect(Label19, &QLabel::linkActivated, this, [] {
         OpenOrTell(QUrl(WebSiteAddress + QStringLiteral("/help/smtp.html")), QStringLiteral("帮助页面"));

@@ -5,12 +5,11 @@
 #include "core/MyAnonymousProcedure.h"
 #include "core/ui/Messages.h"
 #include "platform/ui/FixedDialog.h"
-#include "platform/ui/MouseFocusSelectsAll.h"
+#include "platform/ui/NumberText.h"
 #include "shell/WaitLoading1.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,7 +47,7 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
     setObjectName(QStringLiteral("Frm_Clt_MyCfg"));
     setWindowTitle(QStringLiteral("我的设置"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    new ui::MouseFocusSelectsAll(Edit1);
+    Edit1->setValidator(new ui::NumberTextValidator(0, Edit1));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

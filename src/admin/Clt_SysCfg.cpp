@@ -1,6 +1,7 @@
 #include "admin/Clt_SysCfg.h"
 
 #include "admin/SysCfgRows.h"
+#include "admin/SysCfgValueDelegate.h"
 #include "core/AppGlobals.h"
 #include "core/LoadQuery.h"
 #include "core/MyAnonymousProcedure.h"
@@ -91,6 +92,16 @@ TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget* owner)
     setObjectName(QStringLiteral("Frm_Clt_SysCfg"));
     setWindowTitle(QStringLiteral("系统设置"));
     cxGrid1DBTableView1 = settingsGrid(cxPageControl1, "cxGrid1DBTableView1", &FDM_Master1, settingColumns());
+    // A row whose key holds a number takes its value in a number box.
+    cxGrid1DBTableView1->setItemDelegateForColumn(
+        cxGrid1DBTableView1->shownColumnOfField(QStringLiteral("cfgvalues")),
+        new SysCfgValueDelegate(
+            [this](const QModelIndex& index) {
+                const int row = cxGrid1DBTableView1->sourceRow(index.row());
+                const int key = FDM_Master1.fieldIndex(QStringLiteral("cfgkey"));
+                return row < 0 || key < 0 ? QString() : FDM_Master1.value(row, key).toString();
+            },
+            this));
     cxGrid2DBTableView1 =
         settingsGrid(cxPageControl1, "cxGrid2DBTableView1", &FDM_Master2, numberingColumns());
     cxGrid2DBTableView1->setComboItems(QStringLiteral("codetype"), NumberingCodeTypes());
@@ -196,7 +207,7 @@ void TFrm_Clt_SysCfg::ApplyBillConfig(const std::shared_ptr<db::MemTable>& rows)
 void TFrm_Clt_SysCfg::BitBtn4Click() {
     postPendingEdit(FDM_Master1);
     postPendingEdit(FDM_Master2);
-    if (const QString refused = RefuseLongFormula(FDM_Master1); !refused.isEmpty()) {
+    if (const QString refused = RefuseSettingValues(FDM_Master1); !refused.isEmpty()) {
         cxPageControl1->setCurrentIndex(0);
         ShowInfo(refused);
         return;

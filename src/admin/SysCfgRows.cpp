@@ -14,17 +14,40 @@ void NormalizeSettingRow(db::MemTable& row) {
         row.setValue(QStringLiteral("cfgvalues"), QStringLiteral("1"));
 }
 
-QString RefuseLongFormula(db::MemTable& settings) {
+namespace {
+
+// Why a row's value cannot be stored, "" when it can.
+QString valueRefusal(const QString& key, const QString& name, const QString& value) {
+    if (IsFormulaSetting(key) && value.size() > MaxFormulaLength)
+        return QStringLiteral("%1过长！计算公式最多%2个字符。").arg(name).arg(MaxFormulaLength);
+    if (!IsSystemSettingValue(key, value)) {
+        const SettingNumber number = SystemSettingNumber(key).value_or(SettingNumber{0, 0, 0});
+        if (number.places > 0)
+            return QStringLiteral("%1的值“%2”不是数字！").arg(name, value);
+        if (number.lowest < 0 && number.highest > 1)
+            return QStringLiteral("%1的值“%2”不是整数！").arg(name, value);
+        return QStringLiteral("%1的值“%2”不是%3到%4之间的整数！")
+            .arg(name, value)
+            .arg(number.lowest, 0, 'f', 0)
+            .arg(number.highest, 0, 'f', 0);
+    }
+    return {};
+}
+
+} // namespace
+
+QString RefuseSettingValues(db::MemTable& settings) {
     const int key = settings.fieldIndex(QStringLiteral("cfgkey"));
+    const int name = settings.fieldIndex(QStringLiteral("name"));
     const int value = settings.fieldIndex(QStringLiteral("cfgvalues"));
     for (int row = 0; row < settings.rowCount(); ++row) {
-        if (!IsFormulaSetting(settings.value(row, key).toString()) ||
-            settings.value(row, value).toString().size() <= MaxFormulaLength)
+        const QString refusal =
+            valueRefusal(settings.value(row, key).toString(), settings.value(row, name).toString(),
+                         settings.value(row, value).toString());
+        if (refusal.isEmpty())
             continue;
         settings.moveTo(row);
-        return QStringLiteral("%1过长！计算公式最多%2个字符。")
-            .arg(settings.text(QStringLiteral("name")))
-            .arg(MaxFormulaLength);
+        return refusal;
     }
     return {};
 }

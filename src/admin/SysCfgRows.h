@@ -17,9 +17,11 @@ inline constexpr char SwitchRemark[] = "1---是   0---否";
 // "1" (an empty one included) gets "1"; other rows keep any text. Works on the row being posted.
 void NormalizeSettingRow(db::MemTable& row);
 
-// The refusal of a formula setting longer than a setting takes (MaxFormulaLength), naming the first such row
-// and the limit; "" when every formula fits. The row found is made current.
-QString RefuseLongFormula(db::MemTable& settings);
+// The refusal of the first row whose value cannot be stored, naming the row: a formula longer than a setting
+// takes (MaxFormulaLength), or a value of a key that holds a number which reads as no such number
+// ("0.130.09", "13%", a page size "abc"), which the settings would read as their fall-back. "" when every row
+// can be stored. The row found is made current.
+QString RefuseSettingValues(db::MemTable& settings);
 
 // The check before a numbering row of xt_billconfig is posted: an unknown code type becomes "自定义", an
 // unknown starting number "0001", and the example is the first number the rule gives on the day.

@@ -10,8 +10,9 @@
 #include "platform/db/MemTable.h"
 #include "platform/ui/FixedDialog.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/MouseFocusSelectsAll.h"
+#include "platform/ui/NumberText.h"
 #include "platform/ui/PopupEdit.h"
+#include "shell/GridRoutines.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ TFrm_Clt_ScanBarcode1::TFrm_Clt_ScanBarcode1(QWidget* owner) : QDialog(owner) {
     Edit2 = scanBox(this, "Edit2");
     Edit2->setText(QStringLiteral("1"));
     Edit2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    new ui::MouseFocusSelectsAll(Edit2);
+    Edit2->setValidator(new ui::NumberTextValidator(NumberDecimalPlaces(NumberKind::Quantity), Edit2));
     BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setAutoDefault(false);

@@ -92,13 +92,29 @@ std::optional<int> strictInteger(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-struct Assign {
+// Whether the text reads as a value of the setting, as the load reads it.
+struct Reads {
     const QString& text;
 
     bool operator()(const IntegerSetting& s) const {
         const std::optional<int> read = strictInteger(text);
-        const bool usable = read && *read >= s.lowest && *read <= s.highest;
-        *s.value = usable ? *read : s.fallback;
+        return read && *read >= s.lowest && *read <= s.highest;
+    }
+    bool operator()(const SwitchSetting&) const { return strictInteger(text).has_value(); }
+    bool operator()(const RealSetting&) const {
+        bool ok = false;
+        const double read = text.toDouble(&ok);
+        return ok && std::isfinite(read);
+    }
+    bool operator()(const TextSetting&) const { return true; }
+};
+
+struct Assign {
+    const QString& text;
+
+    bool operator()(const IntegerSetting& s) const {
+        const bool usable = Reads{text}(s);
+        *s.value = usable ? *strictInteger(text) : s.fallback;
         return usable;
     }
     bool operator()(const SwitchSetting& s) const {
@@ -107,10 +123,8 @@ struct Assign {
         return read.has_value();
     }
     bool operator()(const RealSetting& s) const {
-        bool ok = false;
-        const double read = text.toDouble(&ok);
-        const bool usable = ok && std::isfinite(read);
-        *s.value = usable ? read : s.fallback;
+        const bool usable = Reads{text}(s);
+        *s.value = usable ? text.toDouble() : s.fallback;
         return usable;
     }
     bool operator()(const TextSetting& s) const {
@@ -118,6 +132,30 @@ struct Assign {
         return true;
     }
 };
+
+constexpr int RealPlaces = 6;
+constexpr double LargestWhole = 999999999.0; // what an int holds of nine digits
+constexpr double LargestReal = 999999999.0;
+
+// The number a setting's value holds.
+struct NumberOf {
+    std::optional<SettingNumber> operator()(const IntegerSetting& s) const {
+        return SettingNumber{0, std::max<double>(s.lowest, -LargestWhole),
+                             std::min<double>(s.highest, LargestWhole)};
+    }
+    std::optional<SettingNumber> operator()(const SwitchSetting&) const { return SettingNumber{0, 0, 1}; }
+    std::optional<SettingNumber> operator()(const RealSetting&) const {
+        return SettingNumber{RealPlaces, -LargestReal, LargestReal};
+    }
+    std::optional<SettingNumber> operator()(const TextSetting&) const { return std::nullopt; }
+};
+
+const SystemSetting* settingOf(const QString& key) {
+    for (const SystemSetting& setting : Settings)
+        if (setting.key == key)
+            return &setting;
+    return nullptr;
+}
 
 } // namespace
 
@@ -160,12 +198,18 @@ NoteSettings CurrentNoteSettings() {
 }
 
 bool ApplySystemSetting(const QString& key, const QString& value) {
-    for (const SystemSetting& setting : Settings) {
-        if (setting.key == key) {
-            return std::visit(Assign{value}, setting.target);
-        }
-    }
-    return true;
+    const SystemSetting* setting = settingOf(key);
+    return !setting || std::visit(Assign{value}, setting->target);
+}
+
+std::optional<SettingNumber> SystemSettingNumber(const QString& key) {
+    const SystemSetting* setting = settingOf(key);
+    return setting ? std::visit(NumberOf{}, setting->target) : std::nullopt;
+}
+
+bool IsSystemSettingValue(const QString& key, const QString& value) {
+    const SystemSetting* setting = settingOf(key);
+    return !setting || std::visit(Reads{value}, setting->target);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace db {
 class MemTable;
@@ -23,6 +24,19 @@ bool IsFormulaSetting(const QString& key);
 // ignored. Integers and switches (integers, true when non-zero) are read strictly; a value that does not
 // convert takes the key's fall-back (pagesize 30, a switch off) and the result is false.
 bool ApplySystemSetting(const QString& key, const QString& value);
+
+// The number the value of a key holds (compared exactly): its decimal places and range; a switch is a whole
+// number 0 to 1. Null for a text setting and an unknown key.
+struct SettingNumber {
+    int places;
+    double lowest;
+    double highest;
+};
+std::optional<SettingNumber> SystemSettingNumber(const QString& key);
+
+// Whether the value reads as ApplySystemSetting reads the key's (a text setting and an unknown key take
+// any): "0.130.09" and "13%" are no tax rate.
+bool IsSystemSettingValue(const QString& key, const QString& value);
 
 // The settings of a delivery note (NoteSettings.h) as their process-wide values hold them now. The values are
 // the UI thread's: a worker is given the copy taken before it starts.

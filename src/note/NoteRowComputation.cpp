@@ -227,8 +227,24 @@ std::optional<double> modeQuantity(const NoteRowInput& row, double newprice, con
 // The most places a stored amount has (an earlier release kept amounts at up to 5).
 constexpr int MaxStoredPlaces = 6;
 
+// The quantity an amount formula multiplies by the price: the formula at price 1, where the formula gives
+// nothing at price 0 and the price scales it ("(参数1*数量+参数2)*单价"); null for any other formula.
+std::optional<double> formulaQuantity(const NoteRowInput& row, double newprice, const NoteSettings& s) {
+    if (s.definecalc0.size() > MaxFormulaLength)
+        return std::nullopt;
+    const TokenFormula& compiled = compiledFormula(s.definecalc0, AmountFormulaTokens);
+    const double factor = sizeFactor(s.modalcalc, row.goodsmodal);
+    const auto at = [&](double price) { return compiled.value(tokenValues(row, price, factor)); };
+    const std::optional<double> none = at(0), one = at(1), priced = at(newprice);
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+    if (!none || !one || !priced || !near(*none, 0) || !near(*one * newprice, *priced))
+        return std::nullopt;
+    return one;
+}
+
 // The quantity the amount of a row just computed was formed from: the measure its amount mode multiplied by
-// the discounted price, or for an amount formula the one PricedQuantity finds in the row.
+// the discounted price; for an amount formula the quantity it multiplied, else the one PricedQuantity finds
+// in the row.
 std::optional<double> computedPricedQuantity(const NoteRowInput& row, const NoteRowResult& r,
                                              const NoteSettings& s) {
     switch (s.calcflag) {
@@ -237,6 +253,8 @@ std::optional<double> computedPricedQuantity(const NoteRowInput& row, const Note
     case 2:
         return row.goodsmodal.isEmpty() ? row.qty : product(row.qty, sizeFactor(s.modalcalc, row.goodsmodal));
     case 3:
+        if (const std::optional<double> quantity = formulaQuantity(row, r.newprice, s))
+            return quantity;
         return PricedQuantity(
             row, {r.newprice, r.amt, r.taxamt, r.t_weight, r.t_marea, r.d_t_fuserdef1, r.d_t_fuserdef2}, s);
     default:

@@ -9,9 +9,9 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "platform/db/MemTable.h"
-#include "platform/ui/MouseFocusSelectsAll.h"
 #include "platform/report/ReportExport.h"
 #include "platform/ui/FixedDialog.h"
+#include "platform/ui/NumberText.h"
 #include "platform/ui/PasswordBox.h"
 #include "printing/ExportFileName.h"
 #include "printing/ExportPrintImages.h"
@@ -118,7 +118,7 @@ TFrm_Clt_SendActMail::TFrm_Clt_SendActMail(QWidget* owner)
     connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_SendActMail::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Edit7, &QLineEdit::editingFinished, this, &TFrm_Clt_SendActMail::Edit7Exit);
-    new ui::MouseFocusSelectsAll(Edit7);
+    Edit7->setValidator(new ui::NumberTextValidator(0, Edit7));
     connect(Label19, &QLabel::linkActivated, this, [] { QDesktopServices::openUrl(QUrl(HelpPage)); });
     ui::makeFixedDialog(this, {394, 523});
 }

@@ -36,5 +36,6 @@ QString SaveMailActSettings(const MailActSettings& s) {
 QString NormalisedPortText(const QString& text) {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok);
-    return !ok || port <= 1 ? QStringLiteral("25") : QString::number(port);
+    // No port lies beyond 65535: such a number is no port either.
+    return !ok || port <= 1 || port > 65535 ? QStringLiteral("25") : QString::number(port);
 }

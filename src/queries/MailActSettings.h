@@ -19,5 +19,5 @@ inline const QString DefaultMailActHost = QStringLiteral("smtp.qq.com");
 MailActSettings ReadMailActSettings();
 // Writes every key and the password: "" on success, else the reason.
 QString SaveMailActSettings(const MailActSettings& settings);
-// The port box's text made a port: not a whole number, or one of 1 or less, gives "25".
+// The port box's text made a port: not a whole number, one of 1 or less or one beyond 65535 gives "25".
 QString NormalisedPortText(const QString& text);

@@ -15,6 +15,7 @@
 #include "platform/ui/CellWalkExits.h"
 #include "platform/ui/ExitWhenShown.h"
 #include "platform/ui/FontConfigurationLoad.h"
+#include "platform/ui/NumberEntryRule.h"
 #include "platform/ui/QtTranslations.h"
 #include "platform/ui/WheelNeedsFocus.h"
 #include "platform/ui/WindowPlaceSync.h"
@@ -203,6 +204,9 @@ TFrm_Main* StartProgram(const QString& appRoot) {
     ui::InstallWheelNeedsFocus();
     // Tab and Shift+Tab go on from a typing grid's last and first cell to the window's other controls.
     ui::InstallCellWalkExits();
+    // Every number box and grid cell takes a number the same way: the first click and a double click select
+    // it whole, a paste is the number it reads as.
+    ui::InstallNumberEntryRule();
     // Qt knows where the window manager put each window: messages stand over the window that raised them.
     ui::InstallWindowPlaceSync();
     AssignStartValues();

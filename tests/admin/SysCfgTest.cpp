@@ -4,6 +4,8 @@
 #include "core/RecordKeys.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/GridView.h"
+#include "platform/ui/NumberBox.h"
+#include "platform/ui/NumberEntryRule.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -232,6 +234,87 @@ TEST_F(SysCfgTest, FailedSaveKeepsTheWindowAndItsEditsAndStoresNothing) {
     EXPECT_TRUE(dialog.FDM_Master1.hasChanges());
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where accountsetid=1").toString(),
               QStringLiteral("30"));
+}
+
+struct RefusedValue {
+    const char* name;
+    qint64 row;
+    const char* value;
+    const char* message;
+};
+
+class SysCfgNumberValue : public SysCfgTest, public ::testing::WithParamInterface<RefusedValue> {};
+
+// The settings would read such a value as their fall-back (no tax, 30 rows a page) without a word.
+TEST_P(SysCfgNumberValue, AValueThatIsNoNumberOfItsKeyIsRefusedAtSaveWithItsRow) {
+    TFrm_Clt_SysCfg dialog;
+    open(dialog);
+    ASSERT_TRUE(editSetting(dialog, GetParam().row, QString::fromUtf8(GetParam().value)));
+    dialog.cxPageControl1->setCurrentIndex(1);
+    save(dialog);
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(GetParam().message)});
+    EXPECT_EQ(dialog.SavedFlag, 0);
+    EXPECT_EQ(dialog.cxPageControl1->currentIndex(), 0);
+    EXPECT_EQ(dialog.FDM_Master1
+                  .value(dialog.FDM_Master1.currentRow(),
+                         dialog.FDM_Master1.fieldIndex(QStringLiteral("accountsetid")))
+                  .toLongLong(),
+              GetParam().row);
+    EXPECT_EQ(settingsLogRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SysCfgNumberValue,
+    ::testing::Values(RefusedValue{"rate_typed_after_the_old_one", 9, "0.130.09",
+                                   "默认税率的值“0.130.09”不是数字！"},
+                      RefusedValue{"rate_as_percentage", 9, "13%", "默认税率的值“13%”不是数字！"},
+                      RefusedValue{"page_size_in_words", 1, "三十", "每页记录数的值“三十”不是整数！"},
+                      RefusedValue{"amount_mode_beyond_its_modes", 14, "5",
+                                   "金额计算方式(0数量*单价 1总重量*单价 2数量*规格尺寸*单价 "
+                                   "3自定义公式)的值“5”不是0到3之间的整数！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The grid opens a number box for a row whose key holds a number; the first click into it selects the
+// number, so that the rate typed replaces the old one, and it is stored as the settings read it.
+TEST_F(SysCfgTest, ARateTypedAfterAClickIntoTheOpenedCellReplacesTheOldRate) {
+    ui::InstallNumberEntryRule();
+    execute("update xt_accountset set cfgvalues='0.13' where accountsetid=9");
+    TFrm_Clt_SysCfg dialog;
+    open(dialog);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ui::GridView* view = dialog.cxGrid1DBTableView1;
+    ASSERT_TRUE(dialog.FDM_Master1.locate("accountsetid", 9));
+    QCoreApplication::processEvents();
+    const QModelIndex at =
+        view->model()->index(view->currentIndex().row(), view->shownColumnOfField("cfgvalues"));
+    view->setCurrentIndex(at);
+    view->edit(at);
+    auto* box = view->viewport()->findChild<ui::NumberBox*>();
+    ASSERT_NE(box, nullptr);
+    auto* edit = box->findChild<QLineEdit*>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+    QTest::keyClicks(box, "0.09");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid commits the editor's number queued
+    save(dialog);
+    EXPECT_EQ(messages.texts(), QStringList{});
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where accountsetid=9").toString(),
+              QStringLiteral("0.09"));
+}
+
+// The other rows keep their text editor: a formula is no number.
+TEST_F(SysCfgTest, AFormulaRowOpensATextEditor) {
+    TFrm_Clt_SysCfg dialog;
+    open(dialog);
+    ui::GridView* view = dialog.cxGrid1DBTableView1;
+    ASSERT_TRUE(dialog.FDM_Master1.locate("accountsetid", 32));
+    QCoreApplication::processEvents();
+    const QModelIndex at =
+        view->model()->index(view->currentIndex().row(), view->shownColumnOfField("cfgvalues"));
+    view->edit(at);
+    EXPECT_EQ(view->viewport()->findChild<ui::NumberBox*>(), nullptr);
+    EXPECT_NE(view->viewport()->findChild<QLineEdit*>(), nullptr);
 }
 
 } // namespace

@@ -481,4 +481,20 @@ const PricedCase PricedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, PricedQuantityTest, testing::ValuesIn(PricedCases),
                          [](const testing::TestParamInfo<PricedCase>& info) { return info.param.name; });
 
+// A tile row whose amount falls on a half unit (999 boxes of 8 and 3 tiles at 49.995 make 399710.025): the
+// quantity the formula multiplied is kept, however the amount was rounded.
+TEST(PricedQuantityTest, AnAmountFormulaKeepsTheQuantityItMultipliedAtAHalfUnit) {
+    for (const int pricePlaces : {3, 4}) {
+        const CalcSettings tiles = {
+            .calcflag = 3, .definecalc0 = "(参数1*数量+参数2)*单价", .point_price = pricePlaces};
+        for (const double taxrate : {0.0, 0.13}) {
+            TestRow row = withParameters({8, 3}, 999, 49.995);
+            row.taxrate = taxrate;
+            const NoteRowResult r = ComputeNoteRow(row.input(), tiles.value());
+            ASSERT_TRUE(r.pricedqty.has_value()) << pricePlaces << " " << taxrate;
+            EXPECT_DOUBLE_EQ(*r.pricedqty, 7995);
+        }
+    }
+}
+
 } // namespace

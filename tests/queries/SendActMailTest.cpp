@@ -189,8 +189,14 @@ TEST_F(SendActMailTest, anUnreachableServerFailsTheSendAndKeepsTheStatementInIts
 }
 
 TEST_F(SendActMailTest, thePortAndTheRequiredBoxesAreCheckedBeforeAnythingIsSent) {
-    for (const auto& [typed, port] :
-         {std::pair{"", "25"}, {"0025", "25"}, {"1", "25"}, {"x", "25"}, {"587", "587"}}) {
+    for (const auto& [typed, port] : {std::pair{"", "25"},
+                                      {"0025", "25"},
+                                      {"1", "25"},
+                                      {"x", "25"},
+                                      {"587", "587"},
+                                      {"65535", "65535"},
+                                      {"65536", "25"},
+                                      {"99999", "25"}}) {
         dialog.Edit7->setText(typed);
         dialog.Edit7Exit();
         EXPECT_EQ(dialog.Edit7->text(), port);

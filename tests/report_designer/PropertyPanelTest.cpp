@@ -3,9 +3,11 @@
 #include "platform/report/BarcodeObject.h"
 #include "platform/report/TextObject.h"
 #include "platform/report/designer/PropertyEditors.h"
+#include "platform/ui/NumberEntryRule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 
 using namespace report;
@@ -123,6 +125,36 @@ TEST_F(PropertyPanelEditing, ABrokenExpressionTypedIntoTheFieldIsRefusedWithItsP
         EXPECT_EQ(templateToXml(doc().reportTemplate()), xmlBefore) << c.typed;
         EXPECT_FALSE(doc().isModified()) << c.typed;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The object's width is what is typed after a click into 宽, wherever the click falls: left of the number
+// (where the digits would join it) or right of its unit (where nothing typed would be taken).
+TEST_F(PropertyPanelEditing, AWidthTypedAfterAClickIntoItsBoxIsTheObjectsWidth) {
+    ui::InstallNumberEntryRule();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    select(QStringLiteral("Customer"));
+    auto* width = editor<QDoubleSpinBox>("width");
+    ASSERT_NE(width, nullptr);
+    QLineEdit* edit = ui::numberLineEdit(width);
+    const auto widthOfCustomer = [this] {
+        return doc().reportTemplate().findObject(QStringLiteral("Customer"))->rect.width();
+    };
+    for (const int x : {2, edit->width() - 2}) {
+        SCOPED_TRACE(x);
+        panel()->setFocus();
+        width->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+        QTest::keyClicks(width, x == 2 ? QStringLiteral("30") : QStringLiteral("45"));
+        QTest::keyClick(width, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(widthOfCustomer(), x == 2 ? 30 : 45);
+    }
+    // A double click takes the whole number, not the digits up to its point.
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    EXPECT_EQ(edit->selectedText(), width->cleanText());
 }
 
 } // namespace

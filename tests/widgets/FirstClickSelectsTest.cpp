@@ -1,8 +1,9 @@
 // The first click into a number box selects its number, whatever gave the box its focus, so that the number
 // typed next replaces it: offscreen and under a window manager, where the window's activation and a message
 // box closing give the focus as a desktop does.
-#include "platform/ui/MouseFocusSelectsAll.h"
 #include "platform/ui/NumberEdit.h"
+#include "platform/ui/NumberEntryRule.h"
+#include "platform/ui/NumberText.h"
 #include "support/WindowManagerChild.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ const FocusWayCase FocusWays[] = {
 class FirstClick : public ::testing::TestWithParam<std::tuple<BoxKind, FocusWayCase>> {
 protected:
     void SetUp() override {
+        ui::InstallNumberEntryRule();
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(before);
         if (kind() == BoxKind::NumberEdit) {
@@ -47,7 +49,7 @@ protected:
             box = number;
         } else {
             auto* edit = new QLineEdit(QStringLiteral("5"), &window);
-            new ui::MouseFocusSelectsAll(edit);
+            edit->setValidator(new ui::NumberTextValidator(0, edit));
             box = edit;
         }
         layout->addWidget(box);

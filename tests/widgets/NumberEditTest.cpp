@@ -1,5 +1,7 @@
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/CalculatorPanel.h"
+#include "platform/ui/NumberEntryRule.h"
+#include "support/CaretPoint.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +15,7 @@ namespace {
 class NumberBox : public ::testing::Test {
 protected:
     void SetUp() override {
+        ui::InstallNumberEntryRule();
         box.setDecimals(2);
         box.resize(160, 24);
         box.show();
@@ -149,7 +152,7 @@ TEST_F(NumberBox, APastedTextThatIsNoNumberChangesNothingAndSaysWhy) {
     QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
     box.interpretText();
     EXPECT_DOUBLE_EQ(box.exactValue(), 7);
-    EXPECT_EQ(box.lastRefusal(), QStringLiteral("只能输入数字！"));
+    EXPECT_EQ(box.lastRefusal(), QStringLiteral("粘贴的内容不是有效的数字！"));
 }
 
 TEST_F(NumberBox, ACalculatedResultBeyondTheRangeIsRefusedAndTheCalculatorStaysOpen) {
@@ -167,6 +170,7 @@ TEST_F(NumberBox, ACalculatedResultBeyondTheRangeIsRefusedAndTheCalculatorStaysO
 class NumberBoxInWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        ui::InstallNumberEntryRule();
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(other);
         layout->addWidget(box);
@@ -180,14 +184,7 @@ protected:
     QLineEdit* edit() const { return box->findChild<QLineEdit*>(); }
     void click(const QPoint& at = {}) { QTest::mouseClick(edit(), Qt::LeftButton, {}, at); }
     void leave() { other->setFocus(Qt::TabFocusReason); }
-    // A point of the line edit whose click puts the caret before the character at this index.
-    QPoint pointBefore(int index) const {
-        const int y = edit()->height() / 2;
-        for (int x = 0; x < edit()->width(); ++x)
-            if (edit()->cursorPositionAt(QPoint(x, y)) == index)
-                return QPoint(x, y);
-        return {};
-    }
+    QPoint pointBefore(int index) const { return kvxtest::caretPointBefore(edit(), index); }
 
     QWidget window;
     QLineEdit* other = new QLineEdit(&window);

@@ -8,6 +8,7 @@
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/NumberBox.h"
+#include "platform/ui/NumberEntryRule.h"
 #include "support/WindowManagerChild.h"
 
 #include <QApplication>
@@ -22,18 +23,19 @@ namespace {
 
 enum class FocusCame { Activation, Tab, Program, MessageBoxClosed };
 
+// Windows with number boxes; the boxes are found by their kind (ui::isNumberEntry).
 struct NumberWindowCase {
     const char* name;
     QStringList steps;
-    QStringList lineEdits; // its number boxes that are line edits; its NumberBoxes are found by their class
 };
 
 const NumberWindowCase NumberWindows[] = {
-    {"mySettings", {"B_T_Wdsz"}, {"Edit1"}},
-    {"backupSettings", {"B_T_Bfpz"}, {"Edit6", "Edit7", "Edit8", "Edit12"}},
-    {"newCustomer", {"B_B_CustomerList", "SpBtAdd"}, {}},
-    {"newGoods", {"B_B_GoodsList", "SpBtAdd"}, {}},
-    {"barcodeScan", {"B_Y_NewShd", "N10"}, {"Edit2"}},
+    {"mySettings", {"B_T_Wdsz"}},
+    {"backupSettings", {"B_T_Bfpz"}},
+    {"newCustomer", {"B_B_CustomerList", "SpBtAdd"}},
+    {"newGoods", {"B_B_GoodsList", "SpBtAdd"}},
+    {"barcodeScan", {"B_Y_NewShd", "N10"}},
+    {"statementMail", {"B_Y_BillMxTj", "发送邮件"}},
 };
 
 void PrintTo(const NumberWindowCase& c, std::ostream* out) {
@@ -52,6 +54,12 @@ using NumberBoxParam = std::tuple<NumberWindowCase, std::pair<const char*, Focus
 class NumberBoxFirstClick : public kvxtest::RunningProgram,
                             public ::testing::WithParamInterface<NumberBoxParam> {
 protected:
+    // The statement mail opens over a statement of the shop's notes.
+    void SetUp() override {
+        RunningProgram::SetUp();
+        if (!HasFatalFailure())
+            storeShopData();
+    }
     static void activate(QWidget* window) {
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 3000));
@@ -102,11 +110,9 @@ protected:
         const auto& [c, way] = GetParam();
         activate(window);
         QList<QWidget*> boxes;
-        for (ui::NumberBox* b : window->findChildren<ui::NumberBox*>())
-            boxes << b;
-        for (const QString& name : c.lineEdits)
-            if (auto* e = window->findChild<QLineEdit*>(name))
-                boxes << e;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (ui::isNumberEntry(w))
+                boxes << w;
         int tried = 0;
         for (QWidget* box : boxes) {
             if (!box->isVisible() || !box->isEnabled())

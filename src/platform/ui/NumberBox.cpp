@@ -1,6 +1,8 @@
 #include "platform/ui/NumberBox.h"
 
+#include "platform/ui/NumberEntryRule.h"
 #include "platform/ui/NumberFormat.h"
+#include "platform/ui/NumberText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,41 +14,20 @@ namespace ui {
 
 namespace {
 
-struct NumberParts {
-    bool otherCharacters = false;
-    int points = 0;
-    int signs = 0;
-    int decimals = 0;
-    int significant = 0;
-};
-
-NumberParts partsOf(const QString& text, const QLocale& locale) {
-    NumberParts parts;
-    const QString point = locale.decimalPoint();
-    const QString group = locale.groupSeparator();
-    bool leading = true;
-    for (const QChar c : text) {
-        if (c.isDigit()) {
-            if (parts.points > 0)
-                ++parts.decimals;
-            if (c != u'0' || !leading) {
-                leading = false;
-                ++parts.significant;
-            }
-        } else if (point.contains(c) || c == u'.') {
-            ++parts.points;
-        } else if (c == u'-' || c == u'+') {
-            ++parts.signs;
-        } else if (!group.contains(c) && !c.isSpace()) {
-            parts.otherCharacters = true;
-        }
-    }
-    return parts;
+// The digits that carry the number: those after its leading zeros.
+int significantDigits(const QString& text) {
+    int count = 0;
+    for (const QChar c : text)
+        if (c.isDigit() && (count > 0 || c != u'0'))
+            ++count;
+    return count;
 }
 
 } // namespace
 
 NumberBox::NumberBox(QWidget* parent) : QDoubleSpinBox(parent) {
+    // Also where the program's start did not install it (a tool, a test of one window).
+    InstallNumberEntryRule();
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setAccelerated(false);
@@ -135,34 +116,34 @@ void NumberBox::keyPressEvent(QKeyEvent* event) {
 
 void NumberBox::focusInEvent(QFocusEvent* event) {
     m_typingRefused = false;
+    // Back from a popup the text is still the one being edited, perhaps not yet read as the value.
+    const bool backFromPopup = event->reason() == Qt::PopupFocusReason && m_editing;
     m_editing = true;
-    refreshText();
+    if (!backFromPopup)
+        refreshText();
     QDoubleSpinBox::focusInEvent(event);
 }
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QDoubleSpinBox::focusOutEvent(event);
+    // A popup over the box (its context menu, its calculator) leaves the number being edited as it is, its
+    // selection included: a paste from the menu replaces what is selected.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
     m_editing = false;
     refreshText();
 }
 
 QString NumberBox::refusalOf(const QString& text) const {
-    const NumberParts parts = partsOf(text, locale());
-    if (parts.otherCharacters)
-        return QStringLiteral("只能输入数字！");
-    if (parts.points > 1 || parts.signs > 1)
-        return QStringLiteral("不是有效的数字！");
-    if (decimals() == 0 && parts.points > 0)
-        return QStringLiteral("只能输入整数！");
-    if (parts.decimals > decimals())
-        return QStringLiteral("最多只能输入%1位小数！").arg(decimals());
+    if (QString reason = numberTextRefusal(text, locale(), decimals()); !reason.isEmpty())
+        return reason;
     bool ok = false;
     const double value = locale().toDouble(withoutGroupSeparators(text).trimmed(), &ok);
     if (ok && value > maximum())
         return QStringLiteral("不能大于%1！").arg(textFromValue(maximum()));
     if (ok && value < minimum())
         return QStringLiteral("不能小于%1！").arg(textFromValue(minimum()));
-    if (parts.significant > SignificantDigits)
+    if (significantDigits(text) > SignificantDigits)
         return QStringLiteral("最多只能输入%1位有效数字！").arg(SignificantDigits);
     return {};
 }
@@ -176,7 +157,16 @@ QValidator::State NumberBox::validate(QString& text, int& pos) const {
         sayRefusal(reason.isEmpty() ? QStringLiteral("不是有效的数字！") : reason);
         return QValidator::Invalid;
     }
+    // "1,23" may still become 1,234: it is no number yet.
+    if (groupingOf(text, locale()) == Grouping::Open)
+        return std::min(state, QValidator::Intermediate);
     return state;
+}
+
+void NumberBox::fixup(QString& text) const {
+    // Separators that group no thousands are not dropped to make another number of the digits.
+    if (groupingOf(text, locale()) == Grouping::Sound)
+        QDoubleSpinBox::fixup(text);
 }
 
 void NumberBox::sayRefusal(const QString& reason) const {

@@ -27,6 +27,7 @@ public:
     explicit NumberBox(QWidget* parent = nullptr);
 
     QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& text) const override;
     // Why the text cannot be taken, "" when it can (or may still become a number as typing goes on).
     QString refusalOf(const QString& text) const;
     // The reason last said, "" before any refusal.

@@ -1,7 +1,6 @@
 #include "platform/ui/NumberEdit.h"
 
 #include "platform/ui/CalculatorPanel.h"
-#include "platform/ui/MouseFocusSelectsAll.h"
 #include "platform/ui/PopupPlacement.h"
 
 #include <QAction>
@@ -30,7 +29,6 @@ NumberEdit::NumberEdit(QWidget* parent) : NumberBox(parent) {
     setRange(-Largest, Largest);
     setLocale(QLocale::c());
     setKeyboardTracking(false);
-    new MouseFocusSelectsAll(this);
     QAction* open =
         lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setText(QStringLiteral("打开计算器"));

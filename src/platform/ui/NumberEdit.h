@@ -11,8 +11,8 @@ class CalculatorPanel;
 // A number box with a drop-down calculator: the number is typed or calculated, and it is shown and kept
 // with a fixed count of decimal places (setDecimals). No arrows and no stepping; the button at the right,
 // F4 or Alt+Down open the calculator, whose result becomes the box's value, or, beyond the box's range, is
-// refused with its reason while the calculator stays open. The first click into it selects the number, as
-// Tab does (MouseFocusSelectsAll).
+// refused with its reason while the calculator stays open. Clicks, double clicks and pastes take the rule
+// of every number entry (NumberEntryRule.h).
 class NumberEdit : public NumberBox {
     Q_OBJECT
 public:
