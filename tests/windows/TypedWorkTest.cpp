@@ -443,8 +443,9 @@ protected:
         });
         poll.start(30);
         perform(window, step);
-        // The window system may bring the key's question a moment later.
-        (void)QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000);
+        // The window system may bring the key's question a moment later, and activate it later still on a
+        // busy machine.
+        (void)QTest::qWaitFor([&] { return !shown.isEmpty(); }, 20000);
         // Then until no question and no lock is up (the window typed into may be a modal dialog).
         (void)QTest::qWaitFor(
             [&] {
