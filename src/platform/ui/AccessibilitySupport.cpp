@@ -1,5 +1,7 @@
 #include "platform/ui/AccessibilitySupport.h"
 
+#include "platform/ui/ApplicationFilter.h"
+
 #include "platform/ui/CaptionBuddies.h"
 #include "platform/ui/CellEditorNames.h"
 #include "platform/ui/FocusedButtonEnter.h"
@@ -76,16 +78,12 @@ protected:
     }
 };
 
-QPointer<AccessibilityFilter> installed;
-
 } // namespace
 
 void InstallAccessibilitySupport() {
-    if (installed || !qApp)
+    if (!InstallApplicationFilterOnce<AccessibilityFilter>())
         return;
     InstallSubWindowAccessibility();
-    installed = new AccessibilityFilter(qApp);
-    qApp->installEventFilter(installed);
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/CellWalkExits.h"
 
+#include "platform/ui/ApplicationFilter.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
@@ -123,15 +125,10 @@ protected:
     }
 };
 
-QPointer<CellWalkFilter> installedCellWalkFilter;
-
 } // namespace
 
 void InstallCellWalkExits() {
-    if (installedCellWalkFilter || !qApp)
-        return;
-    installedCellWalkFilter = new CellWalkFilter(qApp);
-    qApp->installEventFilter(installedCellWalkFilter);
+    InstallApplicationFilterOnce<CellWalkFilter>();
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/NumberEntryRule.h"
 
+#include "platform/ui/ApplicationFilter.h"
+
 #include "platform/ui/NumberBox.h"
 #include "platform/ui/NumberText.h"
 
@@ -181,8 +183,6 @@ private:
     QPointer<QWidget> m_armed;
 };
 
-QPointer<NumberEntryFilter> installedFilter;
-
 } // namespace
 
 bool isNumberEntry(const QWidget* widget) {
@@ -205,10 +205,7 @@ QLineEdit* numberLineEdit(QWidget* entry) {
 }
 
 void InstallNumberEntryRule() {
-    if (installedFilter || !qApp)
-        return;
-    installedFilter = new NumberEntryFilter(qApp);
-    qApp->installEventFilter(installedFilter);
+    InstallApplicationFilterOnce<NumberEntryFilter>();
 }
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/WheelNeedsFocus.h"
 
+#include "platform/ui/ApplicationFilter.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -48,15 +50,10 @@ protected:
     }
 };
 
-QPointer<WheelFilter> installedWheelFilter;
-
 } // namespace
 
 void InstallWheelNeedsFocus() {
-    if (installedWheelFilter || !qApp)
-        return;
-    installedWheelFilter = new WheelFilter(qApp);
-    qApp->installEventFilter(installedWheelFilter);
+    InstallApplicationFilterOnce<WheelFilter>();
 }
 
 } // namespace ui
