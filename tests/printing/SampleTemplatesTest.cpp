@@ -143,3 +143,28 @@ TEST_F(SampleTemplatesTest, aStoredNoteOfThirtyRowsExportsToEveryFormatAndReadsB
 }
 
 } // namespace
+
+TEST_F(SampleTemplatesTest, aLongGoodsCodePrintsWholeOnTheNoteAndTheLabel) {
+    const QString code = QStringLiteral("GB/T3091-2015-DN50x6000");
+    const int id = storeNote(25, 3, {1});
+    connection->execute("update ss_saledetail set tablecode=? where saledetailid=?", {code, id * 1000 + 1});
+    const report::PreparedReport& note = fillForExport(NoteStyle, id);
+    expectReadable(note, "Sample_Sale.fr3");
+    QRectF longCode, nextRow;
+    for (const report::PreparedItem& item : note.pages[0].items) {
+        if (item.object->name == "RowCode" && item.content == code)
+            longCode = item.rect;
+        if (item.object->name == "RowName" && item.content == QStringLiteral("产品2"))
+            nextRow = item.rect;
+    }
+    ASSERT_FALSE(longCode.isEmpty());
+    EXPECT_GT(longCode.height(), 6.5) << "the row grows for its wrapped code";
+    EXPECT_GE(nextRow.top(), longCode.bottom() - 0.01) << "the next row moves down";
+    const report::PreparedReport& labels = fillForExport(LabelStyle, id);
+    expectReadable(labels, "Sample_Barcode.fr3");
+    QStringList printed;
+    for (const report::PreparedItem& item : labels.pages[0].items)
+        if (item.object->name == "Code")
+            printed << item.content;
+    EXPECT_EQ(printed, QStringList{QStringLiteral("编号：") + code});
+}
