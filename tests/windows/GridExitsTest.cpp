@@ -1,13 +1,16 @@
 // The keyboard gets out of every grid: in every window, Tab from a grid's first cell and Shift+Tab from its
 // last reach a control outside the grid within as many presses as the grid has cells; and the row of a note
-// longer than the window, typed, stands above the grid's total.
+// longer than the window, typed, stands above the grid's total; Alt+A adds a note's row while a cell is
+// typed.
 #include "EveryWindow.h"
 
 #include "platform/ui/GridView.h"
+#include "support/WindowManagerChild.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -83,14 +86,14 @@ TEST_F(NoteRows, theRowTypedStandsAboveTheTotalWhenTheNoteIsLongerThanTheWindow)
         ASSERT_NE(grid, nullptr);
         ASSERT_GT(grid->footerHeight(), 0);
         grid->setFocus();
-        auto* add = window->findChild<QAbstractButton*>(QStringLiteral("SpBtAdd"));
-        ASSERT_NE(add, nullptr);
         int shownRows = 0;
         for (int i = 0; i < 30; ++i) {
-            add->click(); // 添加(A)
-            QCoreApplication::processEvents();
+            // 添加(A), by its key on whatever has the focus: the grid, then the open cell's editor.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == i + 1; }, 2000))
+                << "Alt+A added no row " << i + 1;
             const QModelIndex current = grid->currentIndex();
-            ASSERT_EQ(current.row(), i) << "添加 added no row";
+            ASSERT_EQ(current.row(), i);
             const int room = grid->viewport()->height() - grid->footerHeight();
             if (grid->visualRect(grid->model()->index(0, 0)).top() >= 0)
                 shownRows = current.row() + 1;
@@ -101,6 +104,38 @@ TEST_F(NoteRows, theRowTypedStandsAboveTheTotalWhenTheNoteIsLongerThanTheWindow)
                 << "the editor of row " << current.row() + 1 << " lies under the total";
         }
         EXPECT_LT(shownRows, 30) << "the rows never went past the window";
+    }));
+}
+
+// Typing in a row's cell, Alt+A pressed on the keyboard (through the window system) adds the next row and
+// opens its first cell; what was typed stays in the row before. The button's key clicks it a moment later
+// (the button is shown pressed first), so the test waits for the row.
+TEST_F(NoteRows, altAWhileACellIsTypedAddsARowAndKeepsWhatWasTyped) {
+    KVX_UNDER_WINDOW_MANAGER();
+    ASSERT_TRUE(reach({QStringLiteral("B_Y_NewShd")}, [&](QWidget* window) {
+        QApplication::setActiveWindow(window->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+        auto* grid = window->findChild<ui::GridView*>(QStringLiteral("cxGDBTV_D1"));
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        const auto pressAltA = [&](int rows) {
+            EXPECT_TRUE(kvxtest::pressSystemKeys(QStringLiteral("alt+a")));
+            return QTest::qWaitFor([&] { return grid->model()->rowCount() == rows; }, 2000);
+        };
+        ASSERT_TRUE(pressAltA(1)) << "Alt+A added no row from the grid";
+        ASSERT_TRUE(grid->isEditing());
+        const QString code = grid->model()->headerData(0, Qt::Horizontal).toString();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                      QStringLiteral("20"), QStringLiteral("xy7")});
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor && editor->text() == QStringLiteral("xy7");
+        })) << "the typing reached no cell editor";
+        ASSERT_TRUE(pressAltA(2)) << "Alt+A added no row while the cell " << code.toStdString()
+                                  << " was typed";
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("xy7"));
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        EXPECT_TRUE(grid->isEditing()) << "the new row's first cell is not open for typing";
     }));
 }
 
