@@ -146,10 +146,8 @@ TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1(NoteDocument& note, QWidget* parent)
 }
 
 void TFrm_Clt_GoodsSel1::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
+    if (!event->spontaneous())
         SizeToMainArea(this);
-        EnforceMinSize(this);
-    }
     QDialog::showEvent(event);
 }
 

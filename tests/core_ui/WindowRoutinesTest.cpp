@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -30,6 +31,22 @@ const SizeCase MinSizeCases[] = {
     {"LargeEnoughStaysAsItIs", {1000, 700}, {1000, 700}},
 };
 
+// The sizes a widget is given, in order.
+class ResizeRecorder : public QObject {
+public:
+    ResizeRecorder(QWidget* widget, QList<QSize>* sizes) : m_sizes(sizes) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            *m_sizes << static_cast<QResizeEvent*>(event)->size();
+        return false;
+    }
+
+private:
+    QList<QSize>* m_sizes;
+};
+
 class EnforceMinSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(EnforceMinSizeTest, KeepsTheWindowAtLeast835By500) {
@@ -42,15 +59,43 @@ TEST_P(EnforceMinSizeTest, KeepsTheWindowAtLeast835By500) {
 INSTANTIATE_TEST_SUITE_P(WindowRoutines, EnforceMinSizeTest, ::testing::ValuesIn(MinSizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowRoutines, SizeToMainAreaTakesThreeQuartersOfWholeQuarters) {
-    const int oldWidth = std::exchange(MainClientWidth, 1001);
-    const int oldHeight = std::exchange(MainClientHeight, 803);
+struct MainAreaCase {
+    const char* name;
+    QSize mainArea;
+    QSize dialog;
+};
+
+void PrintTo(const MainAreaCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const MainAreaCase MainAreaCases[] = {
+    {"ThreeQuartersOfWholeQuarters", {1203, 803}, {900, 600}},
+    {"AtTheLeastSizeWhereTheAreaIsLow", {1358, 608}, {1017, 500}},
+    {"AtTheLeastSizeBothWays", {800, 400}, {835, 500}},
+};
+
+class SizeToMainAreaTest : public ::testing::TestWithParam<MainAreaCase> {};
+
+// Straight to its size: a shown window hears of every size it passed through later, and the least-size
+// rule of its resize handler would answer a passed size below it.
+TEST_P(SizeToMainAreaTest, SizesTheDialogInOneStep) {
+    const MainAreaCase& c = GetParam();
+    const int oldWidth = std::exchange(MainClientWidth, c.mainArea.width());
+    const int oldHeight = std::exchange(MainClientHeight, c.mainArea.height());
     QWidget dialog;
+    dialog.resize(640, 480);
+    dialog.show();
+    QList<QSize> sizes;
+    ResizeRecorder recorder(&dialog, &sizes);
     SizeToMainArea(&dialog);
-    EXPECT_EQ(dialog.size(), QSize(750, 600));
+    EXPECT_EQ(sizes, QList<QSize>({c.dialog}));
     MainClientWidth = oldWidth;
     MainClientHeight = oldHeight;
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowRoutines, SizeToMainAreaTest, ::testing::ValuesIn(MainAreaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowRoutines, PopupBelowPutsTheMenuUnderTheButton) {
     QWidget window;

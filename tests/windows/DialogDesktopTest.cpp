@@ -237,10 +237,9 @@ TEST_F(DialogUnderWindowManager, knowsItsRealPlaceAndItsMessagesStandOverIt) {
 TEST_F(DialogUnderWindowManager, sizedAsItShowsStandsCentredOverTheMainWindow) {
     KVX_UNDER_WINDOW_MANAGER();
     storeShopData();
-    // Not yet among them: 历史价格 opened over 修改单据 (B_Y_BillCx/N8/N12), which openbox now and then maps
-    // at the screen's corner while Qt has it centred.
-    const QStringList routes[] = {{"B_S_SysSet"},         {"B_T_Bfrz"},         {"B_B_BaseList"},
-                                  {"B_B_DepartmentList"}, {"B_Y_BillCx", "N8"}, {"B_Y_BillCx", "N9"}};
+    const QStringList routes[] = {
+        {"B_S_SysSet"},       {"B_T_Bfrz"},         {"B_B_BaseList"},           {"B_B_DepartmentList"},
+        {"B_Y_BillCx", "N8"}, {"B_Y_BillCx", "N9"}, {"B_Y_BillCx", "N8", "N12"}};
     for (const QStringList& steps : routes) {
         const std::string route = steps.join(u'/').toStdString();
         SCOPED_TRACE(route);

@@ -15,15 +15,21 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace {
+const QSize LeastWindowSize(835, 500);
+}
+
 void EnforceMinSize(QWidget* widget) {
-    const int width = std::max(widget->width(), 835);
-    const int height = std::max(widget->height(), 500);
-    if (width != widget->width() || height != widget->height())
-        widget->resize(width, height);
+    const QSize size = widget->size().expandedTo(LeastWindowSize);
+    if (size != widget->size())
+        widget->resize(size);
 }
 
 void SizeToMainArea(QWidget* widget) {
-    widget->resize(MainClientWidth / 4 * 3, MainClientHeight / 4 * 3);
+    // In one step: a window shown on an X desktop hears of each size it passed through afterwards, and
+    // a resize handler answering a passed size below the least with a resize of its own sends the window
+    // system a place read before the window was centred.
+    widget->resize(QSize(MainClientWidth / 4 * 3, MainClientHeight / 4 * 3).expandedTo(LeastWindowSize));
 }
 
 void CentreOnDesktop(QWidget* window) {

@@ -11,8 +11,9 @@ class QWidget;
 void EnforceMinSize(QWidget* widget);
 
 // Sizes a dialog to three quarters of the main window's client area (MainClientWidth and
-// MainClientHeight, each divided by 4 first, whole numbers); for the dialogs' show handlers, before
-// QDialog::showEvent, which centres the dialog over its parent at the size it then has.
+// MainClientHeight, each divided by 4 first, whole numbers), at least 835 by 500 as EnforceMinSize keeps
+// it; for the dialogs' show handlers, before QDialog::showEvent, which centres the dialog over its parent
+// at the size it then has.
 void SizeToMainArea(QWidget* widget);
 
 // Moves a window to the centre of the desktop (the primary screen's free area).

@@ -25,7 +25,6 @@ public:
         list->setParent(this);
         layout->addWidget(list);
         SizeToMainArea(this);
-        EnforceMinSize(this);
     }
 
 protected:
