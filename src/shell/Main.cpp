@@ -4,6 +4,7 @@
 #include "core/PrintDataContract.h"
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/TabbedAreaFocus.h"
 #include "platform/ui/TileIcon.h"
 #include "shell/Clt_DM2.h"
 #include "shell/MainCommands.h"
@@ -278,6 +279,11 @@ void TFrm_Main::ShowCloseButtonOnActiveTab() {
                 button->setAccessibleName(QStringLiteral("关闭") + bar->tabText(i));
             }
     }
+}
+
+bool TFrm_Main::focusNextPrevChild(bool next) {
+    return ui::focusNextPrevPastHiddenTabs(this, cxPageControl1, next) ||
+           QMainWindow::focusNextPrevChild(next);
 }
 
 void TFrm_Main::resizeEvent(QResizeEvent* event) {

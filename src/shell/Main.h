@@ -110,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Every close request (FormClose): asks, and leaves the closing to the exit worker.
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab outside the tab windows go into the window in front, not into one behind its tab.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildRibbon();

@@ -126,3 +126,61 @@ TEST_F(TabKeys, ctrlF4AndCtrlWCloseTheTabWindowTheKeysAreIn) {
 }
 
 } // namespace
+
+namespace {
+
+struct TabEntry {
+    const char* name;
+    const char* from; // the control outside the tab windows the keys start on, by object name
+    Qt::Key key;
+};
+
+void PrintTo(const TabEntry& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TabIntoTheFrontWindow : public kvxtest::RunningProgram,
+                              public ::testing::WithParamInterface<TabEntry> {};
+
+// Tab from the tab bar and Shift+Tab from the ribbon's first control go into the window in front, whichever
+// tab is in front: the first, one between, the last. The tab in front stays, however long the keys go on.
+TEST_P(TabIntoTheFrontWindow, leavesTheTabInFront) {
+    const TabEntry& c = GetParam();
+    for (const char* command : {"B_B_CustomerList", "B_B_GoodsList"})
+        ASSERT_TRUE(RunMainCommand(*main, QString::fromLatin1(command))) << command;
+    auto* area = main->findChild<QMdiArea*>();
+    for (QWidget* child : main->ChildWindows())
+        ASSERT_TRUE(kvxtest::settled(child));
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTabBar* bar = area->findChild<QTabBar*>();
+    ASSERT_EQ(bar->count(), 3);
+    QWidget* from = c.from ? main->findChild<QWidget*>(QString::fromLatin1(c.from)) : bar;
+    ASSERT_NE(from, nullptr);
+    for (int front = 0; front < bar->count(); ++front) {
+        const QString caption = bar->tabText(front);
+        SCOPED_TRACE(caption.toStdString());
+        bar->setCurrentIndex(front);
+        QMdiSubWindow* window = area->currentSubWindow();
+        ASSERT_EQ(window->widget()->windowTitle(), caption);
+        from->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        for (int press = 0; press < 30; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            EXPECT_EQ(bar->tabText(bar->currentIndex()), caption) << "after " << press + 1 << " presses";
+            if (press == 0)
+                EXPECT_TRUE(window->isAncestorOf(QApplication::focusWidget()))
+                    << "the focus is on " << QApplication::focusWidget()->objectName().toStdString();
+        }
+    }
+}
+
+const TabEntry TabEntries[] = {
+    {"tabFromTheTabBar", nullptr, Qt::Key_Tab},
+    {"shiftTabFromTheRibbonsFirstControl", "RibbonAppButton", Qt::Key_Backtab},
+};
+
+INSTANTIATE_TEST_SUITE_P(, TabIntoTheFrontWindow, ::testing::ValuesIn(TabEntries),
+                         [](const ::testing::TestParamInfo<TabEntry>& info) { return info.param.name; });
+
+} // namespace
