@@ -14,6 +14,7 @@
 #include "platform/ui/AccessibilitySupport.h"
 #include "platform/ui/CellWalkExits.h"
 #include "platform/ui/ExitWhenShown.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/FontConfigurationLoad.h"
 #include "platform/ui/NumberEntryRule.h"
 #include "platform/ui/QtTranslations.h"
@@ -207,6 +208,8 @@ TFrm_Main* StartProgram(const QString& appRoot) {
     // Every number box and grid cell takes a number the same way: the first click and a double click select
     // it whole, a paste is the number it reads as.
     ui::InstallNumberEntryRule();
+    // A control the keys came to shows its focus, also where the style draws none for it.
+    ui::InstallFocusRing();
     // Qt knows where the window manager put each window: messages stand over the window that raised them.
     ui::InstallWindowPlaceSync();
     AssignStartValues();

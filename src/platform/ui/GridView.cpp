@@ -5,6 +5,7 @@
 #include "platform/ui/CheckBoxDelegate.h"
 #include "platform/ui/ComboDelegate.h"
 #include "platform/ui/DateDelegate.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/GridFooter.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridViewAccessibility.h"
@@ -105,6 +106,7 @@ GridView::GridView(QWidget* parent)
     : QTableView(parent), m_model(new GridModel(this)), m_indicator(new RowNumberHeader(this)),
       m_footer(new GridFooter(this)) {
     InstallGridViewAccessibility();
+    MarkDrawsItsOwnFocus(this);
     setVerticalHeader(m_indicator);
     setVerticalScrollBar(m_verticalBar = new GridScrollBar(Qt::Vertical, this));
     // The view's own reactions to its scroll bar, as it makes them for the bar it was built with.
@@ -544,7 +546,7 @@ void GridView::paintEvent(QPaintEvent* event) {
     // A grid without rows has no cell to frame: with the focus it frames its rows' room, so that the keys
     // are seen to be on it.
     if (hasFocus())
-        drawFocusFrame(painter, viewport()->rect().adjusted(0, 0, 0, -footerHeight()));
+        DrawFocusFrame(painter, viewport()->rect().adjusted(0, 0, 0, -footerHeight()), this);
     if (m_noDataText.isEmpty())
         return;
     painter.setPen(palette().color(QPalette::PlaceholderText));
@@ -562,16 +564,7 @@ void GridView::drawCurrentCell() {
     if (cell.isEmpty())
         return;
     QPainter painter(viewport());
-    drawFocusFrame(painter, cell);
-}
-
-// The frame of the focus the grid draws itself (the style draws one only after a Tab).
-void GridView::drawFocusFrame(QPainter& painter, const QRect& area) const {
-    QPen pen(palette().color(QPalette::Active, QPalette::Highlight).darker(150), 2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
+    DrawFocusFrame(painter, cell, this);
 }
 
 void GridView::focusInEvent(QFocusEvent* event) {

@@ -155,7 +155,6 @@ protected:
 
 private:
     void drawCurrentCell();
-    void drawFocusFrame(QPainter& painter, const QRect& area) const;
     void buildDelegates();
     QAbstractItemDelegate* delegateFor(const GridColumn& column);
     void openPopup(PopupLineEdit* editor, const QModelIndex& index);
