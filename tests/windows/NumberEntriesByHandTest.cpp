@@ -5,6 +5,7 @@
 #include "core/AppGlobals.h"
 #include "core/MyAnonymousProcedure.h"
 #include "platform/db/Connection.h"
+#include "platform/os/IniFile.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/NumberBox.h"
 #include "platform/ui/NumberEntryRule.h"
@@ -162,6 +163,32 @@ TEST_F(NumberEntriesByHand, theClickIntoTheEditorTheGridOpenedSelectsItsNumber) 
     }));
     EXPECT_EQ(stored("select cfgvalues from xt_accountset where cfgkey='taxrate'").toString(),
               QStringLiteral("0.09"));
+}
+
+// 备份配置: a double click between the digits of 保留天数 and a click into 端口号 after Tab brought the focus
+// take the whole number; config.ini keeps the numbers typed.
+TEST_F(NumberEntriesByHand, theBackupSettingsKeepTheNumbersTypedInConfigIni) {
+    KVX_UNDER_WINDOW_MANAGER();
+    ASSERT_TRUE(reach({QStringLiteral("B_T_Bfpz")}, [&](QWidget* window) {
+        activated(window);
+        auto* keep = window->findChild<QLineEdit*>(QStringLiteral("Edit6"));
+        auto* port = window->findChild<QLineEdit*>(QStringLiteral("Edit7"));
+        ASSERT_TRUE(keep && port);
+        keep->setText(QStringLiteral("30"));
+        port->setText(QStringLiteral("25"));
+        ASSERT_TRUE(systemClick(keep, kvxtest::caretPointBefore(keep, 1), 2));
+        EXPECT_EQ(keep->selectedText(), QStringLiteral("30"));
+        ASSERT_TRUE(systemType(QStringLiteral("7")));
+        port->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(systemClick(port, rightEnd(port)));
+        ASSERT_TRUE(systemType(QStringLiteral("587")));
+        press(window, "BitBtn1");
+    }));
+    WaitForWorkers();
+    os::IniFile ini(folder.file(QStringLiteral("config.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_retentiondays")),
+              QStringLiteral("7"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Email_Cfg"), QStringLiteral("E_port")), QStringLiteral("587"));
 }
 
 } // namespace
