@@ -6,6 +6,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowRoutines.h"
 #include "platform/ui/FixedDialog.h"
+#include "platform/ui/OpenCommand.h"
 #include "platform/ui/OpenFileDialog.h"
 #include "printing/ExportPrintImages.h"
 #include "printing/PrintStyles.h"
@@ -54,10 +55,9 @@ TFrm_Clt_FrxExport1::TFrm_Clt_FrxExport1(QWidget* owner)
     Edit_OldPath->setReadOnly(true);
     Edit_OldPath->setPlaceholderText(QStringLiteral("*导出存放打印图片的路径"));
     Edit_OldPath->setToolTip(QStringLiteral("*导出存放打印图片的路径"));
-    Edit_OldPathButton =
-        Edit_OldPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    Edit_OldPathButton = ui::AddOpenCommand(Edit_OldPath, style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                            QStringLiteral("选择文件夹"));
     Edit_OldPathButton->setObjectName(QStringLiteral("Edit_OldPathButton"));
-    Edit_OldPathButton->setText(QStringLiteral("选择文件夹"));
 
     auto* panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);

@@ -1,5 +1,6 @@
 #include "platform/ui/DateBox.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,8 @@ TEST_F(DateBoxTest, TypedDatesAreWrittenInOneFormAndNonDatesGoBack) {
 }
 
 TEST_F(DateBoxTest, TheCalendarOpensOnTodayWhenEmptyAndSetsThePick) {
+    QApplication::setActiveWindow(&box); // the keys of the box's command while it has the focus
+    box.setFocus();
     QTest::keyClick(&box, Qt::Key_F4);
     ASSERT_TRUE(box.isCalendarShown());
     EXPECT_EQ(box.calendar()->selectedDate(), QDate::currentDate());

@@ -58,6 +58,8 @@ TEST_F(NumberBox, TypedTextBecomesTheValue) {
 
 TEST_F(NumberBox, TheCalculatorStartsWithTheValueAndItsResultIsKept) {
     box.changeValue(12.5);
+    QApplication::setActiveWindow(&box); // the keys of the box's command while it has the focus
+    box.setFocus();
     QTest::keyClick(&box, Qt::Key_F4);
     ASSERT_TRUE(box.isCalculatorShown());
     ui::CalculatorPanel* panel = box.calculator();

@@ -1,5 +1,6 @@
 #include "platform/ui/DateBox.h"
 
+#include "platform/ui/OpenCommand.h"
 #include "platform/ui/PopupPlacement.h"
 
 #include <QAction>
@@ -19,8 +20,8 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(10);
     setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/\\-]{0,10}")), this));
-    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    open->setText(QStringLiteral("打开日历"));
+    QAction* open =
+        AddOpenCommand(this, style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("打开日历"));
     connect(open, &QAction::triggered, this, &DateBox::showCalendar);
     connect(this, &QLineEdit::editingFinished, this, &DateBox::commitText);
 }
@@ -110,15 +111,6 @@ void DateBox::picked(const QDate& date) {
     setDate(date);
     hideCalendar();
     end(false);
-}
-
-void DateBox::keyPressEvent(QKeyEvent* event) {
-    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-    if (event->key() == Qt::Key_F4 || altDown) {
-        showCalendar();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {

@@ -41,7 +41,6 @@ signals:
     void dateChanged(const QDate& date);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/ui/NumberEdit.h"
 
 #include "platform/ui/CalculatorPanel.h"
+#include "platform/ui/OpenCommand.h"
 #include "platform/ui/PopupPlacement.h"
 
 #include <QAction>
@@ -29,9 +30,8 @@ NumberEdit::NumberEdit(QWidget* parent) : NumberBox(parent) {
     setRange(-Largest, Largest);
     setLocale(QLocale::c());
     setKeyboardTracking(false);
-    QAction* open =
-        lineEdit()->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    open->setText(QStringLiteral("打开计算器"));
+    QAction* open = AddOpenCommand(lineEdit(), style()->standardIcon(QStyle::SP_ArrowDown),
+                                   QStringLiteral("打开计算器"), this);
     connect(open, &QAction::triggered, this, &NumberEdit::showCalculator);
 }
 
@@ -81,11 +81,6 @@ bool NumberEdit::isCalculatorShown() const {
 }
 
 void NumberEdit::keyPressEvent(QKeyEvent* event) {
-    const bool altDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
-    if (event->key() == Qt::Key_F4 || altDown) {
-        showCalculator();
-        return;
-    }
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
         event->key() == Qt::Key_PageDown) {
         event->ignore();

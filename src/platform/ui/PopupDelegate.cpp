@@ -1,5 +1,7 @@
 #include "platform/ui/PopupDelegate.h"
 
+#include "platform/ui/OpenCommand.h"
+
 #include <QPointer>
 
 #include <QAction>
@@ -43,9 +45,8 @@ QIcon dropDownIcon(const QWidget* widget) {
 } // namespace
 
 PopupLineEdit::PopupLineEdit(QWidget* parent)
-    : QLineEdit(parent), m_open(addAction(dropDownIcon(this), QLineEdit::TrailingPosition)) {
+    : QLineEdit(parent), m_open(AddOpenCommand(this, dropDownIcon(this), QStringLiteral("打开列表"))) {
     setFrame(false);
-    m_open->setText(QStringLiteral("打开列表"));
     connect(m_open, &QAction::triggered, this, &PopupLineEdit::popupRequested);
 }
 
