@@ -71,7 +71,8 @@ class TrickleDataHandler(DataHandler):
     # The whole server waits with the line: only the data connection's client is there to notice.
     def send(self, data):
         if not self._ssl_established:
-            return super().send(data)
+            # Nothing before the handshake is done: written while it ends, the data would go out whole.
+            return 0
         time.sleep(1)
         return super().send(data[: args.trickle])
 
