@@ -1,6 +1,7 @@
 #include "platform/ui/PopupDelegate.h"
 
 #include "platform/ui/OpenCommand.h"
+#include "platform/ui/TabStops.h"
 
 #include <QPointer>
 
@@ -63,12 +64,9 @@ void focusPopupPanel(QWidget* panel) {
         focus->setFocus(Qt::PopupFocusReason);
         return;
     }
-    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain()) {
-        if (panel->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::PopupFocusReason);
-            return;
-        }
-    }
+    if (QWidget* first =
+            NextTabStop(panel, true, [panel](const QWidget* w) { return !panel->isAncestorOf(w); }))
+        first->setFocus(Qt::PopupFocusReason);
 }
 
 PopupDelegate::PopupDelegate(Opener opener, QObject* parent)

@@ -1,6 +1,7 @@
 #include "platform/ui/Ribbon.h"
 
 #include "platform/ui/LargeMenuStyle.h"
+#include "platform/ui/TabStops.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,12 +238,9 @@ void Ribbon::giveKeysBack() {
     QWidget* last = this;
     while (isAncestorOf(last->nextInFocusChain()))
         last = last->nextInFocusChain();
-    for (QWidget* w = last->nextInFocusChain(); w && w != this && !isAncestorOf(w); w = w->nextInFocusChain())
-        if (w->window() == window() && w->isVisible() && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (QWidget* first =
+            NextTabStop(last, true, [this](const QWidget* w) { return w == this || isAncestorOf(w); }))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 QList<QToolButton*> Ribbon::buttons(int tab) const {

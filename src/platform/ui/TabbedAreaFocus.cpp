@@ -1,5 +1,7 @@
 #include "platform/ui/TabbedAreaFocus.h"
 
+#include "platform/ui/TabStops.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -16,22 +18,15 @@ bool behindTheCurrentTab(const QWidget* control, const QMdiArea* area) {
     return false;
 }
 
-bool isTabStop(const QWidget* w, const QWidget* window) {
-    return w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
-           w->isVisibleTo(window);
-}
-
 } // namespace
 
 bool focusNextPrevPastHiddenTabs(QWidget* window, const QMdiArea* area, bool next) {
     QWidget* start = window->focusWidget() ? window->focusWidget() : window;
-    for (QWidget* w = next ? start->nextInFocusChain() : start->previousInFocusChain(); w && w != start;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain())
-        if (isTabStop(w, window) && !behindTheCurrentTab(w, area)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    return false;
+    QWidget* stop =
+        NextTabStop(start, next, [area](const QWidget* w) { return behindTheCurrentTab(w, area); });
+    if (stop)
+        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return stop != nullptr;
 }
 
 } // namespace ui
