@@ -91,7 +91,20 @@ bool settled(QWidget* window) {
     return ready && w;
 }
 
+// The window the window manager holds active (its _NET_ACTIVE_WINDOW), or 0.
+WId windowManagerActiveWindow() {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    xdotool.waitForFinished(3000);
+    return xdotool.readAllStandardOutput().trimmed().toULongLong();
+}
+
 bool pressSystemKeys(const QString& keys) {
+    // The keys go where the window manager has the focus. On a busy machine it makes the window Qt holds
+    // active its own a moment after Qt hears of it; a key pressed before would go to the window before.
+    if (QWidget* active = QApplication::activeWindow();
+        active && QGuiApplication::platformName() == QLatin1String("xcb"))
+        (void)QTest::qWaitFor([&] { return windowManagerActiveWindow() == active->winId(); }, 5000);
     const bool sent =
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
