@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 namespace kvxtest {
 
@@ -67,6 +68,10 @@ public:
                 QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager.readAll());
             return {};
         }
+        if (!bindingsSettled(env)) {
+            *reason = QStringLiteral("openbox did not answer after the first key");
+            return {};
+        }
         return display;
     }
 
@@ -86,6 +91,39 @@ private:
             QThread::msleep(100);
         }
         return false;
+    }
+
+    // The first key pressed through the server's test keyboard switches the keyboard's map to that
+    // device's. openbox then takes its key bindings off and puts them back, and a key pressed meanwhile
+    // (the test's Alt+F4) passes it by. So one key that does nothing goes first, then a request openbox
+    // answers only after it has handled what came before: the change of the desktops' count, made and
+    // undone.
+    bool bindingsSettled(const QProcessEnvironment& env) {
+        const auto xdotool = [&](const QStringList& args) {
+            QProcess run;
+            run.setProcessEnvironment(env);
+            run.start(QStringLiteral("xdotool"), args);
+            run.waitForFinished(StartSeconds * 1000);
+            return QString::fromLatin1(run.readAllStandardOutput()).trimmed();
+        };
+        const auto awaitDesktops = [&](const std::function<bool(int)>& wanted) {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < StartSeconds * 1000) {
+                if (const int count = xdotool({QStringLiteral("get_num_desktops")}).toInt(); wanted(count))
+                    return count;
+                QThread::msleep(20);
+            }
+            return 0;
+        };
+        const auto desktopsBecome = [&](int count) {
+            xdotool({QStringLiteral("set_num_desktops"), QString::number(count)});
+            return awaitDesktops([count](int now) { return now == count; }) == count;
+        };
+        // openbox names itself on the root window before it has laid out its desktops.
+        const int desktops = awaitDesktops([](int count) { return count > 0; });
+        xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+        return desktops > 0 && desktopsBecome(desktops + 1) && desktopsBecome(desktops);
     }
 
     QTemporaryDir m_home;

@@ -10,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -125,8 +124,7 @@ TEST_F(NoteRows, altAWhileACellIsTypedAddsARowAndKeepsWhatWasTyped) {
         ASSERT_TRUE(pressAltA(1)) << "Alt+A added no row from the grid";
         ASSERT_TRUE(grid->isEditing());
         const QString code = grid->model()->headerData(0, Qt::Horizontal).toString();
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                      QStringLiteral("20"), QStringLiteral("xy7")});
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("xy7")));
         ASSERT_TRUE(QTest::qWaitFor([&] {
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             return editor && editor->text() == QStringLiteral("xy7");

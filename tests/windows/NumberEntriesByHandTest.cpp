@@ -37,15 +37,6 @@ bool systemClick(QWidget* widget, const QPoint& at, int clicks = 1) {
     return sent;
 }
 
-// Types the text through the window system into the window with the keyboard focus.
-bool systemType(const QString& text) {
-    const bool sent =
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                                      QStringLiteral("40"), text}) == 0;
-    QTest::qWait(150);
-    return sent;
-}
-
 QPoint rightEnd(QLineEdit* edit) {
     return QPoint(edit->width() - 3, edit->height() / 2);
 }
@@ -82,7 +73,7 @@ TEST_F(NumberEntriesByHand, theFirstClickIntoTheBoxTheWindowFocusedSelectsItsNum
         ASSERT_TRUE(box && box->hasFocus());
         box->setText(QStringLiteral("5"));
         ASSERT_TRUE(systemClick(box, rightEnd(box)));
-        ASSERT_TRUE(systemType(QStringLiteral("15")));
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("15")));
         press(window, "BitBtn1");
     }));
     EXPECT_EQ(stored("select idlemin from aa_staff where staffid=?", {CurrentStaffId}).toInt(), 15);
@@ -107,7 +98,7 @@ TEST_F(NumberEntriesByHand, aDoubleClickAndAPasteTakeTheWholeNumberOrNothing) {
         // Where Qt's word would be the digits before the point.
         ASSERT_TRUE(systemClick(edit1, kvxtest::caretPointBefore(edit1, 1), 2));
         EXPECT_EQ(edit1->selectedText(), edit1->text());
-        ASSERT_TRUE(systemType(QStringLiteral("15")));
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("15")));
 
         QLineEdit* edit2 = ui::numberLineEdit(price2);
         ASSERT_TRUE(systemClick(edit2, rightEnd(edit2)));
@@ -117,7 +108,7 @@ TEST_F(NumberEntriesByHand, aDoubleClickAndAPasteTakeTheWholeNumberOrNothing) {
         price3->setFocus(Qt::TabFocusReason);
         QLineEdit* edit3 = ui::numberLineEdit(price3);
         ASSERT_TRUE(systemClick(edit3, rightEnd(edit3)));
-        ASSERT_TRUE(systemType(QStringLiteral("4")));
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("4")));
         press(window, "BitBtn2");
     }));
     EXPECT_DOUBLE_EQ(stored("select price from aa_goods where goodsid=1").toDouble(), 15);
@@ -155,7 +146,7 @@ TEST_F(NumberEntriesByHand, theClickIntoTheEditorTheGridOpenedSelectsItsNumber) 
         auto* editor = qobject_cast<ui::NumberBox*>(QApplication::focusWidget());
         QLineEdit* edit = ui::numberLineEdit(editor);
         ASSERT_TRUE(systemClick(edit, rightEnd(edit)));
-        ASSERT_TRUE(systemType(QStringLiteral("0.09")));
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("0.09")));
         // 保存 pressed with the pointer: the editor gives its number to the row as the focus leaves it.
         auto* save = window->findChild<QAbstractButton*>(QStringLiteral("BitBtn4"));
         ASSERT_NE(save, nullptr);
@@ -178,10 +169,10 @@ TEST_F(NumberEntriesByHand, theBackupSettingsKeepTheNumbersTypedInConfigIni) {
         port->setText(QStringLiteral("25"));
         ASSERT_TRUE(systemClick(keep, kvxtest::caretPointBefore(keep, 1), 2));
         EXPECT_EQ(keep->selectedText(), QStringLiteral("30"));
-        ASSERT_TRUE(systemType(QStringLiteral("7")));
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("7")));
         port->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(systemClick(port, rightEnd(port)));
-        ASSERT_TRUE(systemType(QStringLiteral("587")));
+        ASSERT_TRUE(kvxtest::typeSystemText(QStringLiteral("587")));
         press(window, "BitBtn1");
     }));
     WaitForWorkers();

@@ -99,17 +99,48 @@ WId windowManagerActiveWindow() {
     return xdotool.readAllStandardOutput().trimmed().toULongLong();
 }
 
-bool pressSystemKeys(const QString& keys) {
-    // The keys go where the window manager has the focus. On a busy machine it makes the window Qt holds
-    // active its own a moment after Qt hears of it; a key pressed before would go to the window before.
-    if (QWidget* active = QApplication::activeWindow();
-        active && QGuiApplication::platformName() == QLatin1String("xcb"))
-        (void)QTest::qWaitFor([&] { return windowManagerActiveWindow() == active->winId(); }, 5000);
-    const bool sent =
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}) == 0;
-    QTest::qWait(60); // the server's events reach the program
+bool keysReach(QWidget* window) {
+    window = window->window();
+    // Qt counts a dialog active while its owner is (QWindow::isActive follows the transient parent), so
+    // the application's active window is asked, and the window manager's.
+    return QTest::qWaitFor(
+        [&] {
+            return QApplication::activeWindow() == window &&
+                   (QGuiApplication::platformName() != QLatin1String("xcb") ||
+                    windowManagerActiveWindow() == window->winId());
+        },
+        5000);
+}
+
+namespace {
+
+// Waits until the keys pressed through the window system reach the window they are meant for. On a busy
+// machine the window manager makes a window active a moment after it shows, or after Qt hears of it; a key
+// pressed before would go to the window before, and one pressed into a window a modal dialog blocks is
+// dropped.
+void awaitKeyTarget() {
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target || !target->isVisible())
+        target = QApplication::activeWindow();
+    if (target)
+        (void)keysReach(target);
+}
+
+bool runXdotool(const QStringList& args, int settleMs) {
+    awaitKeyTarget();
+    const bool sent = QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+    QTest::qWait(settleMs); // the server's events reach the program
     return sent;
+}
+
+} // namespace
+
+bool pressSystemKeys(const QString& keys) {
+    return runXdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys}, 60);
+}
+
+bool typeSystemText(const QString& text) {
+    return runXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}, 150);
 }
 
 QString enterButtonOf(QMessageBox* box) {

@@ -62,10 +62,17 @@ private:
 // Waits, running events, until the window shows enabled and no worker runs.
 bool settled(QWidget* window);
 
-// Presses keys (xdotool's names: "Tab", "shift+Tab", "Return", "Menu") through the window system, to the
-// window that has the keyboard focus of the display, and runs the events they bring. False when xdotool
-// failed.
+// Waits until the window is the application's active window and, under a window manager, the one it holds
+// active: the window that keys pressed through the window system reach.
+bool keysReach(QWidget* window);
+
+// Presses keys (xdotool's names: "Tab", "shift+Tab", "Return", "Menu") through the window system, once the
+// modal dialog that is up, or else the active window, has the keyboard focus of the display, and runs the
+// events they bring. False when xdotool failed.
 bool pressSystemKeys(const QString& keys);
+
+// Types the text through the window system, as pressSystemKeys presses keys.
+bool typeSystemText(const QString& text);
 
 // The caption of the button that Enter presses in the message box.
 QString enterButtonOf(QMessageBox* box);

@@ -432,7 +432,7 @@ protected:
                 return;
             if (!lockCancelled) {
                 lock->activateWindow();
-                if (!QTest::qWaitForWindowActive(lock, 2000))
+                if (!kvxtest::keysReach(lock))
                     return;
                 lockCancelled = true;
                 press(QStringLiteral("Escape"));
