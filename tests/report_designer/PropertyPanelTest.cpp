@@ -155,6 +155,16 @@ TEST_F(PropertyPanelEditing, AWidthTypedAfterAClickIntoItsBoxIsTheObjectsWidth) 
     // A double click takes the whole number, not the digits up to its point.
     QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     EXPECT_EQ(edit->selectedText(), width->cleanText());
+    // A text that is no number yet is no width, whether Enter or Tab leaves it.
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(leave);
+        panel()->setFocus();
+        width->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(width, QStringLiteral("1,23"));
+        QTest::keyClick(width, leave);
+        EXPECT_DOUBLE_EQ(widthOfCustomer(), 45);
+        EXPECT_DOUBLE_EQ(width->value(), 45);
+    }
 }
 
 } // namespace

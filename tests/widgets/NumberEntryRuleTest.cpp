@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -170,6 +171,39 @@ TEST_P(NumberEntryRule, AKeyThatFormsNoNumberChangesNothing) {
     QTest::keyClick(entry, Qt::Key_End);
     QTest::keyClicks(entry, QStringLiteral("%x,,"));
     EXPECT_DOUBLE_EQ(value(), 7);
+}
+
+// A box left over a text that is no number yet goes back to its number, and says so; a finished number
+// is taken without a word.
+TEST_P(NumberEntryRule, LeavingAnUnfinishedNumberSaysTheBoxWentBack) {
+    if (!qobject_cast<QAbstractSpinBox*>(entry))
+        return; // a line edit keeps the text shown, for its window to read
+    const struct {
+        const char* typed;
+        double value;
+        const char* said;
+    } cases[] = {
+        {"1,23", 7, "“1,23”不是完整的数字，已恢复原来的数值！"},
+        {"1,234", 1234, ""},
+        {"15", 15, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        show(7);
+        QToolTip::hideText();
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+        // A person's key comes up a moment after it went down.
+        QTest::keyPress(entry, Qt::Key_Tab);
+        ASSERT_TRUE(before->hasFocus());
+        QTest::qWait(100);
+        QTest::keyRelease(before, Qt::Key_Tab);
+        // The tip shows once the focus has moved, and stays there.
+        (void)QTest::qWaitFor([] { return QToolTip::isVisible(); }, *c.said ? 1000 : 50);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(), c.said);
+        EXPECT_DOUBLE_EQ(value(), c.value);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NumberEntryRule, ::testing::ValuesIn(Entries),

@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolTip>
 
 namespace ui {
@@ -55,6 +57,22 @@ void sayRefusal(QWidget* entry, const QString& reason) {
         box->sayRefusal(reason);
     else
         QToolTip::showText(entry->mapToGlobal(QPoint(0, entry->height())), reason, entry);
+}
+
+// A tip shown while the focus moves is hidden by the move itself: this one is shown once the key that
+// moved it (or Enter) is done.
+void sayRefusalAfterTheKey(QWidget* entry, const QString& reason) {
+    const QPoint at = entry->mapToGlobal(QPoint(0, entry->height()));
+    QTimer::singleShot(0, [entry = QPointer<QWidget>(entry), at, reason] {
+        if (entry && entry->isVisible())
+            sayRefusal(entry, reason);
+        else // a grid's editor, closed as the focus left it
+            QToolTip::showText(at, reason);
+    });
+}
+
+bool isNumberBox(const QWidget* entry) {
+    return qobject_cast<const NumberBox*>(entry) != nullptr;
 }
 
 // Puts the number a pasted or dropped text reads as in place of the selection; the box's validation then
@@ -124,17 +142,33 @@ protected:
         switch (event->type()) {
         case QEvent::FocusIn:
             // Whatever brought the focus. The focus of a box comes to the box, not to its line edit.
-            if (watched == entry)
-                m_armed = entry;
+            if (watched != entry)
+                return false;
+            m_armed = entry;
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason || m_held != entry)
+                holdAtFocus(entry);
             return false;
         case QEvent::FocusOut:
-            if (watched == entry && m_armed == entry)
+            if (watched != entry)
+                return false;
+            if (m_armed == entry)
                 m_armed = nullptr;
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                goBackFromUnfinishedNumber(entry);
             return false;
         case QEvent::KeyPress: {
             if (m_armed == entry)
                 m_armed = nullptr;
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Enter takes the number as the focus leaving does; what it took is then held.
+                goBackFromUnfinishedNumber(entry);
+                QTimer::singleShot(0, this, [this, box = QPointer<QWidget>(entry)] {
+                    if (box && m_held == box)
+                        holdAtFocus(box);
+                });
+                return false;
+            }
             if (!isPasteKey(key))
                 return false;
             pasteNumber(entry, QGuiApplication::clipboard()->text());
@@ -179,8 +213,34 @@ protected:
     }
 
 private:
+    // A box left over a text that reads as no number ("1,23", "1,2,3", "-") goes back to the number it
+    // held when it got the focus, and says so. Qt's own box has by then taken "1,23" as 123 while it was
+    // typed; the program's box never took it, and Qt puts its number back as the focus leaves.
+    void goBackFromUnfinishedNumber(QWidget* entry) {
+        auto* box = qobject_cast<QAbstractSpinBox*>(entry);
+        if (!box || box->isReadOnly() || m_held != box || box->text() == m_heldText)
+            return;
+        const QString typed = box->property("cleanText").toString().trimmed();
+        if (typed.isEmpty() || plainNumberText(typed, box->locale()))
+            return;
+        if (!isNumberBox(box) && m_heldValue.isValid())
+            box->setProperty("value", m_heldValue);
+        sayRefusalAfterTheKey(box, QStringLiteral("“%1”不是完整的数字，已恢复原来的数值！").arg(typed));
+    }
+
+    void holdAtFocus(QWidget* entry) {
+        m_held = entry;
+        m_heldValue = entry->property("value");
+        auto* box = qobject_cast<QAbstractSpinBox*>(entry);
+        m_heldText = box ? box->text() : QString();
+    }
+
     // The entry whose first click since it got the focus is still to come.
     QPointer<QWidget> m_armed;
+    // The entry that has the focus, and the number and text it held when it got it.
+    QPointer<QWidget> m_held;
+    QVariant m_heldValue;
+    QString m_heldText;
 };
 
 } // namespace
