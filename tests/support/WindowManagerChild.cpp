@@ -76,17 +76,23 @@ public:
     }
 
 private:
+    // What a tool of the display prints, trimmed.
+    static QString output(const QProcessEnvironment& env, const QString& program, const QStringList& args) {
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(program, args);
+        run.waitForFinished(StartSeconds * 1000);
+        return QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
+    }
+
     // Whether a window manager manages the display (it names itself on the root window).
     bool managed(const QProcessEnvironment& env) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < StartSeconds * 1000 && m_windowManager.state() == QProcess::Running) {
-            QProcess probe;
-            probe.setProcessEnvironment(env);
-            probe.start(QStringLiteral("xprop"),
-                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            probe.waitForFinished(3000);
-            if (probe.readAllStandardOutput().contains("window id"))
+            if (output(env, QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id")))
                 return true;
             QThread::msleep(100);
         }
@@ -100,11 +106,7 @@ private:
     // undone.
     bool bindingsSettled(const QProcessEnvironment& env) {
         const auto xdotool = [&](const QStringList& args) {
-            QProcess run;
-            run.setProcessEnvironment(env);
-            run.start(QStringLiteral("xdotool"), args);
-            run.waitForFinished(StartSeconds * 1000);
-            return QString::fromLatin1(run.readAllStandardOutput()).trimmed();
+            return output(env, QStringLiteral("xdotool"), args);
         };
         const auto awaitDesktops = [&](const std::function<bool(int)>& wanted) {
             QElapsedTimer timer;

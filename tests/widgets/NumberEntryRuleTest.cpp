@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,23 +188,36 @@ TEST_P(NumberEntryRule, LeavingAnUnfinishedNumberSaysTheBoxWentBack) {
         {"1,234", 1234, ""},
         {"15", 15, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        show(7);
-        QToolTip::hideText();
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(entry, QString::fromUtf8(c.typed));
-        // A person's key comes up a moment after it went down.
-        QTest::keyPress(entry, Qt::Key_Tab);
-        ASSERT_TRUE(before->hasFocus());
-        QTest::qWait(100);
-        QTest::keyRelease(before, Qt::Key_Tab);
-        // The tip shows once the focus has moved, and stays there.
-        (void)QTest::qWaitFor([] { return QToolTip::isVisible(); }, *c.said ? 1000 : 50);
-        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(), c.said);
-        EXPECT_DOUBLE_EQ(value(), c.value);
-    }
+    // A person's key or button comes up a moment after it went down.
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"tab",
+         [&] {
+             QTest::keyPress(entry, Qt::Key_Tab);
+             QTest::qWait(100);
+             QTest::keyRelease(before, Qt::Key_Tab);
+         }},
+        {"click",
+         [&] {
+             QTest::mousePress(before, Qt::LeftButton);
+             QTest::qWait(100);
+             QTest::mouseRelease(before, Qt::LeftButton);
+         }},
+    };
+    for (const auto& [route, leave] : routes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(route) + " " + c.typed);
+            show(7);
+            QToolTip::hideText();
+            entry->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(entry, QString::fromUtf8(c.typed));
+            leave();
+            ASSERT_TRUE(before->hasFocus());
+            // The tip shows once the focus has moved, and stays there.
+            (void)QTest::qWaitFor([] { return QToolTip::isVisible(); }, *c.said ? 1000 : 50);
+            EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(), c.said);
+            EXPECT_DOUBLE_EQ(value(), c.value);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NumberEntryRule, ::testing::ValuesIn(Entries),

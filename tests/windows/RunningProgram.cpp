@@ -32,6 +32,14 @@ namespace kvxtest {
 
 namespace {
 
+// The window the window manager holds active (its _NET_ACTIVE_WINDOW), or 0.
+WId windowManagerActiveWindow() {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    xdotool.waitForFinished(3000);
+    return xdotool.readAllStandardOutput().trimmed().toULongLong();
+}
+
 bool waitWindowShown() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<TFrm_WaitLoading1*>(w) && w->isVisible())
@@ -89,14 +97,6 @@ bool settled(QWidget* window) {
         10000);
     QTest::qWait(50); // queued layouts and hand-backs
     return ready && w;
-}
-
-// The window the window manager holds active (its _NET_ACTIVE_WINDOW), or 0.
-WId windowManagerActiveWindow() {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    xdotool.waitForFinished(3000);
-    return xdotool.readAllStandardOutput().trimmed().toULongLong();
 }
 
 bool keysReach(QWidget* window) {

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolTip>
+#include <functional>
 
 namespace ui {
 
@@ -59,15 +60,46 @@ void sayRefusal(QWidget* entry, const QString& reason) {
         QToolTip::showText(entry->mapToGlobal(QPoint(0, entry->height())), reason, entry);
 }
 
-// A tip shown while the focus moves is hidden by the move itself: this one is shown once the key that
-// moved it (or Enter) is done.
+// Runs `show` once no mouse button is down: a tip is hidden by the release of the button that moved the
+// focus, as by the move itself.
+class AfterButtonsUp : public QObject {
+public:
+    static void run(std::function<void()> show) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            show();
+            return;
+        }
+        qApp->installEventFilter(new AfterButtonsUp(std::move(show)));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, m_show);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    explicit AfterButtonsUp(std::function<void()> show) : QObject(qApp), m_show(std::move(show)) {}
+
+    std::function<void()> m_show;
+    bool m_done = false;
+};
+
+// A tip shown while the focus moves is hidden by the move itself: this one is shown once the key or the
+// click that moved it (or Enter) is done.
 void sayRefusalAfterTheKey(QWidget* entry, const QString& reason) {
     const QPoint at = entry->mapToGlobal(QPoint(0, entry->height()));
     QTimer::singleShot(0, [entry = QPointer<QWidget>(entry), at, reason] {
-        if (entry && entry->isVisible())
-            sayRefusal(entry, reason);
-        else // a grid's editor, closed as the focus left it
-            QToolTip::showText(at, reason);
+        AfterButtonsUp::run([entry, at, reason] {
+            if (entry && entry->isVisible())
+                sayRefusal(entry, reason);
+            else // a grid's editor, closed as the focus left it
+                QToolTip::showText(at, reason);
+        });
     });
 }
 
