@@ -76,12 +76,13 @@ public:
     }
 
 private:
-    // What a tool of the display prints, trimmed.
-    static QString output(const QProcessEnvironment& env, const QString& program, const QStringList& args) {
+    // What a tool of the display prints within the time, trimmed.
+    static QString output(const QProcessEnvironment& env, const QString& program, const QStringList& args,
+                          int milliseconds = StartSeconds * 1000) {
         QProcess run;
         run.setProcessEnvironment(env);
         run.start(program, args);
-        run.waitForFinished(StartSeconds * 1000);
+        run.waitForFinished(milliseconds);
         return QString::fromLocal8Bit(run.readAllStandardOutput()).trimmed();
     }
 
@@ -91,7 +92,7 @@ private:
         timer.start();
         while (timer.elapsed() < StartSeconds * 1000 && m_windowManager.state() == QProcess::Running) {
             if (output(env, QStringLiteral("xprop"),
-                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, 3000)
                     .contains(QLatin1String("window id")))
                 return true;
             QThread::msleep(100);
